@@ -1,0 +1,128 @@
+#include "installer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace Installation {
+namespace {
+
+// Creation scripts are compiled in as resources under :/schema, the files
+// copied as they are under :/datafolder.
+const char* const kSchemaPrefix = ":/schema/";
+const char* const kFolderPrefix = ":/datafolder";
+
+bool fail(QString* error, const QString& message) {
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool runScript(const QString& databasePath, const QByteArray& script, QString* error) {
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(databasePath);
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close(db);
+        return fail(error, QStringLiteral("Cannot create database \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(databasePath), text));
+    }
+    char* message = nullptr;
+    const QByteArray wrapped = "BEGIN;\n" + script + "\nCOMMIT;";
+    rc = sqlite3_exec(db, wrapped.constData(), nullptr, nullptr, &message);
+    QString text;
+    if (rc != SQLITE_OK) {
+        text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+    }
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return fail(error, QStringLiteral("Cannot build database \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(databasePath), text));
+    return true;
+}
+
+bool installDatabase(const QDir& dir, const QString& fileName, QString* error) {
+    const QString target = dir.filePath(fileName);
+    if (QFileInfo::exists(target))
+        return true;
+    QFile scriptFile(QLatin1String(kSchemaPrefix) + QFileInfo(fileName).completeBaseName() +
+                     QStringLiteral(".sql"));
+    if (!scriptFile.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("The creation script of \"%1\" is missing.").arg(fileName));
+    const QByteArray script = scriptFile.readAll();
+
+    const QString temporary = target + QStringLiteral(".install-tmp");
+    QFile::remove(temporary);
+    if (!runScript(temporary, script, error)) {
+        QFile::remove(temporary);
+        return false;
+    }
+    if (!QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        return fail(error, QStringLiteral("Cannot write \"%1\" in the folder \"%2\".")
+                               .arg(fileName, QDir::toNativeSeparators(dir.path())));
+    }
+    return true;
+}
+
+bool copyShippedFiles(const QDir& dir, QString* error) {
+    const QString prefix = QLatin1String(kFolderPrefix);
+    QDirIterator it(prefix, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = source.mid(prefix.size() + 1);
+        const QString target = dir.filePath(relative);
+        if (QFileInfo::exists(target))
+            continue;
+        const QString parent = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(parent))
+            return fail(error, QStringLiteral("Cannot create the folder \"%1\".")
+                                   .arg(QDir::toNativeSeparators(parent)));
+        if (!QFile::copy(source, target))
+            return fail(error, QStringLiteral("Cannot write \"%1\".")
+                                   .arg(QDir::toNativeSeparators(target)));
+        // Resource files are read-only; the copy must be the user's to change.
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                          QFile::ReadOther);
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList databaseFileNames() {
+    return {QStringLiteral("BrimloData.mdb"), QStringLiteral("BrimloDataTemp.mdb"),
+            QStringLiteral("BrimloData3D.mdb"), QStringLiteral("BoxData.mdb")};
+}
+
+bool installDataFolder(const QString& folder, QString* error) {
+    if (folder.isEmpty())
+        return fail(error, QStringLiteral("No data folder was given."));
+    QDir dir(folder);
+    if (!QDir().mkpath(dir.absolutePath()))
+        return fail(error, QStringLiteral("Cannot create the data folder \"%1\".")
+                               .arg(QDir::toNativeSeparators(dir.absolutePath())));
+    const QFileInfo info(dir.absolutePath());
+    if (!info.isDir() || !info.isWritable())
+        return fail(error, QStringLiteral("Cannot write in the data folder \"%1\".")
+                               .arg(QDir::toNativeSeparators(dir.absolutePath())));
+
+    for (const char* sub : {"Stampe", "Help"}) {
+        if (!dir.mkpath(QLatin1String(sub)))
+            return fail(error, QStringLiteral("Cannot create the folder \"%1\".")
+                                   .arg(QDir::toNativeSeparators(dir.filePath(QLatin1String(sub)))));
+    }
+    for (const QString& name : databaseFileNames()) {
+        if (!installDatabase(dir, name, error))
+            return false;
+    }
+    return copyShippedFiles(dir, error);
+}
+
+} // namespace Installation
