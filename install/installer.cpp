@@ -24,8 +24,8 @@ bool fail(QString* error, const QString& message) {
 bool runScript(const QString& databasePath, const QByteArray& script, QString* error) {
     sqlite3* db = nullptr;
     const QByteArray path = QFile::encodeName(databasePath);
-    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);
@@ -54,7 +54,8 @@ bool installDatabase(const QDir& dir, const QString& fileName, QString* error) {
     QFile scriptFile(QLatin1String(kSchemaPrefix) + QFileInfo(fileName).completeBaseName() +
                      QStringLiteral(".sql"));
     if (!scriptFile.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("The creation script of \"%1\" is missing.").arg(fileName));
+        return fail(error,
+                    QStringLiteral("The creation script of \"%1\" is missing.").arg(fileName));
     const QByteArray script = scriptFile.readAll();
 
     const QString temporary = target + QStringLiteral(".install-tmp");
@@ -85,8 +86,9 @@ bool copyShippedFiles(const QDir& dir, QString* error) {
             return fail(error, QStringLiteral("Cannot create the folder \"%1\".")
                                    .arg(QDir::toNativeSeparators(parent)));
         if (!QFile::copy(source, target))
-            return fail(error, QStringLiteral("Cannot write \"%1\".")
-                                   .arg(QDir::toNativeSeparators(target)));
+            return fail(
+                error,
+                QStringLiteral("Cannot write \"%1\".").arg(QDir::toNativeSeparators(target)));
         // Resource files are read-only; the copy must be the user's to change.
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                           QFile::ReadOther);
@@ -115,8 +117,9 @@ bool installDataFolder(const QString& folder, QString* error) {
 
     for (const char* sub : {"Stampe", "Help"}) {
         if (!dir.mkpath(QLatin1String(sub)))
-            return fail(error, QStringLiteral("Cannot create the folder \"%1\".")
-                                   .arg(QDir::toNativeSeparators(dir.filePath(QLatin1String(sub)))));
+            return fail(error,
+                        QStringLiteral("Cannot create the folder \"%1\".")
+                            .arg(QDir::toNativeSeparators(dir.filePath(QLatin1String(sub)))));
     }
     for (const QString& name : databaseFileNames()) {
         if (!installDatabase(dir, name, error))

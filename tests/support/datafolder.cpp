@@ -10,6 +10,10 @@ TempDataFolder::TempDataFolder() {
     m_valid = Installation::installDataFolder(path(), &m_error);
 }
 
-QString TempDataFolder::path() const { return m_dir.path() + QLatin1Char('/'); }
+QString TempDataFolder::path() const {
+    return m_dir.path() + QLatin1Char('/');
+}
 
-QString TempDataFolder::file(const QString& name) const { return path() + name; }
+QString TempDataFolder::file(const QString& name) const {
+    return path() + name;
+}
