@@ -10,7 +10,9 @@ QString& currentTitle() {
 }
 } // namespace
 
-QString title() { return currentTitle(); }
+QString title() {
+    return currentTitle();
+}
 
 void setTitle(const QString& title) {
     currentTitle() = title;
@@ -18,9 +20,15 @@ void setTitle(const QString& title) {
         QCoreApplication::setApplicationName(title);
 }
 
-int majorVersion() { return BRIMLO_VERSION_MAJOR; }
-int minorVersion() { return BRIMLO_VERSION_MINOR; }
+int majorVersion() {
+    return BRIMLO_VERSION_MAJOR;
+}
+int minorVersion() {
+    return BRIMLO_VERSION_MINOR;
+}
 
-QString dataFolderName() { return title() + QLatin1Char(' ') + QString::number(majorVersion()); }
+QString dataFolderName() {
+    return title() + QLatin1Char(' ') + QString::number(majorVersion());
+}
 
 } // namespace AppTitle
