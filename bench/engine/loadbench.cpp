@@ -1,0 +1,301 @@
+// Benchmark of the packing engine on the public container-loading sets.
+// Each instance runs in a child process of its own (up to --jobs at a time):
+// the child writes a BoxData.mdb, calls the engine through its C entry points
+// (one thread), reads LoadTable back, validates it and reports one line.
+//
+//   brimloload_bench [--data DIR] [--sets thpack1,thpack2,...] [--first N]
+//                    [--budget SECONDS] [--jobs J] [--verbose]
+#include "brimloload.h"
+#include "exchangefile.h"
+#include "planvalidator.h"
+#include "thpackreader.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace brimloload;
+
+namespace {
+
+struct Options {
+    std::string data = BRIMLO_BENCH_DATA;
+    std::vector<std::string> sets = {"thpack1", "thpack2", "thpack3", "thpack4", "thpack5",
+                                     "thpack6", "thpack7", "thpack8", "thpack9"};
+    int first = 10;
+    double budget = 5.0;
+    int jobs = 8;
+    bool verbose = false;
+};
+
+struct Outcome {
+    int code = -99;
+    double seconds = 0;
+    double boxVolume = 0, offeredVolume = 0, containerVolume = 0;
+    int containers = 0, failures = 0;
+    long placed = 0, offered = 0;
+    std::string firstFailure;
+};
+
+// The access tag the engine expects; the benchmark hands the same one over.
+constexpr const char* kAccessTag = "<BL7Kq2Xw9RmT>";
+
+Outcome runInstance(const bench::Instance& inst, const std::string& folder) {
+    Outcome out;
+    const std::string path = folder + "/BoxData.mdb";
+    if (const std::string error = check::writeExchangeFile(path, {inst.container}, inst.boxes);
+        !error.empty()) {
+        out.firstFailure = "cannot write exchange file: " + error;
+        out.failures = 1;
+        return out;
+    }
+    for (const check::BoxRow& b : inst.boxes) {
+        out.offered += b.quantity;
+        out.offeredVolume += b.width * b.length * b.height * double(b.quantity);
+    }
+    const std::string connection =
+        std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + kAccessTag;
+    ConsiderPrice(0);
+    const auto start = std::chrono::steady_clock::now();
+    out.code = Optimize(connection.c_str());
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string error;
+    check::ExchangeContent content{{inst.container}, inst.boxes, check::readLoadTable(path, error)};
+    if (!error.empty()) {
+        out.failures = 1;
+        out.firstFailure = "cannot read LoadTable: " + error;
+        return out;
+    }
+    const check::ValidationReport report = check::validatePlan(content);
+    out.boxVolume = report.boxVolume;
+    out.containerVolume = report.containerVolume;
+    out.containers = report.containersUsed;
+    out.failures = int(report.failures.size());
+    out.placed = long(content.loads.size());
+    if (!report.failures.empty()) {
+        out.firstFailure = report.failures.front();
+    }
+    return out;
+}
+
+std::string encode(const Outcome& o) {
+    std::ostringstream s;
+    s.precision(17);
+    s << o.code << ' ' << o.seconds << ' ' << o.boxVolume << ' ' << o.offeredVolume << ' '
+      << o.containerVolume << ' ' << o.containers << ' ' << o.failures << ' ' << o.placed << ' '
+      << o.offered << ' ' << o.firstFailure;
+    return s.str();
+}
+
+Outcome decode(const std::string& line) {
+    Outcome o;
+    std::istringstream s(line);
+    s >> o.code >> o.seconds >> o.boxVolume >> o.offeredVolume >> o.containerVolume >>
+        o.containers >> o.failures >> o.placed >> o.offered;
+    std::getline(s, o.firstFailure);
+    return o;
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            return i + 1 < argc ? argv[++i] : "";
+        };
+        if (a == "--data") {
+            o.data = value();
+        } else if (a == "--sets") {
+            o.sets.clear();
+            std::istringstream s(value());
+            std::string set;
+            while (std::getline(s, set, ',')) {
+                o.sets.push_back(set);
+            }
+        } else if (a == "--first") {
+            o.first = std::atoi(value().c_str());
+        } else if (a == "--budget") {
+            o.budget = std::atof(value().c_str());
+        } else if (a == "--jobs") {
+            o.jobs = std::max(1, std::atoi(value().c_str()));
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", a.c_str());
+            std::exit(2);
+        }
+    }
+    return o;
+}
+
+struct Running {
+    pid_t pid;
+    int fd;
+    size_t index;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    setenv("BRIMLOLOAD_SEARCH_SECONDS", std::to_string(options.budget).c_str(), 1);
+
+    std::vector<bench::Instance> instances;
+    for (const std::string& set : options.sets) {
+        const bool multi = set == "thpack9";
+        std::vector<bench::Instance> all =
+            bench::readThpackFile(options.data + "/" + set + ".txt", set, multi ? 1000 : 1);
+        if (all.empty()) {
+            std::fprintf(stderr, "no instances in %s/%s.txt\n", options.data.c_str(), set.c_str());
+            return 2;
+        }
+        const size_t n =
+            options.first > 0 ? std::min<size_t>(all.size(), options.first) : all.size();
+        instances.insert(instances.end(), all.begin(), all.begin() + n);
+    }
+
+    const std::string scratch =
+        std::filesystem::temp_directory_path() / ("brimloload-bench-" + std::to_string(getpid()));
+    std::vector<Outcome> outcomes(instances.size());
+    std::vector<Running> running;
+    size_t next = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    while (next < instances.size() || !running.empty()) {
+        while (next < instances.size() && int(running.size()) < options.jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) {
+                std::perror("pipe");
+                return 1;
+            }
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(fds[0]);
+                const std::string folder = scratch + "/" + std::to_string(next);
+                std::filesystem::create_directories(folder);
+                const std::string line = encode(runInstance(instances[next], folder)) + "\n";
+                std::filesystem::remove_all(folder);
+                const ssize_t written = write(fds[1], line.data(), line.size());
+                _exit(written == ssize_t(line.size()) ? 0 : 1);
+            }
+            close(fds[1]);
+            running.push_back({pid, fds[0], next++});
+        }
+        int status = 0;
+        const pid_t done = wait(&status);
+        const auto it = std::find_if(running.begin(), running.end(),
+                                     [&](const Running& r) { return r.pid == done; });
+        if (it == running.end()) {
+            continue;
+        }
+        std::string line;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(it->fd, buffer, sizeof buffer)) > 0) {
+            line.append(buffer, size_t(got));
+        }
+        close(it->fd);
+        Outcome o = line.empty() ? Outcome{} : decode(line);
+        if (line.empty()) {
+            o.failures = 1;
+            o.firstFailure = "the instance process died";
+        }
+        outcomes[it->index] = o;
+        const bench::Instance& inst = instances[it->index];
+        if (options.verbose || o.failures > 0) {
+            std::printf("%s #%d: code %d, %.2f %%, %.2f s, %d container(s), %ld/%ld boxes%s%s\n",
+                        inst.set.c_str(), inst.number, o.code,
+                        o.containerVolume > 0 ? 100 * o.boxVolume / o.containerVolume : 0.0,
+                        o.seconds, o.containers, o.placed, o.offered,
+                        o.failures ? ", INVALID:" : "", o.firstFailure.c_str());
+            std::fflush(stdout);
+        }
+        running.erase(it);
+    }
+    std::filesystem::remove_all(scratch);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    std::printf("\n%-8s %4s %9s %9s %9s %9s %9s\n", "set", "n", "mean %", "worst %", "mean s",
+                "max s", "invalid");
+    double brSum = 0;
+    int brCount = 0;
+    for (const std::string& set : options.sets) {
+        if (set == "thpack9") {
+            continue;
+        }
+        double sum = 0, worst = 100, timeSum = 0, timeMax = 0;
+        int n = 0, invalid = 0;
+        for (size_t i = 0; i < instances.size(); ++i) {
+            if (instances[i].set != set) {
+                continue;
+            }
+            const Outcome& o = outcomes[i];
+            const check::ContainerRow& c = instances[i].container;
+            const double percent = 100 * o.boxVolume / (c.width * c.length * c.height);
+            sum += percent;
+            worst = std::min(worst, percent);
+            timeSum += o.seconds;
+            timeMax = std::max(timeMax, o.seconds);
+            invalid += o.failures > 0 ? 1 : 0;
+            ++n;
+        }
+        if (n == 0) {
+            continue;
+        }
+        std::printf("%-8s %4d %9.2f %9.2f %9.2f %9.2f %9d\n", set.c_str(), n, sum / n, worst,
+                    timeSum / n, timeMax, invalid);
+        if (set.rfind("thpack", 0) == 0 && set != "thpack8") {
+            brSum += sum / n;
+            ++brCount;
+        }
+    }
+    if (brCount > 0) {
+        std::printf("mean of thpack1-7 classes: %.2f %%\n", brSum / brCount);
+    }
+
+    bool headerShown = false;
+    long usedTotal = 0, boundTotal = 0;
+    int allLoaded = 0, n9 = 0, invalid9 = 0;
+    double timeMax9 = 0;
+    for (size_t i = 0; i < instances.size(); ++i) {
+        if (instances[i].set != "thpack9") {
+            continue;
+        }
+        if (!headerShown) {
+            std::printf("\nthpack9  containers used / volume lower bound\n");
+            headerShown = true;
+        }
+        const Outcome& o = outcomes[i];
+        const check::ContainerRow& c = instances[i].container;
+        const long bound =
+            long(std::ceil(o.offeredVolume / (c.width * c.length * c.height) - 1e-9));
+        std::printf("  #%-3d %3d / %3ld  %s%.2f s%s\n", instances[i].number, o.containers, bound,
+                    o.placed == o.offered ? "" : "NOT ALL LOADED ", o.seconds,
+                    o.failures ? " INVALID" : "");
+        usedTotal += o.containers;
+        boundTotal += bound;
+        allLoaded += o.placed == o.offered ? 1 : 0;
+        invalid9 += o.failures > 0 ? 1 : 0;
+        timeMax9 = std::max(timeMax9, o.seconds);
+        ++n9;
+    }
+    if (n9 > 0) {
+        std::printf("thpack9: %ld containers against a bound of %ld; all boxes loaded in %d/%d; "
+                    "invalid %d; max %.2f s\n",
+                    usedTotal, boundTotal, allLoaded, n9, invalid9, timeMax9);
+    }
+    std::printf("\nwall time %.1f s with %d parallel processes, budget %.1f s per instance\n", wall,
+                options.jobs, options.budget);
+    return 0;
+}

@@ -1,0 +1,325 @@
+// Container choice and the mapping of each container's packing (done in its
+// loading frame) back to the container's own axes.
+#include "loadplanner.h"
+
+#include "loadorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace brimloload {
+
+namespace {
+
+bool throughOpening(LoadSide side) {
+    return side != LoadSide::Top;
+}
+
+// The loading frame of a container: across the opening, up, and in depth.
+PackSpace frameOf(const ContainerType& c) {
+    PackSpace s;
+    const bool endLoaded = c.side == LoadSide::EndFromLeft || c.side == LoadSide::EndFromRight ||
+                           c.side == LoadSide::Top;
+    s.across = endLoaded ? c.width : c.length;
+    s.depth = endLoaded ? c.length : c.width;
+    s.up = c.height;
+    s.maxWeight = c.maxWeight;
+    s.loadThroughOpening = throughOpening(c.side);
+    return s;
+}
+
+Placement toContainerAxes(const PackedBox& b, const ContainerType& c) {
+    Placement p;
+    p.y = b.y;
+    p.height = b.dy;
+    switch (c.side) {
+    case LoadSide::EndFromLeft:
+    case LoadSide::Top:
+        p.x = b.x, p.width = b.dx, p.z = b.z, p.length = b.dz;
+        break;
+    case LoadSide::EndFromRight:
+        p.x = c.width - b.x - b.dx, p.width = b.dx, p.z = b.z, p.length = b.dz;
+        break;
+    case LoadSide::SideFromFront:
+        p.x = b.z, p.width = b.dz, p.z = b.x, p.length = b.dx;
+        break;
+    case LoadSide::SideFromBack:
+        p.x = b.z, p.width = b.dz, p.z = c.length - b.x - b.dx, p.length = b.dx;
+        break;
+    }
+    return p;
+}
+
+bool fitsInside(const BoxType& box, const ContainerType& c) {
+    PackItem item{box.width, box.length, box.height, box.upright, 1, 0, 0};
+    const PackSpace s = frameOf(c);
+    for (const Orientation& o : orientationsOf(item)) {
+        if (o.across <= s.across && o.up <= s.up && o.depth <= s.depth) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int64_t boxVolume(const BoxType& b) {
+    return b.width * b.length * b.height;
+}
+int64_t containerVolume(const ContainerType& c) {
+    return c.width * c.length * c.height;
+}
+
+struct Candidate {
+    int type = -1;
+    PackResult packed;
+    bool takesAll = false;
+};
+
+class Planner {
+public:
+    Planner(const LoadRequest& request, const PlannerLimits& limits)
+        : request_(request), limits_(limits), start_(Clock::now()) {
+        searchEnd_ = start_ + toDuration(limits.searchSeconds);
+        hardEnd_ = start_ + toDuration(limits.timeLimitSeconds);
+    }
+
+    LoadPlan run() {
+        classifyBoxes();
+        std::vector<int> used(request_.containers.size(), 0);
+        int order = 0;
+        int64_t effortLeft = limits_.effort;
+        while (remainingVolume() > 0) {
+            std::vector<int> open;
+            for (int t = 0; t < int(request_.containers.size()); ++t) {
+                if (used[t] < request_.containers[t].quantity) {
+                    open.push_back(t);
+                }
+            }
+            if (open.empty()) {
+                break;
+            }
+            const int estimate = containersStillNeeded(open);
+            const int64_t effort =
+                std::max<int64_t>(effortLeft / estimate / int64_t(open.size()), 2000);
+            Candidate chosen;
+            for (int t : open) {
+                Candidate c = pack(t, effort, estimate * int(open.size()), used);
+                effortLeft -= effort;
+                if (better(c, chosen)) {
+                    chosen = std::move(c);
+                }
+            }
+            if (chosen.type < 0 || chosen.packed.boxes.empty()) {
+                break;
+            }
+            ++order;
+            ++used[chosen.type];
+            record(chosen, used[chosen.type], order);
+        }
+        finishOutcome(used);
+        return std::move(plan_);
+    }
+
+private:
+    static Clock::duration toDuration(double seconds) {
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(std::max(0.0, seconds)));
+    }
+
+    void classifyBoxes() {
+        std::vector<int> dests;
+        remaining_.assign(request_.boxes.size(), 0);
+        for (int i = 0; i < int(request_.boxes.size()); ++i) {
+            const BoxType& b = request_.boxes[i];
+            if (b.quantity <= 0) {
+                continue;
+            }
+            bool fitsSomewhere = false, lightEnough = false;
+            for (const ContainerType& c : request_.containers) {
+                if (c.quantity > 0 && fitsInside(b, c)) {
+                    fitsSomewhere = true;
+                    lightEnough = lightEnough || c.maxWeight <= 0 || b.weight <= c.maxWeight;
+                }
+            }
+            if (!fitsSomewhere) {
+                plan_.outcome.someBoxTooLarge = true;
+            } else if (!lightEnough) {
+                plan_.outcome.someBoxTooHeavy = true;
+            } else {
+                remaining_[i] = b.quantity;
+                dests.push_back(b.dest);
+            }
+            offered_ += b.quantity;
+        }
+        plan_.outcome.nothingLoadable =
+            dests.empty() && plan_.outcome.someBoxTooLarge && !plan_.outcome.someBoxTooHeavy;
+        std::sort(dests.begin(), dests.end());
+        dests.erase(std::unique(dests.begin(), dests.end()), dests.end());
+        for (int i = 0; i < int(dests.size()); ++i) {
+            groupOfDest_[dests[i]] = i;
+        }
+    }
+
+    int64_t remainingVolume() const {
+        int64_t v = 0;
+        for (size_t i = 0; i < remaining_.size(); ++i) {
+            v += remaining_[i] * boxVolume(request_.boxes[i]);
+        }
+        return v;
+    }
+
+    // A lower bound on the containers still needed, from the largest open type.
+    int containersStillNeeded(const std::vector<int>& open) const {
+        int64_t largest = 1;
+        for (int t : open) {
+            largest = std::max(largest, containerVolume(request_.containers[t]));
+        }
+        return int(std::max<int64_t>(1, (remainingVolume() + largest - 1) / largest));
+    }
+
+    // The boxes offered to one container. When the containers left cannot take
+    // everything, the latest groups go first: whole groups from the highest
+    // delivery rank down while they fit, and the group that overflows.
+    std::vector<PackItem> offeredItems(int type, const std::vector<int>& used) const {
+        int64_t capacityLeft = 0;
+        for (int t = 0; t < int(request_.containers.size()); ++t) {
+            capacityLeft += containerVolume(request_.containers[t]) *
+                            (request_.containers[t].quantity - used[t]);
+        }
+        int lowestGroup = 0;
+        if (remainingVolume() > capacityLeft && groupOfDest_.size() > 1) {
+            std::map<int, int64_t> volumeOfGroup;
+            for (size_t i = 0; i < remaining_.size(); ++i) {
+                if (remaining_[i] > 0) {
+                    volumeOfGroup[groupOfDest_.at(request_.boxes[i].dest)] +=
+                        remaining_[i] * boxVolume(request_.boxes[i]);
+                }
+            }
+            int64_t sum = 0;
+            const int64_t room = containerVolume(request_.containers[type]);
+            for (auto it = volumeOfGroup.rbegin(); it != volumeOfGroup.rend(); ++it) {
+                lowestGroup = it->first;
+                sum += it->second;
+                if (sum >= room) {
+                    break;
+                }
+            }
+        }
+        std::vector<PackItem> items;
+        for (size_t i = 0; i < request_.boxes.size(); ++i) {
+            const BoxType& b = request_.boxes[i];
+            PackItem item{b.width, b.length, b.height, b.upright, remaining_[i], b.weight, 0};
+            if (remaining_[i] > 0) {
+                item.group = groupOfDest_.at(b.dest);
+                if (item.group < lowestGroup) {
+                    item.quantity = 0;
+                }
+            }
+            items.push_back(item);
+        }
+        return items;
+    }
+
+    Candidate pack(int type, int64_t effort, int shares, const std::vector<int>& used) {
+        const ContainerType& c = request_.containers[type];
+        const std::vector<PackItem> items = offeredItems(type, used);
+        const Clock::time_point now = Clock::now();
+        Clock::time_point deadline = now;
+        if (searchEnd_ > now) {
+            deadline = now + (searchEnd_ - now) / std::max(1, shares);
+        }
+        deadline = std::max(deadline, std::min(now + std::chrono::milliseconds(50), hardEnd_));
+        Candidate result;
+        result.type = type;
+        result.packed = packContainer(frameOf(c), items, effort, deadline);
+        if (result.packed.deadlineReached && Clock::now() >= hardEnd_) {
+            plan_.outcome.timedOut = true;
+        }
+        const int64_t loaded = int64_t(result.packed.boxes.size());
+        int64_t left = 0;
+        for (size_t i = 0; i < remaining_.size(); ++i) {
+            left += remaining_[i];
+        }
+        result.takesAll = loaded == left;
+        return result;
+    }
+
+    // Prefers a container that takes everything left (the smallest, or with
+    // prices the cheapest); otherwise the most volume loaded (with prices per
+    // unit of price).
+    bool better(const Candidate& a, const Candidate& b) const {
+        if (b.type < 0) {
+            return true;
+        }
+        const ContainerType& ca = request_.containers[a.type];
+        const ContainerType& cb = request_.containers[b.type];
+        if (a.takesAll != b.takesAll) {
+            return a.takesAll;
+        }
+        if (a.takesAll) {
+            if (request_.considerPrice && ca.price != cb.price) {
+                return ca.price < cb.price;
+            }
+            return containerVolume(ca) < containerVolume(cb);
+        }
+        if (request_.considerPrice && ca.price > 0 && cb.price > 0) {
+            return double(a.packed.volume) / ca.price > double(b.packed.volume) / cb.price;
+        }
+        if (a.packed.volume != b.packed.volume) {
+            return a.packed.volume > b.packed.volume;
+        }
+        return containerVolume(ca) < containerVolume(cb);
+    }
+
+    void record(const Candidate& chosen, int number, int order) {
+        const ContainerType& c = request_.containers[chosen.type];
+        for (const PackedBox& b : wallOrder(chosen.packed.boxes, throughOpening(c.side))) {
+            Placement p = toContainerAxes(b, c);
+            p.boxType = b.item;
+            p.containerType = chosen.type;
+            p.containerNumber = number;
+            p.containerOrder = order;
+            plan_.placements.push_back(p);
+            --remaining_[b.item];
+        }
+        weightLeftInUsed_.push_back(c.maxWeight > 0 ? c.maxWeight - chosen.packed.weight : -1);
+    }
+
+    void finishOutcome(const std::vector<int>& used) {
+        LoadOutcome& o = plan_.outcome;
+        o.everythingLoaded = int64_t(plan_.placements.size()) == offered_;
+        int64_t offeredContainers = 0, usedContainers = 0;
+        for (size_t t = 0; t < request_.containers.size(); ++t) {
+            offeredContainers += std::max<int64_t>(0, request_.containers[t].quantity);
+            usedContainers += used[t];
+        }
+        o.allContainersUsed = offeredContainers > 0 && usedContainers == offeredContainers;
+        // Weight-bound when no used container could take even the lightest box left.
+        Weight lightest = -1;
+        for (size_t i = 0; i < remaining_.size(); ++i) {
+            if (remaining_[i] > 0 && (lightest < 0 || request_.boxes[i].weight < lightest)) {
+                lightest = request_.boxes[i].weight;
+            }
+        }
+        o.weightLimited = lightest > 0 && !weightLeftInUsed_.empty() &&
+                          std::all_of(weightLeftInUsed_.begin(), weightLeftInUsed_.end(),
+                                      [&](Weight w) { return w >= 0 && w < lightest; });
+    }
+
+    const LoadRequest& request_;
+    PlannerLimits limits_;
+    Clock::time_point start_, searchEnd_, hardEnd_;
+    std::vector<int64_t> remaining_;
+    std::map<int, int> groupOfDest_;
+    std::vector<Weight> weightLeftInUsed_; // per used container; -1 without a limit
+    int64_t offered_ = 0;
+    LoadPlan plan_;
+};
+
+} // namespace
+
+LoadPlan planLoad(const LoadRequest& request, const PlannerLimits& limits) {
+    return Planner(request, limits).run();
+}
+
+} // namespace brimloload

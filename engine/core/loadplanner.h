@@ -1,0 +1,27 @@
+// The whole plan: which containers to use, in which order, and what each
+// holds. Plain structs in, plain structs out; no database.
+#pragma once
+
+#include "containerpacker.h"
+
+namespace brimloload {
+
+struct PlannerLimits {
+    // Block placements the search may try over the whole plan; bounds the work
+    // so that equal input gives an equal plan.
+    int64_t effort = 4'000'000;
+    // Wall-clock time for the search; it returns its best plan when it runs out.
+    double searchSeconds = 5.0;
+    // Hard limit: a search still running then is cut short and reported as such.
+    double timeLimitSeconds = 600.0;
+};
+
+// Plans the load. Containers are opened one after the other; without prices
+// the plan aims at the fewest containers, then the least container volume,
+// with prices at the least total price; when not everything fits, boxes of
+// later deliveries (higher rank) are loaded first and the most volume goes in.
+// Box types that fit no container, or are heavier than every container
+// allows, stay out and are reported in the outcome.
+LoadPlan planLoad(const LoadRequest& request, const PlannerLimits& limits = {});
+
+} // namespace brimloload

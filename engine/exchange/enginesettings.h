@@ -1,0 +1,24 @@
+// The engine's settings. Each has a built-in default that an environment
+// variable of the same purpose may override:
+//   BRIMLOLOAD_ACCESS_TAG      the access tag the caller must send
+//   BRIMLOLOAD_TIME_LIMIT      hard limit of one run in seconds (600)
+//   BRIMLOLOAD_SEARCH_SECONDS  time the search may use per run (5)
+//   BRIMLOLOAD_EFFORT          block placements the search may try per run
+// The access tag is never written anywhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brimloload {
+
+struct EngineSettings {
+    std::string accessTag;
+    double timeLimitSeconds = 600.0;
+    double searchSeconds = 5.0;
+    int64_t effort = 0;
+
+    static EngineSettings fromEnvironment();
+};
+
+} // namespace brimloload
