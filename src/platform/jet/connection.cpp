@@ -1,0 +1,255 @@
+// jet::Connection: the handle over ConnectionCore, schema rowsets and compact.
+#include "platform/jet/connection.h"
+
+#include "platform/jet/connectioncore.h"
+#include "platform/jet/error.h"
+#include "platform/jet/recordset.h"
+#include "platform/jet/sqlitestatement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace jet {
+
+namespace {
+
+// The value of "Data Source=" in a connection string ("key=value;" pairs,
+// keys without regard to case, the value optionally in quotes).
+QString dataSourceOf(const QString& connectionString) {
+    const QStringList parts = connectionString.split(u';');
+    for (const QString& part : parts) {
+        const int eq = int(part.indexOf(u'='));
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).simplified();
+        if (key.compare(u"Data Source", Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = part.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+bool matches(const QVariantList& restrictions, int index, const QString& value) {
+    if (index >= restrictions.size())
+        return true;
+    const QVariant& r = restrictions[index];
+    if (r.isNull() || !r.isValid() || r.toString().isEmpty())
+        return true;
+    return r.toString().compare(value, Qt::CaseInsensitive) == 0;
+}
+
+QString text(sqlite3_stmt* s, int col) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)));
+}
+
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::Connection(const QString& connectionString) {
+    Open(connectionString);
+}
+
+QString Connection::ConnectionString() const {
+    return m_connectionString;
+}
+
+void Connection::setConnectionString(const QString& connectionString) {
+    if (State() == adStateOpen)
+        throw Error(Error::ObjectOpen,
+                    QStringLiteral("Operation is not allowed when the connection is open."));
+    m_connectionString = connectionString;
+}
+
+void Connection::Open(const QString& connectionString) {
+    if (State() == adStateOpen)
+        throw Error(Error::ObjectOpen,
+                    QStringLiteral("Operation is not allowed when the connection is open."));
+    const QString cs = connectionString.isEmpty() ? m_connectionString : connectionString;
+    auto core = std::make_shared<ConnectionCore>(dataSourceOf(cs));
+    m_connectionString = cs;
+    m_core = std::move(core);
+}
+
+void Connection::Close() {
+    if (m_core)
+        m_core->close();
+    m_core.reset();
+}
+
+ObjectState Connection::State() const {
+    return m_core && m_core->isOpen() ? adStateOpen : adStateClosed;
+}
+
+QString Connection::DataSource() const {
+    return dataSourceOf(m_connectionString);
+}
+
+void Connection::requireOpen() const {
+    if (State() != adStateOpen)
+        throw Error(Error::ObjectClosed,
+                    QStringLiteral("Operation is not allowed when the connection is closed."));
+}
+
+std::shared_ptr<Recordset> Connection::Execute(const QString& sql, long* recordsAffected) {
+    requireOpen();
+    if (recordsAffected)
+        *recordsAffected = 0;
+    // A statement that yields rows becomes a snapshot; anything else runs.
+    const QString head = sql.trimmed().left(12).toUpper();
+    const bool query =
+        head.startsWith(u"SELECT") || head.startsWith(u"PRAGMA") || head.startsWith(u"WITH");
+    if (query && !sql.contains(QLatin1String(" INTO "), Qt::CaseInsensitive)) {
+        auto rs = std::make_shared<Recordset>();
+        rs->Open(sql, *this);
+        return rs;
+    }
+    const long changed = m_core->executeJet(sql);
+    if (recordsAffected)
+        *recordsAffected = changed;
+    return nullptr;
+}
+
+long Connection::BeginTrans() {
+    requireOpen();
+    return m_core->begin();
+}
+
+void Connection::CommitTrans() {
+    requireOpen();
+    m_core->commit();
+}
+
+void Connection::RollbackTrans() {
+    requireOpen();
+    m_core->rollback();
+}
+
+std::shared_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema,
+                                                  const QVariantList& restrictions) {
+    requireOpen();
+    auto rs = std::make_shared<Recordset>();
+    FieldCollection& f = rs->Fields();
+    std::vector<std::pair<QString, QString>> objects; // name, type
+    {
+        SqliteStatement list(*m_core,
+                             QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN "
+                                            "('table','view') ORDER BY name COLLATE NOCASE"));
+        while (list.step()) {
+            const QString name = text(list.handle(), 0);
+            const bool system = name.startsWith(u"sqlite_", Qt::CaseInsensitive);
+            objects.emplace_back(name, system ? QStringLiteral("SYSTEM TABLE")
+                                       : text(list.handle(), 1) == u"view"
+                                           ? QStringLiteral("VIEW")
+                                           : QStringLiteral("TABLE"));
+        }
+    }
+    if (schema == adSchemaTables) {
+        f.Append(QStringLiteral("TABLE_CATALOG"), adVarWChar, 128);
+        f.Append(QStringLiteral("TABLE_SCHEMA"), adVarWChar, 128);
+        f.Append(QStringLiteral("TABLE_NAME"), adVarWChar, 128);
+        f.Append(QStringLiteral("TABLE_TYPE"), adVarWChar, 128);
+        f.Append(QStringLiteral("DESCRIPTION"), adVarWChar, 255);
+        rs->Open();
+        for (const auto& [name, type] : objects) {
+            if (!matches(restrictions, 2, name) || !matches(restrictions, 3, type))
+                continue;
+            rs->AddNew();
+            rs->Fields(QStringLiteral("TABLE_NAME")).setValue(name);
+            rs->Fields(QStringLiteral("TABLE_TYPE")).setValue(type);
+            rs->Update();
+        }
+    } else if (schema == adSchemaColumns) {
+        f.Append(QStringLiteral("TABLE_CATALOG"), adVarWChar, 128);
+        f.Append(QStringLiteral("TABLE_SCHEMA"), adVarWChar, 128);
+        f.Append(QStringLiteral("TABLE_NAME"), adVarWChar, 128);
+        f.Append(QStringLiteral("COLUMN_NAME"), adVarWChar, 128);
+        f.Append(QStringLiteral("ORDINAL_POSITION"), adInteger);
+        f.Append(QStringLiteral("COLUMN_HASDEFAULT"), adBoolean);
+        f.Append(QStringLiteral("COLUMN_DEFAULT"), adVarWChar, 255);
+        f.Append(QStringLiteral("IS_NULLABLE"), adBoolean);
+        f.Append(QStringLiteral("DATA_TYPE"), adSmallInt);
+        f.Append(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), adInteger);
+        f.Append(QStringLiteral("NUMERIC_PRECISION"), adSmallInt);
+        rs->Open();
+        for (const auto& [name, type] : objects) {
+            if (type == u"SYSTEM TABLE" || !matches(restrictions, 2, name))
+                continue;
+            const TableInfo* info = m_core->table(name);
+            if (!info)
+                continue;
+            int ordinal = 0;
+            for (const FieldInfo& c : info->columns) {
+                ++ordinal;
+                if (!matches(restrictions, 3, c.name))
+                    continue;
+                const bool text = c.kind == JetKind::Text || c.kind == JetKind::Memo;
+                rs->AddNew();
+                rs->Fields(QStringLiteral("TABLE_NAME")).setValue(info->name);
+                rs->Fields(QStringLiteral("COLUMN_NAME")).setValue(c.name);
+                rs->Fields(QStringLiteral("ORDINAL_POSITION")).setValue(ordinal);
+                rs->Fields(QStringLiteral("COLUMN_HASDEFAULT")).setValue(c.hasDefault);
+                rs->Fields(QStringLiteral("IS_NULLABLE"))
+                    .setValue((c.attributes & adFldIsNullable) != 0);
+                // Jet reports text and memo columns as adWChar in its rowsets.
+                rs->Fields(QStringLiteral("DATA_TYPE")).setValue(int(text ? adWChar : c.type));
+                if (text)
+                    rs->Fields(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"))
+                        .setValue(qlonglong(c.kind == JetKind::Memo ? 0 : c.definedSize));
+                else if (c.precision > 0)
+                    rs->Fields(QStringLiteral("NUMERIC_PRECISION")).setValue(c.precision);
+                rs->Update();
+            }
+        }
+    } else {
+        throw Error(Error::NotSupported,
+                    QStringLiteral("The schema rowset %1 is not supported.").arg(int(schema)));
+    }
+    rs->MoveFirst();
+    return rs;
+}
+
+void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
+    const QFileInfo target(targetPath);
+    QDir dir = target.absoluteDir();
+    const QString temp =
+        dir.filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".compact.tmp"));
+    QFile::remove(temp);
+    auto fail = [&](const QString& why) {
+        QFile::remove(temp);
+        throw Error(Error::ProviderError,
+                    QStringLiteral("Cannot compact '") + sourcePath + QStringLiteral("': ") + why);
+    };
+    try {
+        ConnectionCore source(sourcePath);
+        SqliteStatement vacuum(source, QStringLiteral("VACUUM INTO ?"));
+        vacuum.bind(1, temp);
+        vacuum.step();
+    } catch (const Error& e) {
+        fail(e.description());
+    }
+    try {
+        ConnectionCore check(temp);
+        SqliteStatement integrity(check, QStringLiteral("PRAGMA integrity_check"));
+        if (!integrity.step() || text(integrity.handle(), 0) != u"ok")
+            fail(QStringLiteral("the compacted copy failed its check"));
+    } catch (const Error& e) {
+        fail(e.description());
+    }
+    // rename(2) replaces the target in one step; the old file stays intact
+    // until then.
+    if (::rename(QFile::encodeName(temp).constData(),
+                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        fail(QStringLiteral("the compacted copy could not replace the target"));
+}
+
+} // namespace jet

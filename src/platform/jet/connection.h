@@ -1,0 +1,89 @@
+// jet::Connection: an open database file, reached with the Jet connection
+// string "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<path>;". SQL text in
+// the Jet dialect is translated before SQLite sees it (SqlTranslator).
+//
+// A Connection is a handle: copies refer to the same open database, as
+// object variables do in the program (`Set cnDati = cnLocale`). Recordsets
+// keep the database alive while they need it, so closing or destroying a
+// handle never leaves a recordset with a dangling connection; a closed
+// connection makes their next write fail with a clear error.
+#pragma once
+
+#include "platform/jet/types.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace jet {
+
+class ConnectionCore;
+class Recordset;
+
+class Connection {
+public:
+    Connection();
+    // Equivalent to Connection() followed by Open(connectionString).
+    explicit Connection(const QString& connectionString);
+
+    QString ConnectionString() const;
+    // Only while closed; otherwise throws Error::ObjectOpen.
+    void setConnectionString(const QString& connectionString);
+
+    // Opens the file named by "Data Source=" (the given string, or the one
+    // set before when empty). The file must exist and be a database: a
+    // missing file or one that is not a database throws Error::ProviderError
+    // and nothing is created. Foreign keys are enforced and a locked file is
+    // waited for (busy time-out) before a write fails. Throws ObjectOpen when
+    // already open.
+    void Open(const QString& connectionString = {});
+    // Closes the file. Open recordsets keep their rows; their writes fail.
+    // Rolls back an open transaction. Closing a closed connection is a no-op.
+    void Close();
+    ObjectState State() const;
+
+    // The path taken from the connection string.
+    QString DataSource() const;
+
+    // Runs one statement in the Jet dialect. Returns an open, disconnected
+    // snapshot for a statement that yields rows, nullptr otherwise;
+    // *recordsAffected gets the changed-row count (0 for a query). Throws
+    // Error::CommandError for malformed SQL or unknown tables/columns,
+    // DuplicateKey / InvalidValue for broken constraints.
+    std::shared_ptr<Recordset> Execute(const QString& sql, long* recordsAffected = nullptr);
+
+    // Transactions; nested calls nest (the returned level starts at 1).
+    // Commit or rollback without an open transaction throws.
+    long BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    // Schema rowsets as Jet answers them.
+    // adSchemaTables: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE
+    // ("TABLE", "VIEW" or "SYSTEM TABLE"), DESCRIPTION. adSchemaColumns:
+    // TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION,
+    // COLUMN_HASDEFAULT, COLUMN_DEFAULT, IS_NULLABLE, DATA_TYPE (130 for text
+    // and memo, as Jet reports it), CHARACTER_MAXIMUM_LENGTH,
+    // NUMERIC_PRECISION. Restrictions are {catalog, schema, table[, column]};
+    // empty or null entries do not restrict.
+    std::shared_ptr<Recordset> OpenSchema(SchemaEnum schema, const QVariantList& restrictions = {});
+
+    // Internal: the shared state, for Recordset. Null while never opened.
+    const std::shared_ptr<ConnectionCore>& core() const { return m_core; }
+
+private:
+    void requireOpen() const;
+
+    QString m_connectionString;
+    std::shared_ptr<ConnectionCore> m_core;
+};
+
+// Compacts the database at sourcePath into targetPath (they may be the same
+// file): the compacted copy is written to a temporary file beside the target,
+// checked, then renamed over the target in one step. On any failure the
+// target is left exactly as it was and Error::ProviderError is thrown. The
+// file must not be open on any connection.
+void CompactDatabase(const QString& sourcePath, const QString& targetPath);
+
+} // namespace jet

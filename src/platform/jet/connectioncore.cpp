@@ -1,0 +1,268 @@
+// ConnectionCore: opening, error mapping, Jet statement execution, table
+// metadata and transactions of one SQLite database.
+#include "platform/jet/connectioncore.h"
+
+#include "platform/jet/error.h"
+#include "platform/jet/sqlfunctions.h"
+#include "platform/jet/sqlitestatement.h"
+#include "platform/jet/sqltranslator.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace jet {
+
+namespace {
+
+// How long a write waits for a file that another workstation holds locked.
+constexpr int busyTimeoutMs = 5000;
+
+} // namespace
+
+ConnectionCore::ConnectionCore(const QString& path) : m_path(path) {
+    if (path.isEmpty())
+        throw Error(Error::ProviderError,
+                    QStringLiteral("The connection string names no data source."));
+    if (!QFileInfo(path).isFile())
+        throw Error(Error::ProviderError, QStringLiteral("Could not find file '") + path + u'\'');
+    const QByteArray file = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw Error(Error::ProviderError, QStringLiteral("Cannot open the database '") + path +
+                                              QStringLiteral("': ") + message);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    try {
+        // Reading the schema proves the file is a database.
+        SqliteStatement probe(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe.step();
+    } catch (const Error&) {
+        close();
+        throw Error(Error::ProviderError,
+                    QStringLiteral("Unrecognized database format '") + path + u'\'');
+    }
+    rc = SqlFunctions::registerAll(m_db);
+    if (rc != SQLITE_OK) {
+        close();
+        throw Error(Error::ProviderError, QStringLiteral("Cannot prepare the database functions."));
+    }
+    exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+}
+
+ConnectionCore::~ConnectionCore() {
+    close();
+}
+
+void ConnectionCore::close() {
+    if (!m_db)
+        return;
+    if (m_transactionDepth > 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_transactionDepth = 0;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_tables.clear();
+}
+
+sqlite3* ConnectionCore::db() const {
+    if (!m_db)
+        throw Error(Error::ObjectClosed,
+                    QStringLiteral("Operation is not allowed when the connection is closed."));
+    return m_db;
+}
+
+void ConnectionCore::raise(int rc, const QString& context) const {
+    const QString message =
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString text = message + QStringLiteral(" (") + context.simplified() + u')';
+    switch (rc) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        throw Error(
+            Error::DuplicateKey,
+            QStringLiteral("The changes were not successful because they would create duplicate "
+                           "values in the index, primary key, or relationship: ") +
+                text);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        throw Error(Error::InvalidValue, QStringLiteral("A required field has no value: ") + text);
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        throw Error(
+            Error::ProviderError,
+            QStringLiteral("The record refers to a related record that does not exist, or is "
+                           "still referred to: ") +
+                text);
+    default:
+        break;
+    }
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_ERROR)
+        throw Error(Error::CommandError, text);
+    if (primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH)
+        throw Error(Error::InvalidValue, text);
+    throw Error(Error::ProviderError, text);
+}
+
+void ConnectionCore::exec(const QString& sql) {
+    SqliteStatement statement(*this, sql);
+    while (statement.step()) {
+    }
+}
+
+long ConnectionCore::executeJet(const QString& jetSql) {
+    const TranslatedSql t = SqlTranslator::translate(jetSql);
+    struct Detach {
+        ConnectionCore* core = nullptr;
+        ~Detach() {
+            if (core && core->m_db)
+                sqlite3_exec(core->m_db, "DETACH DATABASE jet_in", nullptr, nullptr, nullptr);
+        }
+    } detach;
+    if (!t.attachPath.isEmpty()) {
+        if (!QFileInfo(t.attachPath).isFile())
+            throw Error(Error::ProviderError,
+                        QStringLiteral("Could not find file '") + t.attachPath + u'\'');
+        SqliteStatement attach(*this, QStringLiteral("ATTACH DATABASE ? AS ") +
+                                          QLatin1String(SqlTranslator::attachedSchema));
+        attach.bind(1, t.attachPath);
+        attach.step();
+        detach.core = this;
+    }
+    SqliteStatement statement(*this, t.sql);
+    while (statement.step()) {
+    }
+    if (t.changesSchema)
+        m_tables.clear();
+    return sqlite3_changes(db());
+}
+
+const TableInfo* ConnectionCore::table(const QString& name) {
+    const QString key = name.toUpper();
+    auto found = m_tables.constFind(key);
+    if (found != m_tables.constEnd())
+        return &found.value();
+    TableInfo info;
+    SqliteStatement columns(*this, QStringLiteral("PRAGMA table_info(\"") +
+                                       QString(name).replace(u'"', QStringLiteral("\"\"")) +
+                                       QStringLiteral("\")"));
+    QString createSql;
+    {
+        SqliteStatement master(
+            *this,
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type IN ('table','view') "
+                           "AND name = ? COLLATE NOCASE"));
+        master.bind(1, name);
+        if (!master.step())
+            return nullptr;
+        info.name = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(master.handle(), 0)));
+        createSql = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(master.handle(), 1)));
+    }
+    int pkCount = 0;
+    while (columns.step()) {
+        sqlite3_stmt* s = columns.handle();
+        const QString column =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        const QString type =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
+        FieldInfo f = fieldInfoForDeclaredType(type);
+        f.name = column;
+        f.baseTable = info.name;
+        f.baseColumn = column;
+        const bool notNull = sqlite3_column_int(s, 3) != 0;
+        f.hasDefault = sqlite3_column_type(s, 4) != SQLITE_NULL;
+        const int pk = sqlite3_column_int(s, 5);
+        if (pk > 0) {
+            ++pkCount;
+            f.unique = true;
+            f.attributes |= adFldKeyColumn;
+            if (type.compare(u"INTEGER", Qt::CaseInsensitive) == 0) {
+                info.rowidColumn = int(info.columns.size());
+                const FieldInfo counter = fieldInfoForKind(JetKind::Counter);
+                f.kind = counter.kind, f.type = counter.type, f.definedSize = counter.definedSize;
+                f.precision = counter.precision;
+                f.autoIncrement = true;
+            }
+        }
+        f.required = notNull && !f.hasDefault && !f.autoIncrement;
+        if (notNull)
+            f.attributes &= ~long(adFldIsNullable | adFldMayBeNull);
+        if (f.autoIncrement)
+            f.attributes &= ~long(adFldUpdatable);
+        info.columns.push_back(f);
+    }
+    if (pkCount > 1) { // a composite key: none of its columns is unique alone
+        for (FieldInfo& f : info.columns)
+            if (f.attributes & adFldKeyColumn)
+                f.unique = false;
+        info.rowidColumn = -1;
+    }
+    if (!createSql.startsWith(u"CREATE VIEW", Qt::CaseInsensitive)) {
+        SqliteStatement indexes(*this, QStringLiteral("PRAGMA index_list(\"") + info.name +
+                                           QStringLiteral("\")"));
+        QStringList uniqueIndexes;
+        while (indexes.step())
+            if (sqlite3_column_int(indexes.handle(), 2) != 0)
+                uniqueIndexes << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(indexes.handle(), 1)));
+        for (const QString& index : uniqueIndexes) {
+            SqliteStatement parts(*this, QStringLiteral("PRAGMA index_info(\"") + index +
+                                             QStringLiteral("\")"));
+            QStringList names;
+            while (parts.step())
+                names << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(parts.handle(), 2)));
+            if (names.size() == 1)
+                for (FieldInfo& f : info.columns)
+                    if (f.name.compare(names.front(), Qt::CaseInsensitive) == 0)
+                        f.unique = true;
+        }
+        info.keyColumn = info.rowidColumn;
+        for (int i = 0; info.keyColumn < 0 && i < int(info.columns.size()); ++i)
+            if (info.columns[i].attributes & adFldKeyColumn && info.columns[i].unique)
+                info.keyColumn = i;
+        for (int i = 0; info.keyColumn < 0 && i < int(info.columns.size()); ++i)
+            if (info.columns[i].unique)
+                info.keyColumn = i;
+    }
+    return &m_tables.insert(key, std::move(info)).value();
+}
+
+long ConnectionCore::begin() {
+    if (m_transactionDepth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT jet_level_%1").arg(m_transactionDepth + 1));
+    return ++m_transactionDepth;
+}
+
+void ConnectionCore::commit() {
+    if (m_transactionDepth == 0)
+        throw Error(Error::ProviderError, QStringLiteral("No transaction is active."));
+    if (m_transactionDepth == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
+    --m_transactionDepth;
+}
+
+void ConnectionCore::rollback() {
+    if (m_transactionDepth == 0)
+        throw Error(Error::ProviderError, QStringLiteral("No transaction is active."));
+    if (m_transactionDepth == 1) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO jet_level_%1").arg(m_transactionDepth));
+        exec(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
+    }
+    --m_transactionDepth;
+    m_tables.clear();
+}
+
+} // namespace jet

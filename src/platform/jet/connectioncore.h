@@ -1,0 +1,66 @@
+// ConnectionCore: the state behind every handle of one open connection: the
+// SQLite database, the transaction depth and the column metadata of its
+// tables, cached because every recordset write consults it. Internal to the
+// database layer.
+#pragma once
+
+#include "platform/jet/fieldinfo.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+struct sqlite3;
+
+namespace jet {
+
+// The columns of one table as the layer checks them.
+struct TableInfo {
+    QString name;
+    std::vector<FieldInfo> columns;
+    int rowidColumn = -1; // the INTEGER PRIMARY KEY column, if any
+    int keyColumn = -1;   // the single-column key: rowid alias, else primary key, else unique
+};
+
+class ConnectionCore {
+public:
+    // Opens an existing database file; throws ProviderError otherwise.
+    explicit ConnectionCore(const QString& path);
+    ~ConnectionCore();
+    ConnectionCore(const ConnectionCore&) = delete;
+    ConnectionCore& operator=(const ConnectionCore&) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+    sqlite3* db() const;
+    const QString& path() const { return m_path; }
+
+    // Throws a jet::Error for an SQLite result code, mapping constraint
+    // failures to DuplicateKey / InvalidValue. context names the statement.
+    [[noreturn]] void raise(int rc, const QString& context) const;
+
+    // Runs plain SQLite text (no rows expected).
+    void exec(const QString& sql);
+    // Runs one Jet statement: translation, IN-file attachment, execution.
+    // Returns the changed-row count.
+    long executeJet(const QString& jetSql);
+
+    // Metadata of a table (case-insensitive name); null when there is no
+    // such table. The cache is dropped after any schema change.
+    const TableInfo* table(const QString& name);
+    void dropMetadata() { m_tables.clear(); }
+
+    int transactionDepth() const { return m_transactionDepth; }
+    long begin();
+    void commit();
+    void rollback();
+
+private:
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    int m_transactionDepth = 0;
+    QHash<QString, TableInfo> m_tables;
+};
+
+} // namespace jet

@@ -1,0 +1,42 @@
+// The one exception type of the database layer. Every failure of SQLite, of
+// the Jet dialect translation, of a filter or of a field check becomes a
+// jet::Error carrying the number the callers test (the grids answer -1605 and
+// 6156 with their own messages) and a readable description.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace jet {
+
+class Error : public std::exception {
+public:
+    // Numbers the program reacts to. The values are those the original
+    // engine reported, so the standard error report shows familiar numbers.
+    enum Number : long {
+        DuplicateKey = -1605,        // a unique code or key already exists
+        InvalidValue = 6156,         // missing required value, wrong kind, too long
+        NoCurrentRecord = 3021,      // BOF or EOF is true, or the row was deleted
+        ItemNotFound = 3265,         // no field of that name or position
+        InvalidArgument = 3001,      // malformed filter, sort or bookmark
+        ObjectClosed = 3704,         // the recordset or connection is closed
+        ObjectOpen = 3705,           // the operation needs a closed object
+        NotSupported = 3251,         // the recordset cannot do this (no table to write)
+        CommandError = -2147217900,  // malformed SQL or unknown object in it
+        ProviderError = -2147467259, // missing file, not a database, I/O, busy
+    };
+
+    Error(long number, QString description);
+
+    long number() const noexcept { return m_number; }
+    const QString& description() const noexcept { return m_description; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    long m_number;
+    QString m_description;
+    QByteArray m_what;
+};
+
+} // namespace jet

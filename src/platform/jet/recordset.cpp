@@ -1,0 +1,782 @@
+// jet::Recordset: snapshot loading, cursor, filter/sort views and writes.
+#include "platform/jet/recordset.h"
+
+#include "platform/jet/connectioncore.h"
+#include "platform/jet/error.h"
+#include "platform/jet/filterexpression.h"
+#include "platform/jet/rowstore.h"
+#include "platform/jet/sqlitestatement.h"
+#include "platform/jet/sqltranslator.h"
+#include "platform/jet/valueconvert.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace jet {
+
+namespace {
+
+QString quoteName(const QString& name) {
+    return u'[' + name + u']';
+}
+
+// Sort comparison of two values: nulls first, numbers and dates by value,
+// text without case.
+int compareValues(const QVariant& a, const QVariant& b) {
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : an ? -1 : 1;
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == QMetaType::QString || tb == QMetaType::QString)
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime)
+        return a.toDateTime() < b.toDateTime() ? -1 : a.toDateTime() > b.toDateTime() ? 1 : 0;
+    const double da = ta == QMetaType::Bool ? (a.toBool() ? -1 : 0) : a.toDouble();
+    const double db = tb == QMetaType::Bool ? (b.toBool() ? -1 : 0) : b.toDouble();
+    return da < db ? -1 : da > db ? 1 : 0;
+}
+
+bool sameKey(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return false;
+    bool oa = false, ob = false;
+    const double da = a.toDouble(&oa), db = b.toDouble(&ob);
+    if (oa && ob)
+        return da == db;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+// RAII depth counter for nested events.
+struct EventDepth {
+    int& depth;
+    explicit EventDepth(int& d) : depth(d) { ++depth; }
+    ~EventDepth() { --depth; }
+};
+
+} // namespace
+
+Recordset::Recordset(QObject* parent) : QObject(parent), m_fields(this) {}
+
+Recordset::~Recordset() = default;
+
+// ---- opening --------------------------------------------------------------
+
+void Recordset::Open(const QString& source, const Connection& connection) {
+    if (m_open)
+        throw Error(Error::ObjectOpen,
+                    QStringLiteral("Operation is not allowed when the recordset is open."));
+    if (connection.State() != adStateOpen)
+        throw Error(Error::ObjectClosed,
+                    QStringLiteral("Operation is not allowed when the connection is closed."));
+    m_core = connection.core();
+    m_source = source;
+    loadFromSource();
+    m_open = true;
+    if (!m_filterText.isEmpty())
+        m_filter = FilterExpression::compile(m_filterText, *m_store);
+    rebuildView(nullptr);
+    m_pos = m_view.empty() ? -1 : 0;
+    emitChanged(adRsnRequery);
+    emitMove(adRsnMove);
+}
+
+void Recordset::Open() {
+    if (m_open)
+        throw Error(Error::ObjectOpen,
+                    QStringLiteral("Operation is not allowed when the recordset is open."));
+    if (m_definedFields.empty())
+        throw Error(Error::InvalidArgument,
+                    QStringLiteral("A recordset without a source needs fields appended first."));
+    m_core.reset();
+    m_source.clear();
+    m_store = std::make_shared<RowStore>();
+    for (const FieldInfo& f : m_definedFields)
+        m_store->addField(f);
+    m_open = true;
+    m_filter.reset();
+    m_filterText.clear();
+    rebuildView(nullptr);
+    m_pos = -1;
+    emitChanged(adRsnRequery);
+    emitMove(adRsnMove);
+}
+
+void Recordset::loadFromSource() {
+    static const QRegularExpression bareName(QStringLiteral(R"(^\s*(\[[^\]]+\]|[\w$]+)\s*;?\s*$)"));
+    QString sql = m_source;
+    const QRegularExpressionMatch m = bareName.match(sql);
+    if (m.hasMatch()) {
+        QString name = m.captured(1);
+        if (!name.startsWith(u'['))
+            name = quoteName(name);
+        sql = QStringLiteral("SELECT * FROM ") + name;
+    }
+    const TranslatedSql t = SqlTranslator::translate(sql);
+    if (!t.attachPath.isEmpty())
+        throw Error(Error::NotSupported,
+                    QStringLiteral("A recordset cannot read another file: ") + m_source);
+    ConnectionCore& core = *m_core;
+    SqliteStatement statement(core, t.sql);
+    sqlite3_stmt* s = statement.handle();
+    auto store = std::make_shared<RowStore>();
+    const int columns = statement.columnCount();
+    if (columns == 0)
+        throw Error(Error::CommandError,
+                    QStringLiteral("The statement returns no rows: ") + m_source);
+    QStringList tables;
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(s, c));
+        const char* table = sqlite3_column_table_name(s, c);
+        const char* origin = sqlite3_column_origin_name(s, c);
+        FieldInfo f;
+        const TableInfo* info = table ? core.table(QString::fromUtf8(table)) : nullptr;
+        bool found = false;
+        if (info) {
+            const QString column = QString::fromUtf8(origin);
+            for (const FieldInfo& candidate : info->columns)
+                if (candidate.name.compare(column, Qt::CaseInsensitive) == 0) {
+                    f = candidate;
+                    found = true;
+                    break;
+                }
+        }
+        if (!found) {
+            const char* declared = sqlite3_column_decltype(s, c);
+            f = fieldInfoForDeclaredType(declared ? QString::fromUtf8(declared) : QString());
+            f.attributes &= ~long(adFldUpdatable);
+        } else if (!tables.contains(f.baseTable, Qt::CaseInsensitive)) {
+            tables << f.baseTable;
+        }
+        f.name = name;
+        store->addField(f);
+    }
+    if (tables.size() == 1) {
+        store->table = tables.front();
+        const TableInfo* info = core.table(store->table);
+        if (info && info->keyColumn >= 0) {
+            const QString key = info->columns[info->keyColumn].name;
+            for (int c = 0; c < columns; ++c)
+                if (store->fields[c].baseColumn.compare(key, Qt::CaseInsensitive) == 0)
+                    store->keyColumn = c;
+        }
+    } else {
+        for (FieldInfo& f : store->fields)
+            f.attributes &= ~long(adFldUpdatable);
+    }
+    std::vector<JetKind> kinds;
+    for (const FieldInfo& f : store->fields)
+        kinds.push_back(f.kind);
+    while (statement.step()) {
+        auto row = std::make_unique<Row>();
+        row->values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row->values.push_back(ValueConvert::read(s, c, kinds[c]));
+        row->serial = store->nextSerial++;
+        store->rows.push_back(std::move(row));
+    }
+    // Expression columns take the type of their first value.
+    for (int c = 0; c < columns; ++c) {
+        FieldInfo& f = store->fields[c];
+        if (f.kind != JetKind::Any)
+            continue;
+        for (const auto& row : store->rows) {
+            const QVariant& v = row->values[c];
+            if (v.isNull())
+                continue;
+            f.type = v.typeId() == QMetaType::Int        ? adInteger
+                     : v.typeId() == QMetaType::LongLong ? adBigInt
+                     : v.typeId() == QMetaType::Double   ? adDouble
+                                                         : adVarWChar;
+            break;
+        }
+    }
+    m_store = std::move(store);
+    m_pending = nullptr;
+}
+
+void Recordset::Close() {
+    if (!m_open)
+        return;
+    m_open = false;
+    m_store.reset();
+    m_view.clear();
+    m_pending = nullptr;
+    m_pendingOwner.reset();
+    m_pos = -1;
+    emitChanged(adRsnClose);
+}
+
+ObjectState Recordset::State() const {
+    return m_open ? adStateOpen : adStateClosed;
+}
+
+const std::vector<FieldInfo>& Recordset::fieldInfos() const {
+    return m_store ? m_store->fields : m_definedFields;
+}
+
+int Recordset::fieldIndex(const QString& name) const {
+    if (m_store)
+        return m_store->indexOf(name);
+    for (size_t i = 0; i < m_definedFields.size(); ++i)
+        if (m_definedFields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void Recordset::appendField(const FieldInfo& info) {
+    m_definedFields.push_back(info);
+}
+
+// ---- view and position ----------------------------------------------------
+
+void Recordset::requireOpen() const {
+    if (!m_open)
+        throw Error(Error::ObjectClosed,
+                    QStringLiteral("Operation is not allowed when the recordset is closed."));
+}
+
+void Recordset::syncView() const {
+    if (!m_open || m_viewVersion == m_store->version)
+        return;
+    // Another cursor added or deleted rows: rebuild, keeping the current row.
+    Row* keep = currentRowUnchecked();
+    const_cast<Recordset*>(this)->rebuildView(keep);
+}
+
+Row* Recordset::currentRowUnchecked() const {
+    if (m_pos < 0 || m_pos >= long(m_view.size()))
+        return nullptr;
+    return m_view[m_pos];
+}
+
+void Recordset::rebuildView(Row* keep) {
+    m_view.clear();
+    m_view.reserve(m_store->rows.size());
+    for (const auto& row : m_store->rows)
+        if (!row->deleted && (!m_filter || m_filter->matches(*row)))
+            m_view.push_back(row.get());
+    if (!m_sortKeys.empty()) {
+        std::stable_sort(m_view.begin(), m_view.end(), [this](const Row* a, const Row* b) {
+            for (const auto& [column, descending] : m_sortKeys) {
+                const int c = compareValues(a->values[column], b->values[column]);
+                if (c != 0)
+                    return descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    if (m_pending)
+        m_view.push_back(m_pending);
+    m_viewVersion = m_store->version;
+    if (keep) {
+        const auto it = std::find(m_view.begin(), m_view.end(), keep);
+        if (it != m_view.end()) {
+            m_pos = long(it - m_view.begin());
+            return;
+        }
+    }
+    m_pos = std::min<long>(std::max<long>(m_pos, m_view.empty() ? -1 : 0), long(m_view.size()));
+}
+
+Row* Recordset::currentRow() const {
+    requireOpen();
+    syncView();
+    Row* row = currentRowUnchecked();
+    if (!row || row->deleted)
+        throw Error(
+            Error::NoCurrentRecord,
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    return row;
+}
+
+void Recordset::requireCurrent() const {
+    currentRow();
+}
+
+bool Recordset::BOF() const {
+    requireOpen();
+    syncView();
+    return m_view.empty() || m_pos < 0;
+}
+
+bool Recordset::EOF_() const {
+    requireOpen();
+    syncView();
+    return m_view.empty() || m_pos >= long(m_view.size());
+}
+
+long Recordset::RecordCount() const {
+    requireOpen();
+    syncView();
+    return long(m_view.size());
+}
+
+long Recordset::AbsolutePosition() const {
+    if (BOF())
+        return adPosBOF;
+    if (EOF_())
+        return adPosEOF;
+    return m_pos + 1;
+}
+
+void Recordset::setAbsolutePosition(long position) {
+    requireOpen();
+    syncView();
+    if (position < 1 || position > long(m_view.size()))
+        throw Error(Error::InvalidArgument,
+                    QStringLiteral("The position %1 is out of range.").arg(position));
+    moveTo(position - 1, adRsnMove);
+}
+
+void Recordset::moveTo(long index, EventReason reason) {
+    storePending();
+    m_pos = std::clamp<long>(index, -1, long(m_view.size()));
+    emitMove(reason);
+}
+
+void Recordset::MoveFirst() {
+    requireOpen();
+    syncView();
+    storePending();
+    moveTo(m_view.empty() ? -1 : 0, adRsnMoveFirst);
+}
+
+void Recordset::MoveLast() {
+    requireOpen();
+    syncView();
+    storePending();
+    moveTo(m_view.empty() ? long(m_view.size()) : long(m_view.size()) - 1, adRsnMoveLast);
+}
+
+void Recordset::MoveNext() {
+    requireOpen();
+    syncView();
+    if (EOF_())
+        throw Error(
+            Error::NoCurrentRecord,
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    storePending();
+    moveTo(m_pos + 1, adRsnMoveNext);
+}
+
+void Recordset::MovePrevious() {
+    requireOpen();
+    syncView();
+    if (BOF())
+        throw Error(
+            Error::NoCurrentRecord,
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    storePending();
+    moveTo(m_pos - 1, adRsnMovePrevious);
+}
+
+QVariant Recordset::Bookmark() const {
+    const Row* row = currentRow();
+    if (m_store->keyColumn >= 0 && !row->isNew)
+        return row->values[m_store->keyColumn];
+    return row->serial;
+}
+
+void Recordset::setBookmark(const QVariant& bookmark) {
+    requireOpen();
+    syncView();
+    const int key = m_store->keyColumn;
+    for (size_t i = 0; i < m_view.size(); ++i) {
+        const Row* row = m_view[i];
+        const QVariant id = key >= 0 && !row->isNew ? row->values[key] : QVariant(row->serial);
+        if (sameKey(id, bookmark)) {
+            moveTo(long(i), adRsnMove);
+            return;
+        }
+    }
+    throw Error(Error::InvalidArgument, QStringLiteral("The bookmark '") + bookmark.toString() +
+                                            QStringLiteral("' names no visible row."));
+}
+
+void Recordset::setFilter(const QString& filter) {
+    requireOpen();
+    std::shared_ptr<FilterExpression> compiled;
+    if (!filter.trimmed().isEmpty())
+        compiled = FilterExpression::compile(filter, *m_store);
+    storePending();
+    m_filter = std::move(compiled);
+    m_filterText = filter.trimmed().isEmpty() ? QString() : filter;
+    rebuildView(nullptr);
+    m_pos = m_view.empty() ? -1 : 0;
+    emitChanged(adRsnMove);
+    emitMove(adRsnMove);
+}
+
+void Recordset::setFilter(FilterGroup) {
+    setFilter(QString());
+}
+
+void Recordset::setSort(const QString& sort) {
+    requireOpen();
+    std::vector<std::pair<int, bool>> keys;
+    const QStringList terms = sort.split(u',', Qt::SkipEmptyParts);
+    static const QRegularExpression term(
+        QStringLiteral(R"(^\s*(\[[^\]]+\]|[^\s\[\]]+)\s*(ASC|DESC)?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& t : terms) {
+        if (t.trimmed().isEmpty())
+            continue;
+        const QRegularExpressionMatch m = term.match(t);
+        if (!m.hasMatch())
+            throw Error(Error::InvalidArgument,
+                        QStringLiteral("The sort order is not valid: ") + sort);
+        QString name = m.captured(1);
+        if (name.startsWith(u'['))
+            name = name.mid(1, name.size() - 2);
+        const int index = m_store->indexOf(name);
+        if (index < 0)
+            throw Error(Error::InvalidArgument,
+                        QStringLiteral("The sort names an unknown field '") + name + u'\'');
+        keys.emplace_back(index, m.captured(2).compare(u"DESC", Qt::CaseInsensitive) == 0);
+    }
+    storePending();
+    Row* keep = currentRowUnchecked();
+    m_sortKeys = std::move(keys);
+    m_sortText = m_sortKeys.empty() ? QString() : sort;
+    rebuildView(keep);
+    emitChanged(adRsnMove);
+    emitMove(adRsnMove);
+}
+
+std::shared_ptr<Recordset> Recordset::Clone() {
+    requireOpen();
+    storePending();
+    auto clone = std::make_shared<Recordset>();
+    clone->m_core = m_core;
+    clone->m_store = m_store;
+    clone->m_definedFields = m_definedFields;
+    clone->m_source = m_source;
+    clone->m_isClone = true;
+    clone->m_open = true;
+    clone->rebuildView(nullptr);
+    clone->m_pos = clone->m_view.empty() ? -1 : 0;
+    return clone;
+}
+
+// ---- events ---------------------------------------------------------------
+
+void Recordset::emitMove(EventReason reason) {
+    // Clones are silent; one nested event lets a handler move the recordset
+    // back onto a row and see the result, deeper ones are dropped.
+    if (m_isClone || m_eventDepth >= 2)
+        return;
+    EventDepth depth(m_eventDepth);
+    emit MoveComplete(reason, this);
+}
+
+void Recordset::emitChanged(EventReason reason) {
+    if (!m_isClone)
+        emit RecordsetChanged(reason);
+}
+
+// ---- editing --------------------------------------------------------------
+
+EditMode Recordset::editMode() const {
+    if (!m_open)
+        return adEditNone;
+    if (m_pending)
+        return adEditAdd;
+    const Row* row = currentRowUnchecked();
+    return row && !row->edit.empty() ? adEditInProgress : adEditNone;
+}
+
+QVariant Recordset::fieldValue(int index) const {
+    const Row* row = currentRow();
+    return row->edit.empty() ? row->values[index] : row->edit[index];
+}
+
+void Recordset::setFieldValue(int index, const QVariant& value) {
+    Row* row = currentRow();
+    const FieldInfo& f = m_store->fields[index];
+    if (m_core && !(f.attributes & adFldUpdatable))
+        throw Error(Error::InvalidValue, QStringLiteral("The field '") + f.name +
+                                             QStringLiteral("' cannot be updated."));
+    const QVariant converted = ValueConvert::coerce(value, f);
+    if (row->edit.empty()) {
+        row->edit = row->values;
+        row->changed.assign(row->values.size(), false);
+    }
+    row->edit[index] = converted;
+    row->changed[index] = true;
+}
+
+void Recordset::AddNew() {
+    requireOpen();
+    syncView();
+    storePending();
+    if (m_core && m_store->table.isEmpty())
+        throw Error(Error::NotSupported,
+                    QStringLiteral("Rows cannot be added to this recordset: ") + m_source);
+    m_posBeforeAdd = m_pos;
+    m_pendingOwner = std::make_unique<Row>();
+    m_pending = m_pendingOwner.get();
+    m_pending->isNew = true;
+    m_pending->serial = m_store->nextSerial++;
+    m_pending->values.assign(m_store->fields.size(), QVariant());
+    m_pending->edit = m_pending->values;
+    m_pending->changed.assign(m_store->fields.size(), false);
+    m_view.push_back(m_pending);
+    m_pos = long(m_view.size()) - 1;
+    emitMove(adRsnAddNew);
+}
+
+void Recordset::Update() {
+    requireOpen();
+    storePending();
+}
+
+void Recordset::UpdateBatch(AffectEnum) {
+    requireOpen();
+    storePending();
+}
+
+void Recordset::CancelUpdate() {
+    requireOpen();
+    if (m_pending) {
+        const auto it = std::find(m_view.begin(), m_view.end(), m_pending);
+        if (it != m_view.end())
+            m_view.erase(it);
+        m_pending = nullptr;
+        m_pendingOwner.reset();
+        m_pos = std::clamp<long>(m_posBeforeAdd, m_view.empty() ? -1 : 0, long(m_view.size()));
+        emitMove(adRsnUndoAddNew);
+        return;
+    }
+    Row* row = currentRowUnchecked();
+    if (row) {
+        row->edit.clear();
+        row->changed.clear();
+    }
+}
+
+// Locates row in the table by its key, or by all its stored values.
+static QString whereClause(const RowStore& store, const Row& row, QVariantList& binds) {
+    QStringList terms;
+    if (store.keyColumn >= 0) {
+        terms << quoteName(store.fields[store.keyColumn].baseColumn) + QStringLiteral(" = ?");
+        binds << row.values[store.keyColumn];
+    } else {
+        for (size_t c = 0; c < store.fields.size(); ++c) {
+            const FieldInfo& f = store.fields[c];
+            if (f.baseTable.isEmpty() || f.kind == JetKind::Memo || f.kind == JetKind::Binary)
+                continue;
+            terms << quoteName(f.baseColumn) + QStringLiteral(" IS ?");
+            binds << row.values[c];
+        }
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+void Recordset::storePending() {
+    if (!m_open)
+        return;
+    Row* row = m_pending ? m_pending : currentRowUnchecked();
+    if (!row || row->edit.empty())
+        return;
+    const bool adding = row->isNew;
+    if (m_core && !m_store->table.isEmpty()) {
+        ConnectionCore& core = *m_core;
+        const TableInfo* table = core.table(m_store->table);
+        if (!table)
+            throw Error(Error::CommandError, QStringLiteral("The table '") + m_store->table +
+                                                 QStringLiteral("' no longer exists."));
+        // Jet refuses a row that leaves a required column empty.
+        for (const FieldInfo& column : table->columns) {
+            if (!column.required)
+                continue;
+            int index = -1;
+            for (size_t c = 0; c < m_store->fields.size(); ++c)
+                if (m_store->fields[c].baseColumn.compare(column.name, Qt::CaseInsensitive) == 0)
+                    index = int(c);
+            const bool empty = index < 0 ? adding : row->edit[index].isNull();
+            if (empty && (adding || (index >= 0 && row->changed[index])))
+                throw Error(Error::InvalidValue,
+                            QStringLiteral("The field '") + column.name +
+                                QStringLiteral("' cannot contain a Null value."));
+        }
+        QStringList names;
+        QVariantList binds;
+        for (size_t c = 0; c < m_store->fields.size(); ++c) {
+            const FieldInfo& f = m_store->fields[c];
+            if (!row->changed[c] || f.baseTable.isEmpty() ||
+                (adding && f.autoIncrement && row->edit[c].isNull()))
+                continue;
+            names << quoteName(f.baseColumn);
+            binds << row->edit[c];
+        }
+        const QString tableName = quoteName(m_store->table);
+        if (adding) {
+            QString sql;
+            if (names.isEmpty()) {
+                sql =
+                    QStringLiteral("INSERT INTO ") + tableName + QStringLiteral(" DEFAULT VALUES");
+            } else {
+                QStringList marks;
+                for (int i = 0; i < names.size(); ++i)
+                    marks << QStringLiteral("?");
+                sql = QStringLiteral("INSERT INTO ") + tableName + QStringLiteral(" (") +
+                      names.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+            }
+            SqliteStatement insert(core, sql);
+            for (int i = 0; i < binds.size(); ++i)
+                insert.bind(i + 1, binds[i]);
+            insert.step();
+            // Read the stored row back: autonumber and defaults included.
+            const qint64 rowid = sqlite3_last_insert_rowid(core.db());
+            QStringList columns;
+            std::vector<int> indexes;
+            for (size_t c = 0; c < m_store->fields.size(); ++c)
+                if (!m_store->fields[c].baseTable.isEmpty()) {
+                    columns << quoteName(m_store->fields[c].baseColumn);
+                    indexes.push_back(int(c));
+                }
+            std::vector<QVariant> stored = row->edit;
+            if (!columns.isEmpty()) {
+                SqliteStatement reread(core, QStringLiteral("SELECT ") + columns.join(u',') +
+                                                 QStringLiteral(" FROM ") + tableName +
+                                                 QStringLiteral(" WHERE rowid = ?"));
+                reread.bind(1, rowid);
+                if (reread.step())
+                    for (size_t i = 0; i < indexes.size(); ++i)
+                        stored[indexes[i]] = ValueConvert::read(reread.handle(), int(i),
+                                                                m_store->fields[indexes[i]].kind);
+            }
+            row->values = std::move(stored);
+        } else if (!names.isEmpty()) {
+            QVariantList where;
+            const QString condition = whereClause(*m_store, *row, where);
+            SqliteStatement update(core, QStringLiteral("UPDATE ") + tableName +
+                                             QStringLiteral(" SET ") +
+                                             names.join(QStringLiteral(" = ?, ")) +
+                                             QStringLiteral(" = ? WHERE ") + condition);
+            int position = 1;
+            for (const QVariant& v : binds)
+                update.bind(position++, v);
+            for (const QVariant& v : where)
+                update.bind(position++, v);
+            update.step();
+            if (sqlite3_changes(core.db()) == 0)
+                throw Error(
+                    Error::ProviderError,
+                    QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                   "changed since it was last read."));
+            row->values = row->edit;
+        } else {
+            row->values = row->edit;
+        }
+    } else {
+        row->values = row->edit;
+    }
+    row->edit.clear();
+    row->changed.clear();
+    if (adding) {
+        row->isNew = false;
+        m_store->rows.push_back(std::move(m_pendingOwner));
+        m_pending = nullptr;
+        ++m_store->version;
+        m_viewVersion = m_store->version; // this view already shows the row
+    }
+    if (!m_isClone)
+        emit RecordChanged(adding ? adRsnAddNew : adRsnUpdate, m_pos);
+}
+
+void Recordset::Delete() {
+    Row* row = currentRow();
+    if (row->isNew) {
+        CancelUpdate();
+        return;
+    }
+    if (m_core) {
+        if (m_store->table.isEmpty())
+            throw Error(Error::NotSupported,
+                        QStringLiteral("Rows cannot be deleted from this recordset: ") + m_source);
+        QVariantList where;
+        const QString condition = whereClause(*m_store, *row, where);
+        SqliteStatement statement(*m_core, QStringLiteral("DELETE FROM ") +
+                                               quoteName(m_store->table) +
+                                               QStringLiteral(" WHERE ") + condition);
+        for (int i = 0; i < where.size(); ++i)
+            statement.bind(i + 1, where[i]);
+        statement.step();
+    }
+    row->deleted = true;
+    row->edit.clear();
+    row->changed.clear();
+    ++m_store->version;
+    m_view.erase(m_view.begin() + m_pos);
+    m_viewVersion = m_store->version;
+    const long position = m_pos;
+    if (!m_isClone)
+        emit RecordChanged(adRsnDelete, position);
+    emitMove(adRsnDelete);
+}
+
+void Recordset::Requery() {
+    requireOpen();
+    storePending();
+    if (!m_core) {
+        MoveFirst();
+        return;
+    }
+    loadFromSource();
+    m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);
+    std::vector<std::pair<int, bool>> keys;
+    m_pos = -1;
+    rebuildView(nullptr);
+    m_pos = m_view.empty() ? -1 : 0;
+    emitChanged(adRsnRequery);
+    emitMove(adRsnRequery);
+}
+
+void Recordset::Resync(AffectEnum affect, ResyncEnum) {
+    requireOpen();
+    storePending();
+    if (!m_core)
+        return;
+    if (m_store->keyColumn < 0)
+        throw Error(
+            Error::NotSupported,
+            QStringLiteral("The rows of this recordset have no key to be resynchronised by: ") +
+                m_source);
+    Row* current = currentRowUnchecked();
+    if (affect == adAffectCurrent && !current)
+        throw Error(
+            Error::NoCurrentRecord,
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    // Re-run the source and take each row's values by key.
+    auto fresh = std::make_shared<Recordset>();
+    fresh->m_core = m_core;
+    fresh->m_source = m_source;
+    fresh->loadFromSource();
+    const int key = m_store->keyColumn;
+    QHash<QString, Row*> byKey;
+    for (const auto& row : fresh->m_store->rows)
+        byKey.insert(row->values[key].toString(), row.get());
+    bool removed = false;
+    for (const auto& row : m_store->rows) {
+        if (row->deleted || (affect == adAffectCurrent && row.get() != current))
+            continue;
+        Row* source = byKey.value(row->values[key].toString());
+        if (source && source->values.size() == row->values.size()) {
+            row->values = source->values;
+        } else if (!source) {
+            row->deleted = true;
+            removed = true;
+        }
+    }
+    if (removed) {
+        ++m_store->version;
+        rebuildView(current);
+    }
+    emitChanged(adRsnResynch);
+}
+
+} // namespace jet

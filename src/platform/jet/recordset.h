@@ -1,0 +1,173 @@
+// jet::Recordset: a client-side static snapshot with ADO's recordset
+// behaviour, which every grid and routine of the program reads and writes.
+//
+// - Open runs the source once and keeps all rows in memory. Filter and Sort
+//   are evaluated in memory (never pasted into SQL); Requery runs the source
+//   again; Resync re-reads rows from their table.
+// - Writes are optimistic: Update stores the current row in its table at
+//   once (AddNew reads back the autonumber and the column defaults), Delete
+//   removes it at once; moving off a row with a pending edit stores it first,
+//   as ADO does. UpdateBatch stores any pending edit (there is nothing else
+//   left to send). A failing store keeps the edit pending and the table as it
+//   was.
+// - The Bookmark of a row is its key (the single-column key of its table,
+//   e.g. MG02_ID), so it survives Requery, Filter and Sort; rows without such
+//   a key get a number of their own that lasts as long as the rows.
+// - MoveComplete is emitted synchronously after every change of position:
+//   open, moves, filter, sort, requery, resync, add, delete, bookmark jump.
+//   A handler may move the recordset again; that raises one nested
+//   MoveComplete, and deeper nesting is not signalled (so two handlers that
+//   keep moving cannot recurse without end).
+// - RecordsetChanged is emitted whenever the set or order of visible rows
+//   changed (for models over the recordset); RecordChanged when the values
+//   of one row changed.
+// - Clone() shares the rows (writes through either are seen by both) but has
+//   its own position, filter and sort, and raises no events.
+//
+// Recordset is a QObject and therefore not copyable; Clone, Execute and
+// OpenSchema hand out std::shared_ptr<Recordset>. Errors are jet::Error.
+#pragma once
+
+#include "platform/jet/connection.h"
+#include "platform/jet/fieldcollection.h"
+#include "platform/jet/types.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace jet {
+
+class ConnectionCore;
+class FilterExpression;
+struct RowStore;
+struct Row;
+
+class Recordset : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Recordset(QObject* parent = nullptr);
+    ~Recordset() override;
+
+    // Runs source on the connection: a table name (optionally in [ ]) or a
+    // SELECT in the Jet dialect. The recordset stands on the first row (or
+    // BOF/EOF when empty) and emits MoveComplete. Throws ObjectOpen when
+    // already open, ObjectClosed for a closed connection, CommandError for
+    // bad SQL. Filter and Sort set before Open apply.
+    void Open(const QString& source, const Connection& connection);
+    // Opens a disconnected recordset defined with Fields().Append, empty.
+    void Open();
+    // Drops the rows; fields of a disconnected recordset stay defined.
+    void Close();
+    ObjectState State() const;
+    QString Source() const { return m_source; }
+
+    // Fields of the current row.
+    FieldCollection& Fields() { return m_fields; }
+    Field Fields(const QString& name) { return m_fields.Item(name); }
+    Field Fields(int index) { return m_fields.Item(index); }
+    const std::vector<FieldInfo>& fieldInfos() const;
+
+    // Navigation. Moving past the last row sets EOF, before the first BOF;
+    // moving further from there throws NoCurrentRecord (as ADO does).
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    bool BOF() const;
+    // EOF_ because EOF is the C library's macro.
+    bool EOF_() const;
+    // Rows visible under the filter.
+    long RecordCount() const;
+    // 1-based position among the visible rows, or adPosBOF/adPosEOF.
+    long AbsolutePosition() const;
+    // Moves to the 1-based position; out of range throws InvalidArgument.
+    void setAbsolutePosition(long position);
+
+    // The key of the current row (throws NoCurrentRecord without one).
+    QVariant Bookmark() const;
+    // Moves to the row with that key; a row that is not visible (filtered
+    // out, deleted, unknown) throws InvalidArgument and leaves the position.
+    void setBookmark(const QVariant& bookmark);
+
+    // Filter text in ADO's grammar: comparisons (= <> < > <= >= LIKE, IN
+    // (list)), AND, OR, NOT, parentheses, 'text', numbers, #dd/mm/yyyy#,
+    // True/False, Null. Comparisons of text ignore case. The empty text
+    // removes the filter. A malformed text throws InvalidArgument and the
+    // former filter stays. Moves to the first visible row.
+    QString Filter() const { return m_filterText; }
+    void setFilter(const QString& filter);
+    void setFilter(FilterGroup none);
+    // "COL asc, COL2 desc"; empty restores the source's order. Unknown
+    // columns throw InvalidArgument. Keeps the current row.
+    QString Sort() const { return m_sortText; }
+    void setSort(const QString& sort);
+
+    // A second cursor over the same rows (see the file comment).
+    std::shared_ptr<Recordset> Clone();
+
+    // Editing.
+    EditMode editMode() const;
+    // Appends a pending new row and stands on it.
+    void AddNew();
+    // Stores the pending edit or new row (no-op without one).
+    void Update();
+    void CancelUpdate();
+    // Deletes the current row from its table and the recordset; the
+    // position moves to the next row (EOF when it was the last).
+    void Delete();
+    void UpdateBatch(AffectEnum affect = adAffectAll);
+    // Runs the source again, keeping filter and sort; stands on the first row.
+    void Requery();
+    // Re-reads the current row or all rows from the table; rows gone from
+    // the table leave the recordset. Keeps the position on the same row.
+    void Resync(AffectEnum affect = adAffectAll, ResyncEnum values = adResyncAllValues);
+
+    // Internal access for Field and FieldCollection.
+    QVariant fieldValue(int index) const;
+    void setFieldValue(int index, const QVariant& value);
+    void appendField(const FieldInfo& info);
+    int fieldIndex(const QString& name) const;
+
+signals:
+    void MoveComplete(jet::EventReason reason, jet::Recordset* recordset);
+    void RecordsetChanged(jet::EventReason reason);
+    void RecordChanged(jet::EventReason reason, long position);
+
+private:
+    Row* currentRow() const;
+    Row* currentRowUnchecked() const;
+    void requireOpen() const;
+    void requireCurrent() const;
+    void rebuildView(Row* keep);
+    void syncView() const;
+    void moveTo(long index, EventReason reason);
+    void emitMove(EventReason reason);
+    void emitChanged(EventReason reason);
+    void storePending();
+    void loadFromSource();
+
+    std::shared_ptr<ConnectionCore> m_core;
+    std::shared_ptr<RowStore> m_store;
+    std::vector<FieldInfo> m_definedFields; // Append before a disconnected Open
+    FieldCollection m_fields;
+    QString m_source;
+    QString m_filterText;
+    QString m_sortText;
+    std::shared_ptr<FilterExpression> m_filter;
+    std::vector<std::pair<int, bool>> m_sortKeys; // column, descending
+    mutable std::vector<Row*> m_view;
+    mutable quint64 m_viewVersion = 0;
+    mutable long m_pos = -1;  // index into m_view; -1 BOF, m_view.size() EOF
+    Row* m_pending = nullptr; // the row being added (not yet in the table)
+    std::unique_ptr<Row> m_pendingOwner;
+    long m_posBeforeAdd = -1;
+    bool m_open = false;
+    bool m_isClone = false;
+    int m_eventDepth = 0;
+};
+
+} // namespace jet

@@ -1,0 +1,44 @@
+// RowStore: the rows of one snapshot, shared by a recordset and its clones.
+// Rows are never freed while the store lives (a deleted row is only marked),
+// so cursors can hold plain pointers; `version` changes whenever rows are
+// added or deleted, which tells the other cursors to rebuild their view.
+// Internal to the database layer.
+#pragma once
+
+#include "platform/jet/fieldinfo.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace jet {
+
+struct Row {
+    std::vector<QVariant> values;
+    std::vector<QVariant> edit; // the pending edit, empty when none
+    std::vector<bool> changed;  // which fields the pending edit set
+    qint64 serial = 0;          // identity of rows without a key
+    bool deleted = false;
+    bool isNew = false; // added, not yet stored
+};
+
+struct RowStore {
+    std::vector<FieldInfo> fields;
+    QHash<QString, int> byName; // upper-case name -> first field of that name
+    std::vector<std::unique_ptr<Row>> rows;
+    QString table;      // the table written to; empty: read-only or disconnected
+    int keyColumn = -1; // the field that identifies a row (bookmark, writes)
+    quint64 version = 0;
+    qint64 nextSerial = 1;
+
+    int indexOf(const QString& name) const { return byName.value(name.toUpper(), -1); }
+    void addField(const FieldInfo& f) {
+        byName.insert(f.name.toUpper(), int(fields.size()));
+        fields.push_back(f);
+    }
+};
+
+} // namespace jet

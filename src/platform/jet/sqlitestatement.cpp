@@ -1,0 +1,47 @@
+// SqliteStatement: prepare, bind, step, finalize.
+#include "platform/jet/sqlitestatement.h"
+
+#include "platform/jet/connectioncore.h"
+#include "platform/jet/valueconvert.h"
+
+#include <sqlite3.h>
+
+namespace jet {
+
+SqliteStatement::SqliteStatement(ConnectionCore& core, const QString& sql) : m_core(core) {
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc =
+        sqlite3_prepare_v2(core.db(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        core.raise(rc, sql);
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::bind(int position, const QVariant& value) {
+    const int rc = ValueConvert::bind(m_stmt, position, value);
+    if (rc != SQLITE_OK)
+        m_core.raise(rc, QString::fromUtf8(sqlite3_sql(m_stmt)));
+}
+
+bool SqliteStatement::step() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_core.raise(rc, QString::fromUtf8(sqlite3_sql(m_stmt)));
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
+
+} // namespace jet

@@ -1,0 +1,30 @@
+// ValueConvert: the three crossings of a value: SQLite column -> QVariant of
+// the field's kind, any QVariant -> the field's kind (with Jet's checks), and
+// QVariant -> bound SQLite parameter in the storage conventions (YESNO as
+// -1/0, DATETIME as "yyyy-MM-dd HH:mm:ss" text).
+#pragma once
+
+#include "platform/jet/fieldinfo.h"
+
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+namespace jet {
+
+class ValueConvert {
+public:
+    // The value of column col of the current row of stmt, read as kind.
+    static QVariant read(sqlite3_stmt* stmt, int col, JetKind kind);
+    // The value converted to the field's kind. Throws Error::InvalidValue
+    // naming the field when it cannot be: text into a number or a date, a
+    // number outside the kind's range, text longer than the defined size.
+    // Whole-number kinds round halves to even, as Jet does.
+    static QVariant coerce(const QVariant& value, const FieldInfo& field);
+    // Binds value at 1-based position in the storage conventions.
+    static int bind(sqlite3_stmt* stmt, int position, const QVariant& value);
+    // "yyyy-MM-dd HH:mm:ss" text to a date; invalid when it is not one.
+    static QDateTime parseIso(const QString& text);
+};
+
+} // namespace jet
