@@ -1,17 +1,83 @@
-// The process-wide service object: one instance, oFunction, created by
-// start-up and used by every window for messages, connection strings and the
-// other shared services. It keeps no state but PC_KEY_SESSION.
+// The process-wide service object: one instance, bMain::oFunction, created by
+// start-up and used by every window for messages, connection strings, the
+// selection filters, the run counter, small system services, saved
+// optimisation files, backup and restore, the shared database, distances,
+// web look-ups and colours. It keeps no state but PC_KEY_SESSION; what it
+// needs of the main window it reaches through the installed ServiceHost.
+//
+// Every member follows the program's error convention: a failure shows the
+// standard error report naming "cFunction.<member>()" and the member returns
+// normally with the result its comment gives; the members that say so go on
+// past failures instead.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
+class KeyedDictionary;
 class QWidget;
 class TaskDialog;
+namespace jet {
+class Connection;
+}
 
 class cFunction {
 public:
     // Key of the last route page opened; written and read by other windows.
     QString PC_KEY_SESSION;
+
+    // --- Small system services ---------------------------------------------
+
+    // A new route-page key: the computer name in lower case ("PcNoName" when
+    // it cannot be read), "_", the date, time and seconds since midnight, with
+    // " - / : . , \ ( ) =" removed throughout. Always returns a key.
+    QString GetNamePC();
+    // The key GetNamePC builds from a given computer name and moment.
+    static QString BuildNamePC(const QString& computerName, const QDateTime& now);
+
+    // Waits more than `Millisecondi` hundredths of a second while window
+    // events go on; the wait pointer is set first when `MouseWaitStart`, and
+    // the default pointer restored at the end when `MouseWaitFinish`.
+    void Attendi(qint16 Millisecondi, bool MouseWaitStart, bool MouseWaitFinish);
+
+    // Opens a web address or a "mailto:" address in the user's default
+    // program. Every failure is ignored; nothing is reported.
+    void Navigate(QWidget* hwnd, const QString& WebPageURL);
+
+    // "hh:mm:ss" of a number of seconds (hours may have more digits); the
+    // empty text after a failure (beyond the 32-bit range).
+    QString TrasformaInHHMMSS(double TempoInSecondi);
+
+    // Splits red + 256 green + 65536 blue into its parts.
+    void LongToRGB(qint32 lngColor, qint16& intRed, qint16& intGreen, qint16& intBlue);
+
+    // --- Pallet selection ----------------------------------------------------
+
+    // Condition on MG02_ID over the keys of `dicMagSel` flagged true, in the
+    // dictionary's order, ids from `dicMagId`: " (MG02_ID = 7)" for one,
+    // " (MG02_ID IN (7, 9, 12))" for several (no size limit), " (MG02_ID = -1)"
+    // for none. Usable as a recordset filter and after "where ". The empty
+    // text after a failure (a dictionary missing).
+    QString GetFiltroBoxesSel(const KeyedDictionary* dicMagId, const KeyedDictionary* dicMagSel);
+    // The same restricted to pallets with a route stop:
+    // " (MG02_ID = 7 and MG02_ORDER > 0)", " (MG02_ID IN (7, 9) and
+    // MG02_ORDER > 0)", " (MG02_ID = -1)" for none.
+    QString GetFiltroBoxesSelOrder(const KeyedDictionary* dicMagId,
+                                   const KeyedDictionary* dicMagSel);
+    // Number of keys flagged true; 0 after a failure.
+    double GetTotPalletSelezionati(const KeyedDictionary* dicMagSel);
+
+    // --- Optimisation run counter ------------------------------------------
+
+    // The last run number of CT01_CONTATORI on `xConn` (row with code 1,
+    // created with 1 when missing); the row is saved unchanged. 0 after a
+    // failure.
+    double GetLastContatore(jet::Connection& xConn);
+    // Advances the counter (a new row starts at 1) and returns the stored
+    // value; 0 after a failure, the row unchanged.
+    double GetNewContatore(jet::Connection& xConn);
+
+    // --- Messages and connection strings -------------------------------------
 
     // Shows a notice, outcome or warning modally over `Win` on its task-dialog
     // control `TSK`, which is reset first so nothing of an earlier dialog
@@ -25,4 +91,41 @@ public:
     // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + DatabasePath + ";".
     // The path goes in unchanged and the file is not looked at.
     QString GetStringConnection(const QString& DatabasePath);
+
+    // --- Geography and the web ---------------------------------------------
+
+    // Air distance in km of two points in decimal degrees (spherical law of
+    // cosines, 111.18957696 km per degree). Equal points give 0.
+    double GetDistanzaKm2Punti(double lat1, double lng1, double lat2, double lng2);
+
+    // Geocodes a free-text address: "<location>\r\n<lat>…</lat>\r\n<lng>…</lng>
+    // \r\n</location>\r\n" with the first latitude and longitude of the
+    // service's answer as it wrote them, or 0 for each that is missing. When
+    // `found` is given it tells whether the service really gave both
+    // coordinates, so callers can keep the old ones when it did not.
+    QString GetLocation(const QString& Indirizzo, bool* found = nullptr);
+    // The route service's answer for PC_KEY_SESSION ("km*time"), unchanged;
+    // the empty text when none came.
+    QString GetRouteKm();
+
+    // --- Colours -----------------------------------------------------------
+
+    // "#RRGGBB" of a colour value; the highest bit set names a system colour,
+    // which is resolved first.
+    QString ColourToHTML(qint32 clr);
+    // "#RRGGBB" of the three low bytes, system colours not resolved.
+    QString GetHexColors(qint32 SelectedColor);
+    // Moves the main window's default-colour cursor to the next row of
+    // AN03_COLORDEFAULT above `ColorCurrPos` (by AN03_POS), wrapping to the
+    // first; an empty table gets the seed row (10, 10526975). The new cursor
+    // goes to the main window only; `ColorCurrVal` is not used.
+    void GetNextColor(qint16 ColorCurrPos, qint32 ColorCurrVal);
+
+private:
+    double acos(double x);
+    double deg2rad(double deg);
+    double rad2deg(double rad);
+    quint8 getRed(qint32 colour);
+    quint8 getGreen(qint32 colour);
+    quint8 getBlue(qint32 colour);
 };

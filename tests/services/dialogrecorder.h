@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dialogs/taskdialog.h"
+#include "qstringprint.h"
 
 #include <QList>
 

@@ -6,6 +6,7 @@
 #include "services/resumenext.h"
 #include "startup/apptitle.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ TEST(ErrorReport, TextHasTheFourLinesSeparatedByEmptyLines) {
 
 TEST(ErrorReport, ProcedureReportsTheStatementThatFailedAndReturnsTheFallback) {
     DialogRecorder dialogs;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 
     Procedure proc(QStringLiteral("bFunction.FormatoDB"));
     int ranAfterFailure = 0;

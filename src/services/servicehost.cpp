@@ -1,0 +1,22 @@
+// The installed main-window host of the shared services.
+#include "services/servicehost.h"
+
+#include "services/apperror.h"
+
+namespace {
+ServiceHost* g_host = nullptr;
+}
+
+ServiceHost* ServiceHost::instance() {
+    return g_host;
+}
+
+ServiceHost& ServiceHost::require() {
+    if (g_host == nullptr)
+        throw AppError(QStringLiteral("La finestra principale non è disponibile"));
+    return *g_host;
+}
+
+void ServiceHost::install(ServiceHost* host) {
+    g_host = host;
+}

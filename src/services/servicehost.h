@@ -1,0 +1,63 @@
+// What the shared services need of the main window: its window and task
+// dialog for messages, its one file dialog, the reopening of its recordsets,
+// the containers panel, its container and pallet recordsets and its default
+// colour cursor. The main window implements this and installs itself when it
+// is created; tests install a stand-in. Keeping the services on this narrow
+// surface lets them be tested without the whole window.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+class TaskDialog;
+namespace jet {
+class Recordset;
+}
+
+class ServiceHost {
+public:
+    // One request to the main window's shared file dialog.
+    struct FileRequest {
+        enum Kind { Open, Save };
+        Kind kind = Open;
+        QString title;
+        // "description|pattern", the first entry selected.
+        QString filter;
+        // Set the dialog's file name first (empty text empties it); nullopt
+        // keeps the name the dialog remembers from its last use.
+        std::optional<QString> fileName;
+    };
+
+    virtual ~ServiceHost() = default;
+
+    // The main window, owner of messages and caption holder.
+    virtual QWidget* mainWindow() = 0;
+    // The main window's task-dialog control (fMain.TSK).
+    virtual TaskDialog* taskDialog() = 0;
+    // Shows the shared file dialog; the chosen full path, or nullopt when
+    // the user cancelled.
+    virtual std::optional<QString> askFile(const FileRequest& request) = 0;
+    // fMain.InizialieRecordset: reopens every recordset on the connections
+    // and rebinds the grids; reports its own failures.
+    virtual void InizialieRecordset() = 0;
+    // fMain.InizialieRecordsetOptim: reopens the result recordsets on cnTemp.
+    virtual void InizialieRecordsetOptim() = 0;
+    // Selects the ribbon tab 1037, checks the containers button 1021 alone
+    // (DeCheckAllButton) and brings the containers page to the front.
+    virtual void showContainersPanel() = 0;
+    // fMain.rstContainers and fMain.rstBoxes: open and updatable.
+    virtual jet::Recordset* rstContainers() = 0;
+    virtual jet::Recordset* rstBoxes() = 0;
+    // fMain.ColorCurrPos and fMain.ColorCurrVal.
+    virtual void setColorCurrPos(qint16 pos) = 0;
+    virtual void setColorCurrVal(qint32 colour) = 0;
+
+    // The installed host (the main window), or nullptr.
+    static ServiceHost* instance();
+    // The installed host; throws AppError when none is installed.
+    static ServiceHost& require();
+    // Installs `host` (nullptr uninstalls).
+    static void install(ServiceHost* host);
+};
