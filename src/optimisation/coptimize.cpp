@@ -51,7 +51,7 @@ std::vector<RouteSearch::Point> routePoints(const RouteTable& p, int stops) {
 } // namespace
 
 QString cOptimize::builtInAccessTag() {
-    return QStringLiteral("<Br1mL0adK3y9>");
+    return QStringLiteral("<BL7Kq2Xw9RmT>");
 }
 
 QString cOptimize::accessTagSetting() {
