@@ -1,0 +1,262 @@
+// NavBarMini: see navbarmini.h.
+#include "navbar/navbarmini.h"
+
+#include "navbar/hotbuttonmarker.h"
+#include "navbar/navbutton.h"
+#include "navbar/propertystore.h"
+#include "navbar/separatorline.h"
+
+#include <QFont>
+
+namespace Trackpane {
+
+namespace {
+
+constexpr int kBarHeight = 24;
+constexpr int kButtonSize = 24;
+constexpr int kLineTop = 2;
+constexpr int kLineBottom = 22;
+constexpr quint32 kButtonFaceColour = 0x8000000Fu;
+constexpr int kNavigatorTabIndex = 11;
+constexpr int kSelAllTabIndex = 12;
+
+std::vector<std::pair<QString, QVariant>> persistedDefaults() {
+    return {
+        {QStringLiteral("BackColor"), QVariant(kButtonFaceColour)},
+        {QStringLiteral("DisplayNavigator"), true},
+        {QStringLiteral("DisplayAggiungi"), true},
+        {QStringLiteral("DisplayElimina"), true},
+        {QStringLiteral("DisplayEliminaTutti"), true},
+        {QStringLiteral("DisplayNoFiltro"), true},
+        {QStringLiteral("DisplayEsportaExcel"), true},
+        {QStringLiteral("DisplaySelTutti"), true},
+        {QStringLiteral("EnableNoFiltro"), true},
+    };
+}
+
+QString key(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+NavBarMini::NavBarMini(QWidget* parent)
+    : QWidget(parent), store_(std::make_unique<PropertyStore>(persistedDefaults())),
+      hot_(std::make_unique<HotButtonMarker>()) {
+    // Tahoma is rare on Linux; the condensed face keeps the captions inside
+    // their buttons as Tahoma does.
+    QFont barFont;
+    barFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
+    barFont.setPointSizeF(8.25);
+    setFont(barFont);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    createControls();
+    Layout();
+}
+
+NavBarMini::~NavBarMini() = default;
+
+void NavBarMini::createControls() {
+    picNavigator = new QWidget(this);
+    picNavigator->setObjectName(QStringLiteral("picNavigator"));
+    picNavigator->setProperty("TabIndex", kNavigatorTabIndex);
+    picNavigator->setFixedSize(99, 25);
+    picSelAll = new QWidget(this);
+    picSelAll->setObjectName(QStringLiteral("picSelAll"));
+    picSelAll->setProperty("TabIndex", kSelAllTabIndex);
+    picSelAll->setFixedSize(49, 25);
+
+    struct ButtonDef {
+        NavButton* NavBarMini::*field;
+        const char* name;
+        const char* tag;
+        QWidget* owner;
+        int left; // inside the group; stand-alone buttons are placed by the layout
+        void (NavBarMini::*event)();
+    };
+    const ButtonDef defs[] = {
+        {&NavBarMini::cmdInizio, "cmdInizio", "Inizio", picNavigator, 0, &NavBarMini::Inizio},
+        {&NavBarMini::cmdIndietro, "cmdIndietro", "Indietro", picNavigator, 25,
+         &NavBarMini::Indietro},
+        {&NavBarMini::cmdAvanti, "cmdAvanti", "Avanti", picNavigator, 50, &NavBarMini::Avanti},
+        {&NavBarMini::cmdFine, "cmdFine", "Fine", picNavigator, 75, &NavBarMini::Ultimo},
+        {&NavBarMini::cmdSelAll, "cmdSelAll", "Seleziona tutti", picSelAll, 0,
+         &NavBarMini::SelezionaTutti},
+        {&NavBarMini::cmdDeselAll, "cmdDeselAll", "Deseleziona tutti", picSelAll, 25,
+         &NavBarMini::DeselezionaTutti},
+        {&NavBarMini::cmdAdd, "cmdAdd", "Aggiungi", this, 0, &NavBarMini::Aggiungi},
+        {&NavBarMini::cmdDel, "cmdDel", "Elimina", this, 0, &NavBarMini::Elimina},
+        {&NavBarMini::cmdDelAll, "cmdDelAll", "Elimina tutti", this, 0, &NavBarMini::EliminaTutti},
+        {&NavBarMini::cmdDelFilter, "cmdDelFilter", "No filtro", this, 0, &NavBarMini::NoFilter},
+        {&NavBarMini::cmdExportExcel, "cmdExportExcel", "Esporta su Excel", this, 0,
+         &NavBarMini::EsportaExcel},
+    };
+
+    int tabIndex = 0;
+    for (const ButtonDef& def : defs) {
+        auto* button =
+            new NavButton(key(def.name), QString::fromUtf8(def.tag), tabIndex++, 16, def.owner);
+        button->setGeometry(def.left, 0, kButtonSize, kButtonSize);
+        this->*def.field = button;
+        connect(button, &QAbstractButton::clicked, this, def.event);
+        connect(button, &NavButton::PointerMoved, this, &NavBarMini::CheckMouseIn);
+    }
+
+    // Line 0 stands ahead of the selection group, 1 ahead of the add and
+    // delete block, 2 ahead of cmdDelFilter, 3 ahead of cmdExportExcel.
+    for (int i = 0; i < 4; ++i) {
+        auto* line = new SeparatorLine(this);
+        line->setObjectName(QStringLiteral("Ln%1").arg(i));
+        Ln.push_back(line);
+    }
+}
+
+bool NavBarMini::EnableNoFiltro() const {
+    return store_->flag(key("EnableNoFiltro"));
+}
+void NavBarMini::setEnableNoFiltro(bool value) {
+    writeFlag("EnableNoFiltro", value);
+}
+bool NavBarMini::DisplayNavigator() const {
+    return store_->flag(key("DisplayNavigator"));
+}
+void NavBarMini::setDisplayNavigator(bool value) {
+    writeFlag("DisplayNavigator", value);
+}
+bool NavBarMini::DisplaySelTutti() const {
+    return store_->flag(key("DisplaySelTutti"));
+}
+void NavBarMini::setDisplaySelTutti(bool value) {
+    writeFlag("DisplaySelTutti", value);
+}
+bool NavBarMini::DisplayAggiungi() const {
+    return store_->flag(key("DisplayAggiungi"));
+}
+void NavBarMini::setDisplayAggiungi(bool value) {
+    writeFlag("DisplayAggiungi", value);
+}
+bool NavBarMini::DisplayElimina() const {
+    return store_->flag(key("DisplayElimina"));
+}
+void NavBarMini::setDisplayElimina(bool value) {
+    writeFlag("DisplayElimina", value);
+}
+bool NavBarMini::DisplayEliminaTutti() const {
+    return store_->flag(key("DisplayEliminaTutti"));
+}
+void NavBarMini::setDisplayEliminaTutti(bool value) {
+    writeFlag("DisplayEliminaTutti", value);
+}
+bool NavBarMini::DisplayNoFiltro() const {
+    return store_->flag(key("DisplayNoFiltro"));
+}
+void NavBarMini::setDisplayNoFiltro(bool value) {
+    writeFlag("DisplayNoFiltro", value);
+}
+bool NavBarMini::DisplayEsportaExcel() const {
+    return store_->flag(key("DisplayEsportaExcel"));
+}
+void NavBarMini::setDisplayEsportaExcel(bool value) {
+    writeFlag("DisplayEsportaExcel", value);
+}
+
+quint32 NavBarMini::BackColor() const {
+    return store_->colour(key("BackColor"));
+}
+void NavBarMini::setBackColor(quint32 value) {
+    store_->set(key("BackColor"), QVariant(value));
+    emit PropertyChanged(key("BackColor"));
+}
+
+void NavBarMini::writeFlag(const char* name, bool value) {
+    store_->set(key(name), value);
+    emit PropertyChanged(key(name));
+    Layout();
+}
+
+void NavBarMini::WriteProperties(QVariantMap& bag) const {
+    store_->write(bag);
+}
+
+void NavBarMini::ReadProperties(const QVariantMap& bag) {
+    store_->read(bag);
+}
+
+QStringList NavBarMini::PersistedKeys() {
+    return PropertyStore(persistedDefaults()).keys();
+}
+
+void NavBarMini::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout();
+}
+
+void NavBarMini::showEvent(QShowEvent* event) {
+    Layout();
+    QWidget::showEvent(event);
+}
+
+void NavBarMini::Layout() {
+    if (layingOut_)
+        return;
+    layingOut_ = true;
+
+    // Each separator keeps one empty pixel on either side.
+    const auto separator = [this](int index, bool shown, int& left) {
+        Ln[index]->setVisible(shown);
+        if (!shown)
+            return;
+        Ln[index]->place(left + 1, kLineTop, kLineBottom);
+        left += 3;
+    };
+
+    int left = 0;
+    picNavigator->setVisible(DisplayNavigator());
+    if (DisplayNavigator()) {
+        picNavigator->move(left, 0);
+        left += picNavigator->width();
+    }
+    picSelAll->setVisible(DisplaySelTutti());
+    separator(0, DisplaySelTutti(), left);
+    if (DisplaySelTutti()) {
+        picSelAll->move(left, 0);
+        left += picSelAll->width();
+    }
+    const bool anyEdit = DisplayAggiungi() || DisplayElimina() || DisplayEliminaTutti();
+    separator(1, anyEdit, left);
+    for (auto [button, shown] :
+         {std::pair{cmdAdd, DisplayAggiungi()}, std::pair{cmdDel, DisplayElimina()},
+          std::pair{cmdDelAll, DisplayEliminaTutti()}}) {
+        button->setVisible(shown);
+        if (shown) {
+            button->move(left, 0);
+            left += button->width() + 1;
+        }
+    }
+    if (anyEdit)
+        left -= 1;
+    cmdDelFilter->setVisible(DisplayNoFiltro());
+    separator(2, DisplayNoFiltro(), left);
+    if (DisplayNoFiltro()) {
+        cmdDelFilter->move(left, 0);
+        left += cmdDelFilter->width();
+    }
+    cmdExportExcel->setVisible(DisplayEsportaExcel());
+    separator(3, DisplayEsportaExcel(), left);
+    if (DisplayEsportaExcel()) {
+        cmdExportExcel->move(left, 0);
+        left += cmdExportExcel->width();
+    }
+    cmdDelFilter->setEnabled(EnableNoFiltro());
+
+    setFixedSize(left, kBarHeight);
+    layingOut_ = false;
+}
+
+void NavBarMini::CheckMouseIn(NavButton* button) {
+    if (hot_->CheckMouseIn(button->TabIndex()))
+        emit MouseIn(button);
+}
+
+} // namespace Trackpane
