@@ -1,0 +1,142 @@
+// The optimisation run counter and the default colour cycle, on a freshly
+// installed local database.
+#include "dialogrecorder.h"
+#include "fakehost.h"
+#include "platform/jet/connection.h"
+#include "services/cfunction.h"
+#include "startup/bmain.h"
+#include "support/datafolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid()) << folder.error().toStdString();
+        cn = std::make_shared<jet::Connection>(
+            f.GetStringConnection(folder.file(QStringLiteral("BrimloData.mdb"))));
+    }
+    // Rows of a two-column query as "a=b" texts in key order.
+    QStringList rows(const QString& sql) {
+        QStringList out;
+        auto rst = cn->Execute(sql);
+        for (; !rst->EOF_(); rst->MoveNext())
+            out << rst->Fields(0).Value().toString() + QLatin1Char('=') +
+                       (rst->Fields(1).Value().isNull() ? QStringLiteral("null")
+                                                        : rst->Fields(1).Value().toString());
+        return out;
+    }
+
+    TempDataFolder folder;
+    std::shared_ptr<jet::Connection> cn;
+    cFunction f;
+};
+
+using Counter = DataTest;
+
+TEST_F(Counter, ReadsAdvancesAndCreatesTheRow) {
+    const struct {
+        const char* name;
+        const char* setup; // rows put in place of the installed ones
+        bool advance;
+        double result;
+        const char* stored; // "code=value" rows afterwards
+    } cases[] = {
+        {"empty, new", "", true, 1, "1=1"},
+        {"empty, last", "", false, 1, "1=1"},
+        {"41, last", "(1, 41)", false, 41, "1=41"},
+        {"41, new", "(1, 41)", true, 42, "1=42"},
+        {"other code only", "(2, 7)", true, 1, "1=1,2=7"},
+    };
+    for (const auto& c : cases) {
+        cn->Execute(QStringLiteral("DELETE * FROM CT01_CONTATORI"));
+        if (*c.setup)
+            cn->Execute(
+                QStringLiteral("INSERT INTO CT01_CONTATORI (CT01_CODE_AN05, CT01_OPTIM) VALUES ") +
+                QString::fromLatin1(c.setup));
+        const double got = c.advance ? f.GetNewContatore(*cn) : f.GetLastContatore(*cn);
+        EXPECT_EQ(got, c.result) << c.name;
+        EXPECT_EQ(rows(QStringLiteral("select CT01_CODE_AN05, CT01_OPTIM from CT01_CONTATORI "
+                                      "order by CT01_CODE_AN05"))
+                      .join(QLatin1Char(',')),
+                  QString::fromLatin1(c.stored))
+            << c.name;
+    }
+    EXPECT_EQ(f.GetNewContatore(*cn), 2) << "a new run after a fresh row counts on from it";
+}
+
+TEST_F(Counter, FailuresReportAndReturnZeroLeavingTheRow) {
+    DialogRecorder dialogs;
+    cn->Execute(QStringLiteral("UPDATE CT01_CONTATORI SET CT01_OPTIM = NULL"));
+    EXPECT_EQ(f.GetNewContatore(*cn), 0);
+    EXPECT_EQ(rows(QStringLiteral("select CT01_CODE_AN05, CT01_OPTIM from CT01_CONTATORI")),
+              QStringList{QStringLiteral("1=null")});
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.at(0).content.contains(
+        QStringLiteral("Routine: cFunction.GetNewContatore()")));
+
+    cn->Close();
+    EXPECT_EQ(f.GetLastContatore(*cn), 0);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown.at(1).content.contains(
+        QStringLiteral("Routine: cFunction.GetLastContatore()")));
+}
+
+class ColourCycle : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        bMain::cnLocale = cn;
+    }
+    void TearDown() override { bMain::cnLocale.reset(); }
+    FakeHost host;
+};
+
+TEST_F(ColourCycle, TakesTheNextPositionAndWraps) {
+    // Rows go in out of order, so only an ordered query finds the next one.
+    cn->Execute(QStringLiteral("DELETE * FROM AN03_COLORDEFAULT"));
+    cn->Execute(QStringLiteral("INSERT INTO AN03_COLORDEFAULT (AN03_POS, AN03_COLOR) VALUES "
+                               "(30, 300), (10, 100), (20, 200)"));
+    const struct {
+        qint16 from;
+        qint16 pos;
+        qint32 colour;
+    } cases[] = {{10, 20, 200}, {20, 30, 300}, {30, 10, 100},
+                 {15, 20, 200}, {-5, 10, 100}, {99, 10, 100}};
+    for (const auto& c : cases) {
+        f.GetNextColor(c.from, 12345);
+        EXPECT_EQ(host.colorPos, c.pos) << c.from;
+        EXPECT_EQ(host.colorVal, c.colour) << c.from;
+    }
+}
+
+TEST_F(ColourCycle, EmptyTableGetsTheSeedRowAndOneRowRepeats) {
+    cn->Execute(QStringLiteral("DELETE * FROM AN03_COLORDEFAULT"));
+    f.GetNextColor(10, 0);
+    EXPECT_EQ(host.colorPos, 10);
+    EXPECT_EQ(host.colorVal, 10526975);
+    EXPECT_EQ(rows(QStringLiteral("select AN03_POS, AN03_COLOR from AN03_COLORDEFAULT")),
+              QStringList{QStringLiteral("10=10526975")});
+    host.colorPos = -1;
+    f.GetNextColor(10, 0);
+    EXPECT_EQ(host.colorPos, 10) << "nothing above 10: the cycle starts again on the seed";
+    EXPECT_EQ(rows(QStringLiteral("select AN03_POS, AN03_COLOR from AN03_COLORDEFAULT")).size(), 1);
+}
+
+TEST_F(ColourCycle, FailureReportsAndKeepsWhatWasSet) {
+    DialogRecorder dialogs;
+    cn->Execute(QStringLiteral("DELETE * FROM AN03_COLORDEFAULT"));
+    cn->Execute(
+        QStringLiteral("INSERT INTO AN03_COLORDEFAULT (AN03_POS, AN03_COLOR) VALUES (40000, 5)"));
+    f.GetNextColor(0, 0);
+    EXPECT_EQ(host.colorPos, -1) << "a position beyond 16 bits is not taken";
+    cn->Close();
+    f.GetNextColor(0, 0);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(
+        dialogs.shown.at(1).content.contains(QStringLiteral("Routine: cFunction.GetNextColor()")));
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// A stand-in for the main window as the shared services see it: it answers
+// file dialogs from a queue, counts the reopening of recordsets and the
+// showing of the containers panel, keeps the colour cursor, and offers open
+// container and pallet recordsets on the connections the test gives.
+#pragma once
+
+#include "platform/dialogs/taskdialog.h"
+#include "platform/jet/recordset.h"
+#include "services/servicehost.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class FakeHost : public ServiceHost {
+public:
+    FakeHost() { ServiceHost::install(this); }
+    ~FakeHost() override { ServiceHost::install(nullptr); }
+
+    // Answers of the next file dialogs, in order; nullopt is a cancel.
+    QList<std::optional<QString>> answers;
+    // What each dialog was asked with.
+    QList<FileRequest> requests;
+    int reopenedRecordsets = 0;
+    int reopenedResults = 0;
+    int containersShown = 0;
+    qint16 colorPos = -1;
+    qint32 colorVal = -1;
+    QWidget window;
+    TaskDialog tsk;
+    std::shared_ptr<jet::Recordset> containers;
+    std::shared_ptr<jet::Recordset> boxes;
+    // Called inside InizialieRecordset / InizialieRecordsetOptim, e.g. to
+    // check which connections are open at that moment.
+    std::function<void()> onReopen;
+
+    QWidget* mainWindow() override { return &window; }
+    TaskDialog* taskDialog() override { return &tsk; }
+    std::optional<QString> askFile(const FileRequest& request) override {
+        requests.append(request);
+        return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+    }
+    void InizialieRecordset() override {
+        ++reopenedRecordsets;
+        if (onReopen)
+            onReopen();
+    }
+    void InizialieRecordsetOptim() override {
+        ++reopenedResults;
+        if (onReopen)
+            onReopen();
+    }
+    void showContainersPanel() override { ++containersShown; }
+    jet::Recordset* rstContainers() override { return containers.get(); }
+    jet::Recordset* rstBoxes() override { return boxes.get(); }
+    void setColorCurrPos(qint16 pos) override { colorPos = pos; }
+    void setColorCurrVal(qint32 colour) override { colorVal = colour; }
+};
