@@ -140,6 +140,7 @@ void Draw3D::beginFrame() {
 }
 
 void Draw3D::DrawEND() {
+    sink().finish();
     if (m_frameSink != &m_glSink || !makeCurrent() || !m_fbo)
         return;
     // The frame is read back from the framebuffer and presented by the

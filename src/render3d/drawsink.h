@@ -24,6 +24,9 @@ public:
     virtual void color(float r, float g, float b) = 0;
     virtual void texCoord(float s, float t) = 0;
     virtual void vertex(float x, float y, float z) = 0;
+
+    // End of the frame: everything issued so far must reach the picture.
+    virtual void finish() {}
 };
 
 // Takes every call and draws nothing: the frames drawn while there is no

@@ -1,0 +1,94 @@
+// Frames per second and time per box of the 3D view at 1280 x 800 for 500,
+// 2,000 and 5,000 labelled boxes in a 40-foot container, the way a drag
+// redraws it: every frame turns the camera a little and draws the whole scene.
+// "hidden" draws into the control's framebuffer and reads the frame back;
+// "shown" also paints each frame on the visible control.
+//
+// Besides the wall-clock figures it prints the CPU time per frame of the
+// drawing thread and of the rasteriser's threads: on a machine shared with
+// other work the wall clock mostly measures the sharing, while the drawing
+// thread's time is what bounds the frame rate of an idle machine.
+#include "demoscene.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Figures {
+    double fps;
+    double msPerFrame;
+    double drawingCpuMs;
+    double rasterCpuMs;
+};
+
+Figures measure(Draw3D& view, bool present) {
+    for (int i = 0; i < 3; ++i)
+        view.DrawAll();
+    const double thread0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double process0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    QElapsedTimer timer;
+    timer.start();
+    int frames = 0;
+    while (timer.elapsed() < 3000 || frames < 10) {
+        view.xRotation += 0.5f;
+        view.DrawAll();
+        if (present)
+            view.picDraw()->repaint();
+        ++frames;
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double drawing = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0) / frames;
+    const double all = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0) / frames;
+    return {frames * 1000.0 / ms, ms / frames, drawing, all - drawing};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Draw3D view;
+    view.InitProperties();
+    view.resize(1280, 800);
+    if (view.hrc == 0) {
+        std::fprintf(stderr, "No OpenGL context: run under xvfb-run.\n");
+        return 1;
+    }
+    double load[1] = {0};
+    getloadavg(load, 1);
+    std::printf("3D view, 1280 x 800, labelled boxes in a 40-foot container "
+                "(load average %.1f)\n",
+                load[0]);
+    std::printf("%6s  %-7s %7s %9s %8s %13s %12s\n", "boxes", "mode", "fps", "ms/frame", "us/box",
+                "draw-cpu ms", "raster-cpu ms");
+    for (const bool present : {false, true}) {
+        if (present) {
+            view.show();
+            QApplication::processEvents();
+        }
+        for (const int boxes : {500, 2000, 5000}) {
+            DemoScene::load(view, boxes);
+            view.LoadAllTextures();
+            view.ZoomAll(false, 0);
+            view.ZoomAll(false, 0);
+            const Figures f = measure(view, present);
+            std::printf("%6d  %-7s %7.1f %9.2f %8.2f %13.2f %12.2f\n", view.Items()->Count(),
+                        present ? "shown" : "hidden", f.fps, f.msPerFrame,
+                        f.msPerFrame * 1000.0 / view.Items()->Count(), f.drawingCpuMs,
+                        f.rasterCpuMs);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
