@@ -31,6 +31,16 @@ struct State {
     int group = 0;
 };
 
+// What the search asks of a block thousands of times per step, packed tight.
+struct BlockKey {
+    Length sx, sy, sz;
+    int64_t volume;
+    Weight weight;
+    int group;
+    int item0, item1; // item1 -1 when the block has one item
+    int64_t need0, need1;
+};
+
 bool contains(const Space& a, const Space& b) {
     return a.x0 <= b.x0 && a.y0 <= b.y0 && a.z0 <= b.z0 && a.x1 >= b.x1 && a.y1 >= b.y1 &&
            a.z1 >= b.z1;
@@ -42,12 +52,45 @@ public:
            Clock::time_point deadline)
         : space_(space), items_(items), effort_(effort), deadline_(deadline) {
         blocks_ = buildBlocks(items, space.across, space.up, space.depth, 12000);
+        for (const Block& b : blocks_) {
+            BlockKey k{b.sx,
+                       b.sy,
+                       b.sz,
+                       b.volume,
+                       b.weight,
+                       b.group,
+                       b.parts[0].item,
+                       -1,
+                       b.parts[0].count(),
+                       0};
+            if (b.partCount == 2) {
+                if (b.parts[1].item == b.parts[0].item) {
+                    k.need0 += b.parts[1].count();
+                } else {
+                    k.item1 = b.parts[1].item;
+                    k.need1 = b.parts[1].count();
+                }
+            }
+            keys_.push_back(k);
+        }
         for (const PackItem& item : items) {
             orientations_.push_back(orientationsOf(item));
             groupCount_ = std::max(groupCount_, item.group + 1);
             totalVolume_ += item.width * item.length * item.height * item.quantity;
         }
         bound_ = std::min(totalVolume_, space.across * space.up * space.depth);
+        // One upright box type: no vertical line meets more than up / height
+        // boxes, so the count is at most that many floors of the floor area.
+        const auto offered = std::count_if(items.begin(), items.end(),
+                                           [](const PackItem& i) { return i.quantity > 0; });
+        for (const PackItem& item : items) {
+            if (offered == 1 && item.quantity > 0 && item.upright) {
+                const int64_t floors = space.up / item.height;
+                const int64_t perFloor = (space.across * space.depth) / (item.width * item.length);
+                bound_ =
+                    std::min(bound_, floors * perFloor * item.width * item.length * item.height);
+            }
+        }
     }
 
     PackResult run() {
@@ -62,53 +105,66 @@ public:
         complete(greedy);
         best_ = greedy;
 
-        // Widen the tree step by step; each pass walks from the empty container,
-        // trying the `width` largest blocks that fit the chosen space and keeping
-        // the one whose greedy completion loads the most.
-        for (int width = 2; !finished(); width = width < 4 ? width + 1 : width * 3 / 2) {
-            State state = start;
-            bool anyChoice = false;
-            while (!finished()) {
-                const int si = selectSpace(state);
-                if (si < 0) {
-                    if (!moveToGroup(state, state.group + 1)) {
-                        break;
-                    }
-                    continue;
-                }
-                const std::vector<int> candidates = fittingBlocks(state, si, width);
-                if (candidates.empty()) {
-                    state.spaces[si].deadForGroup = state.group;
-                    continue;
-                }
-                anyChoice = anyChoice || candidates.size() > 1;
-                int chosen = candidates.front();
-                int64_t chosenVolume = -1;
-                for (int b : candidates) {
-                    State trial = state;
-                    place(trial, b, si);
-                    complete(trial);
-                    if (trial.volume > chosenVolume) {
-                        chosenVolume = trial.volume;
-                        chosen = b;
-                    }
-                    if (trial.volume > best_.volume) {
-                        best_ = std::move(trial);
-                    }
-                    if (finished()) {
-                        break;
-                    }
-                }
-                place(state, chosen, si);
+        // Widen the tree step by step, for each space order in turn; each pass
+        // walks from the empty container, trying the `width` largest blocks that
+        // fit the chosen space and keeping the one whose greedy completion loads
+        // the most.
+        int width[2] = {1, 1};
+        bool exhausted[2] = {false, false};
+        for (int round = 0; !finished() && !(exhausted[0] && exhausted[1]); ++round) {
+            const int order = round % 2;
+            if (exhausted[order]) {
+                continue;
             }
-            if (!anyChoice) {
-                break; // every step had one choice: a wider tree finds nothing new
-            }
+            acrossFirst_ = order == 1;
+            width[order] = width[order] < 4 ? width[order] + 1 : width[order] * 3 / 2;
+            // When every step had a single choice a wider tree finds nothing new.
+            exhausted[order] = !searchPass(start, width[order]);
         }
         return result();
     }
 
 private:
+    // One pass of the widening search; false when no step offered a choice.
+    bool searchPass(const State& start, int width) {
+        State state = start;
+        bool anyChoice = false;
+        while (!finished()) {
+            const int si = selectSpace(state);
+            if (si < 0) {
+                if (!moveToGroup(state, state.group + 1)) {
+                    break;
+                }
+                continue;
+            }
+            const std::vector<int> candidates = fittingBlocks(state, si, width);
+            if (candidates.empty()) {
+                state.spaces[si].deadForGroup = state.group;
+                continue;
+            }
+            anyChoice = anyChoice || candidates.size() > 1;
+            int chosen = candidates.front();
+            int64_t chosenVolume = -1;
+            for (int b : candidates) {
+                State trial = state;
+                place(trial, b, si);
+                complete(trial);
+                if (trial.volume > chosenVolume) {
+                    chosenVolume = trial.volume;
+                    chosen = b;
+                }
+                if (trial.volume > best_.volume) {
+                    best_ = std::move(trial);
+                }
+                if (finished()) {
+                    break;
+                }
+            }
+            place(state, chosen, si);
+        }
+        return anyChoice;
+    }
+
     bool finished() {
         if (best_.volume >= bound_ || spent_ >= effort_) {
             return true;
@@ -119,8 +175,8 @@ private:
         return deadlineReached_;
     }
 
-    // Spaces are filled from the back wall forward, bottom up, from the nearer
-    // side wall: walls build up towards the opening.
+    // Spaces are filled from the back wall forward, then bottom up or from the
+    // nearer side wall: walls build up towards the opening.
     int selectSpace(const State& state) const {
         int best = -1;
         for (int i = 0; i < int(state.spaces.size()); ++i) {
@@ -135,35 +191,31 @@ private:
         return best;
     }
 
+    // Two orders are searched in turn: bottom up before across, and across
+    // before bottom up; each wins on some loads.
     std::tuple<Length, Length, Length> key(const Space& s) const {
-        return {s.z0, s.y0, std::min(s.x0, space_.across - s.x1)};
-    }
-
-    bool fits(const State& state, const Block& b, const Space& s) const {
-        if (b.group != state.group || b.sx > s.x1 - s.x0 || b.sy > s.y1 - s.y0 ||
-            b.sz > s.z1 - s.z0) {
-            return false;
-        }
-        if (space_.maxWeight > 0 && state.weight + b.weight > space_.maxWeight) {
-            return false;
-        }
-        int64_t need0 = b.parts[0].count();
-        if (b.partCount == 2 && b.parts[1].item == b.parts[0].item) {
-            need0 += b.parts[1].count();
-        } else if (b.partCount == 2 && state.remaining[b.parts[1].item] < b.parts[1].count()) {
-            return false;
-        }
-        return state.remaining[b.parts[0].item] >= need0;
+        const Length side = std::min(s.x0, space_.across - s.x1);
+        return acrossFirst_ ? std::tuple{s.z0, side, s.y0} : std::tuple{s.z0, s.y0, side};
     }
 
     std::vector<int> fittingBlocks(const State& state, int si, int width) const {
         std::vector<int> result;
         const Space& s = state.spaces[si];
-        const int64_t room = (s.x1 - s.x0) * (s.y1 - s.y0) * (s.z1 - s.z0);
-        for (int b = 0; b < int(blocks_.size()) && int(result.size()) < width; ++b) {
-            if (blocks_[b].volume <= room && fits(state, blocks_[b], s)) {
-                result.push_back(b);
+        const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
+        const int64_t room = w * h * d;
+        const Weight weightLeft = space_.maxWeight > 0 ? space_.maxWeight - state.weight : 0;
+        // Blocks are sorted by volume: skip those larger than the space at once.
+        const auto first = std::partition_point(keys_.begin(), keys_.end(),
+                                                [&](const BlockKey& k) { return k.volume > room; });
+        for (auto it = first; it != keys_.end() && int(result.size()) < width; ++it) {
+            const BlockKey& k = *it;
+            if (k.sx > w || k.sy > h || k.sz > d || k.group != state.group ||
+                state.remaining[k.item0] < k.need0 ||
+                (k.item1 >= 0 && state.remaining[k.item1] < k.need1) ||
+                (space_.maxWeight > 0 && k.weight > weightLeft)) {
+                continue;
             }
+            result.push_back(int(it - keys_.begin()));
         }
         return result;
     }
@@ -239,27 +291,27 @@ private:
                 }
             }
         }
-        for (Space& p : pieces) {
-            if (!anyItemFits(state, p)) {
-                continue;
-            }
-            bool inside = false;
-            for (const Space& k : kept) {
-                if (contains(k, p)) {
-                    inside = true;
-                    break;
-                }
-            }
-            if (inside) {
-                continue;
-            }
-            // Drop spaces the new one swallows.
-            kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                      [&](const Space& k) { return contains(p, k); }),
-                       kept.end());
-            kept.push_back(p);
+        for (const Space& p : pieces) {
+            addSpace(state, kept, p);
         }
         state.spaces = std::move(kept);
+    }
+
+    // Adds a space unless it is useless or inside another; drops the spaces it
+    // swallows.
+    void addSpace(const State& state, std::vector<Space>& spaces, const Space& p) const {
+        if (!anyItemFits(state, p)) {
+            return;
+        }
+        for (const Space& k : spaces) {
+            if (contains(k, p)) {
+                return;
+            }
+        }
+        spaces.erase(std::remove_if(spaces.begin(), spaces.end(),
+                                    [&](const Space& k) { return contains(p, k); }),
+                     spaces.end());
+        spaces.push_back(p);
     }
 
     // Moves to the first group from `from` on that still has boxes; false when
@@ -331,6 +383,7 @@ private:
     const std::vector<PackItem>& items_;
     std::vector<std::vector<Orientation>> orientations_;
     std::vector<Block> blocks_;
+    std::vector<BlockKey> keys_;
     int groupCount_ = 0;
     int64_t totalVolume_ = 0;
     int64_t bound_ = 0;
@@ -339,6 +392,7 @@ private:
     Clock::time_point deadline_;
     unsigned clockChecks_ = 0;
     bool deadlineReached_ = false;
+    bool acrossFirst_ = false;
     State best_;
 };
 

@@ -12,6 +12,8 @@ namespace brimloload {
 
 namespace {
 
+constexpr double kSingleTypeSeconds = 0.6;
+
 bool throughOpening(LoadSide side) {
     return side != LoadSide::Top;
 }
@@ -85,6 +87,12 @@ public:
 
     LoadPlan run() {
         classifyBoxes();
+        // One box type is quickly searched through; the pieces calculator waits
+        // for it with the window open, so keep it short.
+        if (std::count_if(remaining_.begin(), remaining_.end(), [](int64_t q) { return q > 0; }) ==
+            1) {
+            searchEnd_ = std::min(searchEnd_, start_ + toDuration(kSingleTypeSeconds));
+        }
         std::vector<int> used(request_.containers.size(), 0);
         int order = 0;
         int64_t effortLeft = limits_.effort;

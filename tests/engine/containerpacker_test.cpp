@@ -1,0 +1,132 @@
+// The packing algorithm on plain structs, without a database: outcomes the
+// planner reports, and the loading order it hands out.
+#include "core/loadorder.h"
+#include "core/loadplanner.h"
+
+#include <gtest/gtest.h>
+
+using namespace brimloload;
+
+namespace {
+
+ContainerType cube(int64_t quantity = 1, Weight maxWeight = 0) {
+    return {1, "Cube", 1000, 1000, 1000, quantity, maxWeight, LoadSide::EndFromLeft, 0};
+}
+
+BoxType box(Length w, Length l, Length h, int64_t qty, Weight weight = 1, bool upright = true) {
+    return {1, "B", w, l, h, upright, qty, weight, 0, 0};
+}
+
+struct OutcomeCase {
+    const char* name;
+    LoadRequest request;
+    size_t placed;
+    bool everythingLoaded, allContainersUsed, tooLarge, nothingLoadable, tooHeavy, weightLimited;
+};
+
+} // namespace
+
+TEST(LoadPlanner, OutcomesOfSmallLoads) {
+    const PlannerLimits quick{200000, 1.0, 60.0};
+    const OutcomeCase cases[] = {
+        {"exact fit",
+         {{cube()}, {box(500, 500, 500, 8)}},
+         8,
+         true,
+         true,
+         false,
+         false,
+         false,
+         false},
+        {"room to spare",
+         {{cube(2)}, {box(500, 500, 500, 7)}},
+         7,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false},
+        {"one too many",
+         {{cube()}, {box(500, 500, 500, 9)}},
+         8,
+         false,
+         true,
+         false,
+         false,
+         false,
+         false},
+        {"weight bound",
+         {{cube(1, 35)}, {box(500, 500, 500, 8, 10)}},
+         3,
+         false,
+         true,
+         false,
+         false,
+         false,
+         true},
+        {"too heavy",
+         {{cube(1, 5)}, {box(500, 500, 500, 8, 10)}},
+         0,
+         false,
+         false,
+         false,
+         false,
+         true,
+         false},
+        {"too large",
+         {{cube()}, {box(1001, 10, 10, 1, 1, false)}},
+         0,
+         false,
+         false,
+         true,
+         true,
+         false,
+         false},
+    };
+    for (const OutcomeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadPlan plan = planLoad(c.request, quick);
+        EXPECT_EQ(plan.placements.size(), c.placed);
+        EXPECT_EQ(plan.outcome.everythingLoaded, c.everythingLoaded);
+        EXPECT_EQ(plan.outcome.allContainersUsed, c.allContainersUsed);
+        EXPECT_EQ(plan.outcome.someBoxTooLarge, c.tooLarge);
+        EXPECT_EQ(plan.outcome.nothingLoadable, c.nothingLoadable);
+        EXPECT_EQ(plan.outcome.someBoxTooHeavy, c.tooHeavy);
+        EXPECT_EQ(plan.outcome.weightLimited, c.weightLimited);
+    }
+}
+
+TEST(LoadPlanner, UprightBoxesKeepTheirHeight) {
+    // 300 x 200 x 100 boxes in a 600 x 600 x 300 room: lying down the room
+    // takes 18 of them, upright only 6 per floor with 3 floors.
+    LoadRequest request{{{1, "Room", 600, 600, 300, 1, 0, LoadSide::EndFromLeft, 0}},
+                        {box(300, 200, 100, 30, 1, true)}};
+    const LoadPlan upright = planLoad(request, {200000, 1.0, 60.0});
+    EXPECT_EQ(upright.placements.size(), 18u);
+    for (const Placement& p : upright.placements) {
+        EXPECT_EQ(p.height, 100);
+    }
+}
+
+TEST(LoadOrder, WallByWallAndStillLoadable) {
+    // A valid sequence that builds two columns one after the other; the wall
+    // order takes the back wall first, bottom up, across.
+    const std::vector<PackedBox> sequence = {
+        {0, 0, 0, 0, 100, 100, 100},   {0, 0, 100, 0, 100, 100, 100},
+        {0, 0, 0, 100, 100, 100, 100}, {0, 0, 100, 100, 100, 100, 100},
+        {0, 100, 0, 0, 100, 100, 100}, {0, 100, 100, 0, 100, 100, 100},
+    };
+    const std::vector<PackedBox> ordered = wallOrder(sequence, true);
+    ASSERT_EQ(ordered.size(), sequence.size());
+    const std::vector<std::tuple<Length, Length, Length>> expected = {
+        {0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}, {0, 0, 100}, {0, 100, 100}};
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        EXPECT_EQ(std::make_tuple(ordered[i].x, ordered[i].y, ordered[i].z), expected[i]) << i;
+    }
+    // From above: the whole floor (three boxes) first.
+    const std::vector<PackedBox> layered = wallOrder(sequence, false);
+    for (size_t i = 0; i < layered.size(); ++i) {
+        EXPECT_EQ(layered[i].y, i < 3 ? 0 : 100) << i;
+    }
+}
