@@ -1,0 +1,282 @@
+// The program entry and the folder resolution.
+#include "startup/bmain.h"
+
+#include "mainwindow/fmain.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "platform/jet/types.h"
+#include "services/apperror.h"
+#include "services/bfunction.h"
+#include "services/cfunction.h"
+#include "services/procedure.h"
+#include "startup/apptitle.h"
+#include "startup/cregistry.h"
+#include "startup/csetting.h"
+#include "startup/fsplash.h"
+#include "startup/startupenvironment.h"
+#include "startup/startupfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+
+namespace bMain {
+
+namespace {
+
+QString withSlash(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// Creates one folder level when it is missing; the parent must exist.
+void ensureFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkdir(folder))
+        throw AppError(QStringLiteral("Path/File access error: ") + folder);
+}
+
+void restoreCursor() {
+    while (QGuiApplication::overrideCursor() != nullptr)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+// Opens a connection on the database file through the service object's
+// connection string.
+void openOn(jet::Connection& connection, const QString& databaseFile) {
+    connection.setConnectionString(oFunction->GetStringConnection(databaseFile));
+    connection.Open();
+}
+
+// The shared database of "Layout3D.dll" cannot be opened: the user may start
+// on the local database instead (nothing is written, so the shared one is
+// tried again at the next start). True when the user chose the local one.
+bool offerLocalMode(const QString& sharedPath, const QString& why) {
+    TaskDialog question;
+    question.setWindowTitle(QStringLiteral("Attenzione"));
+    question.setMainInstruction(QStringLiteral("Impossibile aprire il database condiviso"));
+    question.setContent(QStringLiteral("Il database condiviso \"") + sharedPath +
+                        QStringLiteral("\" non può essere aperto:\r\n") + why +
+                        QStringLiteral("\r\n\r\nAvviare il programma con il database locale?"));
+    question.setFooter(AppTitle::title());
+    question.setMainIcon(TaskDialog::QuestionIcon);
+    question.setCommonButtons(TaskDialog::YesButton | TaskDialog::NoButton);
+    question.setOwner(fSplash::Current());
+    return question.showDialog() == TaskDialog::YesButton;
+}
+
+} // namespace
+
+bool Main() {
+    Procedure proc(QStringLiteral("bMain.Main"));
+    const bool started = proc.run([&] {
+        proc.at(1000);
+        AppTitle::setTitle(QString::fromLatin1(AppTitle::kNormalTitle));
+        proc.at(1005);
+        sLingua = QStringLiteral("ITA");
+        proc.at(1010);
+        fSplash* splash = fSplash::Load();
+        QCoreApplication::processEvents();
+        splash->setWindowTitle(QStringLiteral("Loading..."));
+        fSplash::SetProgress(0);
+        splash->show();
+        proc.at(1015);
+        bPrimoPaint = true;
+        proc.at(1020);
+        sPathApp = withSlash(StartupEnvironment::programFolder());
+        proc.at(1025);
+        oFunction = std::make_shared<cFunction>();
+        oRegistry = std::make_shared<cRegistry>();
+        oSetting = std::make_shared<cSetting>();
+        proc.at(1030);
+        bClientMode = false;
+        proc.at(1035);
+        if (QFileInfo::exists(sPathApp + QStringLiteral("BrimloClient.dll"))) {
+            bClientMode = true;
+            AppTitle::setTitle(QString::fromLatin1(AppTitle::kClientTitle));
+            splash->RemovePicture();
+            splash->lblTitleApp->setVisible(true);
+            splash->lblTitleApp->setText(QString::fromLatin1(AppTitle::kClientTitle));
+        }
+        proc.at(1040);
+        SetAllPath();
+        proc.at(1045);
+        StartupFiles::DatabaseChoice choice;
+        const QString choiceFile = sPathDati + QStringLiteral("LayoutDataChoose.dll");
+        nDatabaseContainer = choice.container;
+        nDatabasePallet = choice.pallet;
+        nDatabaseArticoli = choice.articoli;
+        if (QFileInfo::exists(choiceFile)) {
+            StartupFiles::applyChoiceLines(StartupFiles::readLines(choiceFile), choice);
+            nDatabaseContainer = choice.container;
+            nDatabasePallet = choice.pallet;
+            nDatabaseArticoli = choice.articoli;
+        }
+        proc.at(1050);
+        sDbLocale = sPathDati + QStringLiteral("BrimloData.mdb");
+        proc.at(1055);
+        const QString defaultFile = sPathDati + QStringLiteral("Layout3D.dll");
+        const StartupFiles::DefaultDatabase chosen = StartupFiles::defaultDatabase(
+            QFileInfo::exists(defaultFile) ? StartupFiles::readLines(defaultFile) : QStringList(),
+            sDbLocale);
+        sDbDefault = chosen.path;
+        nDbCondiviso = chosen.condiviso;
+        proc.at(1060);
+        cnLocale = std::make_shared<jet::Connection>();
+        openOn(*cnLocale, sDbLocale);
+        proc.at(1065);
+        cnDati = std::make_shared<jet::Connection>();
+        try {
+            openOn(*cnDati, sDbDefault);
+        } catch (const std::exception& e) {
+            if (nDbCondiviso == 0 || !offerLocalMode(sDbDefault, QString::fromUtf8(e.what())))
+                throw;
+            sDbDefault = sDbLocale;
+            nDbCondiviso = 0;
+            openOn(*cnDati, sDbDefault);
+        }
+        proc.at(1070);
+        sDbTemp = sPathDati + QStringLiteral("BrimloDataTemp.mdb");
+        cnTemp = std::make_shared<jet::Connection>();
+        openOn(*cnTemp, sDbTemp);
+        proc.at(1075);
+        AggiornaDatabaseVersione1_17();
+        proc.at(1080);
+        QCoreApplication::processEvents();
+        fSplash::SetProgress(5);
+        QCoreApplication::processEvents();
+        proc.at(1085);
+        oSetting->LoadAllFormSetting(fMain::Instance());
+        proc.at(1090);
+        bFunction::CambiaTitolo();
+        proc.at(1095);
+        fMain::Instance()->InizialieRecordset();
+        proc.at(1100);
+        fMain::Instance()->Show();
+        proc.at(1105);
+        fSplash::Unload();
+        proc.at(1110);
+        restoreCursor();
+    });
+    if (!started) {
+        // A start-up that cannot go on ends the program instead of leaving
+        // the splash window on screen with nothing behind it.
+        fSplash::Unload();
+        fMain::Release();
+        restoreCursor();
+    }
+    return started;
+}
+
+void SetAllPath() {
+    Procedure proc(QStringLiteral("bMain.SetAllPath"));
+    proc.run([&] {
+        proc.at(1000);
+        sPathApp = withSlash(StartupEnvironment::programFolder());
+        proc.at(1005);
+        const QString maker = GetCartellaDocumentiCondivisi() +
+                              QString::fromLatin1(AppTitle::kMakerFolder) + QLatin1Char('/');
+        ensureFolder(maker);
+        proc.at(1010);
+        const QString data = maker + AppTitle::dataFolderName() + QLatin1Char('/');
+        ensureFolder(data);
+        sPathDati = data;
+        proc.at(1015);
+        sPathStampe = sPathDati + QStringLiteral("Stampe/");
+        sPathHelp = sPathDati + QStringLiteral("Help/");
+        sDbBoxData = sPathDati + QStringLiteral("BoxData.mdb");
+        sDb3D = sPathDati + QStringLiteral("BrimloData3D.mdb");
+    });
+}
+
+QString GetCartellaDocumentiCondivisi() {
+    Procedure proc(QStringLiteral("bMain.GetCartellaDocumentiCondivisi"));
+    return proc.run(QString(), [&]() -> QString {
+        proc.at(1000);
+        const QString folderFile = sPathApp + QStringLiteral("BrimloFolder.txt");
+        if (QFileInfo::exists(folderFile)) {
+            proc.at(1005);
+            const QStringList lines = StartupFiles::readLines(folderFile);
+            if (lines.isEmpty())
+                throw AppError(QStringLiteral("Input past end of file"));
+            const QString named = withSlash(lines.first().trimmed());
+            proc.at(1010);
+            if (QFileInfo(named).isDir())
+                return named;
+        }
+        proc.at(1015);
+        const QString documents = StartupEnvironment::documentsFolder().trimmed();
+        if (documents.isEmpty())
+            return QString();
+        return withSlash(documents);
+    });
+}
+
+void AggiornaDatabaseVersione1_17() {
+    Procedure proc(QStringLiteral("bMain.AggiornaDatabaseVersione1_17"));
+    proc.run([&] {
+        const QString floatType = QStringLiteral("FLOAT");
+        const QString containers = QStringLiteral("PC02_CONTAINERS");
+        const QString result = QStringLiteral("MG07_OPTIM_CONT");
+        proc.at(1000);
+        AddCampo(*cnDati, containers, QStringLiteral("PC02_PESOUTILIZZATO"), floatType, 0, true);
+        proc.at(1005);
+        AddCampo(*cnLocale, containers, QStringLiteral("PC02_PESOUTILIZZATO"), floatType, 0, true);
+        proc.at(1010);
+        AddCampo(*cnTemp, result, QStringLiteral("MG07_PESOUTILIZZATO"), floatType, 0, true);
+        proc.at(1015);
+        AddCampo(*cnDati, containers, QStringLiteral("PC02_METRICUBI"), floatType, 0, true);
+        proc.at(1020);
+        AddCampo(*cnLocale, containers, QStringLiteral("PC02_METRICUBI"), floatType, 0, true);
+        proc.at(1025);
+        AddCampo(*cnTemp, result, QStringLiteral("MG07_METRICUBI"), floatType, 0, true);
+        proc.at(1030);
+        // The 3D database has no long-lived connection: one is opened here
+        // for the two columns and closed again.
+        jet::Connection cn3D;
+        openOn(cn3D, sDb3D);
+        proc.at(1035);
+        AddCampo(cn3D, result, QStringLiteral("MG07_PESOUTILIZZATO"), floatType, 0, true);
+        proc.at(1040);
+        AddCampo(cn3D, result, QStringLiteral("MG07_METRICUBI"), floatType, 0, true);
+        proc.at(1045);
+        cn3D.Close();
+    });
+}
+
+void AddCampo(jet::Connection& conn, const QString& tabella, const QString& campo,
+              const QString& tipo, qint16 size, bool nullable) {
+    Procedure proc(QStringLiteral("bMain.AddCampo"));
+    proc.run([&] {
+        proc.at(1000);
+        std::shared_ptr<jet::Recordset> columns = conn.OpenSchema(jet::adSchemaColumns);
+        proc.at(1005);
+        columns->setFilter(QStringLiteral("TABLE_NAME = '") + tabella +
+                           QStringLiteral("' AND COLUMN_NAME = '") + campo + QStringLiteral("'"));
+        const bool exists = !(columns->BOF() && columns->EOF_());
+        columns->setFilter(QString());
+        columns.reset();
+        if (exists)
+            return;
+        proc.at(1010);
+        QString typeText = tipo.toUpper().trimmed();
+        if (typeText == QLatin1String("TEXT"))
+            typeText = QStringLiteral("TEXT(") + QString::number(size) +
+                       QStringLiteral(") WITH COMPRESSION");
+        const QString nullText = nullable ? QStringLiteral("NULL") : QString();
+        proc.at(1015);
+        try {
+            conn.Execute(QStringLiteral("ALTER TABLE [") + tabella +
+                         QStringLiteral("] ADD COLUMN [") + campo + QStringLiteral("] ") +
+                         typeText + QLatin1Char(' ') + nullText);
+        } catch (const std::exception&) {
+            // A database that cannot take the column now (locked, read-only,
+            // without the table) is tried again at the next start.
+        }
+    });
+}
+
+} // namespace bMain

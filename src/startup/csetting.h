@@ -1,0 +1,61 @@
+// Settings that carry the main window from one run to the next: its window
+// state, normal placement and default-colour cursor in its registry section
+// ("Software\OrvantoWorks\" + application title + "\Setting_" + form name),
+// the column widths of its nine grids in text files of the data folder, its
+// command-bar layout and a theme name. The class holds no data of its own.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTableView;
+class QWidget;
+
+class cSetting {
+public:
+    // One column-width file of the data folder and the grid whose widths it
+    // keeps, in the order they are saved and loaded.
+    struct GridFile {
+        const char* file;
+        const char* grid;
+    };
+    static const GridFile kGridFiles[9];
+
+    // Writes the window's state, its placement (only when the window is
+    // normal), its colour cursor, then the nine grid files. Every failure is
+    // skipped; a registry value that cannot be written is reported by the
+    // registry class.
+    void SaveAllFormSetting(QWidget* frm);
+    // Applies the stored values (or their defaults) to the window, then the
+    // stored widths to the nine grids, advancing the splash bar from 32 to
+    // 50. A stored value that is not a number shows the error report and
+    // ends the loading there; grid file failures are skipped.
+    void LoadAllFormSetting(QWidget* frm);
+
+    // Stores, respectively restores, the window's command-bar layout under
+    // "OrvantoWorks", the application title and "Layout_" + form name.
+    void SaveSettingCommandBars(QWidget* frm);
+    void LoadSettingCommandBars(QWidget* frm);
+
+    // The theme file name kept as the value "Motive" of the window's section;
+    // "Office2010.dll" when none is stored, empty text after a failure.
+    void SaveMotiveMain(QWidget* frm, const QString& Motivo);
+    QString LoadMotiveMain(QWidget* frm);
+
+    // "Software\OrvantoWorks\" + application title + "\Setting_" + form name.
+    static QString SectionKey(const QWidget* frm);
+
+    // The lines of a grid file for the given widths: each rounded to the
+    // nearest whole number (halves to even), kept within 16 bits, CR LF.
+    static QByteArray WidthFileText(const QList<double>& widths);
+    // The widths a grid file's text gives, one per line, each line's leading
+    // number ("." as decimal separator, 0 when none).
+    static QList<int> WidthsOfFileText(const QByteArray& text);
+
+    // Screen twips per pixel across and down (15 at 96 dots per inch).
+    static int TwipsPerPixelX();
+    static int TwipsPerPixelY();
+
+private:
+    static QTableView* gridNamed(const char* name);
+};

@@ -1,0 +1,321 @@
+// Start-up as the user meets it: which files beside the program and in the
+// data folder decide the title, folders and databases; what a failing step
+// shows; the order of the splash progress; and the main window at the end.
+#include "startupfixture.h"
+
+#include "services/apperror.h"
+#include "startup/fsplash.h"
+#include "startup/startupfiles.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+#include <optional>
+
+namespace {
+
+using Files = QList<QPair<QString, QByteArray>>;
+
+struct StartCase {
+    const char* name;
+    // Files written beside the program (name, content); "{root}" in a content
+    // stands for the case's own folder.
+    Files programFiles;
+    // Files written in the data folder before start-up.
+    Files dataFiles;
+    const char* title;
+    qint16 container, pallet, articoli;
+    int condiviso;
+    // The default database relative to the data folder, or below the case's
+    // folder when it starts with "/".
+    const char* defaultDatabase;
+};
+
+class StartupFilesTest : public StartupFixture {};
+
+TEST_F(StartupFilesTest, TheFilesBesideTheProgramAndInTheDataFolderDecideTheStart) {
+    const QList<StartCase> cases = {
+        {"fresh installation", {}, {}, "Brimlo Desk", 1, 1, 2, 0, "BrimloData.mdb"},
+        {"client marker", {{"BrimloClient.dll", ""}}, {}, "Lestaro", 1, 1, 2, 0, "BrimloData.mdb"},
+        {"base folder that does not exist",
+         {{"BrimloFolder.txt", "{root}/nowhere\r\n"}},
+         {},
+         "Brimlo Desk",
+         1,
+         1,
+         2,
+         0,
+         "BrimloData.mdb"},
+        {"choice lines with and without blank",
+         {},
+         {{"LayoutDataChoose.dll", "Container...: 2\r\nPallet......:2\r\nArticoli....: 1\r\n"}},
+         "Brimlo Desk",
+         2,
+         2,
+         1,
+         0,
+         "BrimloData.mdb"},
+        {"shorter label skipped, letter gives 0, later line wins",
+         {},
+         {{"LayoutDataChoose.dll",
+           "Pallet: 2\r\nContainer...: x\r\nArticoli....: 2\r\nArticoli....: 1.5\r\n"}},
+         "Brimlo Desk",
+         0,
+         1,
+         2,
+         0,
+         "BrimloData.mdb"},
+        {"XXX between blanks means local",
+         {},
+         {{"Layout3D.dll", "  XXX  \r\n"}},
+         "Brimlo Desk",
+         1,
+         1,
+         2,
+         0,
+         "BrimloData.mdb"},
+        {"empty default-database file means local",
+         {},
+         {{"Layout3D.dll", ""}},
+         "Brimlo Desk",
+         1,
+         1,
+         2,
+         0,
+         "BrimloData.mdb"},
+        {"shared path keeps its trailing blanks",
+         {},
+         {{"Layout3D.dll", "{root}/shared/Condiviso.mdb  \r\n"}},
+         "Brimlo Desk",
+         1,
+         1,
+         2,
+         1,
+         "/shared/Condiviso.mdb  "},
+    };
+    int index = 0;
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolders(m_root.path() + "/case" + QString::number(index++));
+        const QString title = QString::fromLatin1(c.title);
+        install(dataFolder(title));
+        QDir().mkpath(path("shared"));
+        ASSERT_TRUE(
+            QFile::copy(dataFolder(title) + "BrimloData.mdb", path("shared") + "/Condiviso.mdb"));
+        for (const auto& [name, content] : c.programFiles)
+            writeFile(path("program") + '/' + name,
+                      QByteArray(content).replace("{root}", m_base.toUtf8()));
+        for (const auto& [name, content] : c.dataFiles)
+            writeFile(dataFolder(title) + name,
+                      QByteArray(content).replace("{root}", m_base.toUtf8()));
+
+        DialogRecorder recorder;
+        ASSERT_TRUE(bMain::Main());
+        EXPECT_TRUE(recorder.shown.isEmpty());
+        EXPECT_EQ(AppTitle::title(), title);
+        EXPECT_EQ(bMain::bClientMode, title == QLatin1String("Lestaro"));
+        EXPECT_EQ(bMain::sPathApp, path("program") + '/');
+        EXPECT_EQ(bMain::sPathDati, dataFolder(title));
+        EXPECT_EQ(bMain::sPathStampe, dataFolder(title) + "Stampe/");
+        EXPECT_EQ(bMain::sPathHelp, dataFolder(title) + "Help/");
+        EXPECT_EQ(bMain::sDb3D, dataFolder(title) + "BrimloData3D.mdb");
+        EXPECT_EQ(bMain::sDbBoxData, dataFolder(title) + "BoxData.mdb");
+        EXPECT_EQ(bMain::sDbTemp, dataFolder(title) + "BrimloDataTemp.mdb");
+        EXPECT_EQ(bMain::sDbLocale, dataFolder(title) + "BrimloData.mdb");
+        EXPECT_EQ(bMain::nDatabaseContainer, c.container);
+        EXPECT_EQ(bMain::nDatabasePallet, c.pallet);
+        EXPECT_EQ(bMain::nDatabaseArticoli, c.articoli);
+        EXPECT_EQ(bMain::nDbCondiviso, c.condiviso);
+        const QString expectedDefault =
+            c.defaultDatabase[0] == '/'
+                ? QString(m_base + QString::fromLatin1(c.defaultDatabase))
+                : QString(dataFolder(title) + QString::fromLatin1(c.defaultDatabase));
+        EXPECT_EQ(bMain::sDbDefault, expectedDefault);
+        // The connection string's data source is read without its blanks.
+        EXPECT_EQ(bMain::cnDati->DataSource(), expectedDefault.trimmed());
+        EXPECT_EQ(bMain::sLingua, QStringLiteral("ITA"));
+        EXPECT_TRUE(bMain::bPrimoPaint);
+        ASSERT_NE(fMain::Existing(), nullptr);
+        EXPECT_TRUE(fMain::Existing()->isVisible());
+        EXPECT_TRUE(fMain::Existing()->isEnabled());
+        EXPECT_EQ(fMain::Existing()->windowTitle(), title);
+        EXPECT_EQ(fSplash::Current(), nullptr);
+        if (title == QLatin1String("Lestaro")) {
+            EXPECT_FALSE(QFileInfo::exists(dataFolder() + "BrimloData.mdb"))
+                << "the normal title's data folder is not touched";
+        }
+    }
+}
+
+TEST_F(StartupFilesTest, AFirstRunCreatesTheMakerAndDataFolders) {
+    // Nothing installed: both folder levels are created, then the local
+    // database is missing, which stops the start-up with the report.
+    DialogRecorder recorder;
+    EXPECT_FALSE(bMain::Main());
+    EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
+    ASSERT_EQ(recorder.shown.size(), 1);
+    EXPECT_EQ(recorder.shown[0].windowTitle, QStringLiteral("Attention, application error"));
+    EXPECT_TRUE(recorder.shown[0].content.startsWith(
+        "App: Brimlo Desk\r\n\r\nRoutine: bMain.Main()\r\n\r\nLine: 1060\r\n\r\nDescription: "));
+    EXPECT_EQ(fSplash::Current(), nullptr);
+    EXPECT_EQ(fMain::Existing(), nullptr);
+}
+
+TEST_F(StartupFilesTest, ABaseFolderFileNamingAnExistingFolderMovesTheDataThere) {
+    QDir().mkpath(path("elsewhere"));
+    writeFile(path("program") + "/BrimloFolder.txt", "  " + path("elsewhere").toUtf8() + "  \n");
+    const QString data = path("elsewhere") + "/Orvanto Works Data/Brimlo Desk " +
+                         QString::number(AppTitle::majorVersion()) + "/";
+    install(data);
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    EXPECT_EQ(bMain::sPathDati, data);
+    EXPECT_TRUE(recorder.shown.isEmpty());
+}
+
+TEST_F(StartupFilesTest, BaseFolderEdgeCases) {
+    bMain::sPathApp = path("program") + '/';
+    const struct {
+        const char* name;
+        std::optional<QByteArray> folderFile;
+        QString documents;
+        QString expected;
+        int reports;
+    } cases[] = {
+        {"no base-folder file", std::nullopt, path("documents"), path("documents") + '/', 0},
+        {"blank first line names the root", QByteArray("   \r\nignored\r\n"), path("documents"),
+         QStringLiteral("/"), 0},
+        {"empty file is a failure and gives no folder", QByteArray(), path("documents"), QString(),
+         1},
+        {"no documents folder known", std::nullopt, QString(), QString(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("program") + "/BrimloFolder.txt");
+        if (c.folderFile)
+            writeFile(path("program") + "/BrimloFolder.txt", *c.folderFile);
+        StartupEnvironment::setDocumentsFolder(c.documents);
+        DialogRecorder recorder;
+        EXPECT_EQ(bMain::GetCartellaDocumentiCondivisi(), c.expected);
+        ASSERT_EQ(recorder.shown.size(), c.reports);
+        if (c.reports) {
+            EXPECT_TRUE(recorder.shown[0].content.contains(
+                "Routine: bMain.GetCartellaDocumentiCondivisi()"));
+        }
+    }
+}
+
+TEST_F(StartupFilesTest, AStepThatFailsEndsTheStartWithTheReportWhileTheSplashIsUp) {
+    // The client splash is still on screen when the report shows, and both
+    // are gone afterwards.
+    writeFile(path("program") + "/BrimloClient.dll", "");
+    install(dataFolder("Lestaro"));
+    writeFile(dataFolder("Lestaro") + "LayoutDataChoose.dll", "Pallet......: 40000\r\n");
+    bool splashAsClient = false;
+    QList<TaskDialog::Message> shown;
+    ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& m) {
+        shown.append(m);
+        if (fSplash* splash = fSplash::Current())
+            splashAsClient = !splash->HasPicture() && splash->lblTitleApp->isVisible() &&
+                             splash->lblTitleApp->text() == QLatin1String("Lestaro") &&
+                             splash->isVisible();
+        return int(TaskDialog::OkButton);
+    });
+    EXPECT_FALSE(bMain::Main());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].content, QStringLiteral("App: Lestaro\r\n\r\nRoutine: bMain.Main()\r\n\r\n"
+                                               "Line: 1045\r\n\r\nDescription: Overflow\r\n"));
+    EXPECT_TRUE(splashAsClient);
+    EXPECT_EQ(fSplash::Current(), nullptr);
+    EXPECT_EQ(fMain::Existing(), nullptr);
+}
+
+TEST_F(StartupFilesTest, ASharedDatabaseThatCannotBeOpenedOffersTheLocalOne) {
+    const struct {
+        const char* name;
+        int answer;
+        bool started;
+    } cases[] = {{"user starts locally", TaskDialog::YesButton, true},
+                 {"user declines", TaskDialog::NoButton, false}};
+    install(dataFolder());
+    const QString missing = path("server") + "/Condiviso.bkopt";
+    writeFile(dataFolder() + "Layout3D.dll", missing.toUtf8() + "\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fMain::Release();
+        DialogRecorder recorder(c.answer);
+        EXPECT_EQ(bMain::Main(), c.started);
+        ASSERT_GE(recorder.shown.size(), 1);
+        const TaskDialog::Message& question = recorder.shown[0];
+        EXPECT_EQ(question.mainIcon, int(TaskDialog::QuestionIcon));
+        EXPECT_EQ(question.commonButtons, int(TaskDialog::YesButton | TaskDialog::NoButton));
+        EXPECT_TRUE(question.content.contains(missing)) << "the database is named";
+        if (c.started) {
+            EXPECT_EQ(recorder.shown.size(), 1);
+            EXPECT_EQ(bMain::nDbCondiviso, 0);
+            EXPECT_EQ(bMain::sDbDefault, bMain::sDbLocale);
+            EXPECT_EQ(bMain::cnDati->DataSource(), bMain::sDbLocale);
+        } else {
+            ASSERT_EQ(recorder.shown.size(), 2);
+            EXPECT_TRUE(
+                recorder.shown[1].content.contains("Routine: bMain.Main()\r\n\r\nLine: 1065"));
+            EXPECT_EQ(fMain::Existing(), nullptr);
+        }
+        EXPECT_EQ(fSplash::Current(), nullptr);
+    }
+    // Nothing was written: the shared database is tried again next time.
+    QFile file(dataFolder() + "Layout3D.dll");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), missing.toUtf8() + "\r\n");
+}
+
+TEST_F(StartupFilesTest, TheSplashBarMovesForwardInItsOrderUpTo100) {
+    install(dataFolder());
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    const QList<int> expected = {0,  5,  9,  14, 19, 24, 28, 32, 34, 38, 40, 41, 42, 44, 45, 48,
+                                 50, 53, 56, 60, 63, 66, 70, 73, 76, 80, 84, 88, 94, 95, 96, 100};
+    EXPECT_EQ(fSplash::ProgressTrail(), expected);
+    // Reopening the recordsets later does not bring the splash back.
+    fMain::Existing()->InizialieRecordset();
+    EXPECT_EQ(fSplash::Current(), nullptr);
+    EXPECT_EQ(fSplash::ProgressTrail(), expected);
+}
+
+TEST(SplashVersion, MinorNumberHasTwoDigits) {
+    const struct {
+        int major, minor;
+        const char* text;
+    } cases[] = {{1, 21, "1.21"}, {1, 5, "1.05"}, {2, 0, "2.00"}, {1, 17, "1.17"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(fSplash::VersionText(c.major, c.minor), QString::fromLatin1(c.text));
+}
+
+TEST(DatabaseChoiceLines, ReadAsStartUpReadsThem) {
+    const struct {
+        const char* name;
+        QStringList lines;
+        qint16 container, pallet, articoli;
+    } cases[] = {
+        {"no lines keep the defaults", {}, 1, 1, 2},
+        {"label, blank, digit", {"Pallet......: 2"}, 1, 2, 2},
+        {"label and digit", {"Pallet......:2"}, 1, 2, 2},
+        {"shorter label skipped", {"Pallet: 2"}, 1, 1, 2},
+        {"letter gives 0", {"Articoli....: a"}, 1, 1, 0},
+        {"half to even", {"Container...: 2.5", "Pallet......: 3.5"}, 2, 4, 2},
+        {"negative kept, no range test", {"Container...: -7"}, -7, 1, 2},
+        {"label alone", {"Container...:"}, 0, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupFiles::DatabaseChoice choice;
+        StartupFiles::applyChoiceLines(c.lines, choice);
+        EXPECT_EQ(choice.container, c.container);
+        EXPECT_EQ(choice.pallet, c.pallet);
+        EXPECT_EQ(choice.articoli, c.articoli);
+    }
+    StartupFiles::DatabaseChoice choice;
+    EXPECT_THROW(StartupFiles::applyChoiceLines({"Pallet......: 32768"}, choice), AppError);
+}
+
+} // namespace

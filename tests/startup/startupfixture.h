@@ -1,0 +1,78 @@
+// A clean start-up for each test: the registry store, the program folder and
+// the documents folder in temporary folders, the module state and the main
+// window reset afterwards, and every dialog recorded instead of shown.
+#pragma once
+
+#include "installer.h"
+#include "mainwindow/fmain.h"
+#include "platform/jet/connection.h"
+#include "services/dialogrecorder.h"
+#include "startup/apptitle.h"
+#include "startup/bmain.h"
+#include "startup/startupenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class StartupFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        useFolders(m_root.path());
+    }
+
+    // Starts afresh below `base`: its own registry store, program folder and
+    // documents folder, nothing installed, no main window.
+    void useFolders(const QString& base) {
+        resetState();
+        m_base = base;
+        for (const char* folder : {"config", "program", "documents"})
+            QDir().mkpath(path(QString::fromLatin1(folder)));
+        qputenv("XDG_CONFIG_HOME", path("config").toUtf8());
+        StartupEnvironment::setProgramFolder(path("program"));
+        StartupEnvironment::setDocumentsFolder(path("documents"));
+    }
+
+    void TearDown() override {
+        resetState();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    static void resetState() {
+        fMain::Release();
+        bMain::cnLocale.reset();
+        bMain::cnDati.reset();
+        bMain::cnTemp.reset();
+        bMain::oFunction.reset();
+        bMain::oRegistry.reset();
+        bMain::oSetting.reset();
+        StartupEnvironment::reset();
+        AppTitle::setTitle(QString::fromLatin1(AppTitle::kNormalTitle));
+    }
+
+    // A folder or file below the current base, without a closing "/".
+    QString path(const QString& relative) const { return m_base + '/' + relative; }
+
+    // The data folder start-up derives from the documents folder.
+    QString dataFolder(const QString& title = QStringLiteral("Brimlo Desk")) const {
+        return path("documents") + "/Orvanto Works Data/" + title + " " +
+               QString::number(AppTitle::majorVersion()) + "/";
+    }
+
+    void install(const QString& folder) const {
+        QString error;
+        ASSERT_TRUE(Installation::installDataFolder(folder, &error)) << error.toStdString();
+    }
+
+    static void writeFile(const QString& file, const QByteArray& content) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+
+    QTemporaryDir m_root;
+    QString m_base;
+};
