@@ -202,7 +202,7 @@ int SqlFunctions::registerAll(sqlite3* db) {
         {"year", 1, datePart<0>, true},    {"month", 1, datePart<1>, true},
         {"day", 1, datePart<2>, true},     {"sqr", 1, sqrFunction, true},
         {"power", 2, powerFunction, true}, {"round", 1, roundFunction, true},
-        {"round", 2, roundFunction, true}, {"isnull", 1, isNullFunction, true},
+        {"round", 2, roundFunction, true}, {"jet_isnull", 1, isNullFunction, true},
         {"nz", 1, nzFunction, true},       {"nz", 2, nzFunction, true},
         {"now", 0, nowFunction, false},    {"date", 0, dateFunction, false},
         {"like", 2, likeFunction, true},

@@ -151,6 +151,9 @@ QString quoteString(const QString& value) {
 QString render(const std::vector<Token>& tokens) {
     QString out;
     for (const Token& t : tokens) {
+        // Jet reads "--" as two minus signs, SQLite as a comment.
+        if (t.text.startsWith(u'-') && out.endsWith(u'-'))
+            out += u' ';
         switch (t.kind) {
         case Tok::String:
             out += quoteString(t.text);
@@ -183,9 +186,20 @@ int operandStart(const std::vector<Token>& t, int end) {
         start = matchParen(t, end);
         if (start < 0)
             return -1;
+        // A name before the group makes it a function call, unless the
+        // name is a keyword ("WHERE (a)^2").
+        static const char* const keywords[] = {
+            "SELECT", "WHERE",  "AND",  "OR",      "NOT",    "ON",    "IN",   "FROM",
+            "BY",     "HAVING", "WHEN", "THEN",    "ELSE",   "CASE",  "SET",  "VALUES",
+            "AS",     "IS",     "LIKE", "BETWEEN", "EXISTS", "UNION", "JOIN", "DISTINCT"};
         const int before = prevSolid(t, start);
-        if (before >= 0 && t[before].kind == Tok::Word)
-            start = before;
+        if (before >= 0 && t[before].kind == Tok::Word) {
+            bool keyword = false;
+            for (const char* k : keywords)
+                keyword = keyword || isWord(t[before], k);
+            if (!keyword)
+                start = before;
+        }
         return start;
     }
     while (true) {
@@ -318,6 +332,11 @@ void rewriteConstants(std::vector<Token>& t, bool dml, const QString& sql) {
             if (!dt.isValid())
                 fail(QStringLiteral("Invalid date #") + k.text + u'#', sql);
             k = {Tok::String, dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+        } else if (isWord(k, "ISNULL")) {
+            // ISNULL is an SQLite keyword; Jet's IsNull(x) is a function.
+            const int after = nextSolid(t, i);
+            if (after >= 0 && isOp(t[after], "("))
+                k.text = QStringLiteral("jet_isnull");
         } else if (isOp(k, "&")) {
             k.text = QStringLiteral("||");
         } else if (isOp(k, "/")) {

@@ -15,6 +15,7 @@
 //   text literals compared with = <> < > and GROUP BY / ORDER BY terms get
 //   COLLATE NOCASE, because Jet compares, groups and sorts text without case
 //   TEXT(n) WITH COMPRESSION                 -> TEXT(n)
+//   IsNull(x)                                -> jet_isnull(x) (ISNULL is an SQLite keyword)
 //   CR LF inside and a trailing ";" are accepted.
 // IIf, IsNull, Nz, Year, Month, Day, SQR, Round and LIKE's * and ? are
 // functions registered on the connection (SqlFunctions).

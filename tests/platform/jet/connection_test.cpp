@@ -1,0 +1,255 @@
+// Connections: opening rules, errors, transactions, schema rowsets, the
+// busy time-out and compacting.
+#include "platform/jet/connection.h"
+#include "platform/jet/error.h"
+#include "platform/jet/recordset.h"
+#include "support/datafolder.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+long errorNumber(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const jet::Error& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+        return e.number();
+    }
+    return 0;
+}
+
+const QStringList kindsTable = {
+    QStringLiteral("CREATE TABLE K (K_ID INTEGER PRIMARY KEY AUTOINCREMENT, K_TEXT TEXT(25) NOT "
+                   "NULL, K_MEMO MEMO, K_BYTE BYTE, "
+                   "K_SHORT SHORT, K_LONG LONG DEFAULT 7, K_SINGLE SINGLE, K_DOUBLE DOUBLE, "
+                   "K_MONEY CURRENCY, K_FLAG YESNO, "
+                   "K_WHEN DATETIME)")};
+
+TEST(JetConnection, OpensOnlyExistingDatabases) {
+    TestDatabase db(kindsTable);
+    const QString missing = db.folder() + QStringLiteral("/missing.mdb");
+    EXPECT_EQ(errorNumber([&] { jet::Connection cn(jetConnectionString(missing)); }),
+              jet::Error::ProviderError);
+    EXPECT_FALSE(QFileInfo::exists(missing)) << "opening must never create a database";
+
+    const QString text = db.folder() + QStringLiteral("/notes.mdb");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    jet::Connection notDb;
+    EXPECT_EQ(errorNumber([&] { notDb.Open(jetConnectionString(text)); }),
+              jet::Error::ProviderError);
+    EXPECT_EQ(notDb.State(), jet::adStateClosed);
+
+    jet::Connection cn;
+    cn.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source = ") +
+                           db.path() + u';');
+    cn.Open();
+    EXPECT_EQ(cn.State(), jet::adStateOpen);
+    EXPECT_EQ(cn.DataSource(), db.path());
+    EXPECT_EQ(errorNumber([&] { cn.Open(); }), jet::Error::ObjectOpen);
+    jet::Connection shared = cn; // a second handle on the same database
+    cn.Close();
+    EXPECT_EQ(cn.State(), jet::adStateClosed);
+    EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("DELETE FROM K")); }),
+              jet::Error::ObjectClosed);
+    cn.Open();
+    long affected = -1;
+    cn.Execute(QStringLiteral("INSERT INTO K (K_TEXT) VALUES ('a')"), &affected);
+    EXPECT_EQ(affected, 1);
+}
+
+TEST(JetConnection, EnforcesForeignKeysAndConstraints) {
+    TestDatabase db(
+        {QStringLiteral(
+             "CREATE TABLE H (H_ID INTEGER PRIMARY KEY AUTOINCREMENT, H_CODE TEXT(5) UNIQUE)"),
+         QStringLiteral("CREATE TABLE D (D_ID INTEGER PRIMARY KEY AUTOINCREMENT, D_H LONG NOT NULL "
+                        "REFERENCES H (H_ID) ON DELETE CASCADE)")});
+    jet::Connection cn(db.connectionString());
+    cn.Execute(QStringLiteral("INSERT INTO H (H_CODE) VALUES ('A')"));
+    cn.Execute(QStringLiteral("INSERT INTO D (D_H) VALUES (1)"));
+    EXPECT_EQ(
+        errorNumber([&] { cn.Execute(QStringLiteral("INSERT INTO H (H_CODE) VALUES ('A')")); }),
+        jet::Error::DuplicateKey);
+    EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("INSERT INTO D (D_H) VALUES (NULL)")); }),
+              jet::Error::InvalidValue);
+    EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("INSERT INTO D (D_H) VALUES (99)")); }),
+              jet::Error::ProviderError);
+    cn.Execute(QStringLiteral("DELETE * FROM H"));
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT count(*) FROM D"))->Fields(0).Value(), 0);
+}
+
+TEST(JetConnection, TransactionsCommitRollBackAndNest) {
+    TestDatabase db(kindsTable);
+    jet::Connection cn(db.connectionString());
+    const auto count = [&] {
+        return cn.Execute(QStringLiteral("SELECT count(*) FROM K"))->Fields(0).Value().toInt();
+    };
+    EXPECT_EQ(cn.BeginTrans(), 1);
+    cn.Execute(QStringLiteral("INSERT INTO K (K_TEXT) VALUES ('a')"));
+    cn.RollbackTrans();
+    EXPECT_EQ(count(), 0);
+
+    cn.BeginTrans();
+    cn.Execute(QStringLiteral("INSERT INTO K (K_TEXT) VALUES ('a')"));
+    EXPECT_EQ(cn.BeginTrans(), 2);
+    cn.Execute(QStringLiteral("INSERT INTO K (K_TEXT) VALUES ('b')"));
+    cn.RollbackTrans();
+    cn.CommitTrans();
+    EXPECT_EQ(count(), 1);
+    EXPECT_NE(errorNumber([&] { cn.CommitTrans(); }), 0);
+
+    // Closing with an open transaction rolls it back.
+    cn.BeginTrans();
+    cn.Execute(QStringLiteral("INSERT INTO K (K_TEXT) VALUES ('c')"));
+    cn.Close();
+    cn.Open();
+    EXPECT_EQ(count(), 1);
+}
+
+TEST(JetConnection, WaitsForAFileLockedElsewhere) {
+    TestDatabase db(kindsTable);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO K (K_TEXT) VALUES ('other')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    jet::Connection cn(db.connectionString());
+    EXPECT_EQ(
+        errorNumber([&] { cn.Execute(QStringLiteral("INSERT INTO K (K_TEXT) VALUES ('mine')")); }),
+        0);
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT count(*) FROM K"))->Fields(0).Value(), 2);
+}
+
+TEST(JetConnection, SchemaRowsetsListTablesViewsAndColumns) {
+    TestDatabase db({kindsTable.front(),
+                     QStringLiteral("CREATE VIEW A_VIEW AS SELECT K_TEXT FROM K"),
+                     QStringLiteral("CREATE TABLE B (B_X TEXT)")});
+    jet::Connection cn(db.connectionString());
+    auto tables = cn.OpenSchema(jet::adSchemaTables);
+    tables->setSort(QStringLiteral(" TABLE_TYPE asc, TABLE_NAME asc"));
+    QStringList listed;
+    for (tables->MoveFirst(); !tables->EOF_(); tables->MoveNext())
+        listed << tables->Fields(QStringLiteral("TABLE_TYPE")).Value().toString() + u':' +
+                      tables->Fields(QStringLiteral("TABLE_NAME")).Value().toString();
+    EXPECT_EQ(listed, QStringList({QStringLiteral("SYSTEM TABLE:sqlite_sequence"),
+                                   QStringLiteral("TABLE:B"), QStringLiteral("TABLE:K"),
+                                   QStringLiteral("VIEW:A_VIEW")}));
+
+    struct Column {
+        const char* name;
+        int type;
+        QVariant length;
+    };
+    const Column expected[] = {
+        {"K_ID", jet::adInteger, {}},     {"K_TEXT", jet::adWChar, 25},
+        {"K_MEMO", jet::adWChar, 0},      {"K_BYTE", jet::adUnsignedTinyInt, {}},
+        {"K_SHORT", jet::adSmallInt, {}}, {"K_LONG", jet::adInteger, {}},
+        {"K_SINGLE", jet::adSingle, {}},  {"K_DOUBLE", jet::adDouble, {}},
+        {"K_MONEY", jet::adCurrency, {}}, {"K_FLAG", jet::adBoolean, {}},
+        {"K_WHEN", jet::adDate, {}},
+    };
+    auto columns =
+        cn.OpenSchema(jet::adSchemaColumns, {QVariant(), QVariant(), QStringLiteral("K")});
+    ASSERT_EQ(columns->RecordCount(), long(std::size(expected)));
+    for (const Column& c : expected) {
+        columns->setFilter(QStringLiteral("COLUMN_NAME = '") + QLatin1String(c.name) + u'\'');
+        ASSERT_EQ(columns->RecordCount(), 1) << c.name;
+        EXPECT_EQ(columns->Fields(QStringLiteral("DATA_TYPE")).Value().toInt(), c.type) << c.name;
+        EXPECT_EQ(columns->Fields(QStringLiteral("CHARACTER_MAXIMUM_LENGTH")).Value(), c.length)
+            << c.name;
+    }
+    columns->setFilter(QStringLiteral("COLUMN_NAME = 'K_TEXT'"));
+    EXPECT_FALSE(columns->Fields(QStringLiteral("IS_NULLABLE")).Value().toBool());
+    columns->setFilter(QStringLiteral("COLUMN_NAME = 'K_LONG'"));
+    EXPECT_TRUE(columns->Fields(QStringLiteral("COLUMN_HASDEFAULT")).Value().toBool());
+}
+
+TEST(JetConnection, AddsAMissingColumnOnceAsTheUpgradeDoes) {
+    TestDatabase db(
+        {QStringLiteral("CREATE TABLE PC02_CONTAINERS (PC02_ID INTEGER PRIMARY KEY AUTOINCREMENT)"),
+         QStringLiteral("INSERT INTO PC02_CONTAINERS DEFAULT VALUES")});
+    jet::Connection cn(db.connectionString());
+    const auto exists = [&](const QString& column) {
+        auto schema = cn.OpenSchema(jet::adSchemaColumns);
+        schema->setFilter(QStringLiteral("TABLE_NAME = 'PC02_CONTAINERS' AND COLUMN_NAME = '") +
+                          column + u'\'');
+        const bool found = !(schema->BOF() && schema->EOF_());
+        schema->setFilter(QString());
+        return found;
+    };
+    EXPECT_FALSE(exists(QStringLiteral("PC02_PESOUTILIZZATO")));
+    cn.Execute(QStringLiteral(
+        "ALTER TABLE [PC02_CONTAINERS] ADD COLUMN [PC02_PESOUTILIZZATO] FLOAT NULL"));
+    cn.Execute(QStringLiteral(
+        "ALTER TABLE [PC02_CONTAINERS] ADD COLUMN [PC02_NOTE] TEXT(50) WITH COMPRESSION NULL"));
+    EXPECT_TRUE(exists(QStringLiteral("PC02_PESOUTILIZZATO")));
+    auto rs = cn.Execute(QStringLiteral("select * from [PC02_CONTAINERS]"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("PC02_PESOUTILIZZATO")).Type(), jet::adDouble);
+    EXPECT_TRUE(rs->Fields(QStringLiteral("PC02_PESOUTILIZZATO")).Value().isNull());
+    EXPECT_EQ(rs->Fields(QStringLiteral("PC02_NOTE")).DefinedSize(), 50);
+    // A second attempt fails and changes nothing.
+    EXPECT_EQ(errorNumber([&] {
+                  cn.Execute(QStringLiteral(
+                      "ALTER TABLE [PC02_CONTAINERS] ADD COLUMN [PC02_PESOUTILIZZATO] FLOAT NULL"));
+              }),
+              jet::Error::CommandError);
+}
+
+TEST(JetConnection, CompactsInPlaceAndKeepsTheOldFileOnFailure) {
+    TestDatabase db(kindsTable);
+    {
+        jet::Connection cn(db.connectionString());
+        for (int i = 0; i < 200; ++i)
+            cn.Execute(QStringLiteral("INSERT INTO K (K_TEXT, K_MEMO) VALUES ('r%1', '%2')")
+                           .arg(i)
+                           .arg(QString(500, u'x')));
+        cn.Execute(QStringLiteral("DELETE FROM K WHERE K_ID > 1"));
+    }
+    const qint64 before = QFileInfo(db.path()).size();
+    jet::CompactDatabase(db.path(), db.path());
+    EXPECT_LT(QFileInfo(db.path()).size(), before);
+    jet::Connection cn(db.connectionString());
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT K_TEXT FROM K"))->Fields(0).Value(),
+              QStringLiteral("r0"));
+    cn.Close();
+
+    // A source that is not a database: the target stays as it was.
+    const QString broken = db.folder() + QStringLiteral("/broken.mdb");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a database at all, just text that is long enough to look like a header.......");
+    file.close();
+    QFile target(db.path());
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    const QByteArray original = target.readAll();
+    target.close();
+    EXPECT_EQ(errorNumber([&] { jet::CompactDatabase(broken, db.path()); }),
+              jet::Error::ProviderError);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), original);
+    EXPECT_EQ(QDir(db.folder()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no temporary file is left";
+}
+
+} // namespace

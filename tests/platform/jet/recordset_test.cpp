@@ -1,0 +1,475 @@
+// Recordsets: cursor, fields, writes with Jet's checks, bookmarks, clones,
+// requery/resync, disconnected recordsets and the MoveComplete event.
+#include "platform/jet/connection.h"
+#include "platform/jet/error.h"
+#include "platform/jet/recordset.h"
+#include "testdatabase.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+long errorNumber(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const jet::Error& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+        return e.number();
+    }
+    return 0;
+}
+
+// A pallet table declared as the installation declares MG02_BOXES.
+const QStringList palletTable = {
+    QStringLiteral(
+        "CREATE TABLE MG02_BOXES (MG02_CODE TEXT(25) UNIQUE, MG02_NAME TEXT(50), MG02_LENGTH LONG "
+        "DEFAULT 1200, MG02_QTA LONG DEFAULT 1, MG02_WEIGHT DOUBLE DEFAULT 0, MG02_ID INTEGER "
+        "PRIMARY "
+        "KEY AUTOINCREMENT, MG02_DISPONIBILE YESNO DEFAULT 0, MG02_IMPILABILE YESNO DEFAULT -1, "
+        "MG02_ROTATION SHORT, MG02_GRADE BYTE, MG02_PRICE CURRENCY, MG02_DATE DATETIME, "
+        "MG02_NOTE TEXT(5) NOT NULL DEFAULT '')"),
+    QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA, MG02_DATE) VALUES "
+                   "('P1', 'first', 3, '2024-03-05 14:30:00'), ('P2', 'second', 1, NULL), ('P3', "
+                   "'third', 2, NULL)"),
+    QStringLiteral(
+        "CREATE TABLE REQ (REQ_ID INTEGER PRIMARY KEY AUTOINCREMENT, REQ_CODE TEXT(10) NOT NULL)"),
+};
+
+class JetRecordset : public ::testing::Test {
+protected:
+    JetRecordset() : db(palletTable), cn(db.connectionString()) {}
+
+    QString codes(jet::Recordset& r) {
+        QStringList list;
+        for (r.MoveFirst(); !r.EOF_(); r.MoveNext())
+            list << r.Fields(QStringLiteral("MG02_CODE")).Value().toString();
+        return list.join(u',');
+    }
+    QVariant stored(const QString& sql) { return cn.Execute(sql)->Fields(0).Value(); }
+
+    TestDatabase db;
+    jet::Connection cn;
+    jet::Recordset rs;
+};
+
+TEST_F(JetRecordset, EmptyRecordsetIsAtBothEnds) {
+    rs.Open(QStringLiteral("select * from [MG02_BOXES] where MG02_ID < 0"), cn);
+    EXPECT_TRUE(rs.BOF());
+    EXPECT_TRUE(rs.EOF_());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_EQ(errorNumber([&] { rs.Fields(QStringLiteral("MG02_CODE")).Value(); }),
+              jet::Error::NoCurrentRecord);
+    EXPECT_EQ(errorNumber([&] { rs.MoveNext(); }), jet::Error::NoCurrentRecord);
+    EXPECT_EQ(errorNumber([&] { rs.MoveFirst(); }), 0);
+    EXPECT_TRUE(rs.BOF() && rs.EOF_());
+}
+
+TEST_F(JetRecordset, MovesSetBofAndEofAsAdoDoes) {
+    rs.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), cn);
+    struct Step {
+        const char* name;
+        std::function<void(jet::Recordset&)> move;
+        bool bof, eof;
+        long position;
+    };
+    const Step steps[] = {
+        {"opened", [](jet::Recordset&) {}, false, false, 1},
+        {"next", [](jet::Recordset& r) { r.MoveNext(); }, false, false, 2},
+        {"last", [](jet::Recordset& r) { r.MoveLast(); }, false, false, 3},
+        {"past the last", [](jet::Recordset& r) { r.MoveNext(); }, false, true, jet::adPosEOF},
+        {"back from EOF", [](jet::Recordset& r) { r.MovePrevious(); }, false, false, 3},
+        {"first", [](jet::Recordset& r) { r.MoveFirst(); }, false, false, 1},
+        {"before the first", [](jet::Recordset& r) { r.MovePrevious(); }, true, false,
+         jet::adPosBOF},
+        {"forward from BOF", [](jet::Recordset& r) { r.MoveNext(); }, false, false, 1},
+        {"absolute", [](jet::Recordset& r) { r.setAbsolutePosition(2); }, false, false, 2},
+    };
+    for (const Step& s : steps) {
+        s.move(rs);
+        EXPECT_EQ(rs.BOF(), s.bof) << s.name;
+        EXPECT_EQ(rs.EOF_(), s.eof) << s.name;
+        EXPECT_EQ(rs.AbsolutePosition(), s.position) << s.name;
+    }
+    rs.MoveLast();
+    rs.MoveNext();
+    EXPECT_EQ(errorNumber([&] { rs.Fields(QStringLiteral("MG02_CODE")).Value(); }),
+              jet::Error::NoCurrentRecord);
+    EXPECT_EQ(errorNumber([&] { rs.MoveNext(); }), jet::Error::NoCurrentRecord);
+    EXPECT_EQ(errorNumber([&] { rs.setAbsolutePosition(4); }), jet::Error::InvalidArgument);
+}
+
+TEST_F(JetRecordset, FieldsCarryTheJetKinds) {
+    rs.Open(QStringLiteral("MG02_BOXES"), cn);
+    struct Case {
+        const char* field;
+        jet::DataType type;
+        long size;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"MG02_CODE", jet::adVarWChar, 25, QStringLiteral("P1")},
+        {"MG02_QTA", jet::adInteger, 4, 3},
+        {"MG02_WEIGHT", jet::adDouble, 8, 0.0},
+        {"MG02_ID", jet::adInteger, 4, 1},
+        {"MG02_DISPONIBILE", jet::adBoolean, 2, false},
+        {"MG02_IMPILABILE", jet::adBoolean, 2, true},
+        {"MG02_ROTATION", jet::adSmallInt, 2, QVariant()},
+        {"MG02_GRADE", jet::adUnsignedTinyInt, 1, QVariant()},
+        {"MG02_PRICE", jet::adCurrency, 8, QVariant()},
+        {"MG02_DATE", jet::adDate, 8, QDateTime(QDate(2024, 3, 5), QTime(14, 30))},
+    };
+    EXPECT_EQ(rs.Fields().Count(), 13);
+    for (const Case& c : cases) {
+        const jet::Field f = rs.Fields(QString::fromLatin1(c.field).toLower());
+        EXPECT_EQ(f.Name(), QString::fromLatin1(c.field)) << c.field;
+        EXPECT_EQ(f.Type(), c.type) << c.field;
+        EXPECT_EQ(f.DefinedSize(), c.size) << c.field;
+        EXPECT_EQ(f.Value(), c.value) << c.field;
+    }
+    EXPECT_EQ(errorNumber([&] { rs.Fields(QStringLiteral("MG02_NOPE")); }),
+              jet::Error::ItemNotFound);
+    EXPECT_EQ(errorNumber([&] { rs.Fields(13); }), jet::Error::ItemNotFound);
+}
+
+TEST_F(JetRecordset, AddNewStoresAtOnceAndReadsBackKeyAndDefaults) {
+    rs.Open(QStringLiteral("select * from [MG02_BOXES]"), cn);
+    rs.AddNew();
+    EXPECT_EQ(rs.editMode(), jet::adEditAdd);
+    rs.Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("NEW"));
+    rs.Fields(QStringLiteral("MG02_DISPONIBILE")).setValue(-1);
+    rs.Fields(QStringLiteral("MG02_DATE")).setValue(QDate(2026, 12, 13));
+    rs.Update();
+    EXPECT_EQ(rs.editMode(), jet::adEditNone);
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_ID")).Value(), 4);
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_LENGTH")).Value(), 1200);
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_IMPILABILE")).Value(), true);
+    EXPECT_EQ(rs.Bookmark(), 4);
+    EXPECT_EQ(rs.RecordCount(), 4);
+    EXPECT_EQ(stored(QStringLiteral(
+                  "select MG02_DISPONIBILE * 1 from MG02_BOXES where MG02_CODE = 'NEW'")),
+              -1);
+    EXPECT_EQ(
+        stored(QStringLiteral("select MG02_DATE || '' from MG02_BOXES where MG02_CODE = 'NEW'")),
+        QStringLiteral("2026-12-13 00:00:00"));
+}
+
+TEST_F(JetRecordset, RefusedValuesKeepTheRowPendingAndTheTableUntouched) {
+    jet::Recordset req;
+    req.Open(QStringLiteral("REQ"), cn);
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        long error;
+    };
+    const Case cases[] = {
+        {"text longer than its size",
+         [&] { rs.Fields(QStringLiteral("MG02_NOTE")).setValue(QStringLiteral("123456")); },
+         jet::Error::InvalidValue},
+        {"text into a number",
+         [&] { rs.Fields(QStringLiteral("MG02_QTA")).setValue(QStringLiteral("abc")); },
+         jet::Error::InvalidValue},
+        {"short out of range", [&] { rs.Fields(QStringLiteral("MG02_ROTATION")).setValue(70000); },
+         jet::Error::InvalidValue},
+        {"byte below zero", [&] { rs.Fields(QStringLiteral("MG02_GRADE")).setValue(-1); },
+         jet::Error::InvalidValue},
+        {"not a date",
+         [&] { rs.Fields(QStringLiteral("MG02_DATE")).setValue(QStringLiteral("someday")); },
+         jet::Error::InvalidValue},
+        {"not yes/no",
+         [&] { rs.Fields(QStringLiteral("MG02_DISPONIBILE")).setValue(QStringLiteral("maybe")); },
+         jet::Error::InvalidValue},
+        {"autonumber", [&] { rs.Fields(QStringLiteral("MG02_ID")).setValue(9); },
+         jet::Error::InvalidValue},
+        {"duplicate code",
+         [&] {
+             rs.Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("p2"));
+             rs.Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("P2"));
+             rs.Update();
+         },
+         jet::Error::DuplicateKey},
+        {"missing required value",
+         [&] {
+             req.AddNew();
+             req.Update();
+         },
+         jet::Error::InvalidValue},
+    };
+    rs.Open(QStringLiteral("select * from [MG02_BOXES]"), cn);
+    rs.AddNew();
+    for (const Case& c : cases)
+        EXPECT_EQ(errorNumber(c.action), c.error) << c.name;
+    EXPECT_EQ(rs.editMode(), jet::adEditAdd);
+    EXPECT_EQ(req.editMode(), jet::adEditAdd);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from MG02_BOXES")), 3);
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from REQ")), 0);
+    // Mended, the same pending row stores.
+    rs.Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("P4"));
+    rs.Fields(QStringLiteral("MG02_QTA")).setValue(2.5); // whole numbers round halves to even
+    rs.Update();
+    EXPECT_EQ(stored(QStringLiteral("select MG02_QTA from MG02_BOXES where MG02_CODE = 'P4'")), 2);
+    req.CancelUpdate();
+    EXPECT_EQ(req.editMode(), jet::adEditNone);
+    EXPECT_TRUE(req.BOF() && req.EOF_());
+}
+
+TEST_F(JetRecordset, EditsStoreOnUpdateOnMoveAndOnUpdateBatch) {
+    rs.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), cn);
+    rs.Fields(QStringLiteral("MG02_NAME")).setValue(QStringLiteral("edited"));
+    EXPECT_EQ(rs.editMode(), jet::adEditInProgress);
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_NAME")).Value(), QStringLiteral("edited"));
+    EXPECT_EQ(stored(QStringLiteral("select MG02_NAME from MG02_BOXES where MG02_CODE = 'P1'")),
+              QStringLiteral("first"));
+    rs.MoveNext(); // leaving the row stores it
+    EXPECT_EQ(stored(QStringLiteral("select MG02_NAME from MG02_BOXES where MG02_CODE = 'P1'")),
+              QStringLiteral("edited"));
+    rs.Fields(QStringLiteral("MG02_QTA")).setValue(QStringLiteral("9"));
+    rs.UpdateBatch(jet::adAffectAll);
+    EXPECT_EQ(stored(QStringLiteral("select MG02_QTA from MG02_BOXES where MG02_CODE = 'P2'")), 9);
+    rs.Fields(QStringLiteral("MG02_QTA")).setValue(5);
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_QTA")).Value(), 9);
+    // A key can change: the row is found by its old key.
+    rs.Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("P2b"));
+    rs.Update();
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from MG02_BOXES where MG02_CODE = 'P2b'")), 1);
+}
+
+TEST_F(JetRecordset, DeleteRemovesTheRowAtOnceAndMovesOn) {
+    rs.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), cn);
+    rs.MoveNext();
+    rs.Delete();
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_CODE")).Value(), QStringLiteral("P3"));
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from MG02_BOXES where MG02_CODE = 'P2'")), 0);
+    rs.Delete();
+    EXPECT_TRUE(rs.EOF_());
+    EXPECT_FALSE(rs.BOF());
+    EXPECT_EQ(errorNumber([&] { rs.Delete(); }), jet::Error::NoCurrentRecord);
+    EXPECT_EQ(codes(rs), QStringLiteral("P1"));
+}
+
+TEST_F(JetRecordset, BookmarkIsTheKeyAndSurvivesRequeryFilterAndSort) {
+    rs.Open(QStringLiteral("select * from [MG02_BOXES]"), cn);
+    rs.MoveNext();
+    const QVariant mark = rs.Bookmark();
+    EXPECT_EQ(mark, 2);
+    const std::function<void()> reshuffles[] = {
+        [&] { rs.Requery(); },
+        [&] { rs.setSort(QStringLiteral("MG02_CODE desc")); },
+        [&] { rs.setFilter(QStringLiteral("MG02_QTA < 3")); },
+        [&] {
+            cn.Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('P0')"));
+            rs.Requery();
+        },
+    };
+    for (const auto& reshuffle : reshuffles) {
+        reshuffle();
+        rs.MoveFirst();
+        rs.setBookmark(mark);
+        EXPECT_EQ(rs.Fields(QStringLiteral("MG02_CODE")).Value(), QStringLiteral("P2"));
+        EXPECT_EQ(rs.Bookmark(), mark);
+    }
+    rs.setFilter(QStringLiteral("MG02_QTA = 3"));
+    EXPECT_EQ(errorNumber([&] { rs.setBookmark(mark); }), jet::Error::InvalidArgument);
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_CODE")).Value(), QStringLiteral("P1"));
+}
+
+TEST_F(JetRecordset, SortOrdersInMemoryWithoutCase) {
+    cn.Execute(QStringLiteral(
+        "INSERT INTO MG02_BOXES (MG02_CODE, MG02_QTA) VALUES ('a1', 3), ('p15', NULL)"));
+    rs.Open(QStringLiteral("MG02_BOXES"), cn);
+    struct Case {
+        const char* sort;
+        const char* codes;
+    };
+    const Case cases[] = {
+        {"MG02_CODE asc", "a1,P1,p15,P2,P3"},
+        {"MG02_CODE DESC", "P3,P2,p15,P1,a1"},
+        {"MG02_QTA asc, MG02_CODE desc", "p15,P2,P3,P1,a1"},
+        {" [MG02_QTA] desc , MG02_ID", "P1,a1,P3,P2,p15"},
+        {"", "P1,P2,P3,a1,p15"},
+    };
+    for (const Case& c : cases) {
+        rs.setSort(QString::fromLatin1(c.sort));
+        EXPECT_EQ(codes(rs), QString::fromLatin1(c.codes)) << c.sort;
+    }
+    EXPECT_EQ(errorNumber([&] { rs.setSort(QStringLiteral("MG02_NOPE asc")); }),
+              jet::Error::InvalidArgument);
+    rs.setFilter(QStringLiteral("MG02_QTA = 3"));
+    rs.setSort(QStringLiteral("MG02_CODE desc"));
+    EXPECT_EQ(codes(rs), QStringLiteral("P1,a1"));
+}
+
+TEST_F(JetRecordset, CloneSharesRowsButNotCursorFilterOrEvents) {
+    rs.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), cn);
+    rs.setFilter(QStringLiteral("MG02_QTA > 1"));
+    int originalEvents = 0, cloneEvents = 0;
+    QObject::connect(&rs, &jet::Recordset::MoveComplete, [&] { ++originalEvents; });
+    auto clone = rs.Clone();
+    QObject::connect(clone.get(), &jet::Recordset::MoveComplete, [&] { ++cloneEvents; });
+    EXPECT_EQ(clone->RecordCount(), 3);
+    clone->MoveLast();
+    clone->setFilter(QStringLiteral("MG02_CODE = 'P2'"));
+    clone->Fields(QStringLiteral("MG02_QTA")).setValue(7);
+    clone->Update();
+    clone->AddNew();
+    clone->Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("P9"));
+    clone->Fields(QStringLiteral("MG02_QTA")).setValue(5);
+    clone->Update();
+    EXPECT_EQ(cloneEvents, 0);
+    EXPECT_EQ(originalEvents, 0);
+    EXPECT_EQ(rs.Filter(), QStringLiteral("MG02_QTA > 1"));
+    EXPECT_EQ(stored(QStringLiteral("select MG02_QTA from MG02_BOXES where MG02_CODE = 'P2'")), 7);
+    // The original sees the written values and the added row.
+    rs.setFilter(rs.Filter());
+    EXPECT_EQ(codes(rs), QStringLiteral("P1,P2,P3,P9"));
+    rs.MoveFirst();
+    rs.Delete();
+    // The clone's own filter applies to the rows it sees after the delete.
+    EXPECT_EQ(clone->RecordCount(), 1);
+    EXPECT_EQ(codes(*clone), QStringLiteral("P2"));
+}
+
+TEST_F(JetRecordset, RequeryAndResyncReadTheTableAgain) {
+    rs.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), cn);
+    rs.setFilter(QStringLiteral("MG02_QTA >= 2"));
+    rs.MoveLast();
+    cn.Execute(
+        QStringLiteral("UPDATE MG02_BOXES SET MG02_NAME = 'changed' WHERE MG02_CODE = 'P3'"));
+    cn.Execute(QStringLiteral("DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P1'"));
+    cn.Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_QTA) VALUES ('P5', 4)"));
+    rs.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_NAME")).Value(), QStringLiteral("changed"));
+    rs.Resync();
+    EXPECT_EQ(codes(rs), QStringLiteral("P3")) << "resync drops deleted rows and adds none";
+    rs.Requery();
+    EXPECT_EQ(rs.Filter(), QStringLiteral("MG02_QTA >= 2"));
+    EXPECT_EQ(codes(rs), QStringLiteral("P3,P5"));
+}
+
+TEST_F(JetRecordset, MoveCompleteFollowsEveryChangeOfPosition) {
+    QList<jet::EventReason> reasons;
+    QObject::connect(&rs, &jet::Recordset::MoveComplete,
+                     [&](jet::EventReason reason, jet::Recordset* r) {
+                         EXPECT_EQ(r, &rs);
+                         reasons << reason;
+                     });
+    rs.Open(QStringLiteral("select * from [MG02_BOXES]"), cn);
+    rs.MoveNext();
+    rs.MoveLast();
+    rs.setFilter(QStringLiteral("MG02_QTA > 1"));
+    rs.setSort(QStringLiteral("MG02_CODE"));
+    rs.Requery();
+    rs.AddNew();
+    rs.CancelUpdate();
+    rs.setBookmark(3);
+    rs.Delete();
+    EXPECT_EQ(reasons, (QList<jet::EventReason>{
+                           jet::adRsnMove, jet::adRsnMoveNext, jet::adRsnMoveLast, jet::adRsnMove,
+                           jet::adRsnMove, jet::adRsnRequery, jet::adRsnAddNew,
+                           jet::adRsnUndoAddNew, jet::adRsnMove, jet::adRsnDelete}));
+}
+
+TEST_F(JetRecordset, MoveCompleteHandlersMayMoveAgainOneLevelDeep) {
+    int calls = 0;
+    // The grids' handler: bring a recordset that fell off an end back onto a row.
+    QObject::connect(&rs, &jet::Recordset::MoveComplete, [&](jet::EventReason, jet::Recordset* r) {
+        ++calls;
+        if (r->BOF() && r->EOF_())
+            return;
+        if (r->EOF_())
+            r->MoveLast();
+        else if (r->BOF())
+            r->MoveFirst();
+    });
+    rs.Open(QStringLiteral("select * from [MG02_BOXES]"), cn);
+    calls = 0;
+    rs.MoveLast();
+    rs.MoveNext();
+    EXPECT_FALSE(rs.EOF_());
+    EXPECT_EQ(rs.AbsolutePosition(), 3);
+    EXPECT_EQ(calls, 3); // last, next (EOF), and the nested move back
+    rs.Delete();
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+
+    // A handler that always moves cannot recurse without end.
+    jet::Recordset restless;
+    int restlessCalls = 0;
+    QObject::connect(&restless, &jet::Recordset::MoveComplete,
+                     [&](jet::EventReason, jet::Recordset* r) {
+                         ++restlessCalls;
+                         r->MoveFirst();
+                     });
+    restless.Open(QStringLiteral("MG02_BOXES"), cn);
+    EXPECT_EQ(restlessCalls, 2);
+}
+
+TEST_F(JetRecordset, DisconnectedRecordsetsAreDefinedThenFilled) {
+    jet::Recordset copy;
+    copy.Fields().Append(QStringLiteral("CODE"), jet::adVarWChar, 5);
+    copy.Fields().Append(QStringLiteral("QTA"), jet::adInteger);
+    copy.Fields().Append(QStringLiteral("WHEN"), jet::adDBTimeStamp);
+    EXPECT_EQ(errorNumber([&] { copy.Fields().Append(QStringLiteral("qta"), jet::adDouble); }),
+              jet::Error::InvalidArgument);
+    copy.Open();
+    EXPECT_TRUE(copy.BOF() && copy.EOF_());
+    EXPECT_EQ(errorNumber([&] { copy.Fields().Append(QStringLiteral("MORE"), jet::adDouble); }),
+              jet::Error::ObjectOpen);
+    rs.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), cn);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        copy.AddNew();
+        copy.Fields(QStringLiteral("CODE"))
+            .setValue(rs.Fields(QStringLiteral("MG02_CODE")).Value());
+        copy.Fields(QStringLiteral("QTA")).setValue(rs.Fields(QStringLiteral("MG02_QTA")).Value());
+        copy.Fields(QStringLiteral("WHEN"))
+            .setValue(rs.Fields(QStringLiteral("MG02_DATE")).Value());
+    }
+    copy.Update();
+    copy.MoveFirst();
+    EXPECT_EQ(copy.RecordCount(), 3);
+    EXPECT_EQ(copy.Fields(QStringLiteral("WHEN")).Type(), jet::adDBTimeStamp);
+    EXPECT_EQ(copy.Fields(QStringLiteral("WHEN")).Value(),
+              QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    copy.Fields(QStringLiteral("QTA")).setValue(100);
+    copy.setSort(QStringLiteral("QTA desc"));
+    copy.setFilter(QStringLiteral("QTA > 1"));
+    EXPECT_EQ(copy.RecordCount(), 2);
+    EXPECT_EQ(copy.Fields(QStringLiteral("CODE")).Value(), QStringLiteral("P1"));
+    EXPECT_EQ(errorNumber(
+                  [&] { copy.Fields(QStringLiteral("CODE")).setValue(QStringLiteral("TOOLONG")); }),
+              jet::Error::InvalidValue);
+    EXPECT_EQ(stored(QStringLiteral("select MG02_QTA from MG02_BOXES where MG02_CODE = 'P1'")), 3)
+        << "a disconnected copy never writes to the table";
+}
+
+TEST_F(JetRecordset, ClosedAndReadOnlyRecordsetsRefuseWork) {
+    EXPECT_EQ(errorNumber([&] { rs.MoveFirst(); }), jet::Error::ObjectClosed);
+    EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("select * from MG99_NONE"), cn); }),
+              jet::Error::CommandError);
+    EXPECT_EQ(rs.State(), jet::adStateClosed);
+    jet::Connection closed;
+    EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("MG02_BOXES"), closed); }),
+              jet::Error::ObjectClosed);
+    rs.Open(QStringLiteral("select MG02_CODE, count(*) as N from MG02_BOXES group by MG02_CODE"),
+            cn);
+    EXPECT_EQ(rs.Fields(QStringLiteral("N")).Value(), 1);
+    EXPECT_EQ(rs.Fields(QStringLiteral("N")).Type(), jet::adInteger);
+    EXPECT_EQ(errorNumber([&] { rs.Fields(QStringLiteral("N")).setValue(3); }),
+              jet::Error::InvalidValue);
+    EXPECT_EQ(errorNumber([&] { rs.Open(QStringLiteral("MG02_BOXES"), cn); }),
+              jet::Error::ObjectOpen);
+    rs.Close();
+    EXPECT_EQ(errorNumber([&] { rs.RecordCount(); }), jet::Error::ObjectClosed);
+    // Rows outlive a closed connection; writes then fail clearly.
+    rs.Open(QStringLiteral("MG02_BOXES"), cn);
+    cn.Close();
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_CODE")).Value(), QStringLiteral("P1"));
+    rs.Fields(QStringLiteral("MG02_QTA")).setValue(4);
+    EXPECT_EQ(errorNumber([&] { rs.Update(); }), jet::Error::ObjectClosed);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The Jet dialect translator, Jet's LIKE, rounding and date literals, each
+// as a table of cases.
+#include "platform/jet/error.h"
+#include "platform/jet/sqlfunctions.h"
+#include "platform/jet/sqltranslator.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+using jet::SqlTranslator;
+
+namespace {
+
+struct TranslateCase {
+    const char* name;
+    QString jet;
+    QString sqlite;
+};
+
+TEST(SqlTranslator, RewritesTheJetDialect) {
+    const TranslateCase cases[] = {
+        {"delete star", QStringLiteral("delete * from [MG02_BOXES]"),
+         QStringLiteral("delete from [MG02_BOXES]")},
+        {"delete qualified star", QStringLiteral("DELETE MG02_BOXES.* FROM MG02_BOXES"),
+         QStringLiteral("DELETE FROM MG02_BOXES")},
+        {"top without order",
+         QStringLiteral("select top 1 MG03_CODE from [MG03_GOODS] where MG03_CODE = '_ART5'"),
+         QStringLiteral("select MG03_CODE from [MG03_GOODS] where MG03_CODE = '_ART5' COLLATE "
+                        "NOCASE LIMIT 1")},
+        {"top with order and true",
+         QStringLiteral(" select top 1 MG01_HIEGHT from [MG01_CONTAINERS] where MG01_DISPONIBILE = "
+                        "true order by "
+                        "MG01_HIEGHT asc"),
+         QStringLiteral(
+             "select MG01_HIEGHT from [MG01_CONTAINERS] where MG01_DISPONIBILE = -1 order by "
+             "MG01_HIEGHT COLLATE NOCASE asc LIMIT 1")},
+        {"top in a subquery",
+         QStringLiteral("SELECT * FROM t WHERE a IN (SELECT TOP 2 a FROM t) AND b = False"),
+         QStringLiteral("SELECT * FROM t WHERE a IN (SELECT a FROM t LIMIT 2 ) AND b = 0")},
+        {"crlf and trailing semicolon",
+         QStringLiteral("SELECT top 1 AN03_POS, AN03_COLOR\r\nFROM AN03_COLORDEFAULT\r\n;"),
+         QStringLiteral("SELECT AN03_POS, AN03_COLOR FROM AN03_COLORDEFAULT LIMIT 1")},
+        {"date month first", QStringLiteral("SELECT * FROM t WHERE d >= #03/05/2024#"),
+         QStringLiteral("SELECT * FROM t WHERE d >= '2024-03-05 00:00:00'")},
+        {"date day first when above 12", QStringLiteral("UPDATE t SET d = #25/12/2024 14:30#"),
+         QStringLiteral("UPDATE t SET d = '2024-12-25 14:30:00'")},
+        {"jet functions", QStringLiteral("SELECT IIf(IsNull(a), Nz(b, 0), Year(c)) FROM t"),
+         QStringLiteral("SELECT IIf(jet_isnull(a), Nz(b, 0), Year(c)) FROM t")},
+        {"double minus is not a comment", QStringLiteral("SELECT (a--9.2)^2 FROM t"),
+         QStringLiteral("SELECT power((a- -9.2),2) FROM t")},
+        {"concatenation", QStringLiteral("SELECT a & ' ' & b FROM t"),
+         QStringLiteral("SELECT a || ' ' || b FROM t")},
+        {"floating division", QStringLiteral("SELECT sum((a * b) / 1000000000) FROM t"),
+         QStringLiteral("SELECT sum((a * b) *1.0/ 1000000000) FROM t")},
+        {"power binds to its operands", QStringLiteral("SELECT SQR((x - 1)^2 + y.z^2) FROM t"),
+         QStringLiteral("SELECT SQR(power((x - 1),2) + power(y.z,2)) FROM t")},
+        {"double-quoted strings", QStringLiteral("SELECT * FROM t WHERE a = \"it's\""),
+         QStringLiteral("SELECT * FROM t WHERE a = 'it''s' COLLATE NOCASE")},
+        {"text in quotes is untouched",
+         QStringLiteral("INSERT INTO t (a) VALUES ('True & #1/2/2000# / top 1')"),
+         QStringLiteral("INSERT INTO t (a) VALUES ('True & #1/2/2000# / top 1')")},
+        {"group by without case",
+         QStringLiteral("select a, count(*) from t group by a, b order by a desc"),
+         QStringLiteral("select a, count(*) from t group by a COLLATE NOCASE, b COLLATE NOCASE "
+                        "order by a COLLATE "
+                        "NOCASE desc")},
+        {"alter table compression",
+         QStringLiteral("ALTER TABLE [T] ADD COLUMN [C] TEXT(50) WITH COMPRESSION NULL"),
+         QStringLiteral("ALTER TABLE [T] ADD COLUMN [C] TEXT(50) NULL")},
+        {"update with join",
+         QStringLiteral("UPDATE MG04_OPTIMIZED \r\n\r\ninner join MG07_OPTIM_CONT \r\non "
+                        "MG04_OPTIMIZED.MG04_CONTID_MG01 "
+                        "= MG07_OPTIM_CONT.MG07_CONTID_MG01\r\nand MG04_OPTIMIZED.MG04_CONTNUM = "
+                        "MG07_OPTIM_CONT.MG07_CONTNUM\r\n\r\nSET MG04_OPTIMIZED.MG04_PERCUSO = 100 "
+                        "/ MG07_PERCUSO "
+                        "WHERE MG04_OPTIMIZED.MG04_ORDER > 0\r\n"),
+         QStringLiteral("UPDATE MG04_OPTIMIZED SET MG04_PERCUSO = 100 *1.0/ MG07_PERCUSO FROM "
+                        "MG07_OPTIM_CONT WHERE"
+                        "(MG04_OPTIMIZED . MG04_CONTID_MG01 = MG07_OPTIM_CONT . MG07_CONTID_MG01 "
+                        "and MG04_OPTIMIZED "
+                        ". MG04_CONTNUM = MG07_OPTIM_CONT . MG07_CONTNUM ) AND ( "
+                        "MG04_OPTIMIZED.MG04_ORDER > 0)")},
+        {"insert into another file",
+         QStringLiteral("insert into MG02_BOXES \r\n(MG02_CODE, MG02_NAME)\r\nin \"/tmp/x "
+                        "y/BrimloDataTemp.mdb\" "
+                        "\r\n\r\nselect MG02_CODE, MG02_NAME\r\nfrom MG02_BOXES \r\n"),
+         QStringLiteral("insert into jet_in.MG02_BOXES (MG02_CODE, MG02_NAME) select MG02_CODE, "
+                        "MG02_NAME from "
+                        "MG02_BOXES")},
+    };
+    for (const TranslateCase& c : cases) {
+        const jet::TranslatedSql t = SqlTranslator::translate(c.jet);
+        EXPECT_EQ(t.sql.simplified(), c.sqlite.simplified()) << c.name;
+    }
+}
+
+TEST(SqlTranslator, HandsBackTheFileOfAnInClause) {
+    const jet::TranslatedSql t = SqlTranslator::translate(
+        QStringLiteral("insert into MG02_BOXES (MG02_CODE) in \"/data/it's here.mdb\" select "
+                       "MG02_CODE from MG02_BOXES"));
+    EXPECT_EQ(t.attachPath, QStringLiteral("/data/it's here.mdb"));
+    EXPECT_TRUE(SqlTranslator::translate(QStringLiteral("SELECT a FROM t WHERE a IN ('x')"))
+                    .attachPath.isEmpty());
+}
+
+TEST(SqlTranslator, RefusesUnreadableText) {
+    const QString bad[] = {
+        QStringLiteral("SELECT * FROM t WHERE a = 'open"),
+        QStringLiteral("SELECT * FROM [t WHERE a = 1"),
+        QStringLiteral("SELECT * FROM t WHERE d = #31/02/2024#"),
+        QStringLiteral("SELECT * FROM t WHERE d = #1/2/2024"),
+    };
+    for (const QString& sql : bad) {
+        try {
+            SqlTranslator::translate(sql);
+            ADD_FAILURE() << qPrintable(sql);
+        } catch (const jet::Error& e) {
+            EXPECT_EQ(e.number(), jet::Error::CommandError) << qPrintable(sql);
+            EXPECT_TRUE(e.description().contains(sql)) << qPrintable(e.description());
+        }
+    }
+}
+
+TEST(SqlTranslator, ReadsDateLiteralsInBothOrders) {
+    struct Case {
+        const char* text;
+        bool monthFirst;
+        QDateTime expected;
+    };
+    const Case cases[] = {
+        {"03/05/2024", true, QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"03/05/2024", false, QDateTime(QDate(2024, 5, 3), QTime(0, 0))},
+        {"25/12/2024", true, QDateTime(QDate(2024, 12, 25), QTime(0, 0))},
+        {"12/25/2024", false, QDateTime(QDate(2024, 12, 25), QTime(0, 0))},
+        {"2024-03-05 14:30:15", true, QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15))},
+        {"1/2/2024 2:05 PM", true, QDateTime(QDate(2024, 1, 2), QTime(14, 5))},
+        {"10:30", true, QDateTime(QDate(1899, 12, 30), QTime(10, 30))},
+        {"31/02/2024", false, QDateTime()},
+        {"not a date", true, QDateTime()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SqlTranslator::parseDateLiteral(QString::fromLatin1(c.text), c.monthFirst),
+                  c.expected)
+            << c.text;
+}
+
+TEST(SqlFunctions, LikeFollowsJetPatterns) {
+    struct Case {
+        const char* pattern;
+        const char* value;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*AB*", "xxabyy", true},   {"*AB*", "xxa", false},
+        {"AB", "ab", true},         {"a?c", "abc", true},
+        {"a?c", "ac", false},       {"a#c", "a5c", true},
+        {"a#c", "abc", false},      {"[a-c]x", "Bx", true},
+        {"[!a-c]x", "bx", false},   {"*", "", true},
+        {"*x", "abx", true},        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false}, {"  ab*", "  abc", true},
+        {"50%", "50%", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jet::SqlFunctions::likeMatch(QString::fromLatin1(c.pattern),
+                                               QString::fromLatin1(c.value)),
+                  c.matches)
+            << c.pattern << " / " << c.value;
+}
+
+TEST(SqlFunctions, RoundsHalvesToEven) {
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const Case cases[] = {
+        {2.5, 0, 2},      {3.5, 0, 4},    {-2.5, 0, -2},
+        {2.45, 1, 2.4},   {2.55, 1, 2.6}, {1.2345, 3, 1.234},
+        {0.125, 2, 0.12}, {2.6, 0, 3},    {12.34567, 5, 12.34567},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(jet::SqlFunctions::roundHalfEven(c.value, c.decimals), c.expected)
+            << c.value << " to " << c.decimals;
+}
+
+} // namespace
