@@ -1,0 +1,74 @@
+// The blocking GET against a server of the test's own: answers, error pages,
+// empty and slow answers, and a refused connection.
+#include "localwebserver.h"
+#include "platform/web/httpget.h"
+#include "platform/web/webaddresses.h"
+
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HttpGet, ReadsTheBodyOfAnyAnswerAndGivesUpAfterItsTimeOut) {
+    LocalWebServer server([](const QString& target) {
+        LocalWebServer::Reply r;
+        if (target.startsWith(QLatin1String("/ok")))
+            r.body = "[{\"lat\":\"45.46\"}] è";
+        else if (target.startsWith(QLatin1String("/missing"))) {
+            r.status = 404;
+            r.body = "<html>Not found</html>";
+        } else if (target.startsWith(QLatin1String("/empty")))
+            r.body = "";
+        else if (target.startsWith(QLatin1String("/slow"))) {
+            r.body = "late";
+            r.delayMs = 3000;
+        } else
+            r.hangUp = true;
+        return r;
+    });
+    const struct {
+        const char* path;
+        int status;
+        const char* text;
+        bool timedOut;
+    } cases[] = {
+        {"/ok", 200, "[{\"lat\":\"45.46\"}] è", false},
+        {"/missing", 404, "<html>Not found</html>", false},
+        {"/empty", 200, "", false},
+        {"/slow", 0, "", true},
+        {"/hangup", 0, "", false},
+    };
+    for (const auto& c : cases) {
+        const web::HttpAnswer a =
+            web::httpGet(QUrl(server.base() + QString::fromLatin1(c.path)), 500);
+        EXPECT_EQ(a.status, c.status) << c.path;
+        EXPECT_EQ(a.text, QString::fromUtf8(c.text)) << c.path;
+        EXPECT_EQ(a.timedOut, c.timedOut) << c.path;
+    }
+}
+
+TEST(HttpGet, RefusedConnectionGivesNoTextAndAnError) {
+    const web::HttpAnswer a = web::httpGet(QUrl(closedPortBase() + QStringLiteral("/x")), 2000);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_TRUE(a.text.isEmpty());
+    EXPECT_FALSE(a.error.isEmpty());
+    EXPECT_FALSE(a.timedOut);
+}
+
+TEST(WebAddresses, AreSettingsWithDefaults) {
+    QStandardPaths::setTestModeEnabled(true);
+    web::setGeocodingBase(QStringLiteral("http://127.0.0.1:9/"));
+    web::setRouteBase(QStringLiteral("http://127.0.0.1:10"));
+    web::setRequestTimeoutMs(1234);
+    web::setEmptyAnswerPauseSeconds(0);
+    EXPECT_EQ(web::geocodingBase(), QStringLiteral("http://127.0.0.1:9"))
+        << "a trailing slash is dropped, so paths join cleanly";
+    EXPECT_EQ(web::routeBase(), QStringLiteral("http://127.0.0.1:10"));
+    EXPECT_EQ(web::requestTimeoutMs(), 1234);
+    EXPECT_EQ(web::emptyAnswerPauseSeconds(), 0);
+    web::setRequestTimeoutMs(-5);
+    EXPECT_EQ(web::requestTimeoutMs(), 15000) << "a time-out that makes no sense falls back";
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// Local HTTP server for tests.
+#include "localwebserver.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+LocalWebServer::LocalWebServer(Responder responder, QObject* parent)
+    : QObject(parent), m_server(new QTcpServer(this)), m_responder(std::move(responder)) {
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::newConnection, this, &LocalWebServer::accept);
+}
+
+LocalWebServer::~LocalWebServer() = default;
+
+QString LocalWebServer::base() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort());
+}
+
+void LocalWebServer::accept() {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+    }
+}
+
+void LocalWebServer::read(QTcpSocket* socket) {
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    if (!buffer.contains("\r\n\r\n") || socket->property("answered").toBool())
+        return;
+    socket->setProperty("answered", true);
+    // "GET <target> HTTP/1.1"
+    const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    const QString target =
+        requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+    targets.append(target);
+    const Reply reply = m_responder(target);
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {
+        if (!guard)
+            return;
+        if (!reply.hangUp) {
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
+            answer += "Content-Type: application/json; charset=utf-8\r\n";
+            answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            answer += "Connection: close\r\n\r\n";
+            answer += reply.body;
+            guard->write(answer);
+        }
+        guard->disconnectFromHost();
+        m_buffers.remove(guard.data());
+    });
+}
+
+QString closedPortBase() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}

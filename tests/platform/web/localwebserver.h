@@ -1,0 +1,51 @@
+// A small HTTP server on 127.0.0.1 for tests of the web look-ups: each
+// request is answered by the test's responder (status, body, delay, or no
+// answer at all), and every request target is recorded. It runs on the
+// test's own thread, which the blocking GET keeps serving through its local
+// event loop.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+class LocalWebServer : public QObject {
+    Q_OBJECT
+
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        // Wait before answering, milliseconds.
+        int delayMs = 0;
+        // Close the connection without any answer.
+        bool hangUp = false;
+    };
+    using Responder = std::function<Reply(const QString& target)>;
+
+    explicit LocalWebServer(Responder responder, QObject* parent = nullptr);
+    ~LocalWebServer() override;
+
+    // "http://127.0.0.1:<port>"
+    QString base() const;
+    // Request targets ("/search?format=json&q=…") in arrival order, as sent.
+    QList<QString> targets;
+
+private:
+    void accept();
+    void read(QTcpSocket* socket);
+
+    QTcpServer* m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    Responder m_responder;
+};
+
+// A base address where nothing listens (a port that was just freed).
+QString closedPortBase();
