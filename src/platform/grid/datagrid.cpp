@@ -1,0 +1,469 @@
+// The data grid: a table view over a RecordsetModel, its captions and filter
+// bar, the following of the recordset's current row, and the cell events.
+#include "platform/grid/datagrid.h"
+
+#include "platform/dialogs/taskdialog.h"
+#include "platform/grid/datagriddelegate.h"
+#include "platform/grid/filterheader.h"
+#include "platform/grid/gridhtmlexport.h"
+#include "platform/grid/numberformat.h"
+#include "platform/grid/recordsetmodel.h"
+#include "platform/jet/error.h"
+#include "platform/jet/recordset.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetModel(this)) {
+    setObjectName(QStringLiteral("DataGrid"));
+    m_captionLabel = new QLabel(this);
+    m_captionLabel->setObjectName(QStringLiteral("DataGridCaption"));
+    m_captionLabel->setAlignment(Qt::AlignCenter);
+    m_captionLabel->hide();
+    m_splitCaptionLabel = new QLabel(this);
+    m_splitCaptionLabel->setObjectName(QStringLiteral("DataGridSplitCaption"));
+    m_splitCaptionLabel->setAlignment(Qt::AlignCenter);
+    m_splitCaptionLabel->hide();
+
+    m_view = new QTableView(this);
+    m_header = new FilterHeader(m_view);
+    m_view->setHorizontalHeader(m_header);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new DataGridDelegate(this));
+    m_view->setShowGrid(false);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(20);
+    m_view->verticalHeader()->setFixedWidth(20);
+    m_view->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_header->setHighlightSections(false);
+    m_view->viewport()->setMouseTracking(true);
+    m_view->viewport()->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_captionLabel);
+    layout->addWidget(m_splitCaptionLabel);
+    layout->addWidget(m_view);
+
+    connect(m_model, &RecordsetModel::currentRowChanged, this, &DataGrid::onCurrentRowChanged);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DataGrid::onViewCurrentChanged);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
+            &FilterHeader::placeEditors);
+    connect(m_header, &FilterHeader::filterEdited, this, [this](int column) {
+        m_col = column;
+        m_filterActive = true;
+        emit filterChange();
+    });
+    connect(m_header, &FilterHeader::filterFocused, this, [this](int column) {
+        m_col = column;
+        m_filterActive = true;
+    });
+    m_model->setUnboundFetch([this](const QVariant& bookmark, int column) {
+        if (m_unboundEdits.contains(column) && bookmark == m_unboundEditBookmark)
+            return m_unboundEdits.value(column);
+        QVariant value;
+        emit unboundColumnFetch(bookmark, column, &value);
+        return value;
+    });
+    applyPalette();
+}
+
+DataGrid::~DataGrid() {
+    m_model->setRecordset(nullptr);
+}
+
+void DataGrid::setDataSource(jet::Recordset* recordset) {
+    m_model->setRecordset(recordset);
+}
+
+jet::Recordset* DataGrid::dataSource() const {
+    return m_model->recordset();
+}
+
+void DataGrid::refresh() {
+    m_model->reload();
+}
+
+void DataGrid::rebind() {
+    m_model->setRecordset(m_model->recordset());
+}
+
+DataGridColumn* DataGrid::addColumn(const QString& caption, const QString& dataField) {
+    m_columns.push_back(std::unique_ptr<DataGridColumn>(
+        new DataGridColumn(this, int(m_columns.size()), caption, dataField)));
+    rebuildColumns();
+    return m_columns.back().get();
+}
+
+DataGridColumn* DataGrid::column(int index) const {
+    return index >= 0 && index < int(m_columns.size()) ? m_columns[index].get() : nullptr;
+}
+
+void DataGrid::clearColumns() {
+    m_columns.clear();
+    rebuildColumns();
+}
+
+void DataGrid::rebuildColumns() {
+    QStringList fields;
+    QStringList captions;
+    QList<int> widths;
+    for (const auto& column : m_columns) {
+        fields << column->dataField();
+        captions << column->caption();
+    }
+    for (int c = 0; c < m_header->count(); ++c)
+        widths << m_header->sectionSize(c);
+    m_model->setColumns(fields);
+    m_model->setCaptions(captions);
+    m_header->setEditorCount(int(m_columns.size()));
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        if (c < widths.size())
+            m_header->resizeSection(c, widths[c]);
+        applyColumn(m_columns[c].get());
+    }
+}
+
+void DataGrid::applyColumn(const DataGridColumn* column) {
+    const int c = column->index();
+    if (c >= m_model->columnCount())
+        return;
+    m_view->setColumnHidden(c, !column->isVisible());
+    QStringList captions;
+    for (const auto& each : m_columns)
+        captions << each->caption();
+    m_model->setCaptions(captions);
+    m_header->placeEditors();
+    m_view->viewport()->update();
+}
+
+QString DataGrid::caption() const {
+    return m_captionLabel->text();
+}
+
+void DataGrid::setCaption(const QString& caption) {
+    m_captionLabel->setText(caption);
+    m_captionLabel->setVisible(!caption.isEmpty());
+}
+
+QString DataGrid::splitCaption() const {
+    return m_splitCaptionLabel->text();
+}
+
+void DataGrid::setSplitCaption(const QString& caption) {
+    m_splitCaptionLabel->setText(caption);
+    m_splitCaptionLabel->setVisible(!caption.isEmpty());
+}
+
+bool DataGrid::recordSelectors() const {
+    return !m_view->verticalHeader()->isHidden();
+}
+
+void DataGrid::setRecordSelectors(bool shown) {
+    m_view->verticalHeader()->setVisible(shown);
+}
+
+bool DataGrid::filterBar() const {
+    return m_header->isFilterBarVisible();
+}
+
+void DataGrid::setFilterBar(bool shown) {
+    m_header->setFilterBarVisible(shown);
+}
+
+int DataGrid::rowHeight() const {
+    return m_view->verticalHeader()->defaultSectionSize();
+}
+
+void DataGrid::setRowHeight(int height) {
+    m_view->verticalHeader()->setMinimumSectionSize(qMin(height, 10));
+    m_view->verticalHeader()->setDefaultSectionSize(height);
+}
+
+void DataGrid::setRowColors(const QColor& even, const QColor& odd) {
+    m_evenRow = even;
+    m_oddRow = odd;
+    m_view->viewport()->update();
+}
+
+void DataGrid::setLineColor(const QColor& color) {
+    m_lineColor = color;
+    m_view->viewport()->update();
+}
+
+void DataGrid::setMarqueeColor(const QColor& color) {
+    m_marquee = color;
+    m_view->viewport()->update();
+}
+
+void DataGrid::setSurfaceColor(const QColor& color) {
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Button, color);
+    m_view->setPalette(palette);
+    m_header->setPalette(palette);
+    m_view->verticalHeader()->setPalette(palette);
+}
+
+void DataGrid::applyPalette() {
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Base, m_evenRow);
+    m_view->setPalette(palette);
+}
+
+int DataGrid::row() const {
+    return m_model->currentRow();
+}
+
+void DataGrid::setCol(int column) {
+    if (column < 0 || column >= columnCount())
+        return;
+    m_col = column;
+    const int r = row();
+    if (r >= 0 && !m_filterActive) {
+        m_following = true;
+        m_view->setCurrentIndex(m_model->index(r, column));
+        m_following = false;
+    }
+}
+
+QVariant DataGrid::bookmark() const {
+    return m_model->bookmark(row());
+}
+
+void DataGrid::setEditActive(bool active) {
+    if (!active) {
+        if (QWidget* focus = m_view->focusWidget(); focus && focus != m_view)
+            m_view->setFocus();
+        return;
+    }
+    if (m_filterActive && filterBar()) {
+        if (QLineEdit* editor = m_header->editor(m_col)) {
+            editor->setFocus();
+            return;
+        }
+    }
+    if (row() >= 0)
+        m_view->edit(m_model->index(row(), m_col));
+}
+
+int DataGrid::visibleRows() const {
+    return qMax(0, m_view->viewport()->height() / qMax(1, rowHeight()));
+}
+
+int DataGrid::rowCountShown() const {
+    return m_model->rowCount();
+}
+
+void DataGrid::deleteRow() {
+    jet::Recordset* rs = dataSource();
+    if (!rs || row() < 0)
+        return;
+    try {
+        rs->Delete();
+    } catch (const jet::Error& e) {
+        raiseDataError(e);
+    }
+}
+
+int DataGrid::columnLeft(int column) const {
+    const int x = m_view->columnViewportPosition(column);
+    return m_view->viewport()->mapTo(this, QPoint(x, 0)).x();
+}
+
+int DataGrid::rowTop(int row) const {
+    const int y = m_view->rowViewportPosition(row);
+    return m_view->viewport()->mapTo(this, QPoint(0, y)).y();
+}
+
+QVariant DataGrid::cellValue(int row, int column) const {
+    if (row >= 0 && row == this->row())
+        return currentCellValue(column);
+    return m_model->value(row, column);
+}
+
+QVariant DataGrid::currentCellValue(int column) const {
+    const DataGridColumn* c = this->column(column);
+    const int r = row();
+    if (!c || r < 0)
+        return {};
+    if (c->dataField().isEmpty() && m_unboundEdits.contains(column) &&
+        m_unboundEditBookmark == m_model->bookmark(r))
+        return m_unboundEdits.value(column);
+    return m_model->value(r, column);
+}
+
+QString DataGrid::formatValue(int column, QVariant value) const {
+    const DataGridColumn* c = this->column(column);
+    if (!c)
+        return {};
+    if (c->numberFormat() == QLatin1String(NumberFormat::kFormatTextEvent)) {
+        const QVariant before = value;
+        emit const_cast<DataGrid*>(this)->formatText(column, &value);
+        if (value == before)
+            return NumberFormat::format(value, QStringLiteral("General Number"));
+        return value.toString();
+    }
+    for (const DataGridColumn::ValueItem& item : c->valueItems()) {
+        if (!value.isNull() && item.value.toString() == value.toString())
+            return item.displayValue;
+    }
+    return NumberFormat::format(value, c->numberFormat());
+}
+
+QString DataGrid::cellText(int row, int column) const {
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    const DataGridColumn* c = this->column(column);
+    if (c && c->isCheckBox())
+        return cellValue(row, column).toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    return formatValue(column, cellValue(row, column));
+}
+
+int DataGrid::rowOfBookmark(const QVariant& bookmark) const {
+    return m_model->rowOf(bookmark);
+}
+
+CellStyle DataGrid::styleOf(int row, int column) const {
+    CellStyle style;
+    style.backColor = row == this->row() ? m_marquee : (row % 2 == 0 ? m_evenRow : m_oddRow);
+    style.foreColor = palette().color(QPalette::Text);
+    const DataGridColumn* c = this->column(column);
+    if (c && c->fetchesStyle()) {
+        CellStyle asked;
+        emit const_cast<DataGrid*>(this)->fetchCellStyle(column, m_model->bookmark(row), &asked);
+        if (asked.backColor.isValid())
+            style.backColor = asked.backColor;
+        if (asked.foreColor.isValid())
+            style.foreColor = asked.foreColor;
+    }
+    return style;
+}
+
+bool DataGrid::commitCell(int column, const QVariant& edited) {
+    const DataGridColumn* c = this->column(column);
+    jet::Recordset* rs = dataSource();
+    if (!c || row() < 0)
+        return false;
+    QVariant value = edited;
+    bool cancel = false;
+    emit beforeColUpdate(column, &value, &cancel);
+    if (cancel)
+        return false;
+    if (c->dataField().isEmpty()) {
+        m_unboundEdits.insert(column, value);
+        m_unboundEditBookmark = bookmark();
+    } else if (rs) {
+        try {
+            jet::Field field = rs->Fields(c->dataField());
+            const bool text =
+                field.info().kind == jet::JetKind::Text || field.info().kind == jet::JetKind::Memo;
+            if (value.typeId() == QMetaType::QString && value.toString().isEmpty() && !text)
+                value = QVariant();
+            field.setValue(value);
+        } catch (const jet::Error& e) {
+            raiseDataError(e);
+            return false;
+        }
+    }
+    m_view->viewport()->update();
+    m_view->verticalHeader()->viewport()->update();
+    emit afterColEdit(column);
+    return true;
+}
+
+void DataGrid::raiseDataError(const jet::Error& error) {
+    int response = 1;
+    emit this->error(error.number(), &response);
+    if (response == 0)
+        return;
+    TaskDialog dialog;
+    dialog.setOwner(this);
+    dialog.setWindowTitle(QStringLiteral("Errore"));
+    dialog.setMainInstruction(QStringLiteral("I dati non sono stati salvati."));
+    dialog.setContent(error.description());
+    dialog.setMainIcon(TaskDialog::WarningIcon);
+    dialog.setCommonButtons(TaskDialog::OkButton);
+    dialog.showDialog();
+}
+
+bool DataGrid::moveRecordsetTo(int row) {
+    jet::Recordset* rs = dataSource();
+    if (!rs)
+        return false;
+    try {
+        rs->setBookmark(m_model->bookmark(row));
+        return true;
+    } catch (const jet::Error& e) {
+        raiseDataError(e);
+        return false;
+    }
+}
+
+void DataGrid::onCurrentRowChanged(int row) {
+    if (row != m_lastRow)
+        m_unboundEdits.clear();
+    m_following = true;
+    if (row >= 0) {
+        const QModelIndex index = m_model->index(row, qBound(0, m_col, columnCount() - 1));
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+        m_view->scrollTo(index);
+    } else {
+        m_view->selectionModel()->clearCurrentIndex();
+    }
+    m_following = false;
+    if (row != m_lastRow) {
+        const int last = m_lastRow;
+        m_lastRow = row;
+        emit rowColChange(last, m_col);
+    }
+}
+
+void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (m_following || !current.isValid())
+        return;
+    const int lastRow = m_lastRow;
+    const int lastCol = m_col;
+    m_filterActive = false;
+    if (current.row() != m_model->currentRow()) {
+        if (!moveRecordsetTo(current.row())) {
+            // The recordset stays where it was (a pending row was refused):
+            // so does the grid.
+            m_following = true;
+            const int back = m_model->currentRow();
+            if (back >= 0)
+                m_view->selectionModel()->setCurrentIndex(
+                    m_model->index(back, previous.isValid() ? previous.column() : m_col),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_following = false;
+            return;
+        }
+    }
+    m_col = current.column();
+    if (lastCol != m_col && lastRow == m_lastRow)
+        emit rowColChange(lastRow, lastCol);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseMove)
+        emit mouseMove();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DataGrid::exportToFile(const QString& path, bool append, QString* error) const {
+    return GridHtmlExport::write(*this, path, append, error);
+}

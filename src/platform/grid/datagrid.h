@@ -1,0 +1,174 @@
+// DataGrid: the bound data grid of the main window and its panels.
+//
+// It shows the rows of a jet::Recordset through its columns and follows the
+// recordset's current row both ways: a move of the recordset selects the
+// row in the grid, a click on a row moves the recordset there. Edits go into
+// the current row's fields as pending edits; the recordset stores them when
+// it leaves the row (or when the owner calls Update), and a store that
+// fails raises the error event with the recordset's error number.
+//
+// The owner hears of everything through the signals, named after the grid
+// events the window's handlers answer (afterColEdit → `gridX_AfterColEdit`
+// and so on). Column indexes count from 0 and include hidden columns.
+#pragma once
+
+#include "platform/grid/cellstyle.h"
+#include "platform/grid/datagridcolumn.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class FilterHeader;
+class QLabel;
+class QTableView;
+class RecordsetModel;
+
+namespace jet {
+class Recordset;
+class Error;
+} // namespace jet
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // Binding. The grid does not own the recordset, which must outlive the
+    // binding (bind null first).
+    void setDataSource(jet::Recordset* recordset);
+    jet::Recordset* dataSource() const;
+    // Reads all rows again (after the owner changed the table behind).
+    void refresh();
+    // Binds the same recordset anew, as after a requery.
+    void rebind();
+    // Keeps the column layout while the recordset's rows change; our
+    // columns never follow the recordset's fields, so this is always so
+    // and the call is kept for the owners that make it.
+    void holdFields() {}
+
+    // Columns.
+    DataGridColumn* addColumn(const QString& caption, const QString& dataField = {});
+    int columnCount() const { return int(m_columns.size()); }
+    // Null for an index outside the columns.
+    DataGridColumn* column(int index) const;
+    void clearColumns();
+
+    // Captions above the columns: the grid's and its split's.
+    QString caption() const;
+    void setCaption(const QString& caption);
+    QString splitCaption() const;
+    void setSplitCaption(const QString& caption);
+    bool recordSelectors() const;
+    void setRecordSelectors(bool shown);
+    bool filterBar() const;
+    void setFilterBar(bool shown);
+    bool allowUpdate() const { return m_allowUpdate; }
+    void setAllowUpdate(bool allow) { m_allowUpdate = allow; }
+    int rowHeight() const;
+    void setRowHeight(int height);
+
+    // Colours: even and odd rows, the lines between cells, the marked
+    // (current) row, and the surfaces around the cells.
+    void setRowColors(const QColor& even, const QColor& odd);
+    QColor evenRowColor() const { return m_evenRow; }
+    QColor oddRowColor() const { return m_oddRow; }
+    void setLineColor(const QColor& color);
+    QColor lineColor() const { return m_lineColor; }
+    void setMarqueeColor(const QColor& color);
+    QColor marqueeColor() const { return m_marquee; }
+    void setSurfaceColor(const QColor& color);
+
+    // Position: the current row among the grid's rows (-1: none), the
+    // current column, and the current row's bookmark.
+    int row() const;
+    int col() const { return m_col; }
+    void setCol(int column);
+    QVariant bookmark() const;
+    // Puts the current cell back into editing; after a filter change, the
+    // current column's filter cell.
+    void setEditActive(bool active);
+    int visibleRows() const;
+    int rowCountShown() const;
+
+    // Deletes the current row from the recordset (and its table).
+    void deleteRow();
+
+    // Geometry in the grid's own pixels, for pop-ups placed over a cell:
+    // the left edge of a column, the top edge of a row.
+    int columnLeft(int column) const;
+    int rowTop(int row) const;
+
+    // The text a cell shows (number format, value items, FormatText).
+    QString cellText(int row, int column) const;
+    QVariant cellValue(int row, int column) const;
+    int rowOfBookmark(const QVariant& bookmark) const;
+
+    // Writes the shown rows and columns as one HTML table into the file,
+    // replacing it (append false) or adding to it. False with *error when
+    // the file cannot be written; a replaced file is never left half
+    // written.
+    bool exportToFile(const QString& path, bool append, QString* error = nullptr) const;
+
+    QTableView* view() const { return m_view; }
+    FilterHeader* filterHeader() const { return m_header; }
+    RecordsetModel* model() const { return m_model; }
+
+signals:
+    void afterColEdit(int column);
+    void beforeColEdit(int column, bool* cancel);
+    // The edited value before it is stored; the handler may change it or
+    // cancel the edit.
+    void beforeColUpdate(int column, QVariant* value, bool* cancel);
+    void buttonClick(int column);
+    // A recordset error while storing a row. response starts at 1 (the grid
+    // shows its own message); a handler that answered sets it to 0.
+    void error(long dataError, int* response);
+    void fetchCellStyle(int column, const QVariant& bookmark, CellStyle* style);
+    void filterChange();
+    void formatText(int column, QVariant* value);
+    void mouseMove();
+    void rowColChange(int lastRow, int lastColumn);
+    void unboundColumnFetch(const QVariant& bookmark, int column, QVariant* value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class DataGridColumn;
+    friend class DataGridDelegate;
+
+    void applyColumn(const DataGridColumn* column);
+    void rebuildColumns();
+    void onCurrentRowChanged(int row);
+    void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    bool moveRecordsetTo(int row);
+    void raiseDataError(const jet::Error& error);
+    void applyPalette();
+    // Writes an edited value of the current row's cell (see the signals).
+    bool commitCell(int column, const QVariant& value);
+    QVariant currentCellValue(int column) const;
+    QString formatValue(int column, QVariant value) const;
+    CellStyle styleOf(int row, int column) const;
+
+    RecordsetModel* m_model;
+    QTableView* m_view;
+    FilterHeader* m_header;
+    QLabel* m_captionLabel;
+    QLabel* m_splitCaptionLabel;
+    std::vector<std::unique_ptr<DataGridColumn>> m_columns;
+    int m_col = 0;
+    int m_lastRow = -1;
+    bool m_allowUpdate = true;
+    bool m_following = false;
+    bool m_filterActive = false;
+    QVariant m_unboundEditBookmark;
+    QHash<int, QVariant> m_unboundEdits;
+    QColor m_evenRow = Qt::white;
+    QColor m_oddRow = QColor(250, 250, 250);
+    QColor m_lineColor = QColor(220, 220, 220);
+    QColor m_marquee = QColor(210, 255, 170);
+};

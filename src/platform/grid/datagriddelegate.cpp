@@ -1,0 +1,165 @@
+// Cell painting and editing of the data grid.
+#include "platform/grid/datagriddelegate.h"
+
+#include "platform/grid/datagrid.h"
+#include "platform/grid/dropdowngrid.h"
+#include "platform/grid/recordsetmodel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTableView>
+
+namespace {
+
+constexpr int kButtonWidth = 18;
+
+// A value as the editor shows it: plain, without grouping.
+QString editText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double) {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value.toDouble(), 'g', 15);
+    }
+    if (value.typeId() == QMetaType::QDateTime)
+        return QLocale().toString(value.toDateTime().date(), QStringLiteral("dd/MM/yyyy"));
+    return value.toString();
+}
+
+} // namespace
+
+DataGridDelegate::DataGridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+QRect DataGridDelegate::buttonRect(const QRect& cell) {
+    return QRect(cell.right() - kButtonWidth + 1, cell.top() + 1, kButtonWidth - 1,
+                 cell.height() - 2);
+}
+
+void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    const DataGridColumn* column = m_grid->column(index.column());
+    if (!column)
+        return;
+    const CellStyle style = m_grid->styleOf(index.row(), index.column());
+    const QRect cell = option.rect;
+    painter->save();
+    painter->fillRect(cell, style.backColor);
+
+    QRect textRect = cell.adjusted(4, 0, -4, 0);
+    if (column->hasButton()) {
+        const QRect button = buttonRect(cell);
+        QStyleOptionButton opt;
+        opt.rect = button;
+        opt.state = QStyle::State_Enabled | QStyle::State_Raised;
+        opt.text = QStringLiteral("…");
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &opt, painter);
+        textRect.setRight(button.left() - 3);
+    }
+    if (column->isCheckBox()) {
+        QStyleOptionButton opt;
+        const int side = qMin(16, cell.height() - 4);
+        opt.rect = QRect(cell.center().x() - side / 2, cell.center().y() - side / 2, side, side);
+        const bool checked = m_grid->cellValue(index.row(), index.column()).toBool();
+        opt.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, painter);
+    } else {
+        painter->setPen(style.foreColor);
+        painter->setFont(option.font);
+        const QString text = m_grid->cellText(index.row(), index.column());
+        painter->drawText(textRect, int(column->alignment()),
+                          option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+    }
+    const QColor divider =
+        column->dividerColor().isValid() ? column->dividerColor() : m_grid->lineColor();
+    painter->setPen(divider);
+    painter->drawLine(cell.topRight(), cell.bottomRight());
+    painter->setPen(m_grid->lineColor());
+    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter->restore();
+}
+
+bool DataGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const DataGridColumn* column = m_grid->column(index.column());
+    if (!column || event->type() != QEvent::MouseButtonRelease)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || index.row() != m_grid->row())
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (column->hasButton() && buttonRect(option.rect).contains(mouse->position().toPoint())) {
+        emit m_grid->buttonClick(index.column());
+        return true;
+    }
+    if (column->isCheckBox() && !column->isLocked() && m_grid->allowUpdate()) {
+        bool cancel = false;
+        emit m_grid->beforeColEdit(index.column(), &cancel);
+        if (!cancel)
+            m_grid->commitCell(index.column(), !m_grid->currentCellValue(index.column()).toBool());
+        return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex& index) const {
+    DataGridColumn* column = m_grid->column(index.column());
+    if (!column || column->isLocked() || column->isCheckBox() || !m_grid->allowUpdate())
+        return nullptr;
+    bool cancel = false;
+    emit m_grid->beforeColEdit(index.column(), &cancel);
+    if (cancel)
+        return nullptr;
+    if (DropDownGrid* dropDown = column->dropDown()) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        auto* list = new QTableView(combo);
+        list->verticalHeader()->hide();
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->horizontalHeader()->setStretchLastSection(true);
+        combo->setView(list);
+        combo->setModel(dropDown->model());
+        dropDown->model()->setCaptions(dropDown->captions());
+        combo->setModelColumn(qMax(0, dropDown->listColumn()));
+        list->setMinimumWidth(360);
+        return combo;
+    }
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setAlignment(column->alignment());
+    return editor;
+}
+
+void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QString text = editText(m_grid->currentCellValue(index.column()));
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(combo->findText(text));
+        combo->setEditText(text);
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(text);
+        line->selectAll();
+    }
+}
+
+void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
+                                    const QModelIndex& index) const {
+    QString text;
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        text = combo->currentText();
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        text = line->text();
+    if (text == editText(m_grid->currentCellValue(index.column())))
+        return;
+    m_grid->commitCell(index.column(), text);
+}
+
+void DataGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex&) const {
+    editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
+}

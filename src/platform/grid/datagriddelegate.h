@@ -1,0 +1,35 @@
+// Paints and edits the cells of a DataGrid: row colours and the marked row,
+// the owner's cell styles, dividers, check boxes, cell buttons; line
+// editors and drop-down lists for editing.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class DataGrid;
+
+class DataGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit DataGridDelegate(DataGrid* grid);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+    // The part of a cell that holds its button.
+    static QRect buttonRect(const QRect& cell);
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    DataGrid* m_grid;
+};
