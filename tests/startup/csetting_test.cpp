@@ -1,0 +1,265 @@
+// Window and grid settings: what a save writes, what a load applies (or
+// refuses), the column-width files, the theme name and the command-bar
+// layout, and settings written at one run being read at the next.
+#include "startupfixture.h"
+
+#include "platform/commandbars/commandbars.h"
+#include "platform/registry/registrystore.h"
+#include "startup/cregistry.h"
+#include "startup/csetting.h"
+#include "startup/fsplash.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <optional>
+
+namespace {
+
+class SettingTest : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        bMain::oRegistry = std::make_shared<cRegistry>();
+        bMain::sPathDati = path("documents") + '/';
+        window = fMain::Instance();
+    }
+
+    // The text stored under the main window's section, or nullopt.
+    std::optional<QString> stored(const char* name) {
+        registry::Value v;
+        if (registry::Store::user().queryValue(registry::HKEY_CURRENT_USER,
+                                               cSetting::SectionKey(window),
+                                               QString::fromLatin1(name), &v) != registry::Success)
+            return std::nullopt;
+        return QString::fromUtf8(v.data.left(v.data.size() - 1));
+    }
+
+    void store(const char* name, const QString& text) {
+        cRegistry reg;
+        reg.setValueEx(cRegistry::HKEY_CURRENT_USER, cSetting::SectionKey(window),
+                       QString::fromLatin1(name), cRegistry::REG_SZ, QVariant(), text);
+    }
+
+    // Gives a grid `columns` columns of the given width.
+    static QStandardItemModel* giveColumns(QTableView* grid, int columns, int width) {
+        auto* model = new QStandardItemModel(1, columns, grid);
+        grid->setModel(model);
+        for (int i = 0; i < columns; ++i)
+            grid->setColumnWidth(i, width);
+        return model;
+    }
+
+    static QList<int> widthsOf(QTableView* grid) {
+        QList<int> widths;
+        for (int i = 0; i < grid->model()->columnCount(); ++i)
+            widths.append(grid->columnWidth(i));
+        return widths;
+    }
+
+    cSetting setting;
+    fMain* window = nullptr;
+};
+
+TEST_F(SettingTest, TheSectionIsNamedAfterTitleAndForm) {
+    EXPECT_EQ(cSetting::SectionKey(window),
+              QStringLiteral("Software\\OrvantoWorks\\Brimlo Desk\\Setting_fMain"));
+    AppTitle::setTitle(QStringLiteral("Lestaro"));
+    EXPECT_EQ(cSetting::SectionKey(window),
+              QStringLiteral("Software\\OrvantoWorks\\Lestaro\\Setting_fMain"));
+}
+
+TEST_F(SettingTest, AFirstRunOpensMaximisedOverTheDefaultPlacement) {
+    giveColumns(window->gridPallet, 3, 77);
+    window->ColorCurrPos = 3;
+    window->ColorCurrVal = 5;
+    DialogRecorder recorder;
+    setting.LoadAllFormSetting(window);
+    EXPECT_TRUE(recorder.shown.isEmpty());
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window->normalGeometry(), QRect(50, 50, 1000, 600));
+    EXPECT_EQ(window->ColorCurrPos, 10);
+    EXPECT_EQ(window->ColorCurrVal, 0xA0A0FF);
+    EXPECT_EQ(widthsOf(window->gridPallet), (QList<int>{77, 77, 77}));
+}
+
+TEST_F(SettingTest, SavingWritesTheStateAndOnlyANormalPlacement) {
+    const int tx = cSetting::TwipsPerPixelX();
+    const int ty = cSetting::TwipsPerPixelY();
+    const struct {
+        const char* name;
+        Qt::WindowState state;
+        const char* windowState;
+        bool placementWritten;
+    } cases[] = {
+        {"normal", Qt::WindowNoState, "0", true},
+        {"maximised", Qt::WindowMaximized, "2", false},
+        {"minimised", Qt::WindowMinimized, "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry::Store::user().deleteKey(registry::HKEY_CURRENT_USER,
+                                          cSetting::SectionKey(window));
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(100, 120, 800, 500);
+        window->setWindowState(c.state);
+        window->ColorCurrPos = 14;
+        window->ColorCurrVal = 255;
+        setting.SaveAllFormSetting(window);
+        EXPECT_EQ(stored("WindowState"), QString::fromLatin1(c.windowState));
+        EXPECT_EQ(stored("ColorCurrPos"), QStringLiteral("14"));
+        EXPECT_EQ(stored("ColorCurrVal"), QStringLiteral("255"));
+        if (c.placementWritten) {
+            EXPECT_EQ(stored("Left"), QString::number(100 * tx));
+            EXPECT_EQ(stored("Top"), QString::number(120 * ty));
+            EXPECT_EQ(stored("Width"), QString::number(800 * tx));
+            EXPECT_EQ(stored("Height"), QString::number(500 * ty));
+        } else {
+            EXPECT_EQ(stored("Left"), std::nullopt);
+        }
+    }
+}
+
+TEST_F(SettingTest, AValueThatIsNotANumberStopsTheLoadingThere) {
+    const struct {
+        const char* name;
+        const char* value;
+        const char* stored;
+        int line;
+    } cases[] = {
+        {"window state in letters", "WindowState", "massimizzata", 1010},
+        {"empty text is not missing", "WindowState", "", 1010},
+        {"placement in letters", "Top", "alto", 1020},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry::Store::user().deleteKey(registry::HKEY_CURRENT_USER,
+                                          cSetting::SectionKey(window));
+        store(c.value, QString::fromLatin1(c.stored));
+        giveColumns(window->gridCamion, 2, 90);
+        writeFile(bMain::sPathDati + "GridContainer.dll", "200\r\n300\r\n");
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(10, 10, 300, 200);
+        window->ColorCurrPos = 21;
+        fSplash::Load();
+        DialogRecorder recorder;
+        setting.LoadAllFormSetting(window);
+        const QList<int> trail = fSplash::ProgressTrail();
+        fSplash::Unload();
+        ASSERT_EQ(recorder.shown.size(), 1);
+        EXPECT_TRUE(recorder.shown[0].content.contains(
+            "Routine: cSetting.LoadAllFormSetting()\r\n\r\nLine: " + QString::number(c.line)));
+        EXPECT_EQ(trail, QList<int>{32});
+        EXPECT_EQ(window->geometry(), QRect(10, 10, 300, 200));
+        EXPECT_EQ(window->ColorCurrPos, 21);
+        EXPECT_EQ(widthsOf(window->gridCamion), (QList<int>{90, 90}));
+    }
+}
+
+TEST_F(SettingTest, GridFilesSetTheFirstColumnsAndIgnoreTheRest) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> file;
+        QList<int> widths;
+    } cases[] = {
+        {"no file keeps the designed widths", std::nullopt, {60, 60, 60, 60}},
+        {"empty file changes nothing", QByteArray(), {60, 60, 60, 60}},
+        {"fewer lines set only the first columns",
+         QByteArray("120\r\n80.5\r\n"),
+         {120, 80, 60, 60}},
+        {"extra lines change nothing more",
+         QByteArray("41\n42\n43\n44\n45\n46\n"),
+         {41, 42, 43, 44}},
+        {"a line without a number gives 0", QByteArray("abc\r\n150 px\r\n"), {0, 150, 60, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        giveColumns(window->gridOptim, 4, 60);
+        QFile::remove(bMain::sPathDati + "GridOptim.dll");
+        if (c.file)
+            writeFile(bMain::sPathDati + "GridOptim.dll", *c.file);
+        fSplash::Load();
+        DialogRecorder recorder;
+        setting.LoadAllFormSetting(window);
+        const QList<int> trail = fSplash::ProgressTrail();
+        fSplash::Unload();
+        EXPECT_TRUE(recorder.shown.isEmpty());
+        EXPECT_EQ(widthsOf(window->gridOptim), c.widths);
+        EXPECT_EQ(trail, (QList<int>{32, 34, 38, 40, 41, 42, 44, 45, 48, 50}));
+    }
+}
+
+TEST_F(SettingTest, SavedGridFilesHoldTheLastWidthsOnly) {
+    giveColumns(window->gridColor, 3, 10);
+    window->gridColor->setColumnWidth(0, 100);
+    window->gridColor->setColumnWidth(1, 64);
+    window->gridColor->setColumnWidth(2, 250);
+    setting.SaveAllFormSetting(window);
+    window->gridColor->setColumnWidth(1, 70);
+    setting.SaveAllFormSetting(window);
+    auto content = [&](const char* file) {
+        QFile in(bMain::sPathDati + file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
+    };
+    EXPECT_EQ(content("GridColor.dll"), QByteArray("100\r\n70\r\n250\r\n"));
+    for (const cSetting::GridFile& f : cSetting::kGridFiles) {
+        if (QString::fromLatin1(f.grid) != QLatin1String("gridColor"))
+            EXPECT_EQ(content(f.file), QByteArray()) << f.file << ": a grid without columns";
+    }
+}
+
+TEST(GridWidthText, WholeNumbersHalvesToEvenWithin16Bits) {
+    const struct {
+        double width;
+        const char* line;
+    } cases[] = {{1234.5, "1234"}, {1235.5, "1236"},   {-3, "-3"},
+                 {40000, "32767"}, {-40000, "-32768"}, {0.4, "0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(cSetting::WidthFileText({c.width}), QByteArray(c.line) + "\r\n") << c.width;
+    EXPECT_EQ(cSetting::WidthFileText({}), QByteArray());
+    EXPECT_EQ(cSetting::WidthsOfFileText("12\r\n-4\r\n 7.5e1\r\n.x\r\n"),
+              (QList<int>{12, -4, 75, 0}));
+}
+
+TEST_F(SettingTest, ThemeNameAndCommandBarLayout) {
+    EXPECT_EQ(setting.LoadMotiveMain(window), QStringLiteral("Office2010.dll"));
+    setting.SaveMotiveMain(window, QStringLiteral("Office2016Black.dll"));
+    EXPECT_EQ(setting.LoadMotiveMain(window), QStringLiteral("Office2016Black.dll"));
+    setting.SaveMotiveMain(window, QString());
+    EXPECT_EQ(setting.LoadMotiveMain(window), QString());
+
+    DialogRecorder recorder;
+    setting.SaveSettingCommandBars(window);
+    EXPECT_TRUE(recorder.shown.isEmpty());
+    EXPECT_TRUE(window->CmdBars->loadCommandBars("OrvantoWorks", "Brimlo Desk", "Layout_fMain"));
+    EXPECT_FALSE(window->CmdBars->loadCommandBars("OrvantoWorks", "Lestaro", "Layout_fMain"));
+
+    QWidget plain;
+    plain.setObjectName(QStringLiteral("fAltro"));
+    setting.SaveSettingCommandBars(&plain);
+    ASSERT_EQ(recorder.shown.size(), 1);
+    EXPECT_TRUE(recorder.shown[0].content.contains("Routine: cSetting.SaveSettingCommandBars()"));
+}
+
+TEST_F(StartupFixture, SettingsWrittenAtOneRunAreReadAtTheNext) {
+    install(dataFolder());
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    fMain* first = fMain::Existing();
+    first->setWindowState(Qt::WindowNoState);
+    first->setGeometry(120, 90, 900, 640);
+    first->ColorCurrPos = 17;
+    const QRect placed = first->frameGeometry();
+    first->close();
+    fMain::Release();
+    EXPECT_EQ(bMain::oSetting, nullptr) << "closing releases the service objects";
+
+    ASSERT_TRUE(bMain::Main());
+    fMain* second = fMain::Existing();
+    EXPECT_FALSE(second->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(second->frameGeometry(), placed);
+    EXPECT_EQ(second->ColorCurrPos, 17);
+    EXPECT_TRUE(recorder.shown.isEmpty());
+}
+
+} // namespace
