@@ -203,8 +203,9 @@ TEST_F(SettingTest, SavedGridFilesHoldTheLastWidthsOnly) {
     };
     EXPECT_EQ(content("GridColor.dll"), QByteArray("100\r\n70\r\n250\r\n"));
     for (const cSetting::GridFile& f : cSetting::kGridFiles) {
-        if (QString::fromLatin1(f.grid) != QLatin1String("gridColor"))
+        if (QString::fromLatin1(f.grid) != QLatin1String("gridColor")) {
             EXPECT_EQ(content(f.file), QByteArray()) << f.file << ": a grid without columns";
+        }
     }
 }
 
