@@ -73,7 +73,7 @@ QPixmap paint(const QSize& size, const QString& title) {
     name.setPixelSize(30);
     name.setWeight(QFont::DemiBold);
     p.setFont(name);
-    p.drawText(QRectF(18, 18, 200, 40), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(QRectF(18, 14, 320, 40), Qt::AlignLeft | Qt::AlignVCenter, title);
     QFont tag(QStringLiteral("Open Sans"));
     tag.setPixelSize(12);
     p.setFont(tag);

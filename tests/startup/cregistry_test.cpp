@@ -4,9 +4,12 @@
 #include "startup/cregistry.h"
 
 #include "platform/registry/registrystore.h"
+#include "services/apperror.h"
 #include "services/dialogrecorder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -254,6 +257,26 @@ TEST_F(RegistryClassTest, ASubKeyNameTooLongForTheListingEndsIt) {
     EXPECT_TRUE(reg.EnumerateSections(sections, count));
     EXPECT_EQ(sections, QStringList{"A"});
     EXPECT_EQ(count, 1);
+}
+
+TEST_F(RegistryClassTest, AnUnreadableStoreFailsTheSubKeyListingToItsCaller) {
+    QFile file(registry::Store::userFilePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ broken");
+    file.close();
+    QStringList sections{"stale"};
+    qint32 count = 5;
+    DialogRecorder recorder;
+    EXPECT_THROW(reg.EnumerateSections(sections, count), AppError);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(sections.isEmpty());
+    EXPECT_TRUE(recorder.shown.isEmpty());
+    // The other members report it themselves and return normally.
+    reg.setValueType(cRegistry::REG_SZ);
+    reg.setValueKey(QStringLiteral("v"));
+    reg.setValue(QStringLiteral("x"));
+    EXPECT_EQ(recorder.shown.size(), 1);
 }
 
 TEST_F(RegistryClassTest, ValueExSetsTheSelectorsAndWritesDefaultForEmptyText) {
