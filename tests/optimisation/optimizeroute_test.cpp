@@ -79,6 +79,10 @@ struct RouteCase {
     std::vector<double> progress; // empty: not checked
 };
 
+void PrintTo(const RouteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class OptimizeRouteCases : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(OptimizeRouteCases, RouteTotalAndEvents) {
@@ -164,6 +168,10 @@ struct FailureCase {
     qint16 stops;
     const char* description;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OptimizeRouteFailures : public ::testing::TestWithParam<FailureCase> {};
 

@@ -71,6 +71,10 @@ struct CodeCase {
     int expectedIdles; // turns of the wait loop, one simulated second each
 };
 
+void PrintTo(const CodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EngineCodes : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(EngineCodes, ResultAndWait) {

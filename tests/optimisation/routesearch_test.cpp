@@ -63,6 +63,10 @@ struct Family {
     Points (*make)(int, unsigned);
 };
 
+void PrintTo(const Family& f, std::ostream* os) {
+    *os << f.name;
+}
+
 class RouteSearchMatchesExhaustive : public ::testing::TestWithParam<Family> {};
 
 TEST_P(RouteSearchMatchesExhaustive, SameOrderTotalAndProgress) {
