@@ -6,7 +6,9 @@
 #include "containerpacker.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
+#include <unordered_map>
 
 namespace brimloload {
 
@@ -46,12 +48,14 @@ bool contains(const Space& a, const Space& b) {
            a.z1 >= b.z1;
 }
 
+constexpr size_t kMaxBlocks = 12000;
+
 class Search {
 public:
     Search(const PackSpace& space, const std::vector<PackItem>& items, int64_t effort,
            Clock::time_point deadline)
         : space_(space), items_(items), effort_(effort), deadline_(deadline) {
-        blocks_ = buildBlocks(items, space.across, space.up, space.depth, 12000);
+        blocks_ = buildBlocks(items, space.across, space.up, space.depth, kMaxBlocks);
         for (const Block& b : blocks_) {
             BlockKey k{b.sx,
                        b.sy,
@@ -72,6 +76,7 @@ public:
                 }
             }
             keys_.push_back(k);
+            sizes_.push_back({int32_t(b.sx), int32_t(b.sy), int32_t(b.sz)});
         }
         for (const PackItem& item : items) {
             orientations_.push_back(orientationsOf(item));
@@ -148,13 +153,10 @@ private:
             for (int b : candidates) {
                 State trial = state;
                 place(trial, b, si);
-                complete(trial);
-                if (trial.volume > chosenVolume) {
-                    chosenVolume = trial.volume;
+                const int64_t value = evaluate(std::move(trial), lookahead_);
+                if (value > chosenVolume) {
+                    chosenVolume = value;
                     chosen = b;
-                }
-                if (trial.volume > best_.volume) {
-                    best_ = std::move(trial);
                 }
                 if (finished()) {
                     break;
@@ -163,6 +165,40 @@ private:
             place(state, chosen, si);
         }
         return anyChoice;
+    }
+
+    // The most a state reaches when its next `depth` choices each try the
+    // largest few blocks and the rest is completed greedily.
+    int64_t evaluate(State state, int depth) {
+        if (depth > 0) {
+            int si;
+            while ((si = selectSpace(state)) >= 0 || moveToGroup(state, state.group + 1)) {
+                if (si < 0) {
+                    continue;
+                }
+                const std::vector<int> next = fittingBlocks(state, si, lookaheadWidth_);
+                if (next.empty()) {
+                    state.spaces[si].deadForGroup = state.group;
+                    continue;
+                }
+                int64_t bestValue = -1;
+                for (int b : next) {
+                    State trial = state;
+                    place(trial, b, si);
+                    bestValue = std::max(bestValue, evaluate(std::move(trial), depth - 1));
+                    if (finished()) {
+                        break;
+                    }
+                }
+                return bestValue;
+            }
+        }
+        complete(state);
+        const int64_t value = state.volume;
+        if (value > best_.volume) {
+            best_ = std::move(state);
+        }
+        return value;
     }
 
     bool finished() {
@@ -198,24 +234,82 @@ private:
         return acrossFirst_ ? std::tuple{s.z0, side, s.y0} : std::tuple{s.z0, s.y0, side};
     }
 
-    std::vector<int> fittingBlocks(const State& state, int si, int width) const {
+    // The largest blocks that fit a space by their sizes alone, found once per
+    // distinct space size: most of the search's time went into this scan.
+    struct FitList {
+        std::vector<int> blocks;
+        size_t resumeAt = 0; // first block not looked at yet
+    };
+    static constexpr size_t kFitListLength = 384;
+
+    const FitList& fitsBySize(Length w, Length h, Length d) {
+        const SizeKey size{w, h, d};
+        const auto found = fitCache_.find(size);
+        if (found != fitCache_.end()) {
+            return found->second;
+        }
+        if (fitCache_.size() > 100000) {
+            fitCache_.clear();
+        }
+        FitList list;
+        const int64_t room = w * h * d;
+        size_t i = size_t(std::partition_point(keys_.begin(), keys_.end(),
+                                               [&](const BlockKey& k) { return k.volume > room; }) -
+                          keys_.begin());
+        const int32_t w32 = int32_t(w), h32 = int32_t(h), d32 = int32_t(d);
+        for (; i < sizes_.size() && list.blocks.size() < kFitListLength; ++i) {
+            const std::array<int32_t, 3>& z = sizes_[i];
+            if (z[0] <= w32 && z[1] <= h32 && z[2] <= d32) {
+                list.blocks.push_back(int(i));
+            }
+        }
+        list.resumeAt = i;
+        return fitCache_.emplace(size, std::move(list)).first->second;
+    }
+
+    bool available(const State& state, const BlockKey& k) const {
+        return k.group == state.group && state.remaining[k.item0] >= k.need0 &&
+               (k.item1 < 0 || state.remaining[k.item1] >= k.need1) &&
+               (space_.maxWeight <= 0 || state.weight + k.weight <= space_.maxWeight);
+    }
+
+    // The largest block that fits the space now; -1 when none does.
+    int firstFit(const State& state, int si) {
+        const Space& s = state.spaces[si];
+        const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
+        const FitList& list = fitsBySize(w, h, d);
+        for (int b : list.blocks) {
+            if (available(state, keys_[b])) {
+                return b;
+            }
+        }
+        for (size_t i = list.resumeAt; i < keys_.size(); ++i) {
+            const BlockKey& k = keys_[i];
+            if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, k)) {
+                return int(i);
+            }
+        }
+        return -1;
+    }
+
+    std::vector<int> fittingBlocks(const State& state, int si, int width) {
         std::vector<int> result;
         const Space& s = state.spaces[si];
         const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
-        const int64_t room = w * h * d;
-        const Weight weightLeft = space_.maxWeight > 0 ? space_.maxWeight - state.weight : 0;
-        // Blocks are sorted by volume: skip those larger than the space at once.
-        const auto first = std::partition_point(keys_.begin(), keys_.end(),
-                                                [&](const BlockKey& k) { return k.volume > room; });
-        for (auto it = first; it != keys_.end() && int(result.size()) < width; ++it) {
-            const BlockKey& k = *it;
-            if (k.sx > w || k.sy > h || k.sz > d || k.group != state.group ||
-                state.remaining[k.item0] < k.need0 ||
-                (k.item1 >= 0 && state.remaining[k.item1] < k.need1) ||
-                (space_.maxWeight > 0 && k.weight > weightLeft)) {
-                continue;
+        const FitList& list = fitsBySize(w, h, d);
+        for (int b : list.blocks) {
+            if (available(state, keys_[b])) {
+                result.push_back(b);
+                if (int(result.size()) == width) {
+                    return result;
+                }
             }
-            result.push_back(int(it - keys_.begin()));
+        }
+        for (size_t i = list.resumeAt; i < keys_.size() && int(result.size()) < width; ++i) {
+            const BlockKey& k = keys_[i];
+            if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, k)) {
+                result.push_back(int(i));
+            }
         }
         return result;
     }
@@ -253,8 +347,11 @@ private:
         if (space_.loadThroughOpening) {
             cut.z0 = 0; // what the block hides from the opening is out of reach
         }
-        std::vector<Space> kept, pieces;
-        kept.reserve(state.spaces.size() + 8);
+        // Scratch buffers keep their capacity from one placement to the next.
+        std::vector<Space>& kept = scratchKept_;
+        std::vector<Space>& pieces = scratchPieces_;
+        kept.clear();
+        pieces.clear();
         for (const Space& s : state.spaces) {
             const bool overlaps = s.x0 < cut.x1 && cut.x0 < s.x1 && s.y0 < cut.y1 &&
                                   cut.y0 < s.y1 && s.z0 < cut.z1 && cut.z0 < s.z1;
@@ -294,7 +391,7 @@ private:
         for (const Space& p : pieces) {
             addSpace(state, kept, p);
         }
-        state.spaces = std::move(kept);
+        state.spaces.swap(kept);
     }
 
     // Adds a space unless it is useless or inside another; drops the spaces it
@@ -338,12 +435,12 @@ private:
                 }
                 continue;
             }
-            const std::vector<int> first = fittingBlocks(state, si, 1);
-            if (first.empty()) {
+            const int first = firstFit(state, si);
+            if (first < 0) {
                 state.spaces[si].deadForGroup = state.group;
                 continue;
             }
-            place(state, first.front(), si);
+            place(state, first, si);
         }
     }
 
@@ -384,6 +481,18 @@ private:
     std::vector<std::vector<Orientation>> orientations_;
     std::vector<Block> blocks_;
     std::vector<BlockKey> keys_;
+    std::vector<Space> scratchKept_, scratchPieces_;
+    struct SizeKey {
+        Length w, h, d;
+        bool operator==(const SizeKey&) const = default;
+    };
+    struct SizeHash {
+        size_t operator()(const SizeKey& k) const {
+            return std::hash<int64_t>()((k.w * 1000003 + k.h) * 1000003 + k.d);
+        }
+    };
+    std::unordered_map<SizeKey, FitList, SizeHash> fitCache_;
+    std::vector<std::array<int32_t, 3>> sizes_;
     int groupCount_ = 0;
     int64_t totalVolume_ = 0;
     int64_t bound_ = 0;
@@ -393,6 +502,10 @@ private:
     unsigned clockChecks_ = 0;
     bool deadlineReached_ = false;
     bool acrossFirst_ = false;
+    // Each candidate is judged by the best of two further choices, each
+    // completed greedily: one level of look-ahead paid off, two did not.
+    static constexpr int lookahead_ = 1;
+    static constexpr int lookaheadWidth_ = 2;
     State best_;
 };
 
