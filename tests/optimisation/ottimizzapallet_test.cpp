@@ -185,7 +185,10 @@ TEST(OttimizzaPallet, ConnectionTextCarriesPathAndAccessTagRunTogether) {
         EXPECT_EQ(log.lastConnection(), prefix + c.tag);
     }
     bMain::sDbBoxData = oldBoxData;
-    qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(OttimizzaPallet, BuiltInAccessTagHasItsShape) {
