@@ -4,6 +4,7 @@
 #include <FreeImage.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace MFreeImage {
 namespace {
@@ -97,6 +98,25 @@ bool CanExportDepth(int format, int bitsPerPixel) {
     return FreeImage_FIFSupportsExportBPP(FREE_IMAGE_FORMAT(format), bitsPerPixel) == 1;
 }
 
+bool SaveBitmap(int format, FIBITMAP* picture, const std::string& fileName, int options) {
+    // Written beside the target and renamed once complete: a refused save
+    // leaves neither a broken file nor a damaged earlier one.
+    namespace fs = std::filesystem;
+    const std::string part = fileName + ".part~";
+    std::error_code ignored;
+    if (FreeImage_Save(FREE_IMAGE_FORMAT(format), picture, part.c_str(), options) != 1) {
+        fs::remove(part, ignored);
+        return false;
+    }
+    std::error_code renamed;
+    fs::rename(part, fileName, renamed);
+    if (renamed) {
+        fs::remove(part, ignored);
+        return false;
+    }
+    return true;
+}
+
 FIBITMAP* ConvertDepth(FIBITMAP* picture, int targetDepth) {
     FIBITMAP* converted = nullptr;
     switch (targetDepth) {
@@ -157,19 +177,22 @@ bool SaveWithChecks(FIBITMAP* picture, const std::string& fileName, int format, 
     const std::string target = ExtensionMatchesFormat(fileName, ExtensionList(format));
 
     int depth = int(FreeImage_GetBPP(picture));
-    Released converted{nullptr};
-    if (!CanExportDepth(format, depth)) {
-        do
-            depth = LowerDepth(depth);
-        while (depth != 0 && !CanExportDepth(format, depth));
-        if (depth != 0) {
-            FIBITMAP* copy = ConvertDepth(picture, depth);
-            if (copy != picture)
-                converted.picture = copy;
-        }
+    bool refusedUnconverted = false;
+    if (CanExportDepth(format, depth)) {
+        if (SaveBitmap(format, picture, target, options))
+            return true;
+        // This library claims some depths it then refuses (JPEG at 32 bits):
+        // go on lowering as if the depth had not been claimed.
+        refusedUnconverted = true;
     }
-    FIBITMAP* toSave = converted.picture ? converted.picture : picture;
-    return FreeImage_Save(FREE_IMAGE_FORMAT(format), toSave, target.c_str(), options) == 1;
+    do
+        depth = LowerDepth(depth);
+    while (depth != 0 && !CanExportDepth(format, depth));
+    if (depth == 0)
+        return !refusedUnconverted && SaveBitmap(format, picture, target, options);
+    FIBITMAP* copy = ConvertDepth(picture, depth);
+    Released converted{copy != picture ? copy : nullptr};
+    return SaveBitmap(format, copy, target, options);
 }
 
 } // namespace MFreeImage

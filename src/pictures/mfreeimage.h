@@ -39,6 +39,9 @@ bool CanWrite(int format);
 bool CanExportBitmapType(int format, int imageType);
 bool CanExportDepth(int format, int bitsPerPixel);
 
+// FreeImage_Save through a temporary file renamed to fileName on success;
+// false, with no file left, when the library refuses or the rename fails.
+bool SaveBitmap(int format, FIBITMAP* picture, const std::string& fileName, int options);
 // A copy of picture at targetDepth (threshold 128 for 1 bit), or picture
 // itself when the library gives none or the target is not one it lowers to.
 FIBITMAP* ConvertDepth(FIBITMAP* picture, int targetDepth);
@@ -46,8 +49,9 @@ FIBITMAP* ConvertDepth(FIBITMAP* picture, int targetDepth);
 // the library gives none.
 FIBITMAP* ResizeToPixels(FIBITMAP* picture, int W, int H, int filter);
 // Saves picture (format -1: taken from the file name), lowering its depth
-// into a released copy when the format cannot store it. False when there is
-// no picture or the library refuses; SaveError for an unusable format.
+// into a released copy when the format cannot store it (or refuses a depth
+// it claims). False when there is no picture or the library refuses;
+// SaveError for an unusable format.
 bool SaveWithChecks(FIBITMAP* picture, const std::string& fileName, int format, int options);
 
 } // namespace MFreeImage
