@@ -6,12 +6,12 @@
 #include "optimisation/enginelibrary.h"
 #include "optimisation/optimizeclock.h"
 #include "optimisation/routesearch.h"
+#include "platform/registry/registrystore.h"
 #include "services/apperror.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
-#include "startup/cregistry.h"
 
 #include <cmath>
 #include <cstdint>
@@ -55,14 +55,17 @@ QString cOptimize::builtInAccessTag() {
 }
 
 QString cOptimize::accessTagSetting() {
-    cRegistry setting;
-    const QString tag =
-        setting
-            .ValueEx(cRegistry::HKEY_CURRENT_USER,
-                     QStringLiteral("Software\\OrvantoWorks\\") + AppTitle::title() +
-                         QStringLiteral("\\Engine"),
-                     QStringLiteral("AccessTag"), cRegistry::REG_SZ, builtInAccessTag())
-            .toString();
+    // Read from the store itself: the engine call shows no message, not even
+    // for a store that cannot be read.
+    registry::Value stored;
+    const registry::Status status = registry::Store::user().queryValue(
+        registry::HKEY_CURRENT_USER,
+        QStringLiteral("Software\\OrvantoWorks\\") + AppTitle::title() + QStringLiteral("\\Engine"),
+        QStringLiteral("AccessTag"), &stored);
+    if (status != registry::Success || stored.type != registry::REG_SZ)
+        return builtInAccessTag();
+    // Text values keep their closing NUL.
+    const QString tag = QString::fromUtf8(stored.data.left(qMax(0, stored.data.size() - 1)));
     return tag.isEmpty() ? builtInAccessTag() : tag;
 }
 

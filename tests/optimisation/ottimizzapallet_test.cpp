@@ -6,6 +6,8 @@
 
 #include "optimisation/coptimize.h"
 #include "optimisation/enginelibrary.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/registry/registrystore.h"
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -152,37 +155,52 @@ TEST(OttimizzaPallet, WithoutOptimizeThePriceCallStillHappens) {
 }
 
 TEST(OttimizzaPallet, ConnectionTextCarriesPathAndAccessTagRunTogether) {
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     const QString oldBoxData = bMain::sDbBoxData;
     bMain::sDbBoxData = QStringLiteral("/home/planner/Orvanto Works Data/Città 1/BoxData.mdb");
-
-    EngineLibrary engine(kWhole, QStringLiteral("BrimloLoad"));
-    EngineLog log(kWhole);
     const QString prefix =
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + bMain::sDbBoxData;
+    const auto writeSetting = [](const QString& tag) {
+        cRegistry registry;
+        registry.setValueEx(cRegistry::HKEY_CURRENT_USER,
+                            QStringLiteral("Software\\OrvantoWorks\\") + AppTitle::title() +
+                                QStringLiteral("\\Engine"),
+                            QStringLiteral("AccessTag"), cRegistry::REG_SZ, QVariant(), tag);
+    };
+    const auto spoilStore = [] {
+        QFile store(registry::Store::userFilePath());
+        QDir().mkpath(QFileInfo(store).path());
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        store.write("not a registry");
+    };
     struct Case {
-        QString setting; // empty: not set
+        const char* name;
+        std::function<void()> prepare;
         QString tag;
     };
-    for (const Case& c :
-         {Case{QString(), cOptimize::builtInAccessTag()},
-          Case{QStringLiteral("<Zz9Yy8Xx7Ww6>"), QStringLiteral("<Zz9Yy8Xx7Ww6>")}}) {
-        if (!c.setting.isEmpty()) {
-            cRegistry registry;
-            registry.setValueEx(cRegistry::HKEY_CURRENT_USER,
-                                QStringLiteral("Software\\OrvantoWorks\\") + AppTitle::title() +
-                                    QStringLiteral("\\Engine"),
-                                QStringLiteral("AccessTag"), cRegistry::REG_SZ, QVariant(),
-                                c.setting);
-        }
+    const Case cases[] = {
+        {"no setting", [] {}, cOptimize::builtInAccessTag()},
+        {"setting", [&] { writeSetting(QStringLiteral("<Zz9Yy8Xx7Ww6>")); },
+         QStringLiteral("<Zz9Yy8Xx7Ww6>")},
+        {"unreadable store", spoilStore, cOptimize::builtInAccessTag()},
+    };
+    EngineLibrary engine(kWhole, QStringLiteral("BrimloLoad"));
+    EngineLog log(kWhole);
+    for (const Case& c : cases) {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        c.prepare();
+        int messages = 0;
+        ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message&) {
+            ++messages;
+            return int(TaskDialog::OkButton);
+        });
         FakeClock clock;
         Answers answers(0, 0);
         cOptimize optim(cOptimize::Services{&engine, &clock, {}, {}});
-        EXPECT_EQ(optim.OttimizzaPallet(), 0);
-        EXPECT_EQ(log.lastConnection(), prefix + c.tag);
+        EXPECT_EQ(optim.OttimizzaPallet(), 0) << c.name;
+        EXPECT_EQ(log.lastConnection(), prefix + c.tag) << c.name;
+        EXPECT_EQ(messages, 0) << c.name;
     }
     bMain::sDbBoxData = oldBoxData;
     if (oldConfig.isNull())
