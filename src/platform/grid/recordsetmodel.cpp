@@ -108,6 +108,12 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_fields.size());
 }
 
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
 QVariant RecordsetModel::value(int row, int column) const {
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_fields.size()))
         return {};

@@ -46,6 +46,8 @@ public:
     // (the rows are read again, the columns stay as they are).
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    // Every cell offers editing; the grid decides which edits it allows.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Qt::EditRole gives the raw value; the grid formats it for display.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Captions across; down, the record selector of each row: a mark on

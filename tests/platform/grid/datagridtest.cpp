@@ -1,0 +1,301 @@
+// The data grid driven through its widgets over a real recordset: binding
+// and display, following the current row both ways, edits reaching fields,
+// data errors, the filter bar, cell events and the HTML export.
+#include "gridfixture.h"
+
+#include "platform/dialogs/taskdialog.h"
+#include "platform/grid/dropdowngrid.h"
+#include "platform/grid/filterheader.h"
+#include "platform/grid/recordsetmodel.h"
+#include "platform/jet/error.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kName = 2;
+constexpr int kLength = 3;
+constexpr int kSide = 4;
+constexpr int kCost = 5;
+constexpr int kInfo = 6;
+
+} // namespace
+
+TEST_F(GridFixture, ShowsTheRowsWithTheirColumnFormats) {
+    rs->MoveFirst();
+    rs->Fields(QStringLiteral("MG01_COSTO")).setValue(1234.5);
+    rs->Update();
+    QObject::connect(grid.get(), &DataGrid::formatText, [](int column, QVariant* value) {
+        if (column == kSide && value->toInt() == 1)
+            *value = QStringLiteral("Lunghezza");
+    });
+    ASSERT_EQ(grid->rowCountShown(), int(rs->RecordCount()));
+    EXPECT_EQ(grid->rowCountShown(), 4);
+    struct Case {
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kName, "Container 20'"}, {kLength, "5900"}, {kSide, "Lunghezza"},
+        {kCost, "1234,50"},       {1, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(grid->cellText(0, c.column), QString::fromUtf8(c.text)) << c.column;
+    EXPECT_TRUE(grid->view()->isColumnHidden(0));
+    EXPECT_EQ(grid->view()->model()->headerData(kName, Qt::Horizontal).toString(),
+              QStringLiteral("Nome"));
+}
+
+TEST_F(GridFixture, FollowsTheRecordsetBothWays) {
+    rs->MoveLast();
+    EXPECT_EQ(grid->row(), 3);
+    EXPECT_EQ(grid->view()->currentIndex().row(), 3);
+    EXPECT_EQ(grid->bookmark(), rs->Bookmark());
+
+    QSignalSpy moves(rs.get(), &jet::Recordset::MoveComplete);
+    clickCell(1, kName);
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), kName);
+
+    // A filter keeps the grid on the recordset's row.
+    rs->setFilter(QStringLiteral("MG01_NAME LIKE '*40*'"));
+    EXPECT_EQ(grid->rowCountShown(), 2);
+    EXPECT_EQ(grid->cellText(grid->row(), kName), rs->Fields(QStringLiteral("MG01_NAME")).Value());
+}
+
+TEST_F(GridFixture, CellEditReachesTheFieldAndIsStoredOnLeavingTheRow) {
+    QSignalSpy after(grid.get(), &DataGrid::afterColEdit);
+    clickCell(0, kLength);
+    QTest::keyClick(grid->view(), Qt::Key_F2);
+    auto* editor = grid->view()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("5900"));
+    QTest::keyClicks(editor, QStringLiteral("6100"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits an editor's data from its event loop.
+    QTest::qWaitFor([&] { return !after.isEmpty(); }, 2000);
+    ASSERT_EQ(after.count(), 1);
+    EXPECT_EQ(after.at(0).at(0).toInt(), kLength);
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 6100);
+    EXPECT_EQ(grid->column(kLength)->text(), QStringLiteral("6100"));
+    EXPECT_EQ(
+        stored(QStringLiteral("select MG01_LENGTH from MG01_CONTAINERS where MG01_ID = 1")).toInt(),
+        5900)
+        << "a pending edit is not stored yet";
+
+    clickCell(2, kName);
+    EXPECT_EQ(
+        stored(QStringLiteral("select MG01_LENGTH from MG01_CONTAINERS where MG01_ID = 1")).toInt(),
+        6100);
+}
+
+TEST_F(GridFixture, DuplicateKeyRaisesTheDataErrorEventAndKeepsTheRow) {
+    struct Case {
+        const char* name;
+        bool handled;
+        int dialogs;
+    };
+    const Case cases[] = {{"owner answers", true, 0}, {"grid's own message", false, 1}};
+    for (const Case& c : cases) {
+        int dialogs = 0;
+        ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message&) {
+            ++dialogs;
+            return int(TaskDialog::OkButton);
+        });
+        QList<long> errors;
+        auto connection =
+            QObject::connect(grid.get(), &DataGrid::error, [&](long number, int* response) {
+                errors << number;
+                if (c.handled)
+                    *response = 0;
+            });
+        clickCell(1, kName);
+        ASSERT_TRUE(grid->column(kName)->setValue(QStringLiteral("Bilico")));
+        clickCell(2, kName);
+        EXPECT_EQ(errors, QList<long>{jet::Error::DuplicateKey}) << c.name;
+        EXPECT_EQ(dialogs, c.dialogs) << c.name;
+        EXPECT_EQ(grid->row(), 1) << c.name;
+        EXPECT_EQ(grid->view()->currentIndex().row(), 1) << c.name;
+        rs->CancelUpdate();
+        QObject::disconnect(connection);
+    }
+}
+
+TEST_F(GridFixture, FilterBarKeystrokesReachTheRecordsetFilterAndKeepFocus) {
+    int refused = 0;
+    QObject::connect(grid.get(), &DataGrid::filterChange, [&] {
+        const QString text = grid->column(grid->col())->filterText();
+        try {
+            rs->setFilter(text.isEmpty()
+                              ? QString()
+                              : grid->column(grid->col())->dataField() +
+                                    QStringLiteral(" LIKE '*") + text + QStringLiteral("*'"));
+        } catch (const jet::Error&) {
+            ++refused; // the window reports it; the former filter stays
+            return;
+        }
+        grid->setCol(grid->col());
+        grid->setEditActive(true);
+    });
+    QLineEdit* editor = grid->filterHeader()->editor(kName);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("40"));
+    EXPECT_EQ(rs->Filter(), QStringLiteral("MG01_NAME LIKE '*40*'"));
+    EXPECT_EQ(grid->rowCountShown(), 2);
+    EXPECT_EQ(grid->col(), kName);
+    EXPECT_TRUE(editor->hasFocus());
+    QTest::keyClicks(editor, QStringLiteral("'"));
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(rs->Filter(), QStringLiteral("MG01_NAME LIKE '*40*'"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("HC"));
+    EXPECT_EQ(editor->text(), QStringLiteral("HC"));
+    EXPECT_EQ(grid->rowCountShown(), 1);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(rs->Filter(), QString());
+    EXPECT_EQ(grid->rowCountShown(), 4);
+}
+
+TEST_F(GridFixture, CellStyleCallbackPaintsTheCell) {
+    grid->column(kCost)->setFetchStyle(true);
+    QList<QVariant> asked;
+    QObject::connect(grid.get(), &DataGrid::fetchCellStyle,
+                     [&](int column, const QVariant& bookmark, CellStyle* style) {
+                         EXPECT_EQ(column, kCost);
+                         asked << bookmark;
+                         style->backColor = QColor(255, 0, 0);
+                     });
+    const QImage shot = grid->view()->viewport()->grab().toImage();
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.contains(rs->Bookmark()));
+    const QRect styled = cellRect(1, kCost);
+    const QRect plain = cellRect(1, kName);
+    EXPECT_EQ(shot.pixelColor(styled.left() + 2, styled.top() + 3), QColor(255, 0, 0));
+    EXPECT_NE(shot.pixelColor(plain.left() + 2, plain.top() + 3), QColor(255, 0, 0));
+}
+
+TEST_F(GridFixture, UnboundCheckColumnAndCellButton) {
+    DataGridColumn* selection = grid->addColumn(QStringLiteral("Sel."));
+    selection->setPresentation(DataGridColumn::CheckBox);
+    const int sel = selection->index();
+    QSet<QString> ticked;
+    QObject::connect(grid.get(), &DataGrid::unboundColumnFetch,
+                     [&](const QVariant& bookmark, int column, QVariant* value) {
+                         if (column == sel)
+                             *value = ticked.contains(bookmark.toString());
+                     });
+    QStringList texts;
+    QObject::connect(grid.get(), &DataGrid::afterColEdit, [&](int column) {
+        texts << grid->column(column)->text();
+        if (column == sel)
+            ticked.insert(grid->bookmark().toString());
+    });
+    clickCell(2, kName);
+    clickCell(2, sel);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("-1")});
+    EXPECT_TRUE(ticked.contains(rs->Bookmark().toString()));
+    EXPECT_TRUE(grid->cellValue(2, sel).toBool());
+    EXPECT_FALSE(grid->cellValue(1, sel).toBool());
+
+    QSignalSpy buttons(grid.get(), &DataGrid::buttonClick);
+    const QRect info = cellRect(2, kInfo);
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {},
+                      QPoint(info.right() - 5, info.center().y()));
+    ASSERT_EQ(buttons.count(), 1);
+    EXPECT_EQ(buttons.at(0).at(0).toInt(), kInfo);
+}
+
+TEST_F(GridFixture, CheckBoxClickWritesTheYesNoField) {
+    clickCell(3, kName);
+    clickCell(3, 1);
+    EXPECT_TRUE(rs->Fields(QStringLiteral("MG01_DISPONIBILE")).Value().toBool());
+    EXPECT_EQ(grid->column(1)->text(), QStringLiteral("-1"));
+}
+
+TEST_F(GridFixture, AddedAndDeletedRowsFollow) {
+    rs->AddNew();
+    EXPECT_EQ(grid->rowCountShown(), 5);
+    EXPECT_EQ(grid->row(), 4);
+    rs->Fields(QStringLiteral("MG01_NAME")).setValue(QStringLiteral("Furgone"));
+    rs->Update();
+    EXPECT_EQ(grid->cellText(4, kName), QStringLiteral("Furgone"));
+    EXPECT_EQ(grid->bookmark(), rs->Bookmark());
+
+    clickCell(0, kName);
+    grid->deleteRow();
+    EXPECT_EQ(grid->rowCountShown(), 4);
+    EXPECT_FALSE(
+        stored(QStringLiteral("select MG01_ID from MG01_CONTAINERS where MG01_ID = 1")).isValid());
+    EXPECT_EQ(grid->cellText(grid->row(), kName), rs->Fields(QStringLiteral("MG01_NAME")).Value());
+}
+
+TEST_F(GridFixture, ColumnWidthsAreReadAndWritten) {
+    ASSERT_TRUE(grid->column(kName)->setWidth(170));
+    EXPECT_EQ(grid->column(kName)->width(), 170);
+    EXPECT_FALSE(grid->column(kName)->setWidth(-1));
+    EXPECT_EQ(grid->column(kName)->width(), 170);
+    EXPECT_EQ(grid->column(grid->columnCount()), nullptr);
+    EXPECT_EQ(grid->column(-1), nullptr);
+    EXPECT_EQ(grid->columnLeft(kLength) - grid->columnLeft(kName), 170);
+}
+
+TEST_F(GridFixture, DropDownOffersTheRowsOfAnotherRecordset) {
+    jet::Recordset sides;
+    sides.Open(QStringLiteral("select * from [MG05_OPENSIDES] order by MG05_SIDE"), connection);
+    DropDownGrid dropDown;
+    dropDown.setDataSource(&sides);
+    dropDown.setColumns({QStringLiteral("MG05_SIDE"), QStringLiteral("MG05_DESCRIPTION")});
+    dropDown.setListField(QStringLiteral("MG05_SIDE"));
+    grid->column(kSide)->setDropDown(&dropDown);
+
+    clickCell(1, kSide);
+    grid->view()->edit(grid->model()->index(1, kSide));
+    auto* combo = grid->view()->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), int(sides.RecordCount()));
+    QSignalSpy after(grid.get(), &DataGrid::afterColEdit);
+    combo->setCurrentIndex(0);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QTest::qWaitFor([&] { return !after.isEmpty(); }, 2000);
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LATOCARICO")).Value().toInt(), 0);
+    grid->setDataSource(nullptr);
+}
+
+TEST_F(GridFixture, HtmlExportWritesTheShownRowsAndReplacesTheFile) {
+    rs->MoveFirst();
+    rs->Fields(QStringLiteral("MG01_NAME")).setValue(QStringLiteral("A <&> B"));
+    rs->Update();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.htm"));
+    for (int pass = 0; pass < 2; ++pass) {
+        QString error;
+        ASSERT_TRUE(grid->exportToFile(path, false, &error)) << error.toStdString();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(html.count(QStringLiteral("<table")), 1) << "the second export replaced the first";
+    EXPECT_EQ(html.count(QStringLiteral("<tr>")), 5);
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Nome</th>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<th>ID</th>"))) << "hidden columns stay out";
+    EXPECT_TRUE(html.contains(QStringLiteral("A &lt;&amp;&gt; B")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Bilico")));
+    file.close();
+
+    ASSERT_TRUE(grid->exportToFile(path, true));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QStringLiteral("<table")), 2);
+    EXPECT_FALSE(grid->exportToFile(dir.filePath(QStringLiteral("missing/x.htm")), false));
+}
