@@ -60,6 +60,9 @@ void addSimpleBlocks(const std::vector<PackItem>& items, Length across, Length u
                         b.sy = ny * o.up;
                         b.sz = nz * o.depth;
                         b.volume = b.sx * b.sy * b.sz;
+                        b.value =
+                            (item.value > 0 ? item.value : item.width * item.length * item.height) *
+                            nx * ny * nz;
                         b.weight = item.weight * double(nx * ny * nz);
                         b.group = item.group;
                         b.parts[0] = {i, o, int(nx), int(ny), int(nz), 0, 0, 0};
@@ -106,6 +109,7 @@ void addPairs(const std::vector<PackItem>& items, const std::vector<Block>& simp
             c.parts[1].oz = a.sz;
         }
         c.volume = a.volume + b.volume;
+        c.value = a.value + b.value;
         c.weight = a.weight + b.weight;
         return c;
     };

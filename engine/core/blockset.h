@@ -17,6 +17,7 @@ struct PackItem {
     int64_t quantity = 0;
     Weight weight = 0;
     int group = 0;
+    int64_t value = 0; // what one box is worth to the search; 0: its volume
 };
 
 // One orientation of an item: extents across, up and in depth.
@@ -39,6 +40,7 @@ struct BlockPart {
 struct Block {
     Length sx = 0, sy = 0, sz = 0;
     int64_t volume = 0; // volume of the boxes (equal to the cuboid's: blocks have no gaps)
+    int64_t value = 0;  // what its boxes are worth to the search
     Weight weight = 0;
     int group = 0;
     int partCount = 1;

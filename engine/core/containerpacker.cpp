@@ -29,6 +29,7 @@ struct State {
     std::vector<int64_t> remaining;
     std::vector<PlacedBlock> placed;
     int64_t volume = 0;
+    int64_t value = 0;
     Weight weight = 0;
     int group = 0;
 };
@@ -56,6 +57,13 @@ public:
            Clock::time_point deadline)
         : space_(space), items_(items), effort_(effort), deadline_(deadline) {
         blocks_ = buildBlocks(items, space.across, space.up, space.depth, kMaxBlocks);
+        volumeIsValue_ =
+            std::all_of(items.begin(), items.end(), [](const PackItem& i) { return i.value == 0; });
+        if (!volumeIsValue_) {
+            // Most valuable blocks first; the cut-off by room no longer applies.
+            std::stable_sort(blocks_.begin(), blocks_.end(),
+                             [](const Block& a, const Block& b) { return a.value > b.value; });
+        }
         for (const Block& b : blocks_) {
             BlockKey k{b.sx,
                        b.sy,
@@ -82,14 +90,17 @@ public:
             orientations_.push_back(orientationsOf(item));
             groupCount_ = std::max(groupCount_, item.group + 1);
             totalVolume_ += item.width * item.length * item.height * item.quantity;
+            totalValue_ += (item.value > 0 ? item.value : item.width * item.length * item.height) *
+                           item.quantity;
         }
-        bound_ = std::min(totalVolume_, space.across * space.up * space.depth);
+        bound_ = volumeIsValue_ ? std::min(totalVolume_, space.across * space.up * space.depth)
+                                : totalValue_;
         // One upright box type: no vertical line meets more than up / height
         // boxes, so the count is at most that many floors of the floor area.
         const auto offered = std::count_if(items.begin(), items.end(),
                                            [](const PackItem& i) { return i.quantity > 0; });
         for (const PackItem& item : items) {
-            if (offered == 1 && item.quantity > 0 && item.upright) {
+            if (offered == 1 && item.quantity > 0 && item.upright && volumeIsValue_) {
                 const int64_t floors = space.up / item.height;
                 const int64_t perFloor = (space.across * space.depth) / (item.width * item.length);
                 bound_ =
@@ -194,15 +205,15 @@ private:
             }
         }
         complete(state);
-        const int64_t value = state.volume;
-        if (value > best_.volume) {
+        const int64_t value = state.value;
+        if (value > best_.value) {
             best_ = std::move(state);
         }
         return value;
     }
 
     bool finished() {
-        if (best_.volume >= bound_ || spent_ >= effort_) {
+        if (best_.value >= bound_ || spent_ >= effort_) {
             return true;
         }
         if ((++clockChecks_ & 63) == 0 && Clock::now() >= deadline_) {
@@ -253,9 +264,12 @@ private:
         }
         FitList list;
         const int64_t room = w * h * d;
-        size_t i = size_t(std::partition_point(keys_.begin(), keys_.end(),
-                                               [&](const BlockKey& k) { return k.volume > room; }) -
-                          keys_.begin());
+        size_t i = 0;
+        if (volumeIsValue_) { // sorted by volume: skip the blocks larger than the room
+            i = size_t(std::partition_point(keys_.begin(), keys_.end(),
+                                            [&](const BlockKey& k) { return k.volume > room; }) -
+                       keys_.begin());
+        }
         const int32_t w32 = int32_t(w), h32 = int32_t(h), d32 = int32_t(d);
         for (; i < sizes_.size() && list.blocks.size() < kFitListLength; ++i) {
             const std::array<int32_t, 3>& z = sizes_[i];
@@ -337,6 +351,7 @@ private:
         const Length y = target.y0, z = target.z0;
         state.placed.push_back({bi, x, y, z});
         state.volume += b.volume;
+        state.value += b.value;
         state.weight += b.weight;
         for (int p = 0; p < b.partCount; ++p) {
             state.remaining[b.parts[p].item] -= b.parts[p].count();
@@ -495,6 +510,8 @@ private:
     std::vector<std::array<int32_t, 3>> sizes_;
     int groupCount_ = 0;
     int64_t totalVolume_ = 0;
+    int64_t totalValue_ = 0;
+    bool volumeIsValue_ = true;
     int64_t bound_ = 0;
     int64_t effort_;
     int64_t spent_ = 0;

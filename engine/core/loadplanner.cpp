@@ -79,8 +79,8 @@ struct Candidate {
 
 class Planner {
 public:
-    Planner(const LoadRequest& request, const PlannerLimits& limits)
-        : request_(request), limits_(limits), start_(Clock::now()) {
+    Planner(const LoadRequest& request, const PlannerLimits& limits, int favourLarge)
+        : request_(request), limits_(limits), favourLarge_(favourLarge), start_(Clock::now()) {
         searchEnd_ = start_ + toDuration(limits.searchSeconds);
         hardEnd_ = start_ + toDuration(limits.timeLimitSeconds);
     }
@@ -156,6 +156,7 @@ private:
             } else {
                 remaining_[i] = b.quantity;
                 dests.push_back(b.dest);
+                largestBox_ = std::max(largestBox_, boxVolume(b));
             }
             offered_ += b.quantity;
         }
@@ -217,6 +218,12 @@ private:
         for (size_t i = 0; i < request_.boxes.size(); ++i) {
             const BoxType& b = request_.boxes[i];
             PackItem item{b.width, b.length, b.height, b.upright, remaining_[i], b.weight, 0};
+            if (favourLarge_ && largestBox_ > 0) {
+                // Worth more than their volume: the large boxes go in first and
+                // the small ones fill the gaps, instead of small boxes filling the
+                // first containers and large ones leaving gaps in the last.
+                item.value = boxVolume(b) * (1 + favourLarge_ * boxVolume(b) / largestBox_);
+            }
             if (remaining_[i] > 0) {
                 item.group = groupOfDest_.at(b.dest);
                 if (item.group < lowestGroup) {
@@ -316,6 +323,8 @@ private:
 
     const LoadRequest& request_;
     PlannerLimits limits_;
+    int favourLarge_; // 0: boxes are worth their volume; k: a box of the largest type k + 1 times
+    int64_t largestBox_ = 0;
     Clock::time_point start_, searchEnd_, hardEnd_;
     std::vector<int64_t> remaining_;
     std::map<int, int> groupOfDest_;
@@ -324,10 +333,87 @@ private:
     LoadPlan plan_;
 };
 
+int containersUsed(const LoadPlan& plan) {
+    int used = 0;
+    for (const Placement& p : plan.placements) {
+        used = std::max(used, p.containerOrder);
+    }
+    return used;
+}
+
+int64_t loadedVolume(const LoadRequest& request, const LoadPlan& plan) {
+    int64_t v = 0;
+    for (const Placement& p : plan.placements) {
+        v += boxVolume(request.boxes[p.boxType]);
+    }
+    return v;
+}
+
+// More than one container may be needed: then the plan is made several
+// times, once filling each container as full as it goes and then putting the
+// large boxes first, more or less strongly; the plan with fewer containers
+// (the lower price, or more volume loaded) wins.
+bool severalContainersLikely(const LoadRequest& request) {
+    int64_t offeredContainers = 0, largest = 0, boxes = 0;
+    for (const ContainerType& c : request.containers) {
+        offeredContainers += std::max<int64_t>(0, c.quantity);
+        largest = std::max(largest, containerVolume(c));
+    }
+    for (const BoxType& b : request.boxes) {
+        boxes += std::max<int64_t>(0, b.quantity) * boxVolume(b);
+    }
+    return offeredContainers > 1 && boxes > largest;
+}
+
+double priceOf(const LoadRequest& request, const LoadPlan& plan) {
+    std::map<int, int> orderToType;
+    for (const Placement& p : plan.placements) {
+        orderToType[p.containerOrder] = p.containerType;
+    }
+    double price = 0;
+    for (const auto& [order, type] : orderToType) {
+        price += request.containers[type].price;
+    }
+    return price;
+}
+
+bool betterPlan(const LoadRequest& request, const LoadPlan& a, const LoadPlan& b) {
+    if (a.outcome.everythingLoaded != b.outcome.everythingLoaded) {
+        return a.outcome.everythingLoaded;
+    }
+    if (!a.outcome.everythingLoaded) {
+        return loadedVolume(request, a) > loadedVolume(request, b);
+    }
+    if (request.considerPrice) {
+        return priceOf(request, a) < priceOf(request, b);
+    }
+    return containersUsed(a) < containersUsed(b);
+}
+
 } // namespace
 
 LoadPlan planLoad(const LoadRequest& request, const PlannerLimits& limits) {
-    return Planner(request, limits).run();
+    if (!severalContainersLikely(request)) {
+        return Planner(request, limits, 0).run();
+    }
+    const int emphasis[] = {0, 4, 30};
+    const int runs = int(std::size(emphasis));
+    const Clock::time_point start = Clock::now();
+    LoadPlan best;
+    bool timedOut = false;
+    for (int i = 0; i < runs; ++i) {
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        PlannerLimits share = limits;
+        share.effort = limits.effort / runs;
+        share.searchSeconds = std::max(0.0, (limits.searchSeconds - spent) / (runs - i));
+        share.timeLimitSeconds = std::max(0.0, limits.timeLimitSeconds - spent);
+        LoadPlan plan = Planner(request, share, emphasis[i]).run();
+        timedOut = timedOut || plan.outcome.timedOut;
+        if (i == 0 || betterPlan(request, plan, best)) {
+            best = std::move(plan);
+        }
+    }
+    best.outcome.timedOut = timedOut;
+    return best;
 }
-
 } // namespace brimloload

@@ -186,6 +186,16 @@ TEST_F(EngineTest, ContainerNumbersAndOrderOfUse) {
     }
 }
 
+TEST_F(EngineTest, LargeBoxesFirstSaveContainers) {
+    // Two large boxes fit a container, and two small ones beside them; filling
+    // the first containers with small boxes alone would need two more.
+    ASSERT_EQ(run({container(1, 600, 1000, 1600, 40)},
+                  {box(1, 600, 200, 800, 20, 1, "No"), box(2, 400, 800, 1000, 50, 1, "No")}),
+              0);
+    EXPECT_EQ(offer_.loads.size(), 70u);
+    EXPECT_EQ(validatePlan(offer_).containersUsed, 25);
+}
+
 TEST_F(EngineTest, ChoosesTheContainerByVolumeOrByPrice) {
     // The large container is cheap, the small one dear; eight cubes fit in either.
     const std::vector<ContainerRow> offer = {container(1, 2000, 1000, 1000, 1, 0, 0, 100),
