@@ -82,7 +82,7 @@ TEST_F(GridFixture, CellEditReachesTheFieldAndIsStoredOnLeavingTheRow) {
     QTest::keyClicks(editor, QStringLiteral("6100"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The view commits an editor's data from its event loop.
-    QTest::qWaitFor([&] { return !after.isEmpty(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !after.isEmpty(); }, 2000));
     ASSERT_EQ(after.count(), 1);
     EXPECT_EQ(after.at(0).at(0).toInt(), kLength);
     EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 6100);
@@ -268,7 +268,7 @@ TEST_F(GridFixture, DropDownOffersTheRowsOfAnotherRecordset) {
     QSignalSpy after(grid.get(), &DataGrid::afterColEdit);
     combo->setCurrentIndex(0);
     QTest::keyClick(combo, Qt::Key_Return);
-    QTest::qWaitFor([&] { return !after.isEmpty(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !after.isEmpty(); }, 2000));
     EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LATOCARICO")).Value().toInt(), 0);
     grid->setDataSource(nullptr);
 }
