@@ -98,6 +98,18 @@ TEST(bPaint, GradientFillsInsideThePolygonFromTopToBottom) {
     EXPECT_EQ(image.pixel(19, 19), qRgb(255, 255, 255));
 }
 
+TEST(bPaint, GradientRunsAcrossWithAZeroDirection) {
+    QImage image = canvas();
+    {
+        QPainter painter(&image);
+        bPaint::GradientPolygon(painter, {{2, 2}, {12, 2}, {12, 12}, {2, 12}}, 0x0000FF, 0xFF0000,
+                                0);
+    }
+    EXPECT_EQ(image.pixel(2, 9), rgbOf(0x0000FF)) << "colour 1 on the left column";
+    EXPECT_EQ(image.pixel(11, 3), rgbOf(0xFF0000)) << "colour 2 on the right column";
+    EXPECT_EQ(image.pixel(6, 2), image.pixel(6, 11)) << "columns are plain";
+}
+
 TEST(bPaint, GradientClipsToAConcaveOutlineAndSkipsEmptyBoxes) {
     QImage image = canvas();
     {

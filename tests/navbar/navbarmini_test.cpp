@@ -2,6 +2,7 @@
 // without captions, pointer reports and the saved design.
 #include "bartesting.h"
 
+#include "navbar/navbar.h"
 #include "navbar/navbarmini.h"
 #include "navbar/navbutton.h"
 
@@ -202,4 +203,30 @@ TEST(NavBarMini, SavesAndLoadsEveryPropertyByName) {
         loaded.ReadProperties(saved);
         EXPECT_EQ(loaded.property(key.toLatin1()), value);
     }
+}
+
+TEST(NavBarMini, SharesAWindowWithANavBarEachKeepingItsOwnPointerState) {
+    QWidget window;
+    auto* bar = new Trackpane::NavBar(&window);
+    auto* mini = new NavBarMini(&window);
+    mini->move(0, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList reported;
+    QObject::connect(bar, &Trackpane::NavBar::MouseIn, [&reported](NavButton* ctrl) {
+        reported << QStringLiteral("bar ") + ctrl->objectName();
+    });
+    QObject::connect(mini, &NavBarMini::MouseIn, [&reported](NavButton* ctrl) {
+        reported << QStringLiteral("mini ") + ctrl->objectName();
+    });
+    for (QWidget* host :
+         {static_cast<QWidget*>(bar), static_cast<QWidget*>(mini), static_cast<QWidget*>(bar)})
+        pointer(*host, QStringLiteral("cmdAdd"), QStringLiteral("move"));
+    EXPECT_EQ(reported, (QStringList{"bar cmdAdd", "mini cmdAdd"}));
+
+    QSignalSpy added(bar, &Trackpane::NavBar::Aggiungi);
+    QSignalSpy miniAdded(mini, &NavBarMini::Aggiungi);
+    QTest::mouseClick(mini->findChild<NavButton*>(QStringLiteral("cmdAdd")), Qt::LeftButton);
+    EXPECT_EQ(added.size(), 0);
+    EXPECT_EQ(miniAdded.size(), 1);
 }
