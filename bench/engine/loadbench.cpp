@@ -4,9 +4,11 @@
 // (one thread), reads LoadTable back, validates it and reports one line.
 //
 //   brimloload_bench [--data DIR] [--sets thpack1,thpack2,...] [--first N]
-//                    [--budget SECONDS] [--jobs J] [--verbose]
+//                    [--budget SECONDS] [--jobs J] [--verbose] [--pieces]
+// --pieces runs the pieces calculator's pallet cases instead, one at a time.
 #include "brimloload.h"
 #include "exchangefile.h"
+#include "layeredpattern.h"
 #include "planvalidator.h"
 #include "thpackreader.h"
 
@@ -37,6 +39,7 @@ struct Options {
     double budget = 5.0;
     int jobs = 8;
     bool verbose = false;
+    bool pieces = false;
 };
 
 struct Outcome {
@@ -129,6 +132,8 @@ Options parse(int argc, char** argv) {
             o.budget = std::atof(value().c_str());
         } else if (a == "--jobs") {
             o.jobs = std::max(1, std::atoi(value().c_str()));
+        } else if (a == "--pieces") {
+            o.pieces = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else {
@@ -137,6 +142,53 @@ Options parse(int argc, char** argv) {
         }
     }
     return o;
+}
+
+// One article offered 9999 times on a 1200 x 800 pallet with 1500 mm of
+// usable height, sizes x10 as the pieces calculator writes them, plus the
+// placeholder row it adds. Prints the count against the best layered pattern.
+int runPieces() {
+    struct Article {
+        int w, l, h;
+    };
+    const Article articles[] = {{400, 300, 200}, {270, 190, 150}, {330, 220, 180},
+                                {250, 150, 100}, {500, 350, 250}, {370, 230, 120},
+                                {210, 140, 90},  {600, 390, 300}, {455, 275, 160}};
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("brimloload-pieces-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/BoxData.mdb";
+    const check::ContainerRow pallet{1, "Pallet", 8000, 12000, 15000, 1, 0, 4, 0};
+    std::printf("%-16s %8s %8s %8s %8s\n", "article", "pieces", "layered", "seconds", "invalid");
+    bool allGood = true;
+    for (const Article& a : articles) {
+        const std::vector<check::BoxRow> boxes = {
+            {1, "A", a.w * 10.0, a.l * 10.0, a.h * 10.0, "Yes", 9999, 0, 0, 0},
+            {2, "Nessuno", 99999, 99999, 99999, "Yes", 1, 0, 0, 0}};
+        check::writeExchangeFile(path, {pallet}, boxes);
+        const std::string connection =
+            std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + kAccessTag;
+        ConsiderPrice(0);
+        const auto start = std::chrono::steady_clock::now();
+        Optimize(connection.c_str());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::string error;
+        check::ExchangeContent content{{pallet}, boxes, check::readLoadTable(path, error)};
+        const size_t failures = check::validatePlan(content).failures.size();
+        const int64_t layered =
+            bench::bestLayeredCount(8000, 12000, 15000, a.w * 10, a.l * 10, a.h * 10);
+        char name[32];
+        std::snprintf(name, sizeof name, "%dx%dx%d", a.w, a.l, a.h);
+        std::printf("%-16s %8zu %8lld %8.3f %8zu\n", name, content.loads.size(),
+                    static_cast<long long>(layered), seconds, failures);
+        allGood =
+            allGood && failures == 0 && int64_t(content.loads.size()) >= layered && seconds < 1;
+    }
+    std::filesystem::remove_all(folder);
+    std::printf("%s\n", allGood ? "every case: valid, at least the layered count, under 1 s"
+                                : "SOME CASE MISSED THE GOAL");
+    return 0;
 }
 
 struct Running {
@@ -149,6 +201,9 @@ struct Running {
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
+    if (options.pieces) {
+        return runPieces();
+    }
     setenv("BRIMLOLOAD_SEARCH_SECONDS", std::to_string(options.budget).c_str(), 1);
 
     std::vector<bench::Instance> instances;
