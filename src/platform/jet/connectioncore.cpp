@@ -27,7 +27,7 @@ ConnectionCore::ConnectionCore(const QString& path) : m_path(path) {
     if (!QFileInfo(path).isFile())
         throw Error(Error::ProviderError, QStringLiteral("Could not find file '") + path + u'\'');
     const QByteArray file = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+    int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();

@@ -142,7 +142,7 @@ FilterExpression::Literal fromValue(const QVariant& v, JetKind kind) {
                 return l;
             }
         }
-        l.text = v.toString().toCaseFolded();
+        l.text = v.toString();
         return l;
     default: {
         bool ok = false;
@@ -151,7 +151,7 @@ FilterExpression::Literal fromValue(const QVariant& v, JetKind kind) {
             l.numeric = true, l.number = d;
             return l;
         }
-        l.text = v.toString().toCaseFolded();
+        l.text = v.toString();
         return l;
     }
     }
@@ -162,7 +162,7 @@ int compareLiterals(const FilterExpression::Literal& a, const FilterExpression::
         return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
     const QString at = a.numeric ? QLocale::c().toString(a.number, 'g', 15) : a.text;
     const QString bt = b.numeric ? QLocale::c().toString(b.number, 'g', 15) : b.text;
-    return at.compare(bt);
+    return at.compare(bt, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -273,7 +273,7 @@ private:
             if (!ok)
                 break;
             if (kind == JetKind::Text || kind == JetKind::Memo) {
-                l.text = t.text.toCaseFolded();
+                l.text = t.text;
             } else {
                 l.numeric = true, l.number = d;
             }
@@ -300,7 +300,7 @@ private:
                     bad(m_text, QStringLiteral("'") + t.text + QStringLiteral("' is not a number"));
                 return l;
             }
-            l.text = t.text.toCaseFolded();
+            l.text = t.text;
             return l;
         default:
             break;
@@ -381,7 +381,7 @@ private:
             else
                 n.otherNumbers.push_back(l.number);
         } else {
-            n.textSet.insert(l.text);
+            n.textSet.insert(l.text.toCaseFolded());
         }
     }
 
@@ -472,7 +472,7 @@ bool FilterExpression::eval(int index, const Row& row) const {
             if (!hit && !n.textSet.isEmpty())
                 hit = n.textSet.contains(QLocale::c().toString(l.number, 'g', 15));
         } else {
-            hit = n.textSet.contains(l.text);
+            hit = n.textSet.contains(l.text.toCaseFolded());
             if (!hit && (!n.numberSet.isEmpty() || !n.otherNumbers.empty())) {
                 bool ok = false;
                 const double d = l.text.toDouble(&ok);

@@ -32,7 +32,7 @@ public:
         bool isNull = false;
         bool numeric = false;
         double number = 0;
-        QString text; // case-folded
+        QString text; // compared without case
     };
     enum class NodeType { And, Or, Not, Compare, Like, In, IsNull };
     enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
@@ -43,7 +43,7 @@ public:
         Op op = Op::Eq;
         Literal literal;
         QString pattern;
-        QSet<QString> textSet;
+        QSet<QString> textSet;  // case-folded
         QSet<qint64> numberSet; // whole numbers, the common case of keys
         std::vector<double> otherNumbers;
         bool negate = false;

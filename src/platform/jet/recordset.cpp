@@ -7,6 +7,7 @@
 #include "platform/jet/rowstore.h"
 #include "platform/jet/sqlitestatement.h"
 #include "platform/jet/sqltranslator.h"
+#include "platform/jet/textcache.h"
 #include "platform/jet/valueconvert.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
 
 namespace jet {
 
@@ -21,22 +23,6 @@ namespace {
 
 QString quoteName(const QString& name) {
     return u'[' + name + u']';
-}
-
-// Sort comparison of two values: nulls first, numbers and dates by value,
-// text without case.
-int compareValues(const QVariant& a, const QVariant& b) {
-    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
-    if (an || bn)
-        return an == bn ? 0 : an ? -1 : 1;
-    const int ta = a.typeId(), tb = b.typeId();
-    if (ta == QMetaType::QString || tb == QMetaType::QString)
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
-    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime)
-        return a.toDateTime() < b.toDateTime() ? -1 : a.toDateTime() > b.toDateTime() ? 1 : 0;
-    const double da = ta == QMetaType::Bool ? (a.toBool() ? -1 : 0) : a.toDouble();
-    const double db = tb == QMetaType::Bool ? (b.toBool() ? -1 : 0) : b.toDouble();
-    return da < db ? -1 : da > db ? 1 : 0;
 }
 
 bool sameKey(const QVariant& a, const QVariant& b) {
@@ -169,21 +155,21 @@ void Recordset::loadFromSource() {
     std::vector<JetKind> kinds;
     for (const FieldInfo& f : store->fields)
         kinds.push_back(f.kind);
+    std::vector<TextCache> caches(columns);
     while (statement.step()) {
-        auto row = std::make_unique<Row>();
-        row->values.reserve(columns);
+        Row& row = store->rows.emplace_back();
+        row.values.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row->values.push_back(ValueConvert::read(s, c, kinds[c]));
-        row->serial = store->nextSerial++;
-        store->rows.push_back(std::move(row));
+            row.values.push_back(ValueConvert::read(s, c, kinds[c], &caches[c]));
+        row.serial = store->nextSerial++;
     }
     // Expression columns take the type of their first value.
     for (int c = 0; c < columns; ++c) {
         FieldInfo& f = store->fields[c];
         if (f.kind != JetKind::Any)
             continue;
-        for (const auto& row : store->rows) {
-            const QVariant& v = row->values[c];
+        for (const Row& row : store->rows) {
+            const QVariant& v = row.values[c];
             if (v.isNull())
                 continue;
             f.type = v.typeId() == QMetaType::Int        ? adInteger
@@ -255,19 +241,11 @@ Row* Recordset::currentRowUnchecked() const {
 void Recordset::rebuildView(Row* keep) {
     m_view.clear();
     m_view.reserve(m_store->rows.size());
-    for (const auto& row : m_store->rows)
-        if (!row->deleted && (!m_filter || m_filter->matches(*row)))
-            m_view.push_back(row.get());
-    if (!m_sortKeys.empty()) {
-        std::stable_sort(m_view.begin(), m_view.end(), [this](const Row* a, const Row* b) {
-            for (const auto& [column, descending] : m_sortKeys) {
-                const int c = compareValues(a->values[column], b->values[column]);
-                if (c != 0)
-                    return descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
+    for (Row& row : m_store->rows)
+        if (!row.deleted && (!m_filter || m_filter->matches(row)))
+            m_view.push_back(&row);
+    if (!m_sortKeys.empty())
+        sortView();
     if (m_pending)
         m_view.push_back(m_pending);
     m_viewVersion = m_store->version;
@@ -279,6 +257,82 @@ void Recordset::rebuildView(Row* keep) {
         }
     }
     m_pos = std::min<long>(std::max<long>(m_pos, m_view.empty() ? -1 : 0), long(m_view.size()));
+}
+
+namespace {
+
+// One sort key of one row, computed once per sort: numbers (yes/no as -1/0,
+// dates as milliseconds) or text in capitals (codes usually are already, so
+// the key shares the value's buffer); nulls sort first.
+struct SortKey {
+    enum Class { Null, Number, Text } cls = Null;
+    double number = 0;
+    QString text;
+};
+
+SortKey sortKey(const QVariant& v) {
+    SortKey k;
+    if (v.isNull() || !v.isValid())
+        return k;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        k.cls = SortKey::Text;
+        k.text = static_cast<const QString*>(v.constData())->toUpper();
+        break;
+    case QMetaType::Bool:
+        k.cls = SortKey::Number;
+        k.number = v.toBool() ? -1 : 0;
+        break;
+    case QMetaType::QDateTime:
+        k.cls = SortKey::Number;
+        k.number = double(v.toDateTime().toMSecsSinceEpoch());
+        break;
+    default:
+        k.cls = SortKey::Number;
+        k.number = v.toDouble();
+    }
+    return k;
+}
+
+int compareKeys(const SortKey& a, const SortKey& b) {
+    if (a.cls != b.cls)
+        return a.cls < b.cls ? -1 : 1;
+    if (a.cls == SortKey::Number)
+        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    // Inline comparison of the UTF-16 units: sorting makes some 300,000
+    // comparisons for 20,000 rows, and equal texts often share one buffer.
+    const qsizetype na = a.text.size(), nb = b.text.size();
+    if (a.text.constData() == b.text.constData() && na == nb)
+        return 0;
+    const int c = std::char_traits<char16_t>::compare(
+        reinterpret_cast<const char16_t*>(a.text.constData()),
+        reinterpret_cast<const char16_t*>(b.text.constData()), size_t(std::min(na, nb)));
+    return c != 0 ? c : na < nb ? -1 : na > nb ? 1 : 0;
+}
+
+} // namespace
+
+void Recordset::sortView() {
+    const size_t keyCount = m_sortKeys.size();
+    std::vector<SortKey> keys(m_view.size() * keyCount);
+    std::vector<size_t> order(m_view.size());
+    for (size_t r = 0; r < m_view.size(); ++r) {
+        order[r] = r;
+        for (size_t k = 0; k < keyCount; ++k)
+            keys[r * keyCount + k] = sortKey(m_view[r]->values[m_sortKeys[k].first]);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keyCount; ++k) {
+            const int c = compareKeys(keys[a * keyCount + k], keys[b * keyCount + k]);
+            if (c != 0)
+                return m_sortKeys[k].second ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<Row*> sorted(m_view.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        sorted[r] = m_view[order[r]];
+    m_view = std::move(sorted);
 }
 
 Row* Recordset::currentRow() const {
@@ -679,7 +733,10 @@ void Recordset::storePending() {
     row->changed.clear();
     if (adding) {
         row->isNew = false;
-        m_store->rows.push_back(std::move(m_pendingOwner));
+        // The row moves into the store; the view then points at its new place.
+        Row& kept = m_store->rows.emplace_back(std::move(*m_pendingOwner));
+        std::replace(m_view.begin(), m_view.end(), m_pending, &kept);
+        m_pendingOwner.reset();
         m_pending = nullptr;
         ++m_store->version;
         m_viewVersion = m_store->version; // this view already shows the row
@@ -758,17 +815,17 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
     fresh->loadFromSource();
     const int key = m_store->keyColumn;
     QHash<QString, Row*> byKey;
-    for (const auto& row : fresh->m_store->rows)
-        byKey.insert(row->values[key].toString(), row.get());
+    for (Row& row : fresh->m_store->rows)
+        byKey.insert(row.values[key].toString(), &row);
     bool removed = false;
-    for (const auto& row : m_store->rows) {
-        if (row->deleted || (affect == adAffectCurrent && row.get() != current))
+    for (Row& row : m_store->rows) {
+        if (row.deleted || (affect == adAffectCurrent && &row != current))
             continue;
-        Row* source = byKey.value(row->values[key].toString());
-        if (source && source->values.size() == row->values.size()) {
-            row->values = source->values;
+        Row* source = byKey.value(row.values[key].toString());
+        if (source && source->values.size() == row.values.size()) {
+            row.values = source->values;
         } else if (!source) {
-            row->deleted = true;
+            row.deleted = true;
             removed = true;
         }
     }

@@ -143,6 +143,7 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     void rebuildView(Row* keep);
+    void sortView();
     void syncView() const;
     void moveTo(long index, EventReason reason);
     void emitMove(EventReason reason);

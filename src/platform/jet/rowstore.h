@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -28,9 +29,9 @@ struct Row {
 struct RowStore {
     std::vector<FieldInfo> fields;
     QHash<QString, int> byName; // upper-case name -> first field of that name
-    std::vector<std::unique_ptr<Row>> rows;
-    QString table;      // the table written to; empty: read-only or disconnected
-    int keyColumn = -1; // the field that identifies a row (bookmark, writes)
+    std::deque<Row> rows;       // a deque: rows never move when more are added
+    QString table;              // the table written to; empty: read-only or disconnected
+    int keyColumn = -1;         // the field that identifies a row (bookmark, writes)
     quint64 version = 0;
     qint64 nextSerial = 1;
 

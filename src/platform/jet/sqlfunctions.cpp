@@ -98,6 +98,14 @@ void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, SqlFunctions::likeMatch(argText(argv[0]), argText(argv[1])) ? 1 : 0);
 }
 
+// Case folding with a fast path for ASCII, which nearly all data is.
+inline char16_t fold(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    return c.toCaseFolded().unicode();
+}
+
 // Matches one set "[...]" starting at pattern[p] (the '['); returns the
 // index after ']' or -1 when unclosed; sets matched.
 int matchSet(const QString& pattern, int p, QChar c, bool& matched) {
@@ -108,17 +116,17 @@ int matchSet(const QString& pattern, int p, QChar c, bool& matched) {
         ++i;
     }
     bool hit = false;
-    const QChar lc = c.toCaseFolded();
+    const char16_t lc = fold(c);
     bool first = true;
     for (; i < pattern.size(); ++i) {
         if (pattern[i] == u']' && !first)
             break;
         first = false;
         if (i + 2 < pattern.size() && pattern[i + 1] == u'-' && pattern[i + 2] != u']') {
-            if (lc >= pattern[i].toCaseFolded() && lc <= pattern[i + 2].toCaseFolded())
+            if (lc >= fold(pattern[i]) && lc <= fold(pattern[i + 2]))
                 hit = true;
             i += 2;
-        } else if (pattern[i].toCaseFolded() == lc) {
+        } else if (fold(pattern[i]) == lc) {
             hit = true;
         }
     }
@@ -176,7 +184,7 @@ bool SqlFunctions::likeMatch(const QString& pattern, const QString& value) {
                     ++p, ++v;
                     continue;
                 }
-            } else if (pc != u'#' && pc.toCaseFolded() == value[v].toCaseFolded()) {
+            } else if (pc != u'#' && fold(pc) == fold(value[v])) {
                 ++p, ++v;
                 continue;
             }

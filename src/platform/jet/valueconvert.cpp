@@ -4,6 +4,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqltranslator.h"
+#include "platform/jet/textcache.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -116,13 +117,14 @@ QDateTime ValueConvert::parseIso(const QString& text) {
     return QDateTime(date, time);
 }
 
-QVariant ValueConvert::read(sqlite3_stmt* stmt, int col, JetKind kind) {
+QVariant ValueConvert::read(sqlite3_stmt* stmt, int col, JetKind kind, TextCache* cache) {
     const int type = sqlite3_column_type(stmt, col);
     if (type == SQLITE_NULL)
         return {};
     auto text = [&] {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return QString::fromUtf8(p, sqlite3_column_bytes(stmt, col));
+        const int size = sqlite3_column_bytes(stmt, col);
+        return cache ? cache->get(p, size) : QString::fromUtf8(p, size);
     };
     switch (kind) {
     case JetKind::Text:

@@ -12,10 +12,13 @@ struct sqlite3_stmt;
 
 namespace jet {
 
+class TextCache;
+
 class ValueConvert {
 public:
-    // The value of column col of the current row of stmt, read as kind.
-    static QVariant read(sqlite3_stmt* stmt, int col, JetKind kind);
+    // The value of column col of the current row of stmt, read as kind;
+    // texts go through cache when one is given.
+    static QVariant read(sqlite3_stmt* stmt, int col, JetKind kind, TextCache* cache = nullptr);
     // The value converted to the field's kind. Throws Error::InvalidValue
     // naming the field when it cannot be: text into a number or a date, a
     // number outside the kind's range, text longer than the defined size.
