@@ -161,7 +161,7 @@ bool ProgressLucid::PaintBar() {
     }
     bPaint::DrawFrame(hdc, 0, 0, width(), height(), BorderColor_);
 
-    // Ticks every ten per cent in the colour of the part they stand on,
+    // Ticks every ten per cent in the colour of the section they stand on,
     // twice paled; a tick exactly at the percentage counts as empty.
     const auto tickColour = [&](int k) {
         const OleColor base = percent > k ? BarColor_ : TubeColor_;

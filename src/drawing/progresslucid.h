@@ -1,5 +1,5 @@
 // ProgressLucid, the glossy progress bar: a horizontal glass tube whose
-// filled part (left) and empty part (right) are each painted in a pale
+// filled section (left) and empty section (right) are each painted in a pale
 // mirror band over a fuller band, inside a one-pixel frame, with ticks every
 // ten per cent and a longer one at the half. A new Value that leaves the
 // filled width in pixels unchanged draws nothing at all.

@@ -69,7 +69,7 @@ QString TimerOff::MyTime() const {
 }
 
 QString TimerOff::MyTimeOf(const QTime& time) {
-    // The locale's long time format, without its time-zone part.
+    // The locale's long time format, without its time-zone field.
     QString format = QLocale().timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
     const int hundredths = time.msec() / 10;

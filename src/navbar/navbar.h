@@ -153,7 +153,7 @@ signals:
     void AzzeraOrdinamento();
     void OrdinaDestinazioni();
     void PercorsoSuMappa();
-    // Part of the bar's event set, never raised: no button belongs to it.
+    // Belongs to the bar's event set but is never raised: no button has it.
     void OrdinaConGMaps();
     void Inizio();
     void Indietro();

@@ -34,7 +34,7 @@ constexpr OleColor kTube = 0xC0C0C0;
 TEST(ProgressLucid, DefaultBarHalfFull) {
     ProgressLucid bar; // 200 × 20, 0 to 100, Value 50
     const QImage image = bar.grab().toImage();
-    // Filled part: columns 1..99, mirror band rows 1..8, lower band 9..18.
+    // Filled section: columns 1..99, mirror band rows 1..8, lower band 9..18.
     EXPECT_EQ(image.pixel(1, 1), mixed(kBar, 130));
     EXPECT_EQ(image.pixel(99, 8), mixed(kBar, 200));
     EXPECT_EQ(image.pixel(1, 9), mixed(kBar, 255));
