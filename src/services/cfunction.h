@@ -77,6 +77,44 @@ public:
     // value; 0 after a failure, the row unchanged.
     double GetNewContatore(jet::Connection& xConn);
 
+    // --- Saved optimisation files ------------------------------------------
+
+    // Asks for a saved optimisation file and puts it in place of the work
+    // database: the containers its result used are merged into the container
+    // table and the pallets in stock are replaced by its warehouse. The file
+    // is checked and read first; any failure leaves the work database, the
+    // containers and the pallets as they were. One outcome message tells
+    // which. Returns -1 when the dialog was confirmed, 0 when cancelled.
+    int OpenOptimize();
+    // Asks for a file name and writes a compacted copy of the work database
+    // there, replacing an existing file only once the copy is complete.
+    // Failures show the standard error report; the work connection and the
+    // result grids are reopened in every case.
+    void SaveOptimize();
+
+    // --- Backup, restore and the shared database ----------------------------
+
+    // Backs up the local (BakupDatabase) or the default database into a
+    // .bkopt file the user names (proposed: yyyy-mm-dd.bkopt). The
+    // connections on the file are closed and reopened, the main window's
+    // recordsets reopened and the containers panel shown; the message says
+    // whether the backup was written. Nothing happens on cancel.
+    void BakupDatabase();
+    void BakupDatabaseCondiviso();
+    // Replaces the local (RestoreDatabase) or the default database by a
+    // backup the user chooses. The backup is checked and copied beside the
+    // database before anything is closed; the database file is then replaced
+    // in one step. Any failure leaves the old database; a shared database
+    // that cannot be replaced is reported as in use by other workstations.
+    void RestoreDatabase();
+    void RestoreDatabaseCondiviso();
+    // Makes a database file the user chooses the shared default database:
+    // checked first, then recorded in "Layout3D.dll", cnDati reopened on it.
+    // A file that is no data database changes nothing and is reported.
+    void AttachDatabaseAndShare();
+    // Makes the local database the default again ("XXX" in "Layout3D.dll").
+    void AttachDatabaseLocal();
+
     // --- Messages and connection strings -------------------------------------
 
     // Shows a notice, outcome or warning modally over `Win` on its task-dialog

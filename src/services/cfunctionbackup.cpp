@@ -1,0 +1,198 @@
+// cFunction: backup of the local or default data database into a .bkopt file
+// and restore from one. A backup replaces its target in one step; a restore
+// checks the chosen file and copies it beside the database before the
+// connections are closed and the database is replaced in one step, so the
+// old database survives every failure. The closing message says what really
+// happened.
+#include "platform/jet/connection.h"
+#include "services/cfunction.h"
+#include "services/connectionpause.h"
+#include "services/databasecheck.h"
+#include "services/filereplace.h"
+#include "services/filesteps.h"
+#include "services/mousepointer.h"
+#include "services/procedure.h"
+#include "services/resumenext.h"
+#include "services/servicehost.h"
+#include "startup/bmain.h"
+
+#include <QDate>
+#include <QFile>
+
+namespace {
+
+const QString kFilter = QStringLiteral("File backup dati completo (*.bkopt)|*.bkopt");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Closes the connections of an operation on `database`: the ones it names,
+// then any other long-lived connection on the same file, since no file is
+// replaced while a connection holds it.
+void closeFor(ConnectionPause& pause, bool local, const QString& database) {
+    if (local)
+        pause.close(bMain::cnLocale);
+    pause.close(bMain::cnDati);
+    for (const auto& cn : {bMain::cnLocale, bMain::cnDati})
+        if (cn && FileReplace::sameFile(cn->DataSource(), database))
+            pause.close(cn);
+}
+
+// The reopening, the main window's recordsets and the containers panel,
+// which follow every confirmed operation.
+bool reopenAndShow(ServiceHost& host, ConnectionPause& pause) {
+    const bool reopened = pause.reopen();
+    ResumeNext skip;
+    skip.step([&] { host.InizialieRecordset(); });
+    skip.step([&] { host.showContainersPanel(); });
+    MousePointer::normal();
+    return reopened;
+}
+
+void backup(cFunction& f, bool local) {
+    ServiceHost& host = ServiceHost::require();
+    const std::optional<QString> chosen = host.askFile(
+        {ServiceHost::FileRequest::Save,
+         local ? QStringLiteral("Backup database locale")
+               : QStringLiteral("Backup database condiviso"),
+         kFilter,
+         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".bkopt")});
+    if (!chosen)
+        return;
+    MousePointer::hourglass();
+    const QString source = local ? bMain::sDbLocale : bMain::sDbDefault;
+    ConnectionPause pause;
+    QString failure;
+    try {
+        FileSteps::checkpoint("close connections");
+        closeFor(pause, local, source);
+        FileSteps::checkpoint("compact database");
+        jet::CompactDatabase(source, *chosen);
+    } catch (...) {
+        failure = Procedure::currentExceptionText();
+    }
+    if (!reopenAndShow(host, pause) && failure.isEmpty())
+        failure = QStringLiteral("Il backup è stato scritto, ma il database non si è riaperto.");
+    if (failure.isEmpty())
+        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                      QStringLiteral("Backup eseguito con successo"),
+                      QStringLiteral("Conservare il file per un eventuale ripristino dei dati."), 3,
+                      1);
+    else
+        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Backup interrotto"),
+                      QStringLiteral("Backup non eseguito"),
+                      QStringLiteral("Il file di backup non è stato scritto.") + kCrLf + kCrLf +
+                          failure,
+                      1, 1);
+}
+
+// The tables a data database must hold: those of the local database, or the
+// core tables when it cannot be read.
+QStringList dataTables() {
+    try {
+        const QStringList names = DatabaseCheck::tableNames(bMain::sDbLocale);
+        if (!names.isEmpty())
+            return names;
+    } catch (...) {
+        // A damaged local database is the reason to restore: check the core.
+    }
+    return {QStringLiteral("MG01_CONTAINERS"), QStringLiteral("MG02_BOXES"),
+            QStringLiteral("CT01_CONTATORI"), QStringLiteral("AN03_COLORDEFAULT")};
+}
+
+void restore(cFunction& f, bool local) {
+    ServiceHost& host = ServiceHost::require();
+    const std::optional<QString> chosen =
+        host.askFile({ServiceHost::FileRequest::Open,
+                      local ? QStringLiteral("Ripristino database locale")
+                            : QStringLiteral("Ripristino database condiviso"),
+                      kFilter, std::nullopt});
+    if (!chosen)
+        return;
+    MousePointer::hourglass();
+    const QString target = local ? bMain::sDbLocale : bMain::sDbDefault;
+    const QString copy = FileReplace::besideTarget(target, QStringLiteral("restore"));
+    try {
+        FileSteps::checkpoint("check chosen file");
+        const QStringList required = dataTables();
+        DatabaseCheck::requireTables(*chosen, required);
+        FileSteps::checkpoint("copy chosen file");
+        FileReplace::copyFile(*chosen, copy);
+        FileSteps::checkpoint("check copy");
+        DatabaseCheck::requireTables(copy, required);
+    } catch (...) {
+        const QString why = Procedure::currentExceptionText();
+        QFile::remove(copy);
+        MousePointer::normal();
+        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
+                      QStringLiteral("Ripristino non eseguito"),
+                      QStringLiteral("Il file scelto non è un backup valido: il database non è "
+                                     "stato modificato.") +
+                          kCrLf + kCrLf + why,
+                      1, 1);
+        return;
+    }
+
+    ConnectionPause pause;
+    QString failure;
+    try {
+        FileSteps::checkpoint("close connections");
+        closeFor(pause, local, target);
+        FileSteps::checkpoint("replace database");
+        FileReplace::replace(copy, target);
+    } catch (...) {
+        failure = Procedure::currentExceptionText();
+        QFile::remove(copy);
+    }
+    const bool reopened = reopenAndShow(host, pause);
+    if (!failure.isEmpty() && !local)
+        // Another workstation holding the shared file is the likely cause.
+        f.ShowMessage(
+            host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
+            QStringLiteral("Impossibile ripristinare il database condiviso"),
+            QStringLiteral("E' probabile che qualche utente sia conneso al database "
+                           "condiviso.") +
+                kCrLf + kCrLf +
+                QStringLiteral("Disconnettere tutti gli utenti prima di procedere al ripristino."),
+            1, 1);
+    else if (!failure.isEmpty())
+        f.ShowMessage(
+            host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
+            QStringLiteral("Ripristino non eseguito"),
+            QStringLiteral("Il database non è stato modificato.") + kCrLf + kCrLf + failure, 1, 1);
+    else if (!reopened)
+        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
+                      QStringLiteral("Database ripristinato ma non riaperto"),
+                      QStringLiteral("Il backup è stato ripristinato, ma non è stato possibile "
+                                     "riaprire il database. Riavviare il programma."),
+                      1, 1);
+    else
+        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                      QStringLiteral("Ripristino eseguito con successo"),
+                      QStringLiteral("Tutti i dati presenti nel buckup sono stati ripristinati."),
+                      3, 1);
+}
+
+// These operations show no error box: the closing message tells.
+template <class Operation> void quietly(Operation operation) {
+    ResumeNext skip;
+    skip.step(operation);
+    if (skip.failed())
+        MousePointer::normal();
+}
+
+} // namespace
+
+void cFunction::BakupDatabase() {
+    quietly([this] { backup(*this, true); });
+}
+
+void cFunction::BakupDatabaseCondiviso() {
+    quietly([this] { backup(*this, false); });
+}
+
+void cFunction::RestoreDatabase() {
+    quietly([this] { restore(*this, true); });
+}
+
+void cFunction::RestoreDatabaseCondiviso() {
+    quietly([this] { restore(*this, false); });
+}

@@ -1,0 +1,329 @@
+// cFunction: saving the work database as an optimisation file and opening one
+// in its place. Both keep the user's files through any failure: a save
+// replaces its target in one step; an open checks the chosen file and reads
+// it before anything changes, keeps the previous work database until the
+// containers and pallets are in, and puts it back when any step fails.
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "services/apperror.h"
+#include "services/cfunction.h"
+#include "services/connectionpause.h"
+#include "services/databasecheck.h"
+#include "services/filereplace.h"
+#include "services/filesteps.h"
+#include "services/mousepointer.h"
+#include "services/procedure.h"
+#include "services/resumenext.h"
+#include "services/servicehost.h"
+#include "startup/bmain.h"
+
+#include <QFile>
+#include <QVariantMap>
+
+#include <vector>
+
+namespace {
+
+const QString kFilter = QStringLiteral("Dati ottimizzati (*.dtopt)|*.dtopt");
+
+const char* const kContainerColumns[] = {"CONTNAME",  "LENGTH",     "WIDTH",      "HIEGHT",
+                                         "MAXWEIGHT", "LATOCARICO", "LATOINIZIO", "COSTO"};
+const char* const kContainerTargets[] = {"MG01_NAME",       "MG01_LENGTH",    "MG01_WIDTH",
+                                         "MG01_HIEGHT",     "MG01_MAXWEIGHT", "MG01_LATOCARICO",
+                                         "MG01_LATOINIZIO", "MG01_COSTO"};
+const char* const kPalletRequired[] = {
+    "MG02_CODE",        "MG02_NAME",   "MG02_LENGTH",        "MG02_WIDTH",   "MG02_HEIGHT",
+    "MG02_QTA",         "MG02_WEIGHT", "MG02_ROTATION_MG00", "MG02_COLOR",   "MG02_DESTIN_AN01",
+    "MG02_DISPONIBILE", "MG02_ORDER",  "MG02_IMPORTED",      "MG02_EXPORTED"};
+const char* const kPalletOptional[] = {"MG02_CLIENTE_AN04", "MG02_PZXPALLET"};
+
+// What an open takes from the chosen file, read before anything changes.
+struct SavedResult {
+    std::vector<QVariantMap> containers; // keyed by MG01_ column
+    std::vector<QVariantMap> pallets;    // keyed by MG02_ column
+};
+
+SavedResult readSavedResult(const QString& path) {
+    DatabaseCheck::requireTables(
+        path, {QStringLiteral("MG07_OPTIM_CONT"), QStringLiteral("MG04_OPTIMIZED"),
+               QStringLiteral("MG08_TMPROUTE"), QStringLiteral("MG02_BOXES")});
+    SavedResult saved;
+    jet::Connection cn(cFunction().GetStringConnection(path));
+    {
+        jet::Recordset rst;
+        rst.Open(QStringLiteral("select * from MG07_OPTIM_CONT"), cn);
+        for (; !rst.EOF_(); rst.MoveNext()) {
+            QVariantMap row;
+            for (size_t i = 0; i < std::size(kContainerColumns); ++i)
+                row.insert(
+                    QString::fromLatin1(kContainerTargets[i]),
+                    rst.Fields(QStringLiteral("MG07_") + QString::fromLatin1(kContainerColumns[i]))
+                        .Value());
+            saved.containers.push_back(row);
+        }
+    }
+    {
+        jet::Recordset rst;
+        rst.Open(QStringLiteral("select * from MG02_BOXES"), cn);
+        for (; !rst.EOF_(); rst.MoveNext()) {
+            QVariantMap row;
+            for (const char* column : kPalletRequired)
+                row.insert(QString::fromLatin1(column),
+                           rst.Fields(QString::fromLatin1(column)).Value());
+            // Files written before these two columns existed still open.
+            for (const char* column : kPalletOptional)
+                if (rst.Fields().indexOf(QString::fromLatin1(column)) >= 0)
+                    row.insert(QString::fromLatin1(column),
+                               rst.Fields(QString::fromLatin1(column)).Value());
+            saved.pallets.push_back(row);
+        }
+    }
+    cn.Close();
+    return saved;
+}
+
+const std::shared_ptr<jet::Connection>& connectionFor(qint16 choice) {
+    return choice == 1 ? bMain::cnLocale : bMain::cnDati;
+}
+
+// Runs `work` in a transaction on `cn`; rolls back when it throws.
+template <class Work> void inTransaction(jet::Connection& cn, Work work) {
+    cn.BeginTrans();
+    try {
+        work();
+    } catch (...) {
+        try {
+            cn.RollbackTrans();
+        } catch (...) {
+            // The original failure is the one to report.
+        }
+        throw;
+    }
+    cn.CommitTrans();
+}
+
+void mergeContainers(jet::Recordset& containers, const SavedResult& saved) {
+    // A clone shares the grid's rows but has its own filter and raises no
+    // events, so the grid does not follow every row of the merge.
+    auto rst = containers.Clone();
+    for (const QVariantMap& row : saved.containers) {
+        QString name = row.value(QStringLiteral("MG01_NAME")).toString();
+        name.replace(QLatin1Char('\''), QStringLiteral("''"));
+        rst->setFilter(QStringLiteral(" MG01_NAME = '") + name + QLatin1Char('\''));
+        if (rst->EOF_())
+            rst->AddNew();
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            rst->Fields(it.key()).setValue(it.value());
+        rst->Fields(QStringLiteral("MG01_QTA")).setValue(100);
+        rst->Fields(QStringLiteral("MG01_DISPONIBILE")).setValue(true);
+        rst->Fields(QStringLiteral("MG01_IMPORTED")).setValue(false);
+        rst->Fields(QStringLiteral("MG01_EXPORTED")).setValue(false);
+        rst->Update();
+        rst->setFilter(QString());
+    }
+}
+
+void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResult& saved) {
+    cn.Execute(QStringLiteral("delete * from MG02_BOXES"));
+    auto rst = boxes.Clone();
+    for (const QVariantMap& row : saved.pallets) {
+        rst->AddNew();
+        for (const char* column : kPalletRequired)
+            rst->Fields(QString::fromLatin1(column))
+                .setValue(row.value(QString::fromLatin1(column)));
+        ResumeNext skip;
+        for (const char* column : kPalletOptional)
+            if (row.contains(QString::fromLatin1(column)))
+                skip.step([&] {
+                    rst->Fields(QString::fromLatin1(column))
+                        .setValue(row.value(QString::fromLatin1(column)));
+                });
+        rst->Update();
+    }
+}
+
+// Puts the saved containers and pallets into the warehouse tables, each
+// table's writes in one transaction (one for both when they share a
+// connection). Throws after rolling back.
+void loadIntoWarehouse(ServiceHost& host, const SavedResult& saved) {
+    jet::Recordset* containers = host.rstContainers();
+    jet::Recordset* boxes = host.rstBoxes();
+    if (containers == nullptr || boxes == nullptr)
+        throw AppError(QStringLiteral("Le tabelle del magazzino non sono aperte"));
+    const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
+    const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
+    if (!cnContainers || !cnPallets)
+        throw AppError(QStringLiteral("Connessione al database mancante"));
+    if (cnContainers == cnPallets) {
+        inTransaction(*cnPallets, [&] {
+            FileSteps::checkpoint("merge containers");
+            mergeContainers(*containers, saved);
+            FileSteps::checkpoint("replace pallets");
+            replacePallets(*cnPallets, *boxes, saved);
+        });
+    } else {
+        inTransaction(*cnContainers, [&] {
+            FileSteps::checkpoint("merge containers");
+            mergeContainers(*containers, saved);
+        });
+        inTransaction(*cnPallets, [&] {
+            FileSteps::checkpoint("replace pallets");
+            replacePallets(*cnPallets, *boxes, saved);
+        });
+    }
+}
+
+// The grids show what the tables hold, whatever happened.
+void rereadWarehouse(ServiceHost& host) {
+    ResumeNext skip;
+    if (jet::Recordset* containers = host.rstContainers()) {
+        skip.step([&] { containers->setFilter(QString()); });
+        skip.step([&] { containers->Requery(); });
+    }
+    if (jet::Recordset* boxes = host.rstBoxes())
+        skip.step([&] { boxes->Requery(); });
+}
+
+void reopenWork() {
+    if (bMain::cnTemp && bMain::cnTemp->State() != jet::adStateOpen)
+        bMain::cnTemp->Open(cFunction().GetStringConnection(bMain::sDbTemp));
+}
+
+// The open itself; true when the chosen result is in place with its
+// containers and pallets, false when everything is as it was before.
+// Never throws.
+bool openOptimizeFile(ServiceHost& host, const QString& chosen) {
+    const QString candidate = FileReplace::besideTarget(bMain::sDbTemp, QStringLiteral("open"));
+    const QString backup = bMain::sPathDati + QStringLiteral("BrimloDataTempBkp.mdb");
+    SavedResult saved;
+    try {
+        FileSteps::checkpoint("compact chosen file");
+        jet::CompactDatabase(chosen, candidate);
+        FileSteps::checkpoint("read chosen file");
+        saved = readSavedResult(candidate);
+    } catch (...) {
+        QFile::remove(candidate);
+        return false;
+    }
+
+    bool aside = false;
+    try {
+        FileSteps::checkpoint("close work connection");
+        if (bMain::cnTemp)
+            bMain::cnTemp->Close();
+        FileSteps::checkpoint("set work database aside");
+        QFile::remove(backup);
+        FileReplace::replace(bMain::sDbTemp, backup);
+        aside = true;
+        FileSteps::checkpoint("put chosen file in place");
+        FileReplace::replace(candidate, bMain::sDbTemp);
+        FileSteps::checkpoint("reopen work connection");
+        reopenWork();
+        loadIntoWarehouse(host, saved);
+    } catch (...) {
+        ResumeNext skip;
+        skip.step([] {
+            if (bMain::cnTemp)
+                bMain::cnTemp->Close();
+        });
+        if (aside)
+            skip.step([&] { FileReplace::replace(backup, bMain::sDbTemp); });
+        QFile::remove(candidate);
+        skip.step(reopenWork);
+        rereadWarehouse(host);
+        skip.step([&] { host.InizialieRecordsetOptim(); });
+        return false;
+    }
+    // The chosen result is in place; what follows only tidies up.
+    ResumeNext skip;
+    skip.step([&] {
+        FileSteps::checkpoint("remove backup");
+        QFile::remove(backup);
+    });
+    rereadWarehouse(host);
+    skip.step([&] { host.InizialieRecordsetOptim(); });
+    return true;
+}
+
+} // namespace
+
+int cFunction::OpenOptimize() {
+    // Failures never show the error box here: the outcome message tells.
+    int confirmed = 0;
+    ResumeNext skip;
+    skip.step([&] {
+        ServiceHost& host = ServiceHost::require();
+        const std::optional<QString> chosen = host.askFile(
+            {ServiceHost::FileRequest::Open, QStringLiteral("Apri ottimizzazione"), kFilter, {}});
+        if (!chosen)
+            return;
+        confirmed = -1;
+        MousePointer::hourglass();
+        const bool ok = openOptimizeFile(host, *chosen);
+        MousePointer::normal();
+        if (ok)
+            ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                        QStringLiteral("Dati caricati con successo"),
+                        QStringLiteral("Tutti i dati presenti nel file sono stati ripristinati."),
+                        3, 1);
+        else
+            ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                        QStringLiteral("Dati non caricati"),
+                        QStringLiteral("I dati presenti nel file non sono validi."), 1, 1);
+    });
+    return confirmed;
+}
+
+void cFunction::SaveOptimize() {
+    Procedure proc(QStringLiteral("cFunction.SaveOptimize"));
+    proc.run([&] {
+        proc.at(1000);
+        ServiceHost& host = ServiceHost::require();
+        const std::optional<QString> chosen =
+            host.askFile({ServiceHost::FileRequest::Save, QStringLiteral("Salva ottimizzazione"),
+                          kFilter, QString()});
+        if (!chosen)
+            return;
+        const QString target = *chosen;
+        const QString copy = target + QStringLiteral(".tmp");
+        proc.at(1005);
+        MousePointer::hourglass();
+        if (FileReplace::sameFile(target, bMain::sDbTemp))
+            throw AppError(QStringLiteral("Il file scelto è il database di lavoro: scegliere un "
+                                          "altro nome."));
+        ConnectionPause pause;
+        try {
+            proc.at(1010);
+            FileSteps::checkpoint("close work connection");
+            pause.close(bMain::cnTemp);
+            proc.at(1015);
+            FileSteps::checkpoint("copy work database");
+            FileReplace::copyFile(bMain::sDbTemp, copy);
+            // The compaction writes beside the target and replaces it in one
+            // step, so an existing file survives any failure up to there.
+            proc.at(1020);
+            FileSteps::checkpoint("compact into target");
+            jet::CompactDatabase(copy, target);
+            proc.at(1025);
+            FileSteps::checkpoint("remove temporary copy");
+            QFile::remove(copy);
+            proc.at(1030);
+            FileSteps::checkpoint("reopen work connection");
+            if (!pause.reopen())
+                throw AppError(QStringLiteral("Impossibile riaprire il database di lavoro"));
+        } catch (...) {
+            QFile::remove(copy);
+            pause.reopen();
+            host.InizialieRecordsetOptim();
+            throw;
+        }
+        proc.at(1035);
+        host.InizialieRecordsetOptim();
+        proc.at(1040);
+        MousePointer::normal();
+        ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                    QStringLiteral("Salvataggio eseguito con successo"),
+                    QStringLiteral("Conservare il file per un eventuale ripristino dei dati."), 3,
+                    1);
+    });
+}

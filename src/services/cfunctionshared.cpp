@@ -1,0 +1,163 @@
+// cFunction: attaching a shared database as the default database, and going
+// back to the local one. The chosen file is checked before anything changes;
+// the setting file "Layout3D.dll" is replaced whole; a failure puts the
+// setting, the module state and the connections back as they were.
+#include "platform/jet/connection.h"
+#include "services/apperror.h"
+#include "services/cfunction.h"
+#include "services/databasecheck.h"
+#include "services/filesteps.h"
+#include "services/mousepointer.h"
+#include "services/procedure.h"
+#include "services/resumenext.h"
+#include "services/servicehost.h"
+#include "services/textsetting.h"
+#include "startup/bmain.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString layoutFile() {
+    return bMain::sPathDati + QStringLiteral("Layout3D.dll");
+}
+
+jet::Connection& need(const std::shared_ptr<jet::Connection>& cn) {
+    if (!cn)
+        throw AppError(QStringLiteral("Connessione al database mancante"));
+    return *cn;
+}
+
+// What a switch of the default database changes, to put it back.
+struct DefaultState {
+    std::optional<QByteArray> layout;
+    QString sDbDefault;
+    int nDbCondiviso;
+    QString datiString;
+    bool localOpen;
+    bool datiOpen;
+
+    static DefaultState capture() {
+        return {TextSetting::readAll(layoutFile()),
+                bMain::sDbDefault,
+                bMain::nDbCondiviso,
+                need(bMain::cnDati).ConnectionString(),
+                need(bMain::cnLocale).State() == jet::adStateOpen,
+                bMain::cnDati->State() == jet::adStateOpen};
+    }
+
+    void putBack(bool layoutWritten) const {
+        ResumeNext skip;
+        if (layoutWritten)
+            skip.step([&] { TextSetting::restore(layoutFile(), layout); });
+        bMain::sDbDefault = sDbDefault;
+        bMain::nDbCondiviso = nDbCondiviso;
+        skip.step([&] { bMain::cnDati->Close(); });
+        skip.step([&] { bMain::cnDati->setConnectionString(datiString); });
+        if (datiOpen)
+            skip.step([&] { bMain::cnDati->Open(); });
+        if (localOpen)
+            skip.step([&] {
+                if (bMain::cnLocale->State() != jet::adStateOpen)
+                    bMain::cnLocale->Open();
+            });
+    }
+};
+
+// Makes `database` the default database: setting file, module state and
+// both connections. Throws after putting everything back.
+void switchDefault(cFunction& f, const QString& database, const QString& settingLine, int shared) {
+    const DefaultState before = DefaultState::capture();
+    bool layoutWritten = false;
+    try {
+        FileSteps::checkpoint("close connections");
+        bMain::cnLocale->Close();
+        bMain::cnDati->Close();
+        FileSteps::checkpoint("write setting");
+        layoutWritten = true;
+        TextSetting::writeLine(layoutFile(), settingLine);
+        bMain::sDbDefault = database;
+        bMain::nDbCondiviso = shared;
+        bMain::cnDati->setConnectionString(f.GetStringConnection(database));
+        FileSteps::checkpoint("open default connection");
+        bMain::cnDati->Open();
+        FileSteps::checkpoint("open local connection");
+        bMain::cnLocale->Open();
+    } catch (...) {
+        before.putBack(layoutWritten);
+        throw;
+    }
+}
+
+void showPanelAndNormal(ServiceHost& host) {
+    ResumeNext skip;
+    skip.step([&] { host.InizialieRecordset(); });
+    skip.step([&] { host.showContainersPanel(); });
+    MousePointer::normal();
+}
+
+} // namespace
+
+void cFunction::AttachDatabaseAndShare() {
+    ResumeNext quiet;
+    quiet.step([&] {
+        ServiceHost& host = ServiceHost::require();
+        const std::optional<QString> chosen = host.askFile(
+            {ServiceHost::FileRequest::Open, QStringLiteral("Collega un database condiviso"),
+             QStringLiteral("File backup dati completo (*.bkopt)|*.bkopt"), std::nullopt});
+        if (!chosen)
+            return;
+        MousePointer::hourglass();
+        QString failure;
+        try {
+            FileSteps::checkpoint("check chosen file");
+            DatabaseCheck::requireTables(*chosen, DatabaseCheck::tableNames(bMain::sDbLocale));
+        } catch (...) {
+            failure = QStringLiteral("Il file scelto non è un database valido.") + kCrLf + kCrLf +
+                      Procedure::currentExceptionText();
+        }
+        if (failure.isEmpty()) {
+            try {
+                switchDefault(*this, *chosen, *chosen, 1);
+            } catch (...) {
+                failure = Procedure::currentExceptionText();
+            }
+            showPanelAndNormal(host);
+        }
+        MousePointer::normal();
+        if (failure.isEmpty())
+            ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                        QStringLiteral("Nuovo database collegato con successo."),
+                        QStringLiteral("Da questo momento il database di default collegato alla "
+                                       "tua potazione sarà quello condiviso che hai appena "
+                                       "scelto."),
+                        3, 1);
+        else
+            ShowMessage(
+                host.mainWindow(), host.taskDialog(), QStringLiteral("Collegamento interrotto"),
+                QStringLiteral("Database non collegato"),
+                QStringLiteral("Il database di default non è cambiato.") + kCrLf + kCrLf + failure,
+                1, 1);
+    });
+    if (quiet.failed())
+        MousePointer::normal();
+}
+
+void cFunction::AttachDatabaseLocal() {
+    Procedure proc(QStringLiteral("cFunction.AttachDatabaseLocal"));
+    proc.run([&] {
+        proc.at(1000);
+        ServiceHost& host = ServiceHost::require();
+        MousePointer::hourglass();
+        proc.at(1005);
+        switchDefault(*this, bMain::sDbLocale, QStringLiteral("XXX"), 0);
+        proc.at(1010);
+        showPanelAndNormal(host);
+        proc.at(1015);
+        ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                    QStringLiteral("Nuovo database collegato con successo."),
+                    QStringLiteral("Da questo momento il database di default collegato alla tua "
+                                   "potazione sarà quello locale."),
+                    3, 1);
+    });
+}

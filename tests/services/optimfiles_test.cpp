@@ -1,0 +1,251 @@
+// Saving the work database as an optimisation file and opening one in its
+// place, with a failure injected at every step.
+#include "filefixture.h"
+
+namespace {
+
+class OptimFiles : public FileFixture {
+protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A result that used three trucks of a new type and one container
+        // whose name holds an apostrophe and exists already.
+        exec(bMain::cnTemp,
+             "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME, MG07_CONTCOUNT, MG07_LENGTH, MG07_WIDTH, "
+             "MG07_HIEGHT, MG07_MAXWEIGHT, MG07_LATOCARICO, MG07_LATOINIZIO, MG07_COSTO) VALUES "
+             "('Motrice 7m', 1, 7000, 2400, 2500, 9000, 2, 1, 350), "
+             "('Motrice 7m', 2, 7000, 2400, 2500, 9000, 2, 1, 350), "
+             "('Motrice 7m', 3, 7000, 2400, 2500, 9000, 2, 1, 350), "
+             "('Container 20''', 4, 5800, 2300, 2300, 21000, 3, 2, 1200)");
+        exec(bMain::cnTemp,
+             "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA, MG02_COLOR, MG02_ORDER, "
+             "MG02_CLIENTE_AN04, MG02_PZXPALLET, MG02_DISPONIBILE) VALUES "
+             "('SAV-1', 'Salvato uno', 2, 255, 1, 'CLI9', 24, True), "
+             "('SAV-2', 'Salvato due', 1, 65280, 2, NULL, 6, False)");
+        exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_IMPILABILE, "
+                              "MG02_VALORE) VALUES ('OLD-1', 'In magazzino', False, 99)");
+        saved = folder.file(QStringLiteral("risultato.dtopt"));
+    }
+
+    void save(const QString& path) {
+        host.answers = {path};
+        f.SaveOptimize();
+    }
+    QStringList workContainers() {
+        return column(bMain::sDbTemp,
+                      QStringLiteral("select MG07_CONTNAME from MG07_OPTIM_CONT order by MG07_ID"));
+    }
+    QStringList pallets() {
+        return column(bMain::sDbLocale,
+                      QStringLiteral("select MG02_CODE from MG02_BOXES order by MG02_CODE"));
+    }
+    QStringList containerRows() {
+        return rows(bMain::sDbLocale,
+                    QStringLiteral("select MG01_NAME, MG01_LENGTH, MG01_QTA, MG01_KMTARIFFA, "
+                                   "MG01_DISPONIBILE from MG01_CONTAINERS order by MG01_NAME"));
+    }
+    // After saving, the work database and the warehouse move on.
+    void changeEverything() {
+        exec(bMain::cnTemp, "DELETE * FROM MG07_OPTIM_CONT");
+        exec(bMain::cnTemp, "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME) VALUES ('DOPO')");
+    }
+
+    QString saved;
+};
+
+TEST_F(OptimFiles, SaveWritesACompactedCopyAndReplacesAnExistingFile) {
+    save(saved);
+    ASSERT_EQ(host.requests.size(), 1);
+    EXPECT_EQ(host.requests[0].kind, ServiceHost::FileRequest::Save);
+    EXPECT_EQ(host.requests[0].title, QStringLiteral("Salva ottimizzazione"));
+    EXPECT_EQ(host.requests[0].filter, QStringLiteral("Dati ottimizzati (*.dtopt)|*.dtopt"));
+    EXPECT_EQ(host.requests[0].fileName, std::optional<QString>(QString()));
+    EXPECT_EQ(column(saved, QStringLiteral("select count(*) from MG07_OPTIM_CONT")),
+              QStringList{QStringLiteral("4")});
+    EXPECT_TRUE(allOpen());
+    EXPECT_EQ(host.reopenedResults, 1);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction,
+              QStringLiteral("Salvataggio eseguito con successo"));
+
+    changeEverything();
+    save(saved);
+    EXPECT_EQ(column(saved, QStringLiteral("select MG07_CONTNAME from MG07_OPTIM_CONT")),
+              QStringList{QStringLiteral("DOPO")});
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".tmp")));
+}
+
+TEST_F(OptimFiles, CancelledDialogsChangeNothing) {
+    host.answers = {std::nullopt, std::nullopt};
+    f.SaveOptimize();
+    EXPECT_EQ(f.OpenOptimize(), 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(allOpen());
+    EXPECT_EQ(host.reopenedResults, 0);
+    EXPECT_EQ(workContainers().size(), 4);
+}
+
+TEST_F(OptimFiles, SaveFailingAtAnyStepKeepsTheOldFile) {
+    save(saved);
+    changeEverything();
+    const QStringList steps = recordSteps([&] { save(folder.file(QStringLiteral("x.dtopt"))); });
+    ASSERT_GE(steps.size(), 4) << steps.join(QLatin1Char(',')).toStdString();
+    const qsizetype compaction = steps.indexOf(QStringLiteral("compact into target"));
+    ASSERT_GE(compaction, 0);
+    for (const QString& step : steps) {
+        dialogs.shown.clear();
+        failAt(step);
+        save(saved);
+        FileSteps::setProbe({});
+        // Up to the compaction the old file stays; after it the new one is
+        // complete and in place.
+        const bool written = steps.indexOf(step) > compaction;
+        EXPECT_EQ(column(saved, QStringLiteral("select count(*) from MG07_OPTIM_CONT")),
+                  QStringList{written ? QStringLiteral("1") : QStringLiteral("4")})
+            << step.toStdString();
+        EXPECT_TRUE(allOpen()) << step.toStdString();
+        EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".tmp"))) << step.toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1) << step.toStdString();
+        EXPECT_TRUE(
+            dialogs.shown[0].content.contains(QStringLiteral("Routine: cFunction.SaveOptimize()")))
+            << step.toStdString();
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")}) << step.toStdString();
+    }
+}
+
+TEST_F(OptimFiles, SaveOverTheWorkDatabaseIsRefused) {
+    save(bMain::sDbTemp);
+    EXPECT_EQ(workContainers().size(), 4);
+    EXPECT_TRUE(allOpen());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].windowTitle, QStringLiteral("Attention, application error"));
+}
+
+TEST_F(OptimFiles, OpenPutsTheResultInPlaceMergesContainersAndReplacesPallets) {
+    save(saved);
+    changeEverything();
+    exec(bMain::cnLocale, "UPDATE MG01_CONTAINERS SET MG01_KMTARIFFA = 777 "
+                          "WHERE MG01_NAME = 'Container 20'''");
+    const QVariant oldId =
+        column(bMain::sDbLocale, QStringLiteral("select MG02_ID from MG02_BOXES")).value(0);
+    host.containers->setFilter(QStringLiteral("MG01_NAME = 'Bilico'"));
+    dialogs.shown.clear();
+    host.answers = {saved};
+
+    EXPECT_EQ(f.OpenOptimize(), -1);
+
+    EXPECT_EQ(host.requests.last().title, QStringLiteral("Apri ottimizzazione"));
+    EXPECT_FALSE(host.requests.last().fileName.has_value()) << "the dialog keeps its last name";
+    EXPECT_EQ(workContainers().size(), 4);
+    EXPECT_EQ(pallets(), (QStringList{QStringLiteral("SAV-1"), QStringLiteral("SAV-2")}));
+    EXPECT_EQ(rows(bMain::sDbLocale,
+                   QStringLiteral("select MG02_CLIENTE_AN04, MG02_PZXPALLET, MG02_IMPILABILE, "
+                                  "MG02_VALORE from MG02_BOXES order by MG02_CODE"))
+                  .value(0),
+              QStringLiteral("CLI9|24|-1|0"))
+        << "the optional fields come over, the others take the table's defaults";
+    EXPECT_FALSE(column(bMain::sDbLocale, QStringLiteral("select MG02_ID from MG02_BOXES"))
+                     .contains(oldId.toString()));
+    const QStringList merged = containerRows();
+    EXPECT_TRUE(merged.contains(QStringLiteral("Motrice 7m|7000|100|0|-1")))
+        << merged.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(merged.filter(QStringLiteral("Motrice 7m")).size(), 1);
+    EXPECT_TRUE(merged.contains(QStringLiteral("Container 20'|5800|100|777|-1")))
+        << merged.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(merged.contains(QStringLiteral("Bilico|13600|1|600|0"))) << "unused ones unchanged";
+    EXPECT_TRUE(host.containers->Filter().isEmpty());
+    EXPECT_EQ(host.boxes->RecordCount(), 2) << "the grid's recordset is read again";
+    EXPECT_TRUE(allOpen());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati caricati con successo"));
+    EXPECT_EQ(dialogs.shown[0].mainIcon, 3);
+}
+
+TEST_F(OptimFiles, OpenOfAFileThatIsNoResultChangesNothing) {
+    const QString text = folder.file(QStringLiteral("note.dtopt"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("non sono un database");
+    }
+    // A database, but not a work database.
+    const QString other = folder.file(QStringLiteral("BrimloData3D.mdb"));
+    for (const QString& chosen : {text, other, folder.file(QStringLiteral("manca.dtopt"))}) {
+        dialogs.shown.clear();
+        host.answers = {chosen};
+        EXPECT_EQ(f.OpenOptimize(), -1);
+        EXPECT_EQ(workContainers().size(), 4) << chosen.toStdString();
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")}) << chosen.toStdString();
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati non caricati"));
+        EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+    }
+}
+
+TEST_F(OptimFiles, OpenFailingAtAnyStepLeavesWorkDatabaseContainersAndPallets) {
+    save(saved);
+    const QStringList steps = recordSteps([&] {
+        host.answers = {saved};
+        f.OpenOptimize();
+    });
+    ASSERT_GE(steps.size(), 6) << steps.join(QLatin1Char(',')).toStdString();
+    // A state that any part of an open would change.
+    changeEverything();
+    exec(bMain::cnLocale, "DELETE * FROM MG02_BOXES");
+    exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('OLD-1')");
+    exec(bMain::cnLocale, "DELETE * FROM MG01_CONTAINERS WHERE MG01_NAME = 'Motrice 7m'");
+    exec(bMain::cnLocale, "UPDATE MG01_CONTAINERS SET MG01_QTA = 3, MG01_LENGTH = 1 "
+                          "WHERE MG01_NAME = 'Container 20'''");
+    host.boxes->Requery();
+    host.containers->Requery();
+    const QStringList containersBefore = containerRows();
+    for (const QString& step : steps) {
+        if (step == QLatin1String("remove backup"))
+            continue; // after that step the open has succeeded
+        dialogs.shown.clear();
+        failAt(step);
+        host.answers = {saved};
+        f.OpenOptimize();
+        FileSteps::setProbe({});
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")}) << step.toStdString();
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")}) << step.toStdString();
+        EXPECT_EQ(containerRows(), containersBefore) << step.toStdString();
+        EXPECT_TRUE(allOpen()) << step.toStdString();
+        EXPECT_TRUE(leftovers().isEmpty())
+            << step.toStdString() << leftovers().join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1) << step.toStdString();
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati non caricati"))
+            << step.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptimFiles, PalletThatTheWarehouseRefusesRollsTheWholeOpenBack) {
+    // Two saved pallets with one code: the second breaks the warehouse's
+    // unique code after the first and the containers went in.
+    exec(bMain::cnTemp, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) VALUES ('SAV-1', 'doppio')");
+    save(saved);
+    changeEverything();
+    exec(bMain::cnLocale, "DELETE * FROM MG01_CONTAINERS WHERE MG01_NAME = 'Motrice 7m'");
+    const QStringList containersBefore = containerRows();
+    dialogs.shown.clear();
+    host.answers = {saved};
+    EXPECT_EQ(f.OpenOptimize(), -1);
+    EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+    EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+    EXPECT_EQ(containerRows(), containersBefore);
+    EXPECT_EQ(host.boxes->RecordCount(), 1) << "the grid shows the table as it is";
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati non caricati"));
+}
+
+} // namespace
