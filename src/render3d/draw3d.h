@@ -176,6 +176,9 @@ public:
     // The surface that presents the frames and takes the mouse and keys.
     QWidget* picDraw() const;
 
+    // The control's design size, 4800 x 3600 twips.
+    QSize sizeHint() const override { return {320, 240}; }
+
     // Routes the frame's calls to sink instead of OpenGL (nullptr: back to
     // OpenGL). For checking what a frame draws.
     void setDrawSink(DrawSink* sink) { m_testSink = sink; }

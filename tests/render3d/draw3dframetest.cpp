@@ -187,6 +187,21 @@ TEST_F(FrameTest, BoxesIn) {
     EXPECT_NEAR(line.colours[0][1], 20 / 255.0, 1e-6);
 }
 
+TEST_F(FrameTest, PalletVariantBlendsWithDarkerEdges) {
+    view.DrawAll();
+    sink.reset();
+    view.DrawBoxWithBorder(0, 0, 0, 100, 100, 100, 255, 255, 255, 0);
+    EXPECT_FALSE(sink.blend);
+    view.DrawBoxForPallet(0, 0, 0, 100, 100, 100, 255, 255, 255, 0);
+    EXPECT_TRUE(sink.blend);
+    ASSERT_EQ(sink.primitives.size(), 14u);
+    EXPECT_NEAR(sink.primitives[6].colours[0][0], 0.9f, 1e-6);
+    EXPECT_NEAR(sink.primitives[13].colours[0][0], 0.2f, 1e-6);
+    // Faces are the same for both.
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(sink.primitives[i].vertices, sink.primitives[7 + i].vertices);
+}
+
 TEST_F(FrameTest, MetreScaleOfTheDefaultSpace) {
     view.setShowMeters(true);
     view.DrawAll();

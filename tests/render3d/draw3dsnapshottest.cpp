@@ -87,6 +87,23 @@ TEST(Draw3DSnapshot, RowsBottomFirstAsTheFrameShows) {
     EXPECT_GT(colours.size(), 10);
 }
 
+TEST(Draw3DSnapshot, SurfaceTooLargeForADrawingBuffer) {
+    ReportRecorder reports;
+    QTemporaryDir dir;
+    Draw3D view;
+    view.ReadProperties({});
+    if (view.hrc == 0)
+        GTEST_SKIP() << "no OpenGL context";
+    view.resize(70000, 8); // beyond any renderbuffer size
+    view.ZoomAll();        // draws, without a buffer to draw in
+    EXPECT_FALSE(view.SaveBMP(dir.filePath(QStringLiteral("wide.bmp"))));
+    ASSERT_EQ(reports.errors.size(), 2);
+    EXPECT_TRUE(reports.errors[0].startsWith(QStringLiteral("Draw3D.ReSizeGLScene()")));
+    EXPECT_TRUE(reports.errors[1].startsWith(QStringLiteral("Draw3D.SaveBMP()")));
+    view.resize(80, 60); // a usable size brings the surface back
+    EXPECT_TRUE(view.SaveBMP(dir.filePath(QStringLiteral("back.bmp"))));
+}
+
 TEST(Draw3DSnapshot, UnwritableTargetIsReported) {
     ReportRecorder reports;
     QTemporaryDir dir;
