@@ -68,11 +68,11 @@ void Rectangle::setBackColor(OleColor value) {
     BackColor_ = value;
     changed("BackColor");
 }
-void Rectangle::setFont_(const QFont& value) {
+void Rectangle::setSurfaceFont(const QFont& value) {
     setFont(value);
     changed("Font");
 }
-void Rectangle::setEnabled_(bool value) {
+void Rectangle::setSurfaceEnabled(bool value) {
     setEnabled(value);
     changed("Enabled");
 }

@@ -28,8 +28,8 @@ class GLEAMFORMS_EXPORT Rectangle : public MouseSurface {
     Q_PROPERTY(qint16 Sfumatura4 READ Sfumatura4 WRITE setSfumatura4)
     Q_PROPERTY(uint BorderColor READ BorderColor WRITE setBorderColor)
     Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
-    Q_PROPERTY(QFont Font READ Font WRITE setFont_)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled_)
+    Q_PROPERTY(QFont Font READ Font WRITE setSurfaceFont)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setSurfaceEnabled)
     Q_PROPERTY(bool GradientUnico READ GradientUnico WRITE setGradientUnico)
 
 public:
@@ -62,10 +62,12 @@ public:
     void setBorderColor(OleColor value);
     OleColor BackColor() const { return BackColor_; }
     void setBackColor(OleColor value);
+    // Font and Enabled are those of the panel's own surface (the widget),
+    // set with a repaint like every other property.
     QFont Font() const { return font(); }
-    void setFont_(const QFont& value);
+    void setSurfaceFont(const QFont& value);
     bool Enabled() const { return isEnabled(); }
-    void setEnabled_(bool value);
+    void setSurfaceEnabled(bool value);
     bool GradientUnico() const { return GradientUnico_; }
     void setGradientUnico(bool value);
     // The native window of the surface, 0 while it has none.
