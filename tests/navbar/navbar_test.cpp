@@ -6,6 +6,7 @@
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -333,4 +334,18 @@ TEST(NavBar, LoadingOnlyStoresUntilTheNextLayout) {
     host.show();
     EXPECT_EQ(bar->width(), 725);
     EXPECT_EQ(button(*bar, "cmdAdd")->text(), QStringLiteral("Nuovo"));
+}
+
+TEST(NavBar, StoredOnlyPropertiesChangeNothingOnScreen) {
+    QWidget host;
+    auto* bar = new NavBar(&host);
+    bar->setDisplayOrderMaps(true);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QImage before = bar->grab().toImage();
+    bar->setTextOrdinaConGMaps(QStringLiteral("Ordina"));
+    bar->setBackColor(0x0000FF);
+    EXPECT_EQ(bar->grab().toImage(), before);
+    EXPECT_EQ(bar->TextOrdinaConGMaps(), QStringLiteral("Ordina"));
+    EXPECT_EQ(bar->BackColor(), 0x0000FFu);
 }
