@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <tuple>
 #include <unordered_map>
 
@@ -38,6 +39,7 @@ struct State {
 struct BlockKey {
     Length sx, sy, sz;
     int64_t volume;
+    int64_t value;
     Weight weight;
     int group;
     int item0, item1; // item1 -1 when the block has one item
@@ -50,6 +52,8 @@ bool contains(const Space& a, const Space& b) {
 }
 
 constexpr size_t kMaxBlocks = 12000;
+// How many blocks beyond those asked for are weighed for what they waste.
+constexpr int kExtraCandidates = 3;
 
 class Search {
 public:
@@ -65,15 +69,11 @@ public:
                              [](const Block& a, const Block& b) { return a.value > b.value; });
         }
         for (const Block& b : blocks_) {
-            BlockKey k{b.sx,
-                       b.sy,
-                       b.sz,
-                       b.volume,
-                       b.weight,
-                       b.group,
-                       b.parts[0].item,
-                       -1,
-                       b.parts[0].count(),
+            BlockKey k{b.sx,    b.sy,
+                       b.sz,    b.volume,
+                       b.value, b.weight,
+                       b.group, b.parts[0].item,
+                       -1,      b.parts[0].count(),
                        0};
             if (b.partCount == 2) {
                 if (b.parts[1].item == b.parts[0].item) {
@@ -153,7 +153,7 @@ private:
                 }
                 continue;
             }
-            const std::vector<int> candidates = fittingBlocks(state, si, width);
+            const std::vector<int> candidates = rankedBlocks(state, si, width);
             if (candidates.empty()) {
                 state.spaces[si].deadForGroup = state.group;
                 continue;
@@ -187,7 +187,7 @@ private:
                 if (si < 0) {
                     continue;
                 }
-                const std::vector<int> next = fittingBlocks(state, si, lookaheadWidth_);
+                const std::vector<int> next = rankedBlocks(state, si, lookaheadWidth_);
                 if (next.empty()) {
                     state.spaces[si].deadForGroup = state.group;
                     continue;
@@ -287,45 +287,100 @@ private:
                (space_.maxWeight <= 0 || state.weight + k.weight <= space_.maxWeight);
     }
 
-    // The largest block that fits the space now; -1 when none does.
-    int firstFit(const State& state, int si) {
+    // The blocks to try in a space: the largest few that fit now, best first
+    // by their volume less what they waste: a strip beside or above the block
+    // too thin for any box left is lost for good.
+    std::vector<int> rankedBlocks(const State& state, int si, int count) {
         const Space& s = state.spaces[si];
         const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
+        const int pool = count + kExtraCandidates;
+        std::vector<int> found;
         const FitList& list = fitsBySize(w, h, d);
-        for (int b : list.blocks) {
-            if (available(state, keys_[b])) {
-                return b;
+        for (size_t n = 0; n < list.blocks.size() && int(found.size()) < pool; ++n) {
+            if (available(state, keys_[list.blocks[n]])) {
+                found.push_back(list.blocks[n]);
             }
         }
-        for (size_t i = list.resumeAt; i < keys_.size(); ++i) {
+        for (size_t i = list.resumeAt; i < keys_.size() && int(found.size()) < pool; ++i) {
             const BlockKey& k = keys_[i];
             if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, k)) {
-                return int(i);
+                found.push_back(int(i));
             }
         }
-        return -1;
+        if (found.size() > 1) {
+            const Length thinnest = thinnestSide(state);
+            std::vector<std::pair<int64_t, int>> scored;
+            for (int b : found) {
+                scored.push_back({-score(keys_[b], w, h, thinnest), b});
+            }
+            std::stable_sort(scored.begin(), scored.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t i = 0; i < found.size(); ++i) {
+                found[i] = scored[i].second;
+            }
+        }
+        if (int(found.size()) > count) {
+            found.resize(size_t(count));
+        }
+        return found;
     }
 
-    std::vector<int> fittingBlocks(const State& state, int si, int width) {
-        std::vector<int> result;
+    static int64_t score(const BlockKey& k, Length w, Length h, Length thinnest) {
+        const Length rx = w - k.sx, ry = h - k.sy;
+        int64_t waste = 0;
+        if (rx < thinnest) {
+            waste += rx * k.sy * k.sz;
+        }
+        if (ry < thinnest) {
+            waste += ry * k.sx * k.sz;
+        }
+        return k.value - waste * (k.value / k.volume);
+    }
+
+    // rankedBlocks(state, si, 1) without allocating: the greedy completion's step.
+    int bestBlock(const State& state, int si) {
         const Space& s = state.spaces[si];
         const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
         const FitList& list = fitsBySize(w, h, d);
-        for (int b : list.blocks) {
-            if (available(state, keys_[b])) {
-                result.push_back(b);
-                if (int(result.size()) == width) {
-                    return result;
-                }
+        int found[1 + kExtraCandidates];
+        int n = 0;
+        for (size_t i = 0; i < list.blocks.size() && n < 1 + kExtraCandidates; ++i) {
+            if (available(state, keys_[list.blocks[i]])) {
+                found[n++] = list.blocks[i];
             }
         }
-        for (size_t i = list.resumeAt; i < keys_.size() && int(result.size()) < width; ++i) {
+        for (size_t i = list.resumeAt; i < keys_.size() && n < 1 + kExtraCandidates; ++i) {
             const BlockKey& k = keys_[i];
             if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, k)) {
-                result.push_back(int(i));
+                found[n++] = int(i);
             }
         }
-        return result;
+        if (n <= 1) {
+            return n == 1 ? found[0] : -1;
+        }
+        const Length thinnest = thinnestSide(state);
+        int best = found[0];
+        int64_t bestScore = score(keys_[best], w, h, thinnest);
+        for (int i = 1; i < n; ++i) {
+            const int64_t sc = score(keys_[found[i]], w, h, thinnest);
+            if (sc > bestScore) {
+                best = found[i];
+                bestScore = sc;
+            }
+        }
+        return best;
+    }
+
+    // The smallest side of any box still to load in this group or a later one.
+    Length thinnestSide(const State& state) const {
+        Length thinnest = std::numeric_limits<Length>::max();
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (state.remaining[i] > 0 && items_[i].group >= state.group) {
+                thinnest =
+                    std::min({thinnest, items_[i].width, items_[i].length, items_[i].height});
+            }
+        }
+        return thinnest;
     }
 
     bool anyItemFits(const State& state, const Space& s) const {
@@ -450,7 +505,7 @@ private:
                 }
                 continue;
             }
-            const int first = firstFit(state, si);
+            const int first = bestBlock(state, si);
             if (first < 0) {
                 state.spaces[si].deadForGroup = state.group;
                 continue;
