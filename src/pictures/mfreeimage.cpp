@@ -102,16 +102,16 @@ bool SaveBitmap(int format, FIBITMAP* picture, const std::string& fileName, int 
     // Written beside the target and renamed once complete: a refused save
     // leaves neither a broken file nor a damaged earlier one.
     namespace fs = std::filesystem;
-    const std::string part = fileName + ".part~";
+    const std::string temporary = fileName + ".saving~";
     std::error_code ignored;
-    if (FreeImage_Save(FREE_IMAGE_FORMAT(format), picture, part.c_str(), options) != 1) {
-        fs::remove(part, ignored);
+    if (FreeImage_Save(FREE_IMAGE_FORMAT(format), picture, temporary.c_str(), options) != 1) {
+        fs::remove(temporary, ignored);
         return false;
     }
     std::error_code renamed;
-    fs::rename(part, fileName, renamed);
+    fs::rename(temporary, fileName, renamed);
     if (renamed) {
-        fs::remove(part, ignored);
+        fs::remove(temporary, ignored);
         return false;
     }
     return true;

@@ -65,7 +65,7 @@ struct PresetView {
 PresetView presetView(int zoomSide, bool rotationInverse, bool loadFromWidth, bool loadRightToLeft);
 
 // Colour value red + 256 green + 65536 blue split with truncating division
-// (system colours, negative as 32-bit numbers, give negative parts).
+// (system colours, negative as 32-bit numbers, give negative components).
 void longToRGB(qint32 colour, int& red, int& green, int& blue);
 
 // How many items a frame walks: DrawFinoA rounded half to even, or count

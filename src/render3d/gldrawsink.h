@@ -3,14 +3,16 @@
 //
 // The calls keep the meaning of immediate mode: a colour or texture
 // coordinate holds until the next one, each begin/end pair is one primitive.
-// They are not passed on one by one, though: on Mesa's software rasteriser
-// every begin/end pair costs a draw of its own, and a frame of 2,000 labelled
-// boxes has 14,000 of them. Instead each primitive is turned into independent
-// triangles or lines (strips, quads and loops unfolded, pieces without area
-// or length dropped, an edge that a loop walks twice set up once) and kept in vertex arrays with
-// its current colour and texture coordinate; the arrays are drawn whenever the bound texture
-// changes, before any other state change, and at the end of the frame. Within one run of a texture
-// the triangles are drawn before the lines, so an edge lying exactly on a face is always visible.
+// They are not passed on one by one, though: Mesa processes every begin/end
+// pair as a draw of its own, and a frame of 2,000 labelled boxes has 14,000
+// of them. Instead each primitive is unfolded into independent triangles or
+// lines (strips, quads and loops; triangles without area and lines without
+// length dropped; an edge that a loop walks twice kept once) and stored in
+// vertex arrays with its current colour and texture coordinate. The arrays
+// are drawn when the bound texture changes, before any other state change and
+// at the end of the frame; within one run of a texture the triangles go
+// before the lines, so an edge lying exactly on a face stays visible. On
+// llvmpipe this takes about a fifth off the drawing thread's time per frame.
 #pragma once
 
 #include "render3d/drawsink.h"

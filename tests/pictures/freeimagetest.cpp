@@ -187,7 +187,7 @@ TEST_F(PictureConverter, ColourDepths) {
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), QByteArray("earlier picture"));
         }
-        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part~")}).isEmpty());
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.saving~")}).isEmpty());
     }
 }
 

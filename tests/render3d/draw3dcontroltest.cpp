@@ -127,7 +127,7 @@ TEST(Draw3DCamera, PresetRules) {
     EXPECT_EQ(view.xZoom, 0);
     EXPECT_EQ(view.yZoom, 0);
     EXPECT_EQ(view.zRotation, 7);  // a keyboard roll stays on the side views
-    EXPECT_EQ(view.xRotation, 90); // RotationInverse plays no part
+    EXPECT_EQ(view.xRotation, 90); // RotationInverse is ignored here
     EXPECT_EQ(view.yRotation, 180);
     view.setLoadFromWidth(true);
     view.ZoomAll(true, 0);

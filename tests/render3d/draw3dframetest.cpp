@@ -280,18 +280,18 @@ TEST_F(FrameTest, OpenSideAndPalletBase) {
         // Deck 40 mm, runners ContainerSpess, all hanging from 12 mm below the floor.
         const float bottoms[] = {0.052f, 0.156f, 0.156f, 0.156f};
         const float xs[] = {0, 0, 0.66f, 0.33f};
-        for (int piece = 0; piece < 4; ++piece) {
-            const auto& face = p[std::size_t(4 + piece * 7 + 5)]; // the bottom face
+        for (int slab = 0; slab < 4; ++slab) {
+            const auto& face = p[std::size_t(4 + slab * 7 + 5)]; // the bottom face
             float low = 1e9f, high = -1e9f, minX = 1e9f;
             for (int f = 0; f < 6; ++f)
-                for (const auto& v : p[std::size_t(4 + piece * 7 + f)].vertices) {
+                for (const auto& v : p[std::size_t(4 + slab * 7 + f)].vertices) {
                     low = std::min(low, v[2]);
                     high = std::max(high, v[2]);
                     minX = std::min(minX, v[0]);
                 }
-            EXPECT_NEAR(low, 0.012f, 1e-6) << piece;
-            EXPECT_NEAR(high, bottoms[piece], 1e-6) << piece;
-            EXPECT_NEAR(minX, xs[piece], 1e-6) << piece;
+            EXPECT_NEAR(low, 0.012f, 1e-6) << slab;
+            EXPECT_NEAR(high, bottoms[slab], 1e-6) << slab;
+            EXPECT_NEAR(minX, xs[slab], 1e-6) << slab;
             EXPECT_NEAR(face.colours[0][0], 220 / 255.0f, 1e-6);
         }
     }
