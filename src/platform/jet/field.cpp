@@ -34,6 +34,12 @@ int Field::Precision() const {
 int Field::NumericScale() const {
     return info().numericScale;
 }
+void Field::setPrecision(int precision) {
+    m_recordset->defineNumeric(m_index, precision, NumericScale());
+}
+void Field::setNumericScale(int numericScale) {
+    m_recordset->defineNumeric(m_index, Precision(), numericScale);
+}
 
 int FieldCollection::Count() const {
     return int(m_recordset->fieldInfos().size());

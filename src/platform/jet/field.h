@@ -35,6 +35,9 @@ public:
     int Precision() const;
     int NumericScale() const;
     const FieldInfo& info() const;
+    // Only for a disconnected recordset before Open (ObjectOpen otherwise).
+    void setPrecision(int precision);
+    void setNumericScale(int numericScale);
     int index() const { return m_index; }
 
 private:

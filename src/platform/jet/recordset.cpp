@@ -216,6 +216,15 @@ void Recordset::appendField(const FieldInfo& info) {
     m_definedFields.push_back(info);
 }
 
+void Recordset::defineNumeric(int index, int precision, int numericScale) {
+    if (m_open)
+        throw Error(Error::ObjectOpen,
+                    QStringLiteral("The fields of an open recordset cannot be redefined."));
+    FieldInfo& f = m_definedFields.at(size_t(index));
+    f.precision = precision;
+    f.numericScale = numericScale;
+}
+
 // ---- view and position ----------------------------------------------------
 
 void Recordset::requireOpen() const {
@@ -425,6 +434,28 @@ void Recordset::MovePrevious() {
             QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     storePending();
     moveTo(m_pos - 1, adRsnMovePrevious);
+}
+
+QVariant Recordset::valueAt(long position, int field) const {
+    requireOpen();
+    syncView();
+    if (position < 0 || position >= long(m_view.size()) || field < 0 ||
+        field >= int(m_store->fields.size()))
+        throw Error(Error::InvalidArgument,
+                    QStringLiteral("No row %1, field %2.").arg(position).arg(field));
+    const Row* row = m_view[position];
+    return row->edit.empty() ? row->values[field] : row->edit[field];
+}
+
+QVariant Recordset::bookmarkAt(long position) const {
+    requireOpen();
+    syncView();
+    if (position < 0 || position >= long(m_view.size()))
+        throw Error(Error::InvalidArgument, QStringLiteral("No row %1.").arg(position));
+    const Row* row = m_view[position];
+    if (m_store->keyColumn >= 0 && !row->isNew)
+        return row->values[m_store->keyColumn];
+    return row->serial;
 }
 
 QVariant Recordset::Bookmark() const {

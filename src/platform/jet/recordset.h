@@ -126,10 +126,17 @@ public:
     // the table leave the recordset. Keeps the position on the same row.
     void Resync(AffectEnum affect = adAffectAll, ResyncEnum values = adResyncAllValues);
 
+    // Direct reads of the visible rows for models over the recordset,
+    // without moving it: the value (with any pending edit) and the bookmark
+    // of the row at a 0-based position. Throw InvalidArgument out of range.
+    QVariant valueAt(long position, int field) const;
+    QVariant bookmarkAt(long position) const;
+
     // Internal access for Field and FieldCollection.
     QVariant fieldValue(int index) const;
     void setFieldValue(int index, const QVariant& value);
     void appendField(const FieldInfo& info);
+    void defineNumeric(int index, int precision, int numericScale);
     int fieldIndex(const QString& name) const;
 
 signals:

@@ -413,6 +413,9 @@ TEST_F(JetRecordset, DisconnectedRecordsetsAreDefinedThenFilled) {
     copy.Fields().Append(QStringLiteral("CODE"), jet::adVarWChar, 5);
     copy.Fields().Append(QStringLiteral("QTA"), jet::adInteger);
     copy.Fields().Append(QStringLiteral("WHEN"), jet::adDBTimeStamp);
+    copy.Fields().Append(QStringLiteral("SHARE"), jet::adNumeric);
+    copy.Fields(QStringLiteral("SHARE")).setPrecision(10);
+    copy.Fields(QStringLiteral("SHARE")).setNumericScale(3);
     EXPECT_EQ(errorNumber([&] { copy.Fields().Append(QStringLiteral("qta"), jet::adDouble); }),
               jet::Error::InvalidArgument);
     copy.Open();
@@ -432,8 +435,15 @@ TEST_F(JetRecordset, DisconnectedRecordsetsAreDefinedThenFilled) {
     copy.MoveFirst();
     EXPECT_EQ(copy.RecordCount(), 3);
     EXPECT_EQ(copy.Fields(QStringLiteral("WHEN")).Type(), jet::adDBTimeStamp);
+    EXPECT_EQ(copy.Fields(QStringLiteral("SHARE")).Precision(), 10);
+    EXPECT_EQ(copy.Fields(QStringLiteral("SHARE")).NumericScale(), 3);
+    EXPECT_EQ(errorNumber([&] { copy.Fields(QStringLiteral("SHARE")).setPrecision(5); }),
+              jet::Error::ObjectOpen);
     EXPECT_EQ(copy.Fields(QStringLiteral("WHEN")).Value(),
               QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    EXPECT_EQ(copy.valueAt(2, 0), QStringLiteral("P3"));
+    EXPECT_EQ(copy.bookmarkAt(2), copy.Bookmark().toLongLong() + 2);
+    EXPECT_EQ(errorNumber([&] { copy.valueAt(3, 0); }), jet::Error::InvalidArgument);
     copy.Fields(QStringLiteral("QTA")).setValue(100);
     copy.setSort(QStringLiteral("QTA desc"));
     copy.setFilter(QStringLiteral("QTA > 1"));

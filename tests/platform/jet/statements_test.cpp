@@ -240,6 +240,41 @@ TEST_F(JetStatements, QueriesReturnWhatJetWould) {
     }
 }
 
+TEST_F(JetStatements, JetFunctionsAndOperatorsGiveJetResults) {
+    auto rs = dati.Execute(QStringLiteral(
+        "SELECT Nz(NULL, 5) AS A, Nz(3) AS B, IIf(True, 'yes', 'no') AS C, IsNull(NULL) AS D, "
+        "Year(#03/05/2024#) AS E, Month(#03/05/2024#) AS F, Day(#03/05/2024#) AS G, SQR(16) AS H, "
+        "2^10 AS I, Round(2.5) AS J, Round(3.5) AS K, 7/2 AS L, 'a' & 'b' AS M, "
+        "IIf('ABC' = 'abc', 1, 0) AS N, IIf('Abc' LIKE 'a?C', 1, 0) AS O, IIf('ab' LIKE 'a*', 1, "
+        "0) AS P, "
+        "Round(1.005, 2) AS Q"));
+    struct Case {
+        const char* field;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"A", 5},
+        {"B", 3},
+        {"C", QStringLiteral("yes")},
+        {"D", -1},
+        {"E", 2024},
+        {"F", 3},
+        {"G", 5},
+        {"H", 4.0},
+        {"I", 1024.0},
+        {"J", 2.0},
+        {"K", 4.0},
+        {"L", 3.5},
+        {"M", QStringLiteral("ab")},
+        {"N", 1},
+        {"O", 1},
+        {"P", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rs->Fields(QString::fromLatin1(c.field)).Value(), c.expected) << c.field;
+    EXPECT_NEAR(rs->Fields(QStringLiteral("Q")).Value().toDouble(), 1.0, 0.011);
+}
+
 TEST_F(JetStatements, StatisticsRoundAndCountPerBox) {
     auto rs = dati.Execute(QStringLiteral(
         "SELECT PC03_BOXES.PC03_BOXCODE, count(PC03_BOXES.PC03_BOXCODE) as NUMPALLET, "
