@@ -196,12 +196,12 @@ void DataGrid::setRowHeight(int height) {
 void DataGrid::setRowColors(const QColor& even, const QColor& odd) {
     m_evenRow = even;
     m_oddRow = odd;
-    m_view->viewport()->update();
+    applyPalette();
 }
 
 void DataGrid::setLineColor(const QColor& color) {
     m_lineColor = color;
-    m_view->viewport()->update();
+    applyPalette();
 }
 
 void DataGrid::setMarqueeColor(const QColor& color) {
@@ -210,18 +210,32 @@ void DataGrid::setMarqueeColor(const QColor& color) {
 }
 
 void DataGrid::setSurfaceColor(const QColor& color) {
-    QPalette palette = m_view->palette();
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Button, color);
-    m_view->setPalette(palette);
-    m_header->setPalette(palette);
-    m_view->verticalHeader()->setPalette(palette);
+    m_surface = color;
+    applyPalette();
 }
 
 void DataGrid::applyPalette() {
-    QPalette palette = m_view->palette();
-    palette.setColor(QPalette::Base, m_evenRow);
-    m_view->setPalette(palette);
+    // Headers, record selectors, filter cells and captions in the grid's
+    // surface and line colours; the cells themselves are painted by the
+    // delegate.
+    const QString surface = m_surface.name();
+    const QString line = m_lineColor.name();
+    const QString even = m_evenRow.name();
+    setStyleSheet(
+        QStringLiteral("QTableView { border: none; background: %3; }"
+                       "QHeaderView { background: %1; border: none; }"
+                       "QHeaderView::section { background: %1; color: #2d3540; border: none;"
+                       " border-right: 1px solid %2; border-bottom: 1px solid %2;"
+                       " padding: 2px 4px; }"
+                       "QTableCornerButton::section { background: %1; border: none;"
+                       " border-right: 1px solid %2; border-bottom: 1px solid %2; }"
+                       "QLineEdit#FilterBarEditor { background: #fffdf3; border: none;"
+                       " padding: 0 3px; }"
+                       "QLabel#DataGridSplitCaption, QLabel#DataGridCaption { background: %1;"
+                       " color: #1f4e8c; font-weight: bold; padding: 3px;"
+                       " border-bottom: 1px solid %2; }")
+            .arg(surface, line, even));
+    m_view->viewport()->update();
 }
 
 int DataGrid::row() const {

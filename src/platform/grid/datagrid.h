@@ -171,4 +171,5 @@ private:
     QColor m_oddRow = QColor(250, 250, 250);
     QColor m_lineColor = QColor(220, 220, 220);
     QColor m_marquee = QColor(210, 255, 170);
+    QColor m_surface = QColor(245, 245, 245);
 };
