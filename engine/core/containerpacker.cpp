@@ -52,6 +52,8 @@ bool contains(const Space& a, const Space& b) {
 }
 
 constexpr size_t kMaxBlocks = 12000;
+// The widest tree tried; far beyond what the effort allows on real loads.
+constexpr int kWidest = 4096;
 // How many blocks beyond those asked for are weighed for what they waste.
 constexpr int kExtraCandidates = 3;
 
@@ -134,17 +136,19 @@ public:
             }
             acrossFirst_ = order == 1;
             width[order] = width[order] < 4 ? width[order] + 1 : width[order] * 3 / 2;
-            // When every step had a single choice a wider tree finds nothing new.
-            exhausted[order] = !searchPass(start, width[order]);
+            // When no step had as many choices as the width, a wider tree
+            // finds nothing new.
+            exhausted[order] = !searchPass(start, width[order]) || width[order] > kWidest;
         }
         return result();
     }
 
 private:
-    // One pass of the widening search; false when no step offered a choice.
+    // One pass of the widening search; false when no step offered as many
+    // blocks as the width allows.
     bool searchPass(const State& start, int width) {
         State state = start;
-        bool anyChoice = false;
+        bool widthUsed = false;
         while (!finished()) {
             const int si = selectSpace(state);
             if (si < 0) {
@@ -158,7 +162,7 @@ private:
                 state.spaces[si].deadForGroup = state.group;
                 continue;
             }
-            anyChoice = anyChoice || candidates.size() > 1;
+            widthUsed = widthUsed || int(candidates.size()) == width;
             int chosen = candidates.front();
             int64_t chosenVolume = -1;
             for (int b : candidates) {
@@ -175,7 +179,7 @@ private:
             }
             place(state, chosen, si);
         }
-        return anyChoice;
+        return widthUsed;
     }
 
     // The most a state reaches when its next `depth` choices each try the
