@@ -267,6 +267,7 @@ private:
     QSize m_syncedSize{-1, -1};
     QSize m_viewportSize;
     QImage m_frame;
+    bool m_packInvert = false; // the context can read rows top first
     GlDrawSink m_glSink;
     NullDrawSink m_nullSink;
     DrawSink* m_testSink = nullptr;

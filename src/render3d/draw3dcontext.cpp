@@ -68,6 +68,7 @@ bool Draw3D::CreateGLWindow(QWidget* Pict, int, int, int bits, bool) {
     hrc = nextContextHandle();
     if (!m_context->makeCurrent(m_surface.get()))
         return fail("Can't Activate The GL Rendering Context.");
+    m_packInvert = m_context->hasExtension(QByteArrayLiteral("GL_MESA_pack_invert"));
     m_syncedSize = Pict->size();
     ReSizeGLScene(Pict->width(), Pict->height());
     if (!InitGL())
@@ -144,12 +145,20 @@ void Draw3D::DrawEND() {
     if (m_frameSink != &m_glSink || !makeCurrent() || !m_fbo)
         return;
     // The frame is read back from the framebuffer and presented by the
-    // surface's paint event; on llvmpipe the read is a memory copy.
+    // surface's paint event; on llvmpipe the read is a memory copy. Mesa can
+    // deliver the rows top first, which saves turning the picture over.
     QImage frame(m_fbo->size(), QImage::Format_RGB32);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (m_packInvert)
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
     glReadPixels(0, 0, frame.width(), frame.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                  frame.bits());
-    m_frame = std::move(frame).mirrored();
+    if (m_packInvert) {
+        glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+        m_frame = std::move(frame);
+    } else {
+        m_frame = std::move(frame).mirrored();
+    }
     m_picDraw->update();
 }
 
