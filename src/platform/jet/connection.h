@@ -6,7 +6,9 @@
 // object variables do in the program (`Set cnDati = cnLocale`). Recordsets
 // keep the database alive while they need it, so closing or destroying a
 // handle never leaves a recordset with a dangling connection; a closed
-// connection makes their next write fail with a clear error.
+// connection makes their next write fail with a clear error. Close closes
+// the database for every copy; Open on one handle opens a new database for
+// that handle only. A connection is used from one thread at a time.
 #pragma once
 
 #include "platform/jet/types.h"

@@ -136,7 +136,9 @@ QVariant ValueConvert::read(sqlite3_stmt* stmt, int col, JetKind kind, TextCache
     case JetKind::Counter:
         if (type == SQLITE_INTEGER)
             return int(sqlite3_column_int64(stmt, col));
-        return int(std::lround(sqlite3_column_double(stmt, col)));
+        // A fraction written by SQL into a whole-number column reads as
+        // Jet would have stored it: rounded, halves to even.
+        return int(SqlFunctions::roundHalfEven(sqlite3_column_double(stmt, col), 0));
     case JetKind::Single:
     case JetKind::Double:
     case JetKind::Currency:

@@ -103,6 +103,8 @@ TEST_F(JetRecordset, MovesSetBofAndEofAsAdoDoes) {
 }
 
 TEST_F(JetRecordset, FieldsCarryTheJetKinds) {
+    // SQL may leave a fraction in a whole-number column; it reads as Jet stores it.
+    cn.Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_GRADE = 2.5 WHERE MG02_CODE = 'P1'"));
     rs.Open(QStringLiteral("MG02_BOXES"), cn);
     struct Case {
         const char* field;
@@ -118,7 +120,7 @@ TEST_F(JetRecordset, FieldsCarryTheJetKinds) {
         {"MG02_DISPONIBILE", jet::adBoolean, 2, false},
         {"MG02_IMPILABILE", jet::adBoolean, 2, true},
         {"MG02_ROTATION", jet::adSmallInt, 2, QVariant()},
-        {"MG02_GRADE", jet::adUnsignedTinyInt, 1, QVariant()},
+        {"MG02_GRADE", jet::adUnsignedTinyInt, 1, 2},
         {"MG02_PRICE", jet::adCurrency, 8, QVariant()},
         {"MG02_DATE", jet::adDate, 8, QDateTime(QDate(2024, 3, 5), QTime(14, 30))},
     };
