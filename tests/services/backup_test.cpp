@@ -1,0 +1,202 @@
+// Backup and restore of the local and the default database, with a failure
+// injected at every step.
+#include "filefixture.h"
+
+#include <QDate>
+
+namespace {
+
+class Backup : public FileFixture {
+protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('PRIMA')");
+        backupFile = folder.file(QStringLiteral("copia.bkopt"));
+    }
+    QStringList localPallets() {
+        return column(bMain::sDbLocale, QStringLiteral("select MG02_CODE from MG02_BOXES"));
+    }
+    void backUp(const QString& path) {
+        host.answers = {path};
+        f.BakupDatabase();
+    }
+    void restoreFrom(const QString& path, bool shared = false) {
+        host.answers = {path};
+        if (shared)
+            f.RestoreDatabaseCondiviso();
+        else
+            f.RestoreDatabase();
+    }
+    // Backs up, then moves the local database on, so a restore shows.
+    void backUpThenChange() {
+        backUp(backupFile);
+        exec(bMain::cnLocale, "DELETE * FROM MG02_BOXES");
+        exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('DOPO')");
+        dialogs.shown.clear();
+    }
+
+    QString backupFile;
+};
+
+TEST_F(Backup, BackupWritesACompactedCopyReopensAndTellsSo) {
+    bool openDuringReload = false;
+    host.onReopen = [&] {
+        openDuringReload = allOpen();
+    };
+    backUp(backupFile);
+    ASSERT_EQ(host.requests.size(), 1);
+    EXPECT_EQ(host.requests[0].title, QStringLiteral("Backup database locale"));
+    EXPECT_EQ(host.requests[0].filter,
+              QStringLiteral("File backup dati completo (*.bkopt)|*.bkopt"));
+    EXPECT_EQ(host.requests[0].fileName,
+              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                  QStringLiteral(".bkopt"));
+    EXPECT_EQ(column(backupFile, QStringLiteral("select MG02_CODE from MG02_BOXES")),
+              QStringList{QStringLiteral("PRIMA")});
+    EXPECT_TRUE(allOpen());
+    EXPECT_TRUE(openDuringReload);
+    EXPECT_EQ(host.reopenedRecordsets, 1);
+    EXPECT_EQ(host.containersShown, 1);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup eseguito con successo"));
+    EXPECT_EQ(dialogs.shown[0].mainIcon, 3);
+}
+
+TEST_F(Backup, CancelClosesNothingAndShowsNothing) {
+    host.answers = {std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    const QStringList steps = recordSteps([&] {
+        f.BakupDatabase();
+        f.BakupDatabaseCondiviso();
+        f.RestoreDatabase();
+        f.RestoreDatabaseCondiviso();
+    });
+    EXPECT_TRUE(steps.isEmpty()) << "no connection closed, no file touched";
+    EXPECT_EQ(host.requests.size(), 4);
+    EXPECT_FALSE(host.requests[2].fileName.has_value()) << "a restore sets no file name";
+    EXPECT_TRUE(allOpen());
+    EXPECT_EQ(host.reopenedRecordsets, 0);
+    EXPECT_EQ(host.containersShown, 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(Backup, BackupThatCannotBeWrittenSaysSoAndKeepsAnOldBackup) {
+    backUp(backupFile);
+    exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('NUOVO')");
+    const QStringList steps = recordSteps([&] { backUp(folder.file(QStringLiteral("b.bkopt"))); });
+    ASSERT_GE(steps.size(), 2);
+    for (const QString& step : steps) {
+        dialogs.shown.clear();
+        failAt(step);
+        backUp(backupFile);
+        FileSteps::setProbe({});
+        EXPECT_EQ(column(backupFile, QStringLiteral("select MG02_CODE from MG02_BOXES")),
+                  QStringList{QStringLiteral("PRIMA")})
+            << step.toStdString();
+        EXPECT_TRUE(allOpen()) << step.toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1) << step.toStdString();
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup non eseguito"));
+        EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+    }
+    dialogs.shown.clear();
+    backUp(folder.file(QStringLiteral("cartella/che/manca.bkopt")));
+    EXPECT_TRUE(allOpen());
+    EXPECT_EQ(host.containersShown, int(steps.size()) + 3) << "after every confirmed backup";
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup non eseguito"));
+}
+
+TEST_F(Backup, SharedBackupCopiesTheDefaultDatabase) {
+    const QString shared = folder.file(QStringLiteral("condiviso.bkopt"));
+    backUp(shared);
+    bMain::sDbDefault = shared;
+    bMain::nDbCondiviso = 1;
+    bMain::cnDati = open(shared);
+    exec(bMain::cnDati, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('CONDIVISO')");
+    host.answers = {backupFile};
+    f.BakupDatabaseCondiviso();
+    EXPECT_EQ(host.requests.last().title, QStringLiteral("Backup database condiviso"));
+    EXPECT_TRUE(column(backupFile, QStringLiteral("select MG02_CODE from MG02_BOXES"))
+                    .contains(QStringLiteral("CONDIVISO")));
+    EXPECT_TRUE(allOpen());
+}
+
+TEST_F(Backup, RestoreReplacesTheLocalDatabaseWithBothConnectionsClosedAndReopened) {
+    backUpThenChange();
+    bool openDuringReload = false;
+    host.onReopen = [&] {
+        openDuringReload = allOpen();
+    };
+    FileSteps::setProbe([&](const QString& step) {
+        if (step == QLatin1String("replace database")) {
+            EXPECT_EQ(bMain::cnLocale->State(), jet::adStateClosed);
+            EXPECT_EQ(bMain::cnDati->State(), jet::adStateClosed);
+        }
+    });
+    restoreFrom(backupFile);
+    FileSteps::setProbe({});
+    EXPECT_EQ(host.requests.last().title, QStringLiteral("Ripristino database locale"));
+    EXPECT_EQ(localPallets(), QStringList{QStringLiteral("PRIMA")});
+    auto onConnection =
+        bMain::cnLocale->Execute(QStringLiteral("select MG02_CODE from MG02_BOXES"));
+    EXPECT_EQ(onConnection->Fields(0).Value().toString(), QStringLiteral("PRIMA"))
+        << "the reopened connection reads the restored file";
+    EXPECT_TRUE(openDuringReload);
+    EXPECT_EQ(host.containersShown, 2);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino eseguito con successo"));
+}
+
+TEST_F(Backup, RestoreOfAFileThatIsNoDataDatabaseTouchesNothing) {
+    const QString text = folder.file(QStringLiteral("testo.bkopt"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("niente");
+    }
+    for (const QString& chosen :
+         {text, bMain::sDbTemp, folder.file(QStringLiteral("inesistente.bkopt"))}) {
+        dialogs.shown.clear();
+        restoreFrom(chosen);
+        EXPECT_EQ(localPallets(), QStringList{QStringLiteral("PRIMA")}) << chosen.toStdString();
+        EXPECT_TRUE(allOpen());
+        EXPECT_EQ(host.reopenedRecordsets, 0) << "no connection was closed";
+        EXPECT_TRUE(leftovers().isEmpty());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+        EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+    }
+}
+
+TEST_F(Backup, RestoreFailingAtAnyStepKeepsTheOldDatabase) {
+    backUpThenChange();
+    const QString spare = folder.file(QStringLiteral("spare.bkopt"));
+    QFile::copy(backupFile, spare);
+    const QStringList steps = recordSteps([&] { restoreFrom(spare); });
+    ASSERT_GE(steps.size(), 5) << steps.join(QLatin1Char(',')).toStdString();
+    exec(bMain::cnLocale, "DELETE * FROM MG02_BOXES");
+    exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('DOPO')");
+    for (const bool shared : {false, true}) {
+        for (const QString& step : steps) {
+            dialogs.shown.clear();
+            failAt(step);
+            restoreFrom(backupFile, shared);
+            FileSteps::setProbe({});
+            EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")}) << step.toStdString();
+            EXPECT_TRUE(allOpen()) << step.toStdString();
+            EXPECT_TRUE(leftovers().isEmpty()) << step.toStdString();
+            ASSERT_EQ(dialogs.shown.size(), 1) << step.toStdString();
+            EXPECT_EQ(dialogs.shown[0].mainIcon, 1) << step.toStdString();
+            if (shared && step == QLatin1String("replace database")) {
+                EXPECT_EQ(dialogs.shown[0].content,
+                          QStringLiteral("E' probabile che qualche utente sia conneso al database "
+                                         "condiviso.\r\n\r\nDisconnettere tutti gli utenti prima "
+                                         "di procedere al ripristino."));
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// Attaching a shared database as the default database and going back to the
+// local one, with a failure injected at every step.
+#include "filefixture.h"
+
+namespace {
+
+class SharedDatabase : public FileFixture {
+protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        shared = folder.file(QStringLiteral("condiviso.bkopt"));
+        host.answers = {shared};
+        f.BakupDatabase();
+        dialogs.shown.clear();
+        host.requests.clear();
+        host.reopenedRecordsets = 0;
+        host.containersShown = 0;
+    }
+    QByteArray layout() {
+        QFile file(bMain::sPathDati + QStringLiteral("Layout3D.dll"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
+    }
+    void attach(const QString& path) {
+        host.answers = {path};
+        f.AttachDatabaseAndShare();
+    }
+    // The mode as start-up would see it and as the connections have it.
+    QString mode() {
+        return QString::number(bMain::nDbCondiviso) + QLatin1Char('|') + bMain::sDbDefault +
+               QLatin1Char('|') + bMain::cnDati->DataSource() + QLatin1Char('|') +
+               QString::fromUtf8(layout());
+    }
+
+    QString shared;
+};
+
+TEST_F(SharedDatabase, AttachRecordsThePathAndReopensOnIt) {
+    attach(shared);
+    ASSERT_EQ(host.requests.size(), 1);
+    EXPECT_EQ(host.requests[0].title, QStringLiteral("Collega un database condiviso"));
+    EXPECT_EQ(layout(), shared.toUtf8() + "\r\n");
+    EXPECT_EQ(bMain::sDbDefault, shared);
+    EXPECT_EQ(bMain::nDbCondiviso, 1);
+    EXPECT_EQ(bMain::cnDati->DataSource(), shared);
+    EXPECT_EQ(bMain::cnLocale->DataSource(), bMain::sDbLocale);
+    EXPECT_TRUE(allOpen());
+    EXPECT_EQ(host.reopenedRecordsets, 1);
+    EXPECT_EQ(host.containersShown, 1);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction,
+              QStringLiteral("Nuovo database collegato con successo."));
+
+    // Attaching another file replaces the first everywhere.
+    const QString second = folder.file(QStringLiteral("secondo.bkopt"));
+    QFile::copy(shared, second);
+    attach(second);
+    EXPECT_EQ(layout(), second.toUtf8() + "\r\n");
+    EXPECT_EQ(bMain::cnDati->DataSource(), second);
+    EXPECT_EQ(bMain::nDbCondiviso, 1);
+}
+
+TEST_F(SharedDatabase, CancelOrAFileThatIsNoDataDatabaseChangesNothing) {
+    const QString before = mode();
+    const QString text = folder.file(QStringLiteral("testo.bkopt"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("niente");
+    }
+    host.answers = {std::nullopt};
+    f.AttachDatabaseAndShare();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    for (const QString& chosen : {text, bMain::sDbTemp, folder.file(QStringLiteral("no.bkopt"))}) {
+        dialogs.shown.clear();
+        attach(chosen);
+        EXPECT_EQ(mode(), before) << chosen.toStdString();
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+        EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+    }
+    EXPECT_EQ(host.reopenedRecordsets, 0);
+}
+
+TEST_F(SharedDatabase, AttachFailingAtAnyStepPutsEverythingBack) {
+    const QString before = mode();
+    const QStringList steps = recordSteps([&] { attach(shared); });
+    ASSERT_GE(steps.size(), 4) << steps.join(QLatin1Char(',')).toStdString();
+    f.AttachDatabaseLocal();
+    const QString local = mode();
+    EXPECT_NE(local, before) << "the local mode writes its marker";
+    for (const QString& step : steps) {
+        dialogs.shown.clear();
+        failAt(step);
+        attach(shared);
+        FileSteps::setProbe({});
+        EXPECT_EQ(mode(), local) << step.toStdString();
+        EXPECT_TRUE(allOpen()) << step.toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1) << step.toStdString();
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+    }
+}
+
+TEST_F(SharedDatabase, BackToLocalWritesTheMarkerEvenOverAReadOnlyFile) {
+    attach(shared);
+    QFile::setPermissions(bMain::sPathDati + QStringLiteral("Layout3D.dll"),
+                          QFile::ReadOwner | QFile::ReadUser);
+    dialogs.shown.clear();
+    f.AttachDatabaseLocal();
+    EXPECT_EQ(layout(), QByteArray("XXX\r\n"));
+    EXPECT_EQ(bMain::sDbDefault, bMain::sDbLocale);
+    EXPECT_EQ(bMain::nDbCondiviso, 0);
+    EXPECT_EQ(bMain::cnDati->DataSource(), bMain::sDbLocale);
+    EXPECT_TRUE(allOpen());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].content.endsWith(QStringLiteral("sarà quello locale.")));
+
+    // Already local, with no file: it is created all the same.
+    QFile::remove(bMain::sPathDati + QStringLiteral("Layout3D.dll"));
+    f.AttachDatabaseLocal();
+    EXPECT_EQ(layout(), QByteArray("XXX\r\n"));
+    EXPECT_EQ(host.reopenedRecordsets, 3);
+}
+
+TEST_F(SharedDatabase, BackToLocalFailingReportsAndPutsEverythingBack) {
+    attach(shared);
+    const QString before = mode();
+    const QStringList steps = recordSteps([&] { f.AttachDatabaseLocal(); });
+    attach(shared);
+    for (const QString& step : steps) {
+        dialogs.shown.clear();
+        failAt(step);
+        f.AttachDatabaseLocal();
+        FileSteps::setProbe({});
+        EXPECT_EQ(mode(), before) << step.toStdString();
+        EXPECT_TRUE(allOpen()) << step.toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1) << step.toStdString();
+        EXPECT_TRUE(dialogs.shown[0].content.contains(
+            QStringLiteral("Routine: cFunction.AttachDatabaseLocal()")));
+    }
+}
+
+} // namespace
