@@ -55,7 +55,7 @@ constexpr size_t kMaxBlocks = 12000;
 // The widest tree tried; far beyond what the effort allows on real loads.
 constexpr int kWidest = 4096;
 // How many blocks beyond those asked for are weighed for what they waste.
-constexpr int kExtraCandidates = 3;
+constexpr int kExtraCandidates = 8;
 
 class Search {
 public:
@@ -220,7 +220,7 @@ private:
         if (best_.value >= bound_ || spent_ >= effort_) {
             return true;
         }
-        if ((++clockChecks_ & 63) == 0 && Clock::now() >= deadline_) {
+        if ((++clockChecks_ & 7) == 0 && Clock::now() >= deadline_) {
             deadlineReached_ = true;
         }
         return deadlineReached_;
@@ -581,7 +581,7 @@ private:
     // Each candidate is judged by the best of two further choices, each
     // completed greedily: one level of look-ahead paid off, two did not.
     static constexpr int lookahead_ = 1;
-    static constexpr int lookaheadWidth_ = 2;
+    static constexpr int lookaheadWidth_ = 3;
     State best_;
 };
 
