@@ -53,6 +53,62 @@ ConnectionCore::ConnectionCore(const QString& path) : m_path(path) {
         throw Error(Error::ProviderError, QStringLiteral("Cannot prepare the database functions."));
     }
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    installTextChecks();
+}
+
+void ConnectionCore::installTextChecks() {
+    QStringList old;
+    {
+        SqliteStatement list(
+            *this, QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'trigger' "
+                                  "AND name GLOB 'jet_length_*'"));
+        while (list.step())
+            old << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(list.handle(), 0)));
+    }
+    for (const QString& name : old)
+        exec(QStringLiteral("DROP TRIGGER temp.\"") + name + u'"');
+    QStringList tables;
+    {
+        SqliteStatement list(
+            *this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                  "name NOT GLOB 'sqlite_*'"));
+        while (list.step())
+            tables << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(list.handle(), 0)));
+    }
+    m_tables.clear();
+    int number = 0;
+    for (const QString& tableName : tables) {
+        const TableInfo* info = table(tableName);
+        if (!info)
+            continue;
+        for (const FieldInfo& f : info->columns) {
+            if (f.kind != JetKind::Text)
+                continue;
+            const QString quotedTable =
+                u'"' + QString(info->name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+            const QString quotedColumn =
+                u'"' + QString(f.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+            const QString message =
+                QStringLiteral("The text is longer than the %1 characters of the field %2.%3.")
+                    .arg(f.definedSize)
+                    .arg(info->name, f.name)
+                    .replace(u'\'', QStringLiteral("''"));
+            const QString check = QStringLiteral(" WHEN length(NEW.") + quotedColumn +
+                                  QStringLiteral(") > ") + QString::number(f.definedSize) +
+                                  QStringLiteral(" BEGIN SELECT RAISE(ABORT, '") + message +
+                                  QStringLiteral("'); END");
+            ++number;
+            exec(QStringLiteral("CREATE TEMP TRIGGER jet_length_%1_i BEFORE INSERT ON main.")
+                     .arg(number) +
+                 quotedTable + QStringLiteral(" FOR EACH ROW") + check);
+            exec(QStringLiteral("CREATE TEMP TRIGGER jet_length_%1_u BEFORE UPDATE OF ")
+                     .arg(number) +
+                 quotedColumn + QStringLiteral(" ON main.") + quotedTable +
+                 QStringLiteral(" FOR EACH ROW") + check);
+        }
+    }
 }
 
 ConnectionCore::~ConnectionCore() {
@@ -91,6 +147,9 @@ void ConnectionCore::raise(int rc, const QString& context) const {
                 text);
     case SQLITE_CONSTRAINT_NOTNULL:
         throw Error(Error::InvalidValue, QStringLiteral("A required field has no value: ") + text);
+    case SQLITE_CONSTRAINT_TRIGGER:
+        throw Error(Error::InvalidValue,
+                    message + QStringLiteral(" (") + context.simplified() + u')');
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         throw Error(
             Error::ProviderError,
@@ -136,9 +195,10 @@ long ConnectionCore::executeJet(const QString& jetSql) {
     SqliteStatement statement(*this, t.sql);
     while (statement.step()) {
     }
+    const long changed = sqlite3_changes(db());
     if (t.changesSchema)
-        m_tables.clear();
-    return sqlite3_changes(db());
+        installTextChecks();
+    return changed;
 }
 
 const TableInfo* ConnectionCore::table(const QString& name) {

@@ -51,6 +51,12 @@ public:
     const TableInfo* table(const QString& name);
     void dropMetadata() { m_tables.clear(); }
 
+    // Jet refuses text longer than its TEXT(n) also in SQL statements; SQLite
+    // would store it. Temporary triggers (they live in this connection only,
+    // the file is never changed) make such an INSERT or UPDATE fail with
+    // InvalidValue. Called on open and after every schema change.
+    void installTextChecks();
+
     int transactionDepth() const { return m_transactionDepth; }
     long begin();
     void commit();

@@ -89,6 +89,21 @@ TEST(JetConnection, EnforcesForeignKeysAndConstraints) {
               jet::Error::InvalidValue);
     EXPECT_EQ(errorNumber([&] { cn.Execute(QStringLiteral("INSERT INTO D (D_H) VALUES (99)")); }),
               jet::Error::ProviderError);
+    // Text longer than its TEXT(n) is refused in SQL as well, also in a
+    // column added later, and nothing is written.
+    const QString tooLong[] = {
+        QStringLiteral("INSERT INTO H (H_CODE) VALUES ('ABCDEF')"),
+        QStringLiteral("UPDATE H SET H_CODE = H_CODE & 'BCDEF'"),
+        QStringLiteral("UPDATE H SET H_NOTE = 'four'"),
+    };
+    cn.Execute(QStringLiteral("ALTER TABLE [H] ADD COLUMN [H_NOTE] TEXT(3) WITH COMPRESSION NULL"));
+    for (const QString& sql : tooLong)
+        EXPECT_EQ(errorNumber([&] { cn.Execute(sql); }), jet::Error::InvalidValue)
+            << qPrintable(sql);
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT H_CODE || '|' || ifnull(H_NOTE, '') FROM H"))
+                  ->Fields(0)
+                  .Value(),
+              QStringLiteral("A|"));
     cn.Execute(QStringLiteral("DELETE * FROM H"));
     EXPECT_EQ(cn.Execute(QStringLiteral("SELECT count(*) FROM D"))->Fields(0).Value(), 0);
 }
