@@ -29,15 +29,26 @@ struct Row {
 struct RowStore {
     std::vector<FieldInfo> fields;
     QHash<QString, int> byName; // upper-case name -> first field of that name
-    std::deque<Row> rows;       // a deque: rows never move when more are added
-    QString table;              // the table written to; empty: read-only or disconnected
-    int keyColumn = -1;         // the field that identifies a row (bookmark, writes)
+    QHash<QString, int> byExactName;
+    std::deque<Row> rows; // a deque: rows never move when more are added
+    QString table;        // the table written to; empty: read-only or disconnected
+    int keyColumn = -1;   // the field that identifies a row (bookmark, writes)
     quint64 version = 0;
     qint64 nextSerial = 1;
 
-    int indexOf(const QString& name) const { return byName.value(name.toUpper(), -1); }
+    // Names as written are found without building an upper-case copy;
+    // any other spelling falls back to the case-insensitive table.
+    int indexOf(const QString& name) const {
+        const auto exact = byExactName.constFind(name);
+        return exact != byExactName.constEnd() ? exact.value() : byName.value(name.toUpper(), -1);
+    }
     void addField(const FieldInfo& f) {
-        byName.insert(f.name.toUpper(), int(fields.size()));
+        // A join may name a column twice; the first one answers, as in ADO.
+        const QString upper = f.name.toUpper();
+        if (!byName.contains(upper))
+            byName.insert(upper, int(fields.size()));
+        if (!byExactName.contains(f.name))
+            byExactName.insert(f.name, int(fields.size()));
         fields.push_back(f);
     }
 };
