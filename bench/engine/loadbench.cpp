@@ -12,6 +12,7 @@
 #include "planvalidator.h"
 #include "thpackreader.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ struct Options {
 struct Outcome {
     int code = -99;
     double seconds = 0;
+    double cpuSeconds = 0; // processor time of the engine call: the machine may be busy
     double boxVolume = 0, offeredVolume = 0, containerVolume = 0;
     int containers = 0, failures = 0;
     long placed = 0, offered = 0;
@@ -53,6 +55,13 @@ struct Outcome {
 
 // The access tag the engine expects; the benchmark hands the same one over.
 constexpr const char* kAccessTag = "<BL7Kq2Xw9RmT>";
+
+double cpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 Outcome runInstance(const bench::Instance& inst, const std::string& folder) {
     Outcome out;
@@ -70,9 +79,11 @@ Outcome runInstance(const bench::Instance& inst, const std::string& folder) {
     const std::string connection =
         std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + kAccessTag;
     ConsiderPrice(0);
+    const double cpuStart = cpuTime();
     const auto start = std::chrono::steady_clock::now();
     out.code = Optimize(connection.c_str());
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.cpuSeconds = cpuTime() - cpuStart;
     std::string error;
     check::ExchangeContent content{{inst.container}, inst.boxes, check::readLoadTable(path, error)};
     if (!error.empty()) {
@@ -95,17 +106,17 @@ Outcome runInstance(const bench::Instance& inst, const std::string& folder) {
 std::string encode(const Outcome& o) {
     std::ostringstream s;
     s.precision(17);
-    s << o.code << ' ' << o.seconds << ' ' << o.boxVolume << ' ' << o.offeredVolume << ' '
-      << o.containerVolume << ' ' << o.containers << ' ' << o.failures << ' ' << o.placed << ' '
-      << o.offered << ' ' << o.firstFailure;
+    s << o.code << ' ' << o.seconds << ' ' << o.cpuSeconds << ' ' << o.boxVolume << ' '
+      << o.offeredVolume << ' ' << o.containerVolume << ' ' << o.containers << ' ' << o.failures
+      << ' ' << o.placed << ' ' << o.offered << ' ' << o.firstFailure;
     return s.str();
 }
 
 Outcome decode(const std::string& line) {
     Outcome o;
     std::istringstream s(line);
-    s >> o.code >> o.seconds >> o.boxVolume >> o.offeredVolume >> o.containerVolume >>
-        o.containers >> o.failures >> o.placed >> o.offered;
+    s >> o.code >> o.seconds >> o.cpuSeconds >> o.boxVolume >> o.offeredVolume >>
+        o.containerVolume >> o.containers >> o.failures >> o.placed >> o.offered;
     std::getline(s, o.firstFailure);
     return o;
 }
@@ -281,15 +292,15 @@ int main(int argc, char** argv) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    std::printf("\n%-8s %4s %9s %9s %9s %9s %9s\n", "set", "n", "mean %", "worst %", "mean s",
-                "max s", "invalid");
+    std::printf("\n%-8s %4s %8s %8s %7s %7s %7s %7s %8s\n", "set", "n", "mean %", "worst %",
+                "mean s", "max s", "cpu s", "max cpu", "invalid");
     double brSum = 0;
     int brCount = 0;
     for (const std::string& set : options.sets) {
         if (set == "thpack9") {
             continue;
         }
-        double sum = 0, worst = 100, timeSum = 0, timeMax = 0;
+        double sum = 0, worst = 100, timeSum = 0, timeMax = 0, cpuSum = 0, cpuMax = 0;
         int n = 0, invalid = 0;
         for (size_t i = 0; i < instances.size(); ++i) {
             if (instances[i].set != set) {
@@ -302,14 +313,16 @@ int main(int argc, char** argv) {
             worst = std::min(worst, percent);
             timeSum += o.seconds;
             timeMax = std::max(timeMax, o.seconds);
+            cpuSum += o.cpuSeconds;
+            cpuMax = std::max(cpuMax, o.cpuSeconds);
             invalid += o.failures > 0 ? 1 : 0;
             ++n;
         }
         if (n == 0) {
             continue;
         }
-        std::printf("%-8s %4d %9.2f %9.2f %9.2f %9.2f %9d\n", set.c_str(), n, sum / n, worst,
-                    timeSum / n, timeMax, invalid);
+        std::printf("%-8s %4d %8.2f %8.2f %7.2f %7.2f %7.2f %7.2f %8d\n", set.c_str(), n, sum / n,
+                    worst, timeSum / n, timeMax, cpuSum / n, cpuMax, invalid);
         if (set.rfind("thpack", 0) == 0 && set != "thpack8") {
             brSum += sum / n;
             ++brCount;

@@ -18,6 +18,7 @@ namespace {
 struct Space {
     Length x0, y0, z0, x1, y1, z1;
     int deadForGroup = -1; // no block of this group fits any more
+    int fitList = -1;      // the blocks that fit its size, once known (see Search)
 };
 
 struct PlacedBlock {
@@ -113,7 +114,8 @@ public:
 
     PackResult run() {
         State start;
-        start.spaces.push_back({0, 0, 0, space_.across, space_.up, space_.depth});
+        start.spaces.push_back({0, 0, 0, space_.across, space_.up, space_.depth, -1,
+                                fitListFor(space_.across, space_.up, space_.depth)});
         for (const PackItem& item : items_) {
             start.remaining.push_back(item.quantity);
         }
@@ -255,17 +257,34 @@ private:
         std::vector<int> blocks;
         size_t resumeAt = 0; // first block not looked at yet
     };
-    static constexpr size_t kFitListLength = 384;
+    static constexpr size_t kFitListLength = 160;
+    static constexpr size_t kMaxFitLists = 60000;
 
-    const FitList& fitsBySize(Length w, Length h, Length d) {
+    // The fit list of a space size, kept for every size met while memory
+    // allows; -1 once the store is full.
+    int fitListFor(Length w, Length h, Length d) {
         const SizeKey size{w, h, d};
-        const auto found = fitCache_.find(size);
-        if (found != fitCache_.end()) {
+        const auto found = fitIndex_.find(size);
+        if (found != fitIndex_.end()) {
             return found->second;
         }
-        if (fitCache_.size() > 100000) {
-            fitCache_.clear();
+        if (fitLists_.size() >= kMaxFitLists) {
+            return -1;
         }
+        fitLists_.push_back(buildFitList(w, h, d));
+        fitIndex_.emplace(size, int(fitLists_.size() - 1));
+        return int(fitLists_.size() - 1);
+    }
+
+    const FitList& fitsOf(const Space& s) {
+        if (s.fitList >= 0) {
+            return fitLists_[size_t(s.fitList)];
+        }
+        scratchFits_ = buildFitList(s.x1 - s.x0, s.y1 - s.y0, s.z1 - s.z0);
+        return scratchFits_;
+    }
+
+    FitList buildFitList(Length w, Length h, Length d) const {
         FitList list;
         const int64_t room = w * h * d;
         size_t i = 0;
@@ -282,7 +301,7 @@ private:
             }
         }
         list.resumeAt = i;
-        return fitCache_.emplace(size, std::move(list)).first->second;
+        return list;
     }
 
     bool available(const State& state, const BlockKey& k) const {
@@ -299,7 +318,7 @@ private:
         const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
         const int pool = count + kExtraCandidates;
         std::vector<int> found;
-        const FitList& list = fitsBySize(w, h, d);
+        const FitList& list = fitsOf(s);
         for (size_t n = 0; n < list.blocks.size() && int(found.size()) < pool; ++n) {
             if (available(state, keys_[list.blocks[n]])) {
                 found.push_back(list.blocks[n]);
@@ -345,7 +364,7 @@ private:
     int bestBlock(const State& state, int si) {
         const Space& s = state.spaces[si];
         const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
-        const FitList& list = fitsBySize(w, h, d);
+        const FitList& list = fitsOf(s);
         int found[1 + kExtraCandidates];
         int n = 0;
         for (size_t i = 0; i < list.blocks.size() && n < 1 + kExtraCandidates; ++i) {
@@ -470,7 +489,7 @@ private:
 
     // Adds a space unless it is useless or inside another; drops the spaces it
     // swallows.
-    void addSpace(const State& state, std::vector<Space>& spaces, const Space& p) const {
+    void addSpace(const State& state, std::vector<Space>& spaces, Space p) {
         if (!anyItemFits(state, p)) {
             return;
         }
@@ -482,6 +501,7 @@ private:
         spaces.erase(std::remove_if(spaces.begin(), spaces.end(),
                                     [&](const Space& k) { return contains(p, k); }),
                      spaces.end());
+        p.fitList = fitListFor(p.x1 - p.x0, p.y1 - p.y0, p.z1 - p.z0);
         spaces.push_back(p);
     }
 
@@ -565,7 +585,9 @@ private:
             return std::hash<int64_t>()((k.w * 1000003 + k.h) * 1000003 + k.d);
         }
     };
-    std::unordered_map<SizeKey, FitList, SizeHash> fitCache_;
+    std::unordered_map<SizeKey, int, SizeHash> fitIndex_;
+    std::vector<FitList> fitLists_;
+    FitList scratchFits_;
     std::vector<std::array<int32_t, 3>> sizes_;
     int groupCount_ = 0;
     int64_t totalVolume_ = 0;
