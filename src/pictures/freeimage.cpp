@@ -29,7 +29,7 @@ ConversionResult FreeImage::ResizeImageBmpToJpg(const std::string& SourceFile,
             saved ? ConversionResult::Status::Saved : ConversionResult::Status::SaveRefused;
     } catch (const MFreeImage::SaveError& error) {
         result.status = ConversionResult::Status::Failed;
-        result.routine = "FreeImage.ResizeImageBmpToJpg()";
+        result.routine = "FreeImage.ResizeImageBmpToJpg";
         result.description = std::string("Invalid procedure call or argument\n\n") + error.what();
     }
     FreeImage_Unload(picture);

@@ -111,7 +111,7 @@ struct ConversionResult {
         Failed,      // a format that is unknown or cannot be written
     };
     Status status = Status::NotLoaded;
-    std::string routine;     // "FreeImage.ResizeImageBmpToJpg()" on Failed
+    std::string routine;     // "FreeImage.ResizeImageBmpToJpg" on Failed
     std::string description; // the error's text on Failed
 
     bool saved() const { return status == Status::Saved; }

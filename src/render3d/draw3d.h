@@ -155,7 +155,7 @@ public:
     void LoadTextureS(const QString& fileName, qint32 Index);
 
     // Redraws and writes the view as a 24-bit BMP at xFile. A snapshot that
-    // cannot be taken or written is reported (routine "Draw3D.SaveBMP()")
+    // cannot be taken or written is reported (routine "Draw3D.SaveBMP")
     // and the result is false.
     bool SaveBMP(const QString& xFile);
 

@@ -35,7 +35,7 @@ void uploadLabel(const QImage& picture) {
 
 bool Draw3D::CreateGLWindow(QWidget* Pict, int, int, int bits, bool) {
     if (bits < 0 || bits > 255) {
-        Render3DReport::error(QStringLiteral("Draw3D.CreateGLWindow()"),
+        Render3DReport::error(QStringLiteral("Draw3D.CreateGLWindow"),
                               QStringLiteral("Overflow: %1 colour bits.").arg(bits));
         return false;
     }
@@ -111,7 +111,7 @@ void Draw3D::ReSizeGLScene(int Width, int Height) {
         if (!m_fbo->isValid()) {
             m_fbo.reset();
             Render3DReport::error(
-                QStringLiteral("Draw3D.ReSizeGLScene()"),
+                QStringLiteral("Draw3D.ReSizeGLScene"),
                 QStringLiteral("No drawing buffer of %1 x %2 pixels could be created.")
                     .arg(Width)
                     .arg(Height));
@@ -237,7 +237,7 @@ bool Draw3D::LoadTexture(const cItem& xItm, qint32 TextMaxId) {
 void Draw3D::LoadTextureS(const QString& fileName, qint32 Index) {
     const QImage picture(fileName, "BMP");
     if (picture.isNull()) {
-        Render3DReport::error(QStringLiteral("Draw3D.LoadTextureS()"),
+        Render3DReport::error(QStringLiteral("Draw3D.LoadTextureS"),
                               QStringLiteral("\"%1\" is not a readable BMP file.").arg(fileName));
         return;
     }

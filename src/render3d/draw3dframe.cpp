@@ -116,7 +116,7 @@ void Draw3D::ZoomAll(bool RotationInverse, qint16 ZoomSide) {
         const std::optional<float> distance =
             CameraMath::fitDistance(m_BoxEyeMin, m_BoxEyeMax, m_AspectRatio);
         if (!distance) {
-            Render3DReport::error(QStringLiteral("Draw3D.ZoomAll()"),
+            Render3DReport::error(QStringLiteral("Draw3D.ZoomAll"),
                                   QStringLiteral("Division by zero: the view has no width."));
             return;
         }
@@ -134,7 +134,7 @@ void Draw3D::DrawAll() {
     const qint32 count = m_Items ? m_Items->Count() : 0;
     const std::optional<qint32> bound = CameraMath::drawBound(m_DrawFinoA, count);
     if (!bound) {
-        Render3DReport::error(QStringLiteral("Draw3D.DrawAll()"),
+        Render3DReport::error(QStringLiteral("Draw3D.DrawAll"),
                               QStringLiteral("Overflow: DrawFinoA %1.").arg(m_DrawFinoA));
         return;
     }
@@ -155,7 +155,7 @@ void Draw3D::DrawAll() {
                     continue;
                 }
                 Render3DReport::error(
-                    QStringLiteral("Draw3D.DrawAll()"),
+                    QStringLiteral("Draw3D.DrawAll"),
                     QStringLiteral("The scene list has no item at position %1.").arg(i));
                 return;
             }

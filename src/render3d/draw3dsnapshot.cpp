@@ -15,7 +15,7 @@ bool Draw3D::SaveBMP(const QString& xFile) {
     // The surface's own size; a snapshot that cannot be written is reported
     // rather than silently skipped, so the printout knows its picture is missing.
     if (!SaveBMP_RP(xFile, 0, 0, m_picDraw->width(), m_picDraw->height(), &errorText)) {
-        Render3DReport::error(QStringLiteral("Draw3D.SaveBMP()"), errorText);
+        Render3DReport::error(QStringLiteral("Draw3D.SaveBMP"), errorText);
         return false;
     }
     return true;

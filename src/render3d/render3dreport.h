@@ -10,7 +10,8 @@
 
 namespace Render3DReport {
 
-// routine: "Draw3D.DrawAll()" style name; description: what went wrong.
+// routine: "object.procedure" without brackets, as the standard error report
+// takes it (for example "Draw3D.DrawAll"); description: what went wrong.
 using ErrorHandler = std::function<void(const QString& routine, const QString& description)>;
 // A plain message box: title and text (for example "ERROR", "Can't Create ...").
 using MessageHandler = std::function<void(const QString& title, const QString& text)>;

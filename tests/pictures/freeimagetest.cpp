@@ -260,7 +260,7 @@ TEST_F(PictureConverter, Failures) {
         EXPECT_EQ(result.status, c.status);
         EXPECT_FALSE(QFile::exists(dir.filePath(c.to)));
         if (c.status == ConversionResult::Status::Failed) {
-            EXPECT_EQ(result.routine, "FreeImage.ResizeImageBmpToJpg()");
+            EXPECT_EQ(result.routine, "FreeImage.ResizeImageBmpToJpg");
             EXPECT_NE(result.description.find("Invalid procedure call or argument\n\n"),
                       std::string::npos);
             EXPECT_NE(result.description.find(c.text), std::string::npos);

@@ -149,7 +149,7 @@ TEST(Draw3DCamera, ViewWithoutWidthCannotBeFitted) {
     EXPECT_EQ(view.zZoom, before);
     EXPECT_EQ(view.yRotation, 90); // the preset is applied
     ASSERT_EQ(reports.errors.size(), 1);
-    EXPECT_TRUE(reports.errors[0].startsWith(QStringLiteral("Draw3D.ZoomAll()")));
+    EXPECT_TRUE(reports.errors[0].startsWith(QStringLiteral("Draw3D.ZoomAll")));
     view.resize(400, 0); // a surface without height is projected 1 pixel high
     view.DrawAll();
     EXPECT_EQ(view.AspectRatio(), 400);

@@ -108,7 +108,7 @@ TEST_F(FrameTest, ItemRules) {
             EXPECT_NE(view.SceneCenter(), centre);
         } else {
             ASSERT_EQ(reports.errors.size(), 1);
-            EXPECT_TRUE(reports.errors[0].startsWith(QStringLiteral("Draw3D.DrawAll()")));
+            EXPECT_TRUE(reports.errors[0].startsWith(QStringLiteral("Draw3D.DrawAll")));
             EXPECT_EQ(view.SceneCenter(), centre);
         }
     }

@@ -98,8 +98,8 @@ TEST(Draw3DSnapshot, SurfaceTooLargeForADrawingBuffer) {
     view.ZoomAll();        // draws, without a buffer to draw in
     EXPECT_FALSE(view.SaveBMP(dir.filePath(QStringLiteral("wide.bmp"))));
     ASSERT_EQ(reports.errors.size(), 2);
-    EXPECT_TRUE(reports.errors[0].startsWith(QStringLiteral("Draw3D.ReSizeGLScene()")));
-    EXPECT_TRUE(reports.errors[1].startsWith(QStringLiteral("Draw3D.SaveBMP()")));
+    EXPECT_TRUE(reports.errors[0].startsWith(QStringLiteral("Draw3D.ReSizeGLScene")));
+    EXPECT_TRUE(reports.errors[1].startsWith(QStringLiteral("Draw3D.SaveBMP")));
     view.resize(80, 60); // a usable size brings the surface back
     EXPECT_TRUE(view.SaveBMP(dir.filePath(QStringLiteral("back.bmp"))));
 }
@@ -122,7 +122,7 @@ TEST(Draw3DSnapshot, UnwritableTargetIsReported) {
             continue; // running with rights that ignore the folder's permissions
         EXPECT_FALSE(view.SaveBMP(path));
         ASSERT_EQ(reports.errors.size(), 1);
-        EXPECT_TRUE(reports.errors[0].startsWith(QStringLiteral("Draw3D.SaveBMP()")));
+        EXPECT_TRUE(reports.errors[0].startsWith(QStringLiteral("Draw3D.SaveBMP")));
         EXPECT_FALSE(QFile::exists(path));
     }
     QFile::setPermissions(readOnlyFolder,
