@@ -32,7 +32,9 @@ void GlDrawSink::finish() {
 }
 
 void GlDrawSink::clear(float r, float g, float b, float a) {
-    flush();
+    // Whatever a failed frame left pending would be cleared away: drop it.
+    m_triangles.clear();
+    m_lines.clear();
     // Label textures are bound outside the frame while they are built.
     m_boundTexture = kNoTexture;
     glClearColor(r, g, b, a);
