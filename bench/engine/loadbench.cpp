@@ -3,9 +3,10 @@
 // the child writes a BoxData.mdb, calls the engine through its C entry points
 // (one thread), reads LoadTable back, validates it and reports one line.
 //
-//   brimloload_bench [--data DIR] [--sets thpack1,thpack2,...] [--first N]
+//   brimloload_bench [--data DIR] [--sets thpack1,...,thpack9,alonso2019] [--first N]
 //                    [--budget SECONDS] [--jobs J] [--verbose] [--pieces]
 // --pieces runs the pieces calculator's pallet cases instead, one at a time.
+#include "alonsoreader.h"
 #include "brimloload.h"
 #include "exchangefile.h"
 #include "layeredpattern.h"
@@ -47,7 +48,7 @@ struct Outcome {
     int code = -99;
     double seconds = 0;
     double cpuSeconds = 0; // processor time of the engine call: the machine may be busy
-    double boxVolume = 0, offeredVolume = 0, containerVolume = 0;
+    double boxVolume = 0, offeredVolume = 0, offeredWeight = 0, containerVolume = 0;
     int containers = 0, failures = 0;
     long placed = 0, offered = 0;
     std::string firstFailure;
@@ -75,6 +76,7 @@ Outcome runInstance(const bench::Instance& inst, const std::string& folder) {
     for (const check::BoxRow& b : inst.boxes) {
         out.offered += b.quantity;
         out.offeredVolume += b.width * b.length * b.height * double(b.quantity);
+        out.offeredWeight += b.weight * double(b.quantity);
     }
     const std::string connection =
         std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + kAccessTag;
@@ -107,15 +109,16 @@ std::string encode(const Outcome& o) {
     std::ostringstream s;
     s.precision(17);
     s << o.code << ' ' << o.seconds << ' ' << o.cpuSeconds << ' ' << o.boxVolume << ' '
-      << o.offeredVolume << ' ' << o.containerVolume << ' ' << o.containers << ' ' << o.failures
-      << ' ' << o.placed << ' ' << o.offered << ' ' << o.firstFailure;
+      << o.offeredVolume << ' ' << o.offeredWeight << ' ' << o.containerVolume << ' '
+      << o.containers << ' ' << o.failures << ' ' << o.placed << ' ' << o.offered << ' '
+      << o.firstFailure;
     return s.str();
 }
 
 Outcome decode(const std::string& line) {
     Outcome o;
     std::istringstream s(line);
-    s >> o.code >> o.seconds >> o.cpuSeconds >> o.boxVolume >> o.offeredVolume >>
+    s >> o.code >> o.seconds >> o.cpuSeconds >> o.boxVolume >> o.offeredVolume >> o.offeredWeight >>
         o.containerVolume >> o.containers >> o.failures >> o.placed >> o.offered;
     std::getline(s, o.firstFailure);
     return o;
@@ -202,6 +205,40 @@ int runPieces() {
     return 0;
 }
 
+// Containers used per instance against the lower bound from volume and
+// weight, and the totals.
+void reportMultiContainer(const std::string& set, const std::vector<bench::Instance>& instances,
+                          const std::vector<Outcome>& outcomes) {
+    std::printf("\n%s  containers used / lower bound (volume, weight)\n", set.c_str());
+    long usedTotal = 0, boundTotal = 0;
+    int allLoaded = 0, n = 0, invalid = 0;
+    double timeMax = 0, cpuMax = 0;
+    for (size_t i = 0; i < instances.size(); ++i) {
+        if (instances[i].set != set) {
+            continue;
+        }
+        const Outcome& o = outcomes[i];
+        const check::ContainerRow& c = instances[i].container;
+        long bound = long(std::ceil(o.offeredVolume / (c.width * c.length * c.height) - 1e-9));
+        if (c.maxWeight > 0) {
+            bound = std::max(bound, long(std::ceil(o.offeredWeight / c.maxWeight - 1e-9)));
+        }
+        std::printf("  #%-3d %3d / %3ld  %s%.2f s%s%s\n", instances[i].number, o.containers, bound,
+                    o.placed == o.offered ? "" : "NOT ALL LOADED ", o.seconds,
+                    o.failures ? " INVALID: " : "", o.firstFailure.c_str());
+        usedTotal += o.containers;
+        boundTotal += bound;
+        allLoaded += o.placed == o.offered ? 1 : 0;
+        invalid += o.failures > 0 ? 1 : 0;
+        timeMax = std::max(timeMax, o.seconds);
+        cpuMax = std::max(cpuMax, o.cpuSeconds);
+        ++n;
+    }
+    std::printf("%s: %ld containers against a bound of %ld; all boxes loaded in %d/%d; invalid %d; "
+                "max %.2f s (cpu %.2f s)\n",
+                set.c_str(), usedTotal, boundTotal, allLoaded, n, invalid, timeMax, cpuMax);
+}
+
 struct Running {
     pid_t pid;
     int fd;
@@ -219,6 +256,16 @@ int main(int argc, char** argv) {
 
     std::vector<bench::Instance> instances;
     for (const std::string& set : options.sets) {
+        if (set == "alonso2019") {
+            const int count = options.first > 0 ? options.first : 112;
+            for (int i = 1; i <= count; ++i) {
+                const std::vector<bench::Instance> one = bench::readAlonsoFile(
+                    options.data + "/alonso/alonso_2019/inst3d" + std::to_string(i) + ".csv", set,
+                    i);
+                instances.insert(instances.end(), one.begin(), one.end());
+            }
+            continue;
+        }
         const bool multi = set == "thpack9";
         std::vector<bench::Instance> all =
             bench::readThpackFile(options.data + "/" + set + ".txt", set, multi ? 1000 : 1);
@@ -297,7 +344,7 @@ int main(int argc, char** argv) {
     double brSum = 0;
     int brCount = 0;
     for (const std::string& set : options.sets) {
-        if (set == "thpack9") {
+        if (set == "thpack9" || set == "alonso2019") {
             continue;
         }
         double sum = 0, worst = 100, timeSum = 0, timeMax = 0, cpuSum = 0, cpuMax = 0;
@@ -332,36 +379,10 @@ int main(int argc, char** argv) {
         std::printf("mean of thpack1-7 classes: %.2f %%\n", brSum / brCount);
     }
 
-    bool headerShown = false;
-    long usedTotal = 0, boundTotal = 0;
-    int allLoaded = 0, n9 = 0, invalid9 = 0;
-    double timeMax9 = 0;
-    for (size_t i = 0; i < instances.size(); ++i) {
-        if (instances[i].set != "thpack9") {
-            continue;
+    for (const std::string& set : options.sets) {
+        if (set == "thpack9" || set == "alonso2019") {
+            reportMultiContainer(set, instances, outcomes);
         }
-        if (!headerShown) {
-            std::printf("\nthpack9  containers used / volume lower bound\n");
-            headerShown = true;
-        }
-        const Outcome& o = outcomes[i];
-        const check::ContainerRow& c = instances[i].container;
-        const long bound =
-            long(std::ceil(o.offeredVolume / (c.width * c.length * c.height) - 1e-9));
-        std::printf("  #%-3d %3d / %3ld  %s%.2f s%s\n", instances[i].number, o.containers, bound,
-                    o.placed == o.offered ? "" : "NOT ALL LOADED ", o.seconds,
-                    o.failures ? " INVALID" : "");
-        usedTotal += o.containers;
-        boundTotal += bound;
-        allLoaded += o.placed == o.offered ? 1 : 0;
-        invalid9 += o.failures > 0 ? 1 : 0;
-        timeMax9 = std::max(timeMax9, o.seconds);
-        ++n9;
-    }
-    if (n9 > 0) {
-        std::printf("thpack9: %ld containers against a bound of %ld; all boxes loaded in %d/%d; "
-                    "invalid %d; max %.2f s\n",
-                    usedTotal, boundTotal, allLoaded, n9, invalid9, timeMax9);
     }
     std::printf("\nwall time %.1f s with %d parallel processes, budget %.1f s per instance\n", wall,
                 options.jobs, options.budget);

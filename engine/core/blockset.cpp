@@ -120,10 +120,10 @@ void addPairs(const std::vector<PackItem>& items, const std::vector<Block>& simp
                 for (size_t j = 0; j < members.size(); ++j) {
                     const Block& a = simple[members[i]];
                     const Block& b = simple[members[j]];
-                    // Only pairs that a single array cannot form: different items
-                    // or different orientations.
-                    const bool sameShape = a.parts[0].item == b.parts[0].item &&
-                                           a.parts[0].box.across == b.parts[0].box.across &&
+                    // Only pairs of different box shapes: equal shapes side by side
+                    // differ from one array only in which item fills it, and with
+                    // many items of one size they would crowd out everything else.
+                    const bool sameShape = a.parts[0].box.across == b.parts[0].box.across &&
                                            a.parts[0].box.depth == b.parts[0].box.depth &&
                                            a.parts[0].box.up == b.parts[0].box.up;
                     if (sameShape || !demandFits(a, b)) {
@@ -165,7 +165,8 @@ std::vector<Block> buildBlocks(const std::vector<PackItem>& items, Length across
     const size_t simpleKept = std::min(simple.size(), maxBlocks / 2);
     blocks.assign(simple.begin(), simple.begin() + simpleKept);
     std::vector<Block> pairs;
-    addPairs(items, blocks, across, depth, maxBlocks - blocks.size(), pairs);
+    addPairs(items, blocks, across, depth, std::min(maxBlocks - blocks.size(), maxBlocks / 4),
+             pairs);
     blocks.insert(blocks.end(), pairs.begin(), pairs.end());
     if (simpleKept < simple.size()) {
         // Single boxes fill the last gaps; never drop them.

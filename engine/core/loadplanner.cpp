@@ -243,7 +243,8 @@ private:
         if (searchEnd_ > now) {
             deadline = now + (searchEnd_ - now) / std::max(1, shares);
         }
-        deadline = std::max(deadline, std::min(now + std::chrono::milliseconds(50), hardEnd_));
+        deadline = std::max(deadline, now + std::chrono::milliseconds(50));
+        deadline = std::min(deadline, hardEnd_);
         Candidate result;
         result.type = type;
         result.packed = packContainer(frameOf(c), items, effort, deadline);

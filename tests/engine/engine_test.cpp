@@ -294,6 +294,17 @@ TEST_F(EngineTest, SameInputSamePlan) {
     }
 }
 
+TEST_F(EngineTest, TimeLimitEndsTheSearchWithAPlan) {
+    setenv("BRIMLOLOAD_TIME_LIMIT", "0.001", 1);
+    const int16_t code =
+        run({container(1, 2330, 5870, 2200)},
+            {box(1, 570, 780, 580, 56, 1, "No"), box(2, 1070, 570, 570, 44, 1, "No"),
+             box(3, 620, 480, 400, 80, 1, "Yes")}); // more than fits
+    unsetenv("BRIMLOLOAD_TIME_LIMIT");
+    EXPECT_EQ(code, 6);
+    EXPECT_FALSE(offer_.loads.empty()) << "the best plan found so far is written";
+}
+
 TEST_F(EngineTest, BadInputAndBadCalls) {
     struct Bad {
         const char* name;
