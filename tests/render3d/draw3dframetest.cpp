@@ -301,6 +301,22 @@ TEST_F(FrameTest, OpenSideAndPalletBase) {
     EXPECT_EQ(sink.primitives.size(), 1u); // neither frames nor pallet base
 }
 
+TEST_F(FrameTest, OddBoxesDoNotMoveThePivotOrTheFit) {
+    ReportRecorder reports;
+    cItems* items = view.Items();
+    items->Add(QStringLiteral("out"), 1, 1, 9000, -3000, 5000, 800, 600, 400, 10, 20, 30);
+    items->Add(QStringLiteral("flat"), 2, 2, 0, 0, 0, 0, 0, 0, 10, 20, 30);
+    items->Add(QStringLiteral("negative"), 3, 3, 100, 100, 100, -50, -50, -50, 10, 20, 30);
+    view.DrawAll();
+    view.DrawAll();
+    EXPECT_EQ(sink.frames, 2);
+    EXPECT_NEAR(view.SceneCenter()[0], 1.1f, 1e-6);
+    EXPECT_NEAR(view.SceneCenter()[1], 2.25f, 1e-6);
+    EXPECT_NEAR(view.SceneCenter()[2], -0.9f, 1e-6);
+    EXPECT_NEAR(view.BoxMax()[0] - view.BoxMin()[0], 2.2f, 1e-6);
+    EXPECT_TRUE(reports.errors.isEmpty());
+}
+
 TEST_F(FrameTest, RotationsTurnAboutTheCentreOfTheFrameBefore) {
     view.setContainerL(4500);
     view.setContainerW(2200);
