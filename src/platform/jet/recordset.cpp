@@ -499,8 +499,8 @@ void Recordset::setFilter(FilterGroup) {
     setFilter(QString());
 }
 
-void Recordset::setSort(const QString& sort) {
-    requireOpen();
+// The sort text as (field, descending) keys of the current fields.
+static std::vector<std::pair<int, bool>> parseSort(const QString& sort, const RowStore& store) {
     std::vector<std::pair<int, bool>> keys;
     const QStringList terms = sort.split(u',', Qt::SkipEmptyParts);
     static const QRegularExpression term(
@@ -516,12 +516,18 @@ void Recordset::setSort(const QString& sort) {
         QString name = m.captured(1);
         if (name.startsWith(u'['))
             name = name.mid(1, name.size() - 2);
-        const int index = m_store->indexOf(name);
+        const int index = store.indexOf(name);
         if (index < 0)
             throw Error(Error::InvalidArgument,
                         QStringLiteral("The sort names an unknown field '") + name + u'\'');
         keys.emplace_back(index, m.captured(2).compare(u"DESC", Qt::CaseInsensitive) == 0);
     }
+    return keys;
+}
+
+void Recordset::setSort(const QString& sort) {
+    requireOpen();
+    std::vector<std::pair<int, bool>> keys = parseSort(sort, *m_store);
     storePending();
     Row* keep = currentRowUnchecked();
     m_sortKeys = std::move(keys);
@@ -815,8 +821,10 @@ void Recordset::Requery() {
         return;
     }
     loadFromSource();
+    // Field positions may differ after a schema change: filter and sort are
+    // read again against the new fields.
     m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);
-    std::vector<std::pair<int, bool>> keys;
+    m_sortKeys = parseSort(m_sortText, *m_store);
     m_pos = -1;
     rebuildView(nullptr);
     m_pos = m_view.empty() ? -1 : 0;

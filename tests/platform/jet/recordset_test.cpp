@@ -351,6 +351,13 @@ TEST_F(JetRecordset, RequeryAndResyncReadTheTableAgain) {
     rs.Requery();
     EXPECT_EQ(rs.Filter(), QStringLiteral("MG02_QTA >= 2"));
     EXPECT_EQ(codes(rs), QStringLiteral("P3,P5"));
+    // After a schema change the requeried rows carry the new field and keep
+    // filter and sort.
+    rs.setSort(QStringLiteral("MG02_QTA desc"));
+    cn.Execute(QStringLiteral("ALTER TABLE [MG02_BOXES] ADD COLUMN [MG02_EXTRA] DOUBLE NULL"));
+    rs.Requery();
+    EXPECT_EQ(codes(rs), QStringLiteral("P5,P3"));
+    EXPECT_EQ(rs.Fields(QStringLiteral("MG02_EXTRA")).Type(), jet::adDouble);
 }
 
 TEST_F(JetRecordset, MoveCompleteFollowsEveryChangeOfPosition) {
