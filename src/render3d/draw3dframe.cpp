@@ -144,16 +144,17 @@ void Draw3D::DrawAll() {
     if (m_Items) {
         // Once an item has been drawn by the normal rule, a missing item is
         // skipped; before that, and in step view, it ends the frame unshown.
+        // Items are missing only past the end of the list, so once one is
+        // skipped all later ones would be too: the walk stops there, which
+        // also keeps a huge DrawFinoA from walking billions of positions.
         bool skipMissing = false;
         for (qint32 i = 1; i <= *bound; ++i) {
             const cItem* item = m_Items->at(i);
             const bool current = float(i) == m_DrawFinoA;
             const bool normal = !m_ActiveStopView && (!m_ShowOnlyLast || current);
             if (!item) {
-                if (normal || skipMissing) {
-                    skipMissing = true;
-                    continue;
-                }
+                if (normal || skipMissing)
+                    break;
                 Render3DReport::error(
                     QStringLiteral("Draw3D.DrawAll"),
                     QStringLiteral("The scene list has no item at position %1.").arg(i));

@@ -83,6 +83,7 @@ TEST_F(FrameTest, ItemRules) {
         {"step view up to DrawFinoA, no highlight", 3, true, true, false, 2, "G100 L L", true},
         {"step view with an empty step", 0, false, true, false, 9, "G100 G100 G100 G100", true},
         {"beyond the list, normal items", 6, false, false, false, 0, "L L L L", true},
+        {"far beyond the list", 2e9f, false, false, false, 0, "L L L L", true},
         {"only last, current just beyond the list", 5, true, false, false, 0, "G180 G180 G180 G180",
          true},
         {"only last, ghost missing beyond the list", 6, true, false, false, 0, "", false},
