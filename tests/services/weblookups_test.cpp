@@ -6,7 +6,8 @@
 #include "services/cfunction.h"
 
 #include <QElapsedTimer>
-#include <QStandardPaths>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -22,13 +23,15 @@ QString fragment(const char* lat, const char* lng) {
 class WebLookups : public ::testing::Test {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
+        // Settings of this test process only: tests may run in parallel.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         web::setGeocodingBase(server.base());
         web::setRouteBase(server.base() + QStringLiteral("/"));
         web::setRequestTimeoutMs(400);
         web::setEmptyAnswerPauseSeconds(1);
     }
 
+    QTemporaryDir settingsDir;
     // Bodies by the search text the server received (after "q=").
     QHash<QString, LocalWebServer::Reply> replies;
     LocalWebServer server{[this](const QString& target) {

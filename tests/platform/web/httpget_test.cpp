@@ -4,7 +4,8 @@
 #include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
 
-#include <QStandardPaths>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ TEST(HttpGet, RefusedConnectionGivesNoTextAndAnError) {
 }
 
 TEST(WebAddresses, AreSettingsWithDefaults) {
-    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     web::setGeocodingBase(QStringLiteral("http://127.0.0.1:9/"));
     web::setRouteBase(QStringLiteral("http://127.0.0.1:10"));
     web::setRequestTimeoutMs(1234);
