@@ -106,7 +106,7 @@ public:
             if (open.empty()) {
                 break;
             }
-            const int estimate = containersStillNeeded(open);
+            const int estimate = containersStillNeeded(open, used);
             const int64_t effort =
                 std::max<int64_t>(effortLeft / estimate / int64_t(open.size()), 2000);
             Candidate chosen;
@@ -177,13 +177,16 @@ private:
         return v;
     }
 
-    // A lower bound on the containers still needed, from the largest open type.
-    int containersStillNeeded(const std::vector<int>& open) const {
-        int64_t largest = 1;
+    // How many more containers the search should expect to fill: the volume
+    // bound from the largest open type, but no more than are left to use.
+    int containersStillNeeded(const std::vector<int>& open, const std::vector<int>& used) const {
+        int64_t largest = 1, left = 0;
         for (int t : open) {
             largest = std::max(largest, containerVolume(request_.containers[t]));
+            left += request_.containers[t].quantity - used[t];
         }
-        return int(std::max<int64_t>(1, (remainingVolume() + largest - 1) / largest));
+        const int64_t bound = (remainingVolume() + largest - 1) / largest;
+        return int(std::clamp<int64_t>(std::min(bound, left), 1, 1'000'000));
     }
 
     // The boxes offered to one container. When the containers left cannot take
@@ -243,7 +246,8 @@ private:
         if (searchEnd_ > now) {
             deadline = now + (searchEnd_ - now) / std::max(1, shares);
         }
-        deadline = std::max(deadline, now + std::chrono::milliseconds(50));
+        // Even out of time a container gets its greedy fill and a moment more.
+        deadline = std::max(deadline, now + std::chrono::milliseconds(5));
         deadline = std::min(deadline, hardEnd_);
         Candidate result;
         result.type = type;
@@ -404,6 +408,9 @@ LoadPlan planLoad(const LoadRequest& request, const PlannerLimits& limits) {
     bool timedOut = false;
     for (int i = 0; i < runs; ++i) {
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        if (i > 0 && spent >= limits.searchSeconds) {
+            break; // out of time: the plans made so far must do
+        }
         PlannerLimits share = limits;
         share.effort = limits.effort / runs;
         share.searchSeconds = std::max(0.0, (limits.searchSeconds - spent) / (runs - i));
