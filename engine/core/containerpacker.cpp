@@ -126,9 +126,9 @@ public:
         best_ = greedy;
 
         // Widen the tree step by step, for each space order in turn; each pass
-        // walks from the empty container, trying the `width` largest blocks that
-        // fit the chosen space and keeping the one whose greedy completion loads
-        // the most.
+        // walks from the empty container, trying the `width` best-ranked blocks
+        // for the chosen space and keeping the one whose look-ahead with greedy
+        // completion loads the most.
         int width[2] = {1, 1};
         bool exhausted[2] = {false, false};
         for (int round = 0; !finished() && !(exhausted[0] && exhausted[1]); ++round) {
@@ -166,13 +166,13 @@ private:
             }
             widthUsed = widthUsed || int(candidates.size()) == width;
             int chosen = candidates.front();
-            int64_t chosenVolume = -1;
+            int64_t chosenValue = -1;
             for (int b : candidates) {
                 State trial = state;
                 place(trial, b, si);
                 const int64_t value = evaluate(std::move(trial), lookahead_);
-                if (value > chosenVolume) {
-                    chosenVolume = value;
+                if (value > chosenValue) {
+                    chosenValue = value;
                     chosen = b;
                 }
                 if (finished()) {
@@ -185,7 +185,7 @@ private:
     }
 
     // The most a state reaches when its next `depth` choices each try the
-    // largest few blocks and the rest is completed greedily.
+    // best-ranked few blocks and the rest is completed greedily.
     int64_t evaluate(State state, int depth) {
         if (depth > 0) {
             int si;

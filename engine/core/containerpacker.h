@@ -34,7 +34,8 @@ struct PackResult {
     bool deadlineReached = false;
 };
 
-// Packs as much box volume as it finds into the space before the deadline.
+// Packs as much box volume (or, when items carry a value, as much value) as
+// it finds into the space before the deadline.
 // Every box stands on the floor or wholly on boxes placed before it; with
 // loadThroughOpening no box is ever placed behind an earlier one that overlaps
 // it seen from the opening; group g boxes are never placed after group g+1
