@@ -180,14 +180,18 @@ std::optional<qint32> drawBound(float drawFinoA, qint32 count) {
 
 std::vector<float> markPositions(float size, float first, bool countDown, bool skipWholeMetres) {
     std::vector<float> positions;
+    // No load space is 10 km long: a nonsense size (up to infinity, where a
+    // step of 1000 no longer changes a float) ends the count at 10,000 marks.
+    constexpr std::size_t kMaxMarks = 10000;
     if (countDown) {
-        for (float p = size - first; p >= 0; p -= 1000) {
+        for (float p = size - first; p >= 0 && p - 1000 != p && positions.size() < kMaxMarks;
+             p -= 1000) {
             if (skipWholeMetres && std::fmod(std::nearbyint(double(p)), 1000.0) == 0)
                 continue;
             positions.push_back(p);
         }
     } else {
-        for (float p = first; p <= size; p += 1000)
+        for (float p = first; p <= size && positions.size() < kMaxMarks; p += 1000)
             positions.push_back(p);
     }
     return positions;

@@ -75,7 +75,8 @@ std::optional<qint32> drawBound(float drawFinoA, qint32 count);
 // Positions of one kind of metre mark on an axis of size `size`: first,
 // first + 1000, ... up to size, or size - first, size - 2000 ... down to 0.
 // skipWholeMetres drops positions that round to a multiple of 1000 (used for
-// half-metre marks counted down, which would fall on whole metres).
+// half-metre marks counted down, which would fall on whole metres). At most
+// 10,000 positions, whatever the size.
 std::vector<float> markPositions(float size, float first, bool countDown, bool skipWholeMetres);
 
 } // namespace CameraMath

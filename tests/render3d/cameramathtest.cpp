@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 using namespace CameraMath;
 
@@ -183,6 +185,10 @@ TEST(CameraMath, MarkPositions) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(markPositions(c.size, c.first, c.down, c.skip), c.expected);
     }
+    // Nonsense sizes end the count instead of hanging.
+    EXPECT_EQ(markPositions(1e30f, 1000, false, false).size(), 10'000u);
+    EXPECT_TRUE(markPositions(std::numeric_limits<float>::infinity(), 500, true, false).empty());
+    EXPECT_TRUE(markPositions(std::numeric_limits<float>::quiet_NaN(), 500, false, false).empty());
 }
 
 } // namespace
