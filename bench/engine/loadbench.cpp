@@ -339,8 +339,8 @@ int main(int argc, char** argv) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    std::printf("\n%-8s %4s %8s %8s %7s %7s %7s %7s %8s\n", "set", "n", "mean %", "worst %",
-                "mean s", "max s", "cpu s", "max cpu", "invalid");
+    std::printf("\n%-8s %4s %8s %8s %7s %7s %7s %7s %8s %8s\n", "set", "n", "mean %", "worst %",
+                "mean s", "max s", "cpu s", "max cpu", "invalid", "all in");
     double brSum = 0;
     int brCount = 0;
     for (const std::string& set : options.sets) {
@@ -348,12 +348,13 @@ int main(int argc, char** argv) {
             continue;
         }
         double sum = 0, worst = 100, timeSum = 0, timeMax = 0, cpuSum = 0, cpuMax = 0;
-        int n = 0, invalid = 0;
+        int n = 0, invalid = 0, allIn = 0;
         for (size_t i = 0; i < instances.size(); ++i) {
             if (instances[i].set != set) {
                 continue;
             }
             const Outcome& o = outcomes[i];
+            allIn += o.placed == o.offered ? 1 : 0;
             const check::ContainerRow& c = instances[i].container;
             const double percent = 100 * o.boxVolume / (c.width * c.length * c.height);
             sum += percent;
@@ -368,8 +369,8 @@ int main(int argc, char** argv) {
         if (n == 0) {
             continue;
         }
-        std::printf("%-8s %4d %8.2f %8.2f %7.2f %7.2f %7.2f %7.2f %8d\n", set.c_str(), n, sum / n,
-                    worst, timeSum / n, timeMax, cpuSum / n, cpuMax, invalid);
+        std::printf("%-8s %4d %8.2f %8.2f %7.2f %7.2f %7.2f %7.2f %8d %8d\n", set.c_str(), n,
+                    sum / n, worst, timeSum / n, timeMax, cpuSum / n, cpuMax, invalid, allIn);
         if (set.rfind("thpack", 0) == 0 && set != "thpack8") {
             brSum += sum / n;
             ++brCount;

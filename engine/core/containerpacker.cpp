@@ -600,7 +600,7 @@ private:
     unsigned clockChecks_ = 0;
     bool deadlineReached_ = false;
     bool acrossFirst_ = false;
-    // Each candidate is judged by the best of two further choices, each
+    // Each candidate is judged by the best of three further choices, each
     // completed greedily: one level of look-ahead paid off, two did not.
     static constexpr int lookahead_ = 1;
     static constexpr int lookaheadWidth_ = 3;
