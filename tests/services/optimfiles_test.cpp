@@ -249,3 +249,31 @@ TEST_F(OptimFiles, PalletThatTheWarehouseRefusesRollsTheWholeOpenBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OptimFiles, FileWrittenBeforeTheTwoPalletColumnsExistedStillOpens) {
+    save(saved);
+    {
+        auto old = open(saved);
+        exec(old, "CREATE TABLE MG02_OLD AS SELECT MG02_CODE, MG02_NAME, MG02_LENGTH, "
+                  "MG02_WIDTH, MG02_HEIGHT, MG02_QTA, MG02_WEIGHT, MG02_ROTATION_MG00, "
+                  "MG02_COLOR, MG02_DESTIN_AN01, MG02_ID, MG02_DISPONIBILE, MG02_ORDER, "
+                  "MG02_IMPORTED, MG02_EXPORTED FROM MG02_BOXES");
+        exec(old, "DROP TABLE MG02_BOXES");
+        exec(old, "ALTER TABLE MG02_OLD RENAME TO MG02_BOXES");
+        old->Close();
+    }
+    dialogs.shown.clear();
+    host.answers = {saved};
+    EXPECT_EQ(f.OpenOptimize(), -1);
+    EXPECT_EQ(pallets(), (QStringList{QStringLiteral("SAV-1"), QStringLiteral("SAV-2")}));
+    EXPECT_EQ(rows(bMain::sDbLocale,
+                   QStringLiteral("select MG02_CLIENTE_AN04, MG02_PZXPALLET from MG02_BOXES")),
+              (QStringList{QStringLiteral("null|1"), QStringLiteral("null|1")}))
+        << "the table's defaults";
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati caricati con successo"));
+}
+
+} // namespace
