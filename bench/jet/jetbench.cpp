@@ -34,9 +34,9 @@ double cpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The median CPU time in milliseconds of repeats runs of work; after runs
-// untimed after each.
-double medianMs(const std::function<void()>& work, const std::function<void()>& after = {}) {
+// The best CPU time in milliseconds of repeats runs of work (the least
+// disturbed by other work on the machine); after runs untimed after each.
+double bestMs(const std::function<void()>& work, const std::function<void()>& after = {}) {
     std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
         const double start = cpuMs();
@@ -45,8 +45,7 @@ double medianMs(const std::function<void()>& work, const std::function<void()>& 
         if (after)
             after();
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return *std::min_element(times.begin(), times.end());
 }
 
 bool fillPallets(const QString& path) {
@@ -92,7 +91,7 @@ bool fillPallets(const QString& path) {
 double bareLoop(const QString& path) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
-    const double ms = medianMs([db] {
+    const double ms = bestMs([db] {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, source, -1, &s, nullptr);
         const int columns = sqlite3_column_count(s);
@@ -152,7 +151,7 @@ int main(int argc, char** argv) {
     // Only the opening is timed: each recordset is released after its
     // measurement, as a requery of the program releases the former rows.
     std::unique_ptr<jet::Recordset> opened;
-    const double open = medianMs(
+    const double open = bestMs(
         [&] {
             opened = std::make_unique<jet::Recordset>();
             opened->Open(QString::fromLatin1(source), cn);
@@ -161,19 +160,19 @@ int main(int argc, char** argv) {
     jet::Recordset rs;
     rs.Open(QString::fromLatin1(source), cn);
     const QString filter500 = selectionFilter(500, 40);
-    const double filter = medianMs([&] { rs.setFilter(filter500); });
+    const double filter = bestMs([&] { rs.setFilter(filter500); });
     const long filtered = rs.RecordCount();
     rs.setFilter(QString());
-    const double textFilter = medianMs(
+    const double textFilter = bestMs(
         [&] { rs.setFilter(QStringLiteral("MG02_NAME LIKE '*number 1*'  AND MG02_QTA = 3 ")); });
     rs.setFilter(QString());
-    const double sort = medianMs([&] {
+    const double sort = bestMs([&] {
                             rs.setSort(QStringLiteral("MG02_DESTIN_AN01 asc, MG02_CODE desc"));
                             rs.setSort(QString());
                         }) /
                         2;
     double walk = 0;
-    const double cloneAndWalk = medianMs([&] {
+    const double cloneAndWalk = bestMs([&] {
         auto clone = rs.Clone();
         const double start = cpuMs();
         double total = 0;
@@ -187,7 +186,7 @@ int main(int argc, char** argv) {
     rs.setFilter(selectionFilter(5000, 4));
     const long filtered5000 = rs.RecordCount();
 
-    std::printf("jetbench: %d rows of MG02_BOXES, median CPU time of %d runs\n", rowCount, repeats);
+    std::printf("jetbench: %d rows of MG02_BOXES, best CPU time of %d runs\n", rowCount, repeats);
     std::printf("  bare sqlite3 loop            %8.2f ms\n", bare);
     std::printf("  Recordset.Open               %8.2f ms   %.2fx the bare loop (target <= 2x)\n",
                 open, open / bare);

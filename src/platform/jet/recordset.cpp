@@ -276,18 +276,31 @@ namespace {
 struct SortKey {
     enum Class { Null, Number, Text } cls = Null;
     double number = 0;
-    QString text;
+    const char16_t* text = nullptr; // upper-case units, owned by the row or by the sort
+    qsizetype size = 0;
 };
 
-SortKey sortKey(const QVariant& v) {
+// The key of a value. Text already in capitals (codes usually are) is used
+// where it lies; other text gets a capitalised copy kept in owned.
+SortKey sortKey(const QVariant& v, std::vector<QString>& owned) {
     SortKey k;
     if (v.isNull() || !v.isValid())
         return k;
     switch (v.typeId()) {
-    case QMetaType::QString:
+    case QMetaType::QString: {
+        const QString* text = static_cast<const QString*>(v.constData());
+        const bool upper = std::all_of(text->cbegin(), text->cend(), [](QChar c) {
+            return c.unicode() < 128 && !(c.unicode() >= u'a' && c.unicode() <= u'z');
+        });
+        if (!upper) {
+            owned.push_back(text->toUpper());
+            text = &owned.back();
+        }
         k.cls = SortKey::Text;
-        k.text = static_cast<const QString*>(v.constData())->toUpper();
+        k.text = reinterpret_cast<const char16_t*>(text->constData());
+        k.size = text->size();
         break;
+    }
     case QMetaType::Bool:
         k.cls = SortKey::Number;
         k.number = v.toBool() ? -1 : 0;
@@ -310,25 +323,25 @@ int compareKeys(const SortKey& a, const SortKey& b) {
         return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
     // Inline comparison of the UTF-16 units: sorting makes some 300,000
     // comparisons for 20,000 rows, and equal texts often share one buffer.
-    const qsizetype na = a.text.size(), nb = b.text.size();
-    if (a.text.constData() == b.text.constData() && na == nb)
+    if (a.text == b.text && a.size == b.size)
         return 0;
-    const int c = std::char_traits<char16_t>::compare(
-        reinterpret_cast<const char16_t*>(a.text.constData()),
-        reinterpret_cast<const char16_t*>(b.text.constData()), size_t(std::min(na, nb)));
-    return c != 0 ? c : na < nb ? -1 : na > nb ? 1 : 0;
+    const int c =
+        std::char_traits<char16_t>::compare(a.text, b.text, size_t(std::min(a.size, b.size)));
+    return c != 0 ? c : a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
 }
 
 } // namespace
 
 void Recordset::sortView() {
     const size_t keyCount = m_sortKeys.size();
+    std::vector<QString> owned;
+    owned.reserve(m_view.size() * keyCount); // no reallocation: keys point into it
     std::vector<SortKey> keys(m_view.size() * keyCount);
     std::vector<size_t> order(m_view.size());
     for (size_t r = 0; r < m_view.size(); ++r) {
         order[r] = r;
         for (size_t k = 0; k < keyCount; ++k)
-            keys[r * keyCount + k] = sortKey(m_view[r]->values[m_sortKeys[k].first]);
+            keys[r * keyCount + k] = sortKey(m_view[r]->values[m_sortKeys[k].first], owned);
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         for (size_t k = 0; k < keyCount; ++k) {
