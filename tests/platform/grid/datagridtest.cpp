@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -49,6 +50,13 @@ TEST_F(GridFixture, ShowsTheRowsWithTheirColumnFormats) {
     for (const Case& c : cases)
         EXPECT_EQ(grid->cellText(0, c.column), QString::fromUtf8(c.text)) << c.column;
     EXPECT_TRUE(grid->view()->isColumnHidden(0));
+
+    // Coded values shown as texts; an uncoded value shows as it is.
+    grid->column(kLength)->setValueItems(
+        {{5900, QStringLiteral("Venti piedi")}, {12030, QStringLiteral("Quaranta piedi")}});
+    EXPECT_EQ(grid->cellText(0, kLength), QStringLiteral("Venti piedi"));
+    EXPECT_EQ(grid->cellText(1, kLength), QStringLiteral("Quaranta piedi"));
+    EXPECT_EQ(grid->cellText(3, kLength), QStringLiteral("13600"));
     EXPECT_EQ(grid->view()->model()->headerData(kName, Qt::Horizontal).toString(),
               QStringLiteral("Nome"));
 }
@@ -60,11 +68,21 @@ TEST_F(GridFixture, FollowsTheRecordsetBothWays) {
     EXPECT_EQ(grid->bookmark(), rs->Bookmark());
 
     QSignalSpy moves(rs.get(), &jet::Recordset::MoveComplete);
+    QSignalSpy rowCol(grid.get(), &DataGrid::rowColChange);
     clickCell(1, kName);
     EXPECT_EQ(rs->AbsolutePosition(), 2);
     EXPECT_EQ(moves.count(), 1);
     EXPECT_EQ(grid->row(), 1);
     EXPECT_EQ(grid->col(), kName);
+    ASSERT_FALSE(rowCol.isEmpty());
+    EXPECT_EQ(rowCol.first().at(0).toInt(), 3) << "the row left";
+    // The record selector marks the current row.
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("▶"));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Vertical).toString(), QString());
+
+    QSignalSpy hover(grid.get(), &DataGrid::mouseMove);
+    QTest::mouseMove(grid->view()->viewport(), cellRect(2, kName).center());
+    EXPECT_FALSE(hover.isEmpty());
 
     // A filter keeps the grid on the recordset's row.
     rs->setFilter(QStringLiteral("MG01_NAME LIKE '*40*'"));
@@ -96,6 +114,32 @@ TEST_F(GridFixture, CellEditReachesTheFieldAndIsStoredOnLeavingTheRow) {
     EXPECT_EQ(
         stored(QStringLiteral("select MG01_LENGTH from MG01_CONTAINERS where MG01_ID = 1")).toInt(),
         6100);
+}
+
+TEST_F(GridFixture, LockedColumnsAndReadOnlyGridsOpenNoEditor) {
+    struct Case {
+        const char* name;
+        bool locked;
+        bool allowUpdate;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"editable", false, true, true},
+        {"locked column", true, true, false},
+        {"read-only grid", false, false, false},
+    };
+    for (const Case& c : cases) {
+        grid->column(kName)->setLocked(c.locked);
+        grid->setAllowUpdate(c.allowUpdate);
+        clickCell(1, kName);
+        grid->view()->edit(grid->model()->index(1, kName));
+        QPointer<QLineEdit> editor = grid->view()->viewport()->findChild<QLineEdit*>();
+        EXPECT_EQ(editor != nullptr, c.opens) << c.name;
+        if (editor) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 2000)) << c.name;
+        }
+    }
 }
 
 TEST_F(GridFixture, DuplicateKeyRaisesTheDataErrorEventAndKeepsTheRow) {
@@ -249,6 +293,9 @@ TEST_F(GridFixture, ColumnWidthsAreReadAndWritten) {
     EXPECT_EQ(grid->column(grid->columnCount()), nullptr);
     EXPECT_EQ(grid->column(-1), nullptr);
     EXPECT_EQ(grid->columnLeft(kLength) - grid->columnLeft(kName), 170);
+    grid->setRowHeight(20);
+    EXPECT_EQ(grid->rowTop(2) - grid->rowTop(1), 20);
+    EXPECT_GT(grid->rowTop(0), 0) << "rows start under the captions and the filter bar";
 }
 
 TEST_F(GridFixture, DropDownOffersTheRowsOfAnotherRecordset) {
