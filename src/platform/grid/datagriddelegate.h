@@ -23,7 +23,7 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 
-    // The part of a cell that holds its button.
+    // The area of a cell that holds its button.
     static QRect buttonRect(const QRect& cell);
 
 protected:

@@ -1,7 +1,7 @@
 // Builds a window as the main window builds its own (ribbon and status bar
 // from the installed files, one themed pallets grid in the free rectangle)
 // over a small database, and saves a screenshot of it. Exits non-zero when
-// any part fails to build, so a broken ribbon or grid shows in the suite.
+// anything fails to build, so a broken ribbon or grid shows in the suite.
 #include "platform/commandbars/commandbars.h"
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/commandbars/statusbar.h"
