@@ -40,6 +40,25 @@ bool largerFirst(const Block& a, const Block& b) {
            std::tie(b.partCount, b.sy, b.sz, b.sx, b.parts[0].item);
 }
 
+// The counts along one axis worth making blocks of: every count up to a
+// dozen, then a sparser ladder, and the counts that fill the axis or nearly;
+// tiny boxes in a large container would otherwise give millions of blocks.
+std::vector<int64_t> axisCounts(int64_t fit, int64_t quantity) {
+    const int64_t top = std::min(fit, quantity);
+    std::vector<int64_t> counts;
+    for (int64_t n = 1; n <= top; n = n < 12 ? n + 1 : n + std::max<int64_t>(1, n / 4)) {
+        counts.push_back(n);
+    }
+    for (int64_t n : {top - 2, top - 1, top}) {
+        if (n >= 1) {
+            counts.push_back(n);
+        }
+    }
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    return counts;
+}
+
 void addSimpleBlocks(const std::vector<PackItem>& items, Length across, Length up, Length depth,
                      std::vector<Block>& out) {
     for (int i = 0; i < int(items.size()); ++i) {
@@ -51,10 +70,18 @@ void addSimpleBlocks(const std::vector<PackItem>& items, Length across, Length u
             if (o.across > across || o.up > up || o.depth > depth) {
                 continue;
             }
-            const int64_t maxX = across / o.across, maxY = up / o.up, maxZ = depth / o.depth;
-            for (int64_t nz = 1; nz <= maxZ && nz <= item.quantity; ++nz) {
-                for (int64_t ny = 1; ny <= maxY && nz * ny <= item.quantity; ++ny) {
-                    for (int64_t nx = 1; nx <= maxX && nz * ny * nx <= item.quantity; ++nx) {
+            const std::vector<int64_t> xs = axisCounts(across / o.across, item.quantity);
+            const std::vector<int64_t> ys = axisCounts(up / o.up, item.quantity);
+            const std::vector<int64_t> zs = axisCounts(depth / o.depth, item.quantity);
+            for (int64_t nz : zs) {
+                for (int64_t ny : ys) {
+                    if (nz * ny > item.quantity) {
+                        break;
+                    }
+                    for (int64_t nx : xs) {
+                        if (nz * ny * nx > item.quantity) {
+                            break;
+                        }
                         Block b;
                         b.sx = nx * o.across;
                         b.sy = ny * o.up;
