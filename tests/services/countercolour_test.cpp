@@ -3,7 +3,9 @@
 #include "dialogrecorder.h"
 #include "fakehost.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
 #include "services/cfunction.h"
+#include "services/keyeddictionary.h"
 #include "startup/bmain.h"
 #include "support/datafolder.h"
 
@@ -137,6 +139,47 @@ TEST_F(ColourCycle, FailureReportsAndKeepsWhatWasSet) {
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_TRUE(
         dialogs.shown.at(1).content.contains(QStringLiteral("Routine: cFunction.GetNextColor()")));
+}
+
+} // namespace
+
+namespace {
+
+using SelectionOnData = DataTest;
+
+TEST_F(SelectionOnData, FiltersServeAsRecordsetFilterAndAsSqlCondition) {
+    cn->Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_ORDER) VALUES "
+                               "('A', 1), ('B', 0), ('C', 2), ('D', 3)"));
+    jet::Recordset boxes;
+    boxes.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), *cn);
+    KeyedDictionary ids;
+    KeyedDictionary sel;
+    for (; !boxes.EOF_(); boxes.MoveNext()) {
+        const QString code = boxes.Fields(QStringLiteral("MG02_CODE")).Value().toString();
+        const QString key = boxes.Bookmark().toString() + QLatin1Char('K');
+        ids.Add(key, boxes.Fields(QStringLiteral("MG02_ID")).Value());
+        sel.Add(key, code != QLatin1String("D"));
+    }
+    const auto codes = [&](const QString& filter) {
+        QStringList out;
+        auto view = boxes.Clone();
+        view->setFilter(filter);
+        for (; !view->EOF_(); view->MoveNext())
+            out << view->Fields(QStringLiteral("MG02_CODE")).Value().toString();
+        QStringList fromSql;
+        auto rst = cn->Execute(QStringLiteral("select MG02_CODE from MG02_BOXES where") + filter +
+                               QStringLiteral(" order by MG02_CODE"));
+        for (; !rst->EOF_(); rst->MoveNext())
+            fromSql << rst->Fields(0).Value().toString();
+        EXPECT_EQ(out, fromSql) << filter.toStdString();
+        return out;
+    };
+    EXPECT_EQ(codes(f.GetFiltroBoxesSel(&ids, &sel)),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(codes(f.GetFiltroBoxesSelOrder(&ids, &sel)),
+              (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    KeyedDictionary none;
+    EXPECT_TRUE(codes(f.GetFiltroBoxesSel(&none, &none)).isEmpty());
 }
 
 } // namespace
