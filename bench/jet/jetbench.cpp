@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
                             rs.setSort(QString());
                         }) /
                         2;
-    double walk = 0;
+    double walk = 1e9;
     const double cloneAndWalk = bestMs([&] {
         auto clone = rs.Clone();
         const double start = cpuMs();
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext())
             total += clone->Fields(QStringLiteral("MG02_WEIGHT")).Value().toDouble() +
                      clone->Fields(QStringLiteral("MG02_CODE")).Value().toString().size();
-        walk = cpuMs() - start;
+        walk = std::min(walk, cpuMs() - start);
         if (total < 0)
             std::puts("");
     });
