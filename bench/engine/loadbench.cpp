@@ -6,6 +6,7 @@
 //   brimloload_bench [--data DIR] [--sets thpack1,...,thpack9,alonso2019] [--first N]
 //                    [--budget SECONDS] [--jobs J] [--verbose] [--pieces]
 // --pieces runs the pieces calculator's pallet cases instead, one at a time.
+//   brimloload_bench --check FILE   validates the LoadTable of an exchange file
 #include "alonsoreader.h"
 #include "brimloload.h"
 #include "exchangefile.h"
@@ -239,6 +240,24 @@ void reportMultiContainer(const std::string& set, const std::vector<bench::Insta
                 set.c_str(), usedTotal, boundTotal, allLoaded, n, invalid, timeMax, cpuMax);
 }
 
+int checkFile(const std::string& path) {
+    std::string error;
+    const check::ExchangeContent content = check::readExchangeFile(path, error);
+    if (!error.empty()) {
+        std::printf("cannot read %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    const check::ValidationReport report = check::validatePlan(content);
+    std::printf("%zu placements in %d containers, %.2f %% of their volume; %zu failures\n",
+                content.loads.size(), report.containersUsed,
+                report.containerVolume > 0 ? 100 * report.boxVolume / report.containerVolume : 0.0,
+                report.failures.size());
+    for (size_t i = 0; i < report.failures.size() && i < 10; ++i) {
+        std::printf("  %s\n", report.failures[i].c_str());
+    }
+    return report.failures.empty() ? 0 : 1;
+}
+
 struct Running {
     pid_t pid;
     int fd;
@@ -248,6 +267,9 @@ struct Running {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--check") {
+        return checkFile(argv[2]);
+    }
     const Options options = parse(argc, argv);
     if (options.pieces) {
         return runPieces();

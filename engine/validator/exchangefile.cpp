@@ -96,6 +96,48 @@ std::string writeExchangeFile(const std::string& path, const std::vector<Contain
     return error;
 }
 
+ExchangeContent readExchangeFile(const std::string& path, std::string& error) {
+    ExchangeContent content;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* c = nullptr;
+    sqlite3_stmt* b = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db,
+                           "SELECT ID, ContainerName, Width, Length, Height, Quantity, MaxWeight, "
+                           "LoadPriority, Price FROM ContainerTable ORDER BY rowid",
+                           -1, &c, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db,
+                           "SELECT ID, Name, Width, Length, Height, Direction, Quantity, Weight, "
+                           "Color, Dest FROM BoxDataTable ORDER BY rowid",
+                           -1, &b, nullptr) != SQLITE_OK) {
+        error = lastError(db);
+    }
+    auto text = [](sqlite3_stmt* s, int col) {
+        const unsigned char* t = sqlite3_column_text(s, col);
+        return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    while (error.empty() && sqlite3_step(c) == SQLITE_ROW) {
+        content.containers.push_back(
+            {sqlite3_column_int64(c, 0), text(c, 1), sqlite3_column_double(c, 2),
+             sqlite3_column_double(c, 3), sqlite3_column_double(c, 4), sqlite3_column_int64(c, 5),
+             sqlite3_column_double(c, 6), sqlite3_column_int(c, 7), sqlite3_column_double(c, 8)});
+    }
+    while (error.empty() && sqlite3_step(b) == SQLITE_ROW) {
+        content.boxes.push_back({sqlite3_column_int64(b, 0), text(b, 1),
+                                 sqlite3_column_double(b, 2), sqlite3_column_double(b, 3),
+                                 sqlite3_column_double(b, 4), text(b, 5),
+                                 sqlite3_column_int64(b, 6), sqlite3_column_double(b, 7),
+                                 sqlite3_column_int64(b, 8), sqlite3_column_int(b, 9)});
+    }
+    sqlite3_finalize(c);
+    sqlite3_finalize(b);
+    sqlite3_close(db);
+    if (error.empty()) {
+        content.loads = readLoadTable(path, error);
+    }
+    return content;
+}
+
 std::vector<LoadRow> readLoadTable(const std::string& path, std::string& error) {
     std::vector<LoadRow> rows;
     sqlite3* db = nullptr;

@@ -15,6 +15,10 @@ namespace brimloload::check {
 std::string writeExchangeFile(const std::string& path, const std::vector<ContainerRow>& containers,
                               const std::vector<BoxRow>& boxes);
 
+// Reads the offer rows (ContainerTable, BoxDataTable) and LoadTable of an
+// exchange file; fills error on failure.
+ExchangeContent readExchangeFile(const std::string& path, std::string& error);
+
 // Reads LoadTable in ascending ID; fills error on failure.
 std::vector<LoadRow> readLoadTable(const std::string& path, std::string& error);
 
