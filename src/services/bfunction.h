@@ -54,7 +54,7 @@ QVariant NVL(const jet::Field& field, const QVariant& defaultValue);
 // source is left after its last. nullptr after a failure (reported).
 std::shared_ptr<jet::Recordset> CopiaRecordset(jet::Recordset& source);
 
-// The folder part of a path, up to and including its last "/" (or "\"); the
+// The folder of a path: the path up to and including its last "/" (or "\"); the
 // zero-length text when there is none.
 QString pathOfFile(const QString& path);
 

@@ -48,7 +48,7 @@ public:
     // empty text after a failure (beyond the 32-bit range).
     QString TrasformaInHHMMSS(double TempoInSecondi);
 
-    // Splits red + 256 green + 65536 blue into its parts.
+    // Splits red + 256 green + 65536 blue into red, green and blue.
     void LongToRGB(qint32 lngColor, qint16& intRed, qint16& intGreen, qint16& intBlue);
 
     // --- Pallet selection ----------------------------------------------------

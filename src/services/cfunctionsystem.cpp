@@ -1,4 +1,4 @@
-// cFunction: route-page key, waits, opening addresses, time and colour parts.
+// cFunction: route-page key, waits, opening addresses, time texts and colour bytes.
 #include "platform/web/desktoplinks.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
@@ -95,7 +95,7 @@ void cFunction::LongToRGB(qint32 lngColor, qint16& intRed, qint16& intGreen, qin
     proc.run([&] {
         proc.at(1000);
         // C++ division truncates and % takes the dividend's sign, as the
-        // colour arithmetic always did: negative values give parts <= 0.
+        // colour arithmetic always did: negative values give bytes <= 0.
         intRed = static_cast<qint16>(lngColor % 256);
         qint32 rest = lngColor / 256;
         intGreen = static_cast<qint16>(rest % 256);

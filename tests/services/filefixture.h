@@ -73,20 +73,20 @@ protected:
         QStringList out;
         auto rst = cn.Execute(sql);
         for (; rst && !rst->EOF_(); rst->MoveNext()) {
-            QStringList parts;
+            QStringList cells;
             for (int i = 0; i < rst->Fields().Count(); ++i) {
                 const QVariant v = rst->Fields(i).Value();
                 if (v.isNull())
-                    parts << QStringLiteral("null");
+                    cells << QStringLiteral("null");
                 else if (v.typeId() == QMetaType::Bool)
-                    parts << (v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+                    cells << (v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
                 else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
                          v.typeId() == QMetaType::LongLong)
-                    parts << QString::number(v.toDouble());
+                    cells << QString::number(v.toDouble());
                 else
-                    parts << v.toString();
+                    cells << v.toString();
             }
-            out << parts.join(QLatin1Char('|'));
+            out << cells.join(QLatin1Char('|'));
         }
         cn.Close();
         return out;

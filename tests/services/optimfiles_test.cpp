@@ -195,7 +195,7 @@ TEST_F(OptimFiles, OpenFailingAtAnyStepLeavesWorkDatabaseContainersAndPallets) {
         f.OpenOptimize();
     });
     ASSERT_GE(steps.size(), 6) << steps.join(QLatin1Char(',')).toStdString();
-    // A state that any part of an open would change.
+    // A state that any step of an open would change.
     changeEverything();
     exec(bMain::cnLocale, "DELETE * FROM MG02_BOXES");
     exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('OLD-1')");

@@ -1,4 +1,4 @@
-// Route-page key, waits, opening addresses, time texts, colour parts and
+// Route-page key, waits, opening addresses, time texts, colour bytes and
 // colour texts, air distance, and the number texts for SQL and web.
 #include "dialogrecorder.h"
 #include "services/cfunction.h"
