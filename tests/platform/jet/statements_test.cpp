@@ -240,6 +240,94 @@ TEST_F(JetStatements, QueriesReturnWhatJetWould) {
     }
 }
 
+TEST_F(JetStatements, EngineExchangeQueriesReadThePlacements) {
+    const QString seed[] = {
+        QStringLiteral("INSERT INTO ContainerTable (ID, ContainerName, Width, Length, Height, "
+                       "LoadPriority) VALUES "
+                       "(1, 'Truck', 2400, 13600, 2600, 2), (2, 'Van', 2000, 4000, 2000, 0)"),
+        QStringLiteral("INSERT INTO BoxDataTable (ID, Name, Weight) VALUES (10, 'P1', 250.5), (11, "
+                       "'P2', 100)"),
+        QStringLiteral(
+            "INSERT INTO LoadTable (ID, BoxID, BoxName, ContainerID, ContainerName, ContainerNum, "
+            "ContainerCount) VALUES (1, 10, 'P1', 2, 'Van', 1, 1), (2, 11, 'P2', 2, 'Van', 1, 1), "
+            "(3, 10, 'P1', 1, 'Truck', 1, 2), (4, 99, 'LOST', 1, 'Truck', 1, 2)"),
+    };
+    for (const QString& sql : seed)
+        box.Execute(sql);
+    auto containers = box.Execute(
+        QStringLiteral("SELECT MIN(LoadTable.ID) as IDX, LoadTable.ContainerID, "
+                       "LoadTable.ContainerName, LoadTable.ContainerNum, "
+                       "LoadTable.ContainerCount\r\n, ContainerTable.Width, ContainerTable.Length, "
+                       "ContainerTable.Height, "
+                       "ContainerTable.LoadPriority\r\n\r\nFROM LoadTable INNER JOIN "
+                       "ContainerTable ON LoadTable.ContainerID = "
+                       "ContainerTable.ID\r\n\r\nGROUP BY LoadTable.ContainerID, "
+                       "LoadTable.ContainerName, LoadTable.ContainerNum, "
+                       "LoadTable.ContainerCount\r\n, ContainerTable.Width, ContainerTable.Length, "
+                       "ContainerTable.Height, "
+                       "ContainerTable.LoadPriority\r\n\r\nORDER BY MIN(LoadTable.ID)"));
+    ASSERT_EQ(containers->RecordCount(), 2);
+    EXPECT_EQ(containers->Fields(QStringLiteral("ContainerName")).Value(), QStringLiteral("Van"));
+    EXPECT_EQ(containers->Fields(QStringLiteral("Length")).Value(), 4000);
+    auto placements = box.Execute(QStringLiteral(
+        "select LoadTable.*, BoxDataTable.Weight\r\n\r\nfrom [LoadTable]\r\n\r\ninner join "
+        "[BoxDataTable]\r\n"
+        "on BoxDataTable.ID = LoadTable.BoxID\r\n\r\norder by LoadTable.ID asc\r\n"));
+    ASSERT_EQ(placements->RecordCount(), 3) << "a placement without its box is left out";
+    placements->MoveLast();
+    EXPECT_EQ(placements->Fields(QStringLiteral("BoxName")).Value(), QStringLiteral("P1"));
+    EXPECT_EQ(placements->Fields(QStringLiteral("Weight")).Value(), 250.5);
+
+    // A route leg as the route ordering writes it.
+    long affected = 0;
+    temp.Execute(
+        crlf({QStringLiteral("insert into MG08_TMPROUTE"),
+              QStringLiteral("(MG08_N,MG08_DA,MG08_A,MG08_KM_TER,MG08_KM_AIR, MG08_TEMPO)"),
+              QStringLiteral("values"), QStringLiteral("( "), QStringLiteral("  3"),
+              QStringLiteral(", 'FAR'"), QStringLiteral(", 'L''AQUILA'"), QStringLiteral(", 0"),
+              QStringLiteral(", 12.5"), QStringLiteral(", 0"), QStringLiteral(")")}),
+        &affected);
+    EXPECT_EQ(affected, 1);
+    EXPECT_EQ(scalar(temp, QStringLiteral("select MG08_A from MG08_TMPROUTE where MG08_N = 3")),
+              QStringLiteral("L'AQUILA"));
+}
+
+TEST_F(JetStatements, ContainerStatisticsListPlansInOrder) {
+    const QString sql =
+        crlf({QStringLiteral("SELECT "),
+              QStringLiteral("  0 as RIGA"),
+              QStringLiteral(", 0.1 as TOT_KM_TER"),
+              QStringLiteral(", 0.01 as TOT_VALORE"),
+              QStringLiteral(", 0.001 as INC_VALORE"),
+              QStringLiteral(", PC01_HEAD.PC01_ID"),
+              QStringLiteral(", PC02_CONTAINERS.PC02_ID"),
+              QStringLiteral(", PC01_HEAD.PC01_DATASPED"),
+              QStringLiteral(", PC02_CONTAINERS.PC02_CONTNAME"),
+              QStringLiteral(", PC02_CONTAINERS.PC02_CONTNUM"),
+              QStringLiteral(", PC02_CONTAINERS.PC02_PERCUSO"),
+              QStringLiteral(", PC02_CONTAINERS.PC02_COSTO"),
+              QStringLiteral(", PC02_CONTAINERS.PC02_KMTARIFFA"),
+              QString(),
+              QStringLiteral("FROM PC01_HEAD "),
+              QString(),
+              QStringLiteral("INNER JOIN PC02_CONTAINERS "),
+              QStringLiteral("ON PC01_HEAD.PC01_ID = PC02_CONTAINERS.PC02_ID_PC01 "),
+              QString(),
+              QStringLiteral(" where 1 = 1"),
+              QStringLiteral(" and Year(PC01_DATASPED) = 2026"),
+              QStringLiteral("order by"),
+              QStringLiteral("  PC02_CONTAINERS.PC02_CONTNAME asc"),
+              QStringLiteral(", PC02_CONTAINERS.PC02_ID asc"),
+              QStringLiteral(", PC01_HEAD.PC01_DATASPED asc")});
+    auto rs = dati.Execute(sql);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Fields(QStringLiteral("PC02_CONTNAME")).Value(), QStringLiteral("Truck"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("PC01_DATASPED")).Value(),
+              QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    // The placeholder columns are written by the printout into a copy.
+    EXPECT_EQ(rs->Fields(QStringLiteral("INC_VALORE")).Value(), 0.001);
+}
+
 TEST_F(JetStatements, JetFunctionsAndOperatorsGiveJetResults) {
     auto rs = dati.Execute(QStringLiteral(
         "SELECT Nz(NULL, 5) AS A, Nz(3) AS B, IIf(True, 'yes', 'no') AS C, IsNull(NULL) AS D, "
