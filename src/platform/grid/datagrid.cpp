@@ -49,6 +49,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     m_header->setHighlightSections(false);
     m_view->viewport()->setMouseTracking(true);
     m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -475,6 +476,9 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view->viewport() && event->type() == QEvent::MouseMove)
         emit mouseMove();
+    // Back in the cells: editing means the cells again, not the filter bar.
+    if (watched == m_view && event->type() == QEvent::FocusIn)
+        m_filterActive = false;
     return QWidget::eventFilter(watched, event);
 }
 
