@@ -5,6 +5,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/filterexpression.h"
 #include "platform/jet/rowstore.h"
+#include "platform/jet/sortorder.h"
 #include "platform/jet/sqlitestatement.h"
 #include "platform/jet/sqltranslator.h"
 #include "platform/jet/textcache.h"
@@ -15,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <string>
 
 namespace jet {
 
@@ -254,7 +254,7 @@ void Recordset::rebuildView(Row* keep) {
         if (!row.deleted && (!m_filter || m_filter->matches(row)))
             m_view.push_back(&row);
     if (!m_sortKeys.empty())
-        sortView();
+        SortOrder::apply(m_view, m_sortKeys);
     if (m_pending)
         m_view.push_back(m_pending);
     m_viewVersion = m_store->version;
@@ -266,95 +266,6 @@ void Recordset::rebuildView(Row* keep) {
         }
     }
     m_pos = std::min<long>(std::max<long>(m_pos, m_view.empty() ? -1 : 0), long(m_view.size()));
-}
-
-namespace {
-
-// One sort key of one row, computed once per sort: numbers (yes/no as -1/0,
-// dates as milliseconds) or text in capitals (codes usually are already, so
-// the key shares the value's buffer); nulls sort first.
-struct SortKey {
-    enum Class { Null, Number, Text } cls = Null;
-    double number = 0;
-    const char16_t* text = nullptr; // upper-case units, owned by the row or by the sort
-    qsizetype size = 0;
-};
-
-// The key of a value. Text already in capitals (codes usually are) is used
-// where it lies; other text gets a capitalised copy kept in owned.
-SortKey sortKey(const QVariant& v, std::vector<QString>& owned) {
-    SortKey k;
-    if (v.isNull() || !v.isValid())
-        return k;
-    switch (v.typeId()) {
-    case QMetaType::QString: {
-        const QString* text = static_cast<const QString*>(v.constData());
-        const bool upper = std::all_of(text->cbegin(), text->cend(), [](QChar c) {
-            return c.unicode() < 128 && !(c.unicode() >= u'a' && c.unicode() <= u'z');
-        });
-        if (!upper) {
-            owned.push_back(text->toUpper());
-            text = &owned.back();
-        }
-        k.cls = SortKey::Text;
-        k.text = reinterpret_cast<const char16_t*>(text->constData());
-        k.size = text->size();
-        break;
-    }
-    case QMetaType::Bool:
-        k.cls = SortKey::Number;
-        k.number = v.toBool() ? -1 : 0;
-        break;
-    case QMetaType::QDateTime:
-        k.cls = SortKey::Number;
-        k.number = double(v.toDateTime().toMSecsSinceEpoch());
-        break;
-    default:
-        k.cls = SortKey::Number;
-        k.number = v.toDouble();
-    }
-    return k;
-}
-
-int compareKeys(const SortKey& a, const SortKey& b) {
-    if (a.cls != b.cls)
-        return a.cls < b.cls ? -1 : 1;
-    if (a.cls == SortKey::Number)
-        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-    // Inline comparison of the UTF-16 units: sorting makes some 300,000
-    // comparisons for 20,000 rows, and equal texts often share one buffer.
-    if (a.text == b.text && a.size == b.size)
-        return 0;
-    const int c =
-        std::char_traits<char16_t>::compare(a.text, b.text, size_t(std::min(a.size, b.size)));
-    return c != 0 ? c : a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
-}
-
-} // namespace
-
-void Recordset::sortView() {
-    const size_t keyCount = m_sortKeys.size();
-    std::vector<QString> owned;
-    owned.reserve(m_view.size() * keyCount); // no reallocation: keys point into it
-    std::vector<SortKey> keys(m_view.size() * keyCount);
-    std::vector<size_t> order(m_view.size());
-    for (size_t r = 0; r < m_view.size(); ++r) {
-        order[r] = r;
-        for (size_t k = 0; k < keyCount; ++k)
-            keys[r * keyCount + k] = sortKey(m_view[r]->values[m_sortKeys[k].first], owned);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (size_t k = 0; k < keyCount; ++k) {
-            const int c = compareKeys(keys[a * keyCount + k], keys[b * keyCount + k]);
-            if (c != 0)
-                return m_sortKeys[k].second ? c > 0 : c < 0;
-        }
-        return false;
-    });
-    std::vector<Row*> sorted(m_view.size());
-    for (size_t r = 0; r < order.size(); ++r)
-        sorted[r] = m_view[order[r]];
-    m_view = std::move(sorted);
 }
 
 Row* Recordset::currentRow() const {
@@ -512,35 +423,9 @@ void Recordset::setFilter(FilterGroup) {
     setFilter(QString());
 }
 
-// The sort text as (field, descending) keys of the current fields.
-static std::vector<std::pair<int, bool>> parseSort(const QString& sort, const RowStore& store) {
-    std::vector<std::pair<int, bool>> keys;
-    const QStringList terms = sort.split(u',', Qt::SkipEmptyParts);
-    static const QRegularExpression term(
-        QStringLiteral(R"(^\s*(\[[^\]]+\]|[^\s\[\]]+)\s*(ASC|DESC)?\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    for (const QString& t : terms) {
-        if (t.trimmed().isEmpty())
-            continue;
-        const QRegularExpressionMatch m = term.match(t);
-        if (!m.hasMatch())
-            throw Error(Error::InvalidArgument,
-                        QStringLiteral("The sort order is not valid: ") + sort);
-        QString name = m.captured(1);
-        if (name.startsWith(u'['))
-            name = name.mid(1, name.size() - 2);
-        const int index = store.indexOf(name);
-        if (index < 0)
-            throw Error(Error::InvalidArgument,
-                        QStringLiteral("The sort names an unknown field '") + name + u'\'');
-        keys.emplace_back(index, m.captured(2).compare(u"DESC", Qt::CaseInsensitive) == 0);
-    }
-    return keys;
-}
-
 void Recordset::setSort(const QString& sort) {
     requireOpen();
-    std::vector<std::pair<int, bool>> keys = parseSort(sort, *m_store);
+    SortOrder::Keys keys = SortOrder::parse(sort, *m_store);
     storePending();
     Row* keep = currentRowUnchecked();
     m_sortKeys = std::move(keys);
@@ -837,7 +722,7 @@ void Recordset::Requery() {
     // Field positions may differ after a schema change: filter and sort are
     // read again against the new fields.
     m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);
-    m_sortKeys = parseSort(m_sortText, *m_store);
+    m_sortKeys = SortOrder::parse(m_sortText, *m_store);
     m_pos = -1;
     rebuildView(nullptr);
     m_pos = m_view.empty() ? -1 : 0;

@@ -150,7 +150,6 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     void rebuildView(Row* keep);
-    void sortView();
     void syncView() const;
     void moveTo(long index, EventReason reason);
     void emitMove(EventReason reason);
@@ -166,7 +165,7 @@ private:
     QString m_filterText;
     QString m_sortText;
     std::shared_ptr<FilterExpression> m_filter;
-    std::vector<std::pair<int, bool>> m_sortKeys; // column, descending
+    std::vector<std::pair<int, bool>> m_sortKeys; // field, descending (SortOrder::Keys)
     mutable std::vector<Row*> m_view;
     mutable quint64 m_viewVersion = 0;
     mutable long m_pos = -1;  // index into m_view; -1 BOF, m_view.size() EOF

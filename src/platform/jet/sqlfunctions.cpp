@@ -22,7 +22,7 @@ void resultText(sqlite3_context* ctx, const QString& s) {
 }
 
 // Year/Month/Day of "yyyy-MM-dd..." text; NULL for NULL or non-dates.
-template <int Part> void datePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+template <int Which> void dateComponent(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -33,7 +33,7 @@ template <int Part> void datePart(sqlite3_context* ctx, int, sqlite3_value** arg
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
+    sqlite3_result_int(ctx, Which == 0 ? d.year() : Which == 1 ? d.month() : d.day());
 }
 
 void sqrFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -143,11 +143,11 @@ double SqlFunctions::roundHalfEven(double value, int decimals) {
     const double scaled = value * scale;
     // Decide halves on the decimal text of the value, so that 2.675 (stored a
     // hair below) and 0.125 round as the written number does.
-    const double floorPart = std::floor(scaled);
-    const double diff = scaled - floorPart;
+    const double whole = std::floor(scaled);
+    const double diff = scaled - whole;
     double rounded;
     if (std::fabs(diff - 0.5) < 1e-9 * std::max(1.0, std::fabs(scaled)))
-        rounded = std::fmod(floorPart, 2.0) == 0.0 ? floorPart : floorPart + 1.0;
+        rounded = std::fmod(whole, 2.0) == 0.0 ? whole : whole + 1.0;
     else
         rounded = std::round(scaled);
     return rounded / scale;
@@ -207,12 +207,12 @@ int SqlFunctions::registerAll(sqlite3* db) {
         bool deterministic;
     };
     const Def defs[] = {
-        {"year", 1, datePart<0>, true},    {"month", 1, datePart<1>, true},
-        {"day", 1, datePart<2>, true},     {"sqr", 1, sqrFunction, true},
-        {"power", 2, powerFunction, true}, {"round", 1, roundFunction, true},
-        {"round", 2, roundFunction, true}, {"jet_isnull", 1, isNullFunction, true},
-        {"nz", 1, nzFunction, true},       {"nz", 2, nzFunction, true},
-        {"now", 0, nowFunction, false},    {"date", 0, dateFunction, false},
+        {"year", 1, dateComponent<0>, true}, {"month", 1, dateComponent<1>, true},
+        {"day", 1, dateComponent<2>, true},  {"sqr", 1, sqrFunction, true},
+        {"power", 2, powerFunction, true},   {"round", 1, roundFunction, true},
+        {"round", 2, roundFunction, true},   {"jet_isnull", 1, isNullFunction, true},
+        {"nz", 1, nzFunction, true},         {"nz", 2, nzFunction, true},
+        {"now", 0, nowFunction, false},      {"date", 0, dateFunction, false},
         {"like", 2, likeFunction, true},
     };
     for (const Def& d : defs) {

@@ -405,7 +405,7 @@ TEST_F(JetStatements, CommandsChangeWhatJetWould) {
         {"cost share", &JetStatements::temp,
          shares(QStringLiteral("SET MG04_INCIDENZA = MG07_COSTO / 100 * MG04_PERCUSO")), 3,
          QStringLiteral("select MG04_INCIDENZA from MG04_OPTIMIZED where MG04_ORDER = 2"), 160.0},
-        {"cost per piece, none counts as one", &JetStatements::temp,
+        {"cost per unit, none counts as one", &JetStatements::temp,
          shares(
              QStringLiteral("SET MG04_INCPEZZO = MG04_INCIDENZA / iif(iif(isnull(MG04_PZXPALLET),0,"
                             "MG04_PZXPALLET) = 0, 1, MG04_PZXPALLET)")),

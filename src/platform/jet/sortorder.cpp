@@ -1,0 +1,128 @@
+// SortOrder: parsing of sort texts and ordering of rows by precomputed keys.
+#include "platform/jet/sortorder.h"
+
+#include "platform/jet/error.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <string>
+
+namespace jet {
+
+namespace {
+
+// One sort key of one row, computed once per sort: numbers (yes/no as -1/0,
+// dates as milliseconds) or text in capitals (codes usually are already, so
+// the key shares the value's buffer); nulls sort first.
+struct SortKey {
+    enum Class { Null, Number, Text } cls = Null;
+    double number = 0;
+    const char16_t* text = nullptr; // upper-case units, owned by the row or by the sort
+    qsizetype size = 0;
+};
+
+// The key of a value. Text already in capitals (codes usually are) is used
+// where it lies; other text gets a capitalised copy kept in owned.
+SortKey sortKey(const QVariant& v, std::vector<QString>& owned) {
+    SortKey k;
+    if (v.isNull() || !v.isValid())
+        return k;
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString* text = static_cast<const QString*>(v.constData());
+        const bool upper = std::all_of(text->cbegin(), text->cend(), [](QChar c) {
+            return c.unicode() < 128 && !(c.unicode() >= u'a' && c.unicode() <= u'z');
+        });
+        if (!upper) {
+            owned.push_back(text->toUpper());
+            text = &owned.back();
+        }
+        k.cls = SortKey::Text;
+        k.text = reinterpret_cast<const char16_t*>(text->constData());
+        k.size = text->size();
+        break;
+    }
+    case QMetaType::Bool:
+        k.cls = SortKey::Number;
+        k.number = v.toBool() ? -1 : 0;
+        break;
+    case QMetaType::QDateTime:
+        k.cls = SortKey::Number;
+        k.number = double(v.toDateTime().toMSecsSinceEpoch());
+        break;
+    default:
+        k.cls = SortKey::Number;
+        k.number = v.toDouble();
+    }
+    return k;
+}
+
+int compareKeys(const SortKey& a, const SortKey& b) {
+    if (a.cls != b.cls)
+        return a.cls < b.cls ? -1 : 1;
+    if (a.cls == SortKey::Number)
+        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    // Inline comparison of the UTF-16 units: sorting makes some 300,000
+    // comparisons for 20,000 rows, and equal texts often share one buffer.
+    if (a.text == b.text && a.size == b.size)
+        return 0;
+    const int c =
+        std::char_traits<char16_t>::compare(a.text, b.text, size_t(std::min(a.size, b.size)));
+    return c != 0 ? c : a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+}
+
+} // namespace
+
+void SortOrder::apply(std::vector<Row*>& view, const Keys& sortKeys) {
+    const size_t keyCount = sortKeys.size();
+    std::vector<QString> owned;
+    owned.reserve(view.size() * keyCount); // no reallocation: keys point into it
+    std::vector<SortKey> keys(view.size() * keyCount);
+    std::vector<size_t> order(view.size());
+    for (size_t r = 0; r < view.size(); ++r) {
+        order[r] = r;
+        for (size_t k = 0; k < keyCount; ++k)
+            keys[r * keyCount + k] = sortKey(view[r]->values[sortKeys[k].first], owned);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keyCount; ++k) {
+            const int c = compareKeys(keys[a * keyCount + k], keys[b * keyCount + k]);
+            if (c != 0)
+                return sortKeys[k].second ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<Row*> sorted(view.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        sorted[r] = view[order[r]];
+    view = std::move(sorted);
+}
+
+SortOrder::Keys SortOrder::parse(const QString& sort, const RowStore& store) {
+    Keys keys;
+    const QStringList terms = sort.split(u',');
+    static const QRegularExpression term(
+        QStringLiteral(R"(^\s*(\[[^\]]+\]|[^\s\[\]]+)\s*(ASC|DESC)?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& t : terms) {
+        if (t.trimmed().isEmpty())
+            continue;
+        const QRegularExpressionMatch m = term.match(t);
+        if (!m.hasMatch())
+            throw Error(Error::InvalidArgument,
+                        QStringLiteral("The sort order is not valid: ") + sort);
+        QString name = m.captured(1);
+        if (name.startsWith(u'['))
+            name = name.mid(1, name.size() - 2);
+        const int index = store.indexOf(name);
+        if (index < 0)
+            throw Error(Error::InvalidArgument,
+                        QStringLiteral("The sort names an unknown field '") + name + u'\'');
+        keys.emplace_back(index, m.captured(2).compare(u"DESC", Qt::CaseInsensitive) == 0);
+    }
+    return keys;
+}
+
+} // namespace jet
