@@ -62,6 +62,15 @@ RecordsetModel::CachedRow RecordsetModel::readCurrent() const {
 }
 
 void RecordsetModel::reload() {
+    if (m_recordset && m_recordset->State() == jet::adStateOpen &&
+        m_recordset->editMode() != jet::adEditNone && !m_rows.empty()) {
+        // Reading through a second cursor would store the pending edit of
+        // the bound recordset first; the rows are re-read once it is stored
+        // (the recordset then reports its changed rows).
+        if (columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
     m_rows.clear();
     m_rowByKey.clear();

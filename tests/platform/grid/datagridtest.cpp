@@ -109,6 +109,12 @@ TEST_F(GridFixture, CellEditReachesTheFieldAndIsStoredOnLeavingTheRow) {
         stored(QStringLiteral("select MG01_LENGTH from MG01_CONTAINERS where MG01_ID = 1")).toInt(),
         5900)
         << "a pending edit is not stored yet";
+    grid->refresh();
+    EXPECT_EQ(
+        stored(QStringLiteral("select MG01_LENGTH from MG01_CONTAINERS where MG01_ID = 1")).toInt(),
+        5900)
+        << "refreshing the grid leaves the pending edit to the recordset";
+    EXPECT_EQ(grid->cellText(0, kLength), QStringLiteral("6100"));
 
     clickCell(2, kName);
     EXPECT_EQ(
