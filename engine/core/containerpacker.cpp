@@ -55,6 +55,7 @@ bool contains(const Space& a, const Space& b) {
 constexpr size_t kMaxBlocks = 12000;
 // The widest tree tried; far beyond what the effort allows on real loads.
 constexpr int kWidest = 4096;
+constexpr int kDeepestLookahead = 2;
 // How many blocks beyond those asked for are weighed for what they waste.
 constexpr int kExtraCandidates = 8;
 
@@ -129,18 +130,22 @@ public:
         // walks from the empty container, trying the `width` best-ranked blocks
         // for the chosen space and keeping the one whose look-ahead with greedy
         // completion loads the most.
-        int width[2] = {1, 1};
-        bool exhausted[2] = {false, false};
-        for (int round = 0; !finished() && !(exhausted[0] && exhausted[1]); ++round) {
-            const int order = round % 2;
-            if (exhausted[order]) {
-                continue;
+        // Small loads exhaust the tree long before the effort is spent; the rest
+        // goes into a deeper look-ahead.
+        for (lookahead_ = 1; lookahead_ <= kDeepestLookahead && !finished(); ++lookahead_) {
+            int width[2] = {1, 1};
+            bool exhausted[2] = {false, false};
+            for (int round = 0; !finished() && !(exhausted[0] && exhausted[1]); ++round) {
+                const int order = round % 2;
+                if (exhausted[order]) {
+                    continue;
+                }
+                acrossFirst_ = order == 1;
+                width[order] = width[order] < 4 ? width[order] + 1 : width[order] * 3 / 2;
+                // When no step had as many choices as the width, a wider tree
+                // finds nothing new.
+                exhausted[order] = !searchPass(start, width[order]) || width[order] > kWidest;
             }
-            acrossFirst_ = order == 1;
-            width[order] = width[order] < 4 ? width[order] + 1 : width[order] * 3 / 2;
-            // When no step had as many choices as the width, a wider tree
-            // finds nothing new.
-            exhausted[order] = !searchPass(start, width[order]) || width[order] > kWidest;
         }
         return result();
     }
@@ -600,9 +605,10 @@ private:
     unsigned clockChecks_ = 0;
     bool deadlineReached_ = false;
     bool acrossFirst_ = false;
-    // Each candidate is judged by the best of three further choices, each
-    // completed greedily: one level of look-ahead paid off, two did not.
-    static constexpr int lookahead_ = 1;
+    // Each candidate is judged by the best of three further choices (and of
+    // three after each of those, once the first level is exhausted), each
+    // completed greedily.
+    int lookahead_ = 1;
     static constexpr int lookaheadWidth_ = 3;
     State best_;
 };
