@@ -166,6 +166,8 @@ QVariant literal(const QVariant& value, int kind) {
                        QLatin1Char('\''));
     case Intero: {
         const double d = std::floor(readNumber(value));
+        if (!(std::fabs(d) < 9.2e18))
+            throw AppError(QStringLiteral("Overflow"));
         return QString::number(static_cast<qint64>(d));
     }
     case Decimale:

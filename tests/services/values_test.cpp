@@ -78,7 +78,8 @@ TEST(FormatoDB, TextThatIsNoNumberIsReportedAndNeverReachesTheStatement) {
     EXPECT_FALSE(
         bFunction::FormatoDB(QStringLiteral("1; DELETE * FROM MG02_BOXES"), 2, false).isValid());
     EXPECT_FALSE(bFunction::FormatoDB(QStringLiteral("abc"), 1, false).isValid());
-    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_FALSE(bFunction::FormatoDB(1e30, 1, false).isValid()) << "beyond a whole number";
+    ASSERT_EQ(dialogs.shown.size(), 3);
     EXPECT_TRUE(
         dialogs.shown.at(0).content.contains(QStringLiteral("Routine: bFunction.FormatoDB()")));
 }
