@@ -13,6 +13,7 @@ namespace brimloload {
 namespace {
 
 constexpr double kSingleTypeSeconds = 0.6;
+constexpr double kSearchShareOfSeveral = 0.8;
 
 bool throughOpening(LoadSide side) {
     return side != LoadSide::Top;
@@ -413,7 +414,10 @@ LoadPlan planLoad(const LoadRequest& request, const PlannerLimits& limits) {
         }
         PlannerLimits share = limits;
         share.effort = limits.effort / runs;
-        share.searchSeconds = std::max(0.0, (limits.searchSeconds - spent) / (runs - i));
+        // Each container also needs its blocks built and its plan ordered, which
+        // the search's share does not count: keep a margin for them.
+        share.searchSeconds =
+            std::max(0.0, (kSearchShareOfSeveral * limits.searchSeconds - spent) / (runs - i));
         share.timeLimitSeconds = std::max(0.0, limits.timeLimitSeconds - spent);
         LoadPlan plan = Planner(request, share, emphasis[i]).run();
         timedOut = timedOut || plan.outcome.timedOut;
