@@ -39,7 +39,7 @@ struct Options {
     std::vector<std::string> sets = {"thpack1", "thpack2", "thpack3", "thpack4", "thpack5",
                                      "thpack6", "thpack7", "thpack8", "thpack9"};
     int first = 10;
-    double budget = 5.0;
+    double budget = 4.6; // search seconds, leaving room for the rest of the call within 5 s
     int jobs = 8;
     bool verbose = false;
     bool pieces = false;
