@@ -166,11 +166,10 @@ int main(int argc, char** argv) {
     const double textFilter = bestMs(
         [&] { rs.setFilter(QStringLiteral("MG02_NAME LIKE '*number 1*'  AND MG02_QTA = 3 ")); });
     rs.setFilter(QString());
-    const double sort = bestMs([&] {
-                            rs.setSort(QStringLiteral("MG02_DESTIN_AN01 asc, MG02_CODE desc"));
-                            rs.setSort(QString());
-                        }) /
-                        2;
+    // The sort alone is timed; clearing it again is not.
+    const double sort =
+        bestMs([&] { rs.setSort(QStringLiteral("MG02_DESTIN_AN01 asc, MG02_CODE desc")); },
+               [&] { rs.setSort(QString()); });
     double walk = 1e9;
     const double cloneAndWalk = bestMs([&] {
         auto clone = rs.Clone();

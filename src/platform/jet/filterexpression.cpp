@@ -122,7 +122,7 @@ bool isNumericKind(JetKind k) {
 // The comparable form of a row value for a field kind.
 FilterExpression::Literal fromValue(const QVariant& v, JetKind kind) {
     FilterExpression::Literal l;
-    if (v.isNull() || !v.isValid()) {
+    if (!v.isValid()) { // stored NULLs are invalid variants
         l.isNull = true;
         return l;
     }
@@ -452,11 +452,11 @@ bool FilterExpression::eval(int index, const Row& row) const {
         return !eval(n.children.front(), row);
     case NodeType::IsNull: {
         const QVariant& v = row.values[n.field];
-        return (v.isNull() || !v.isValid()) != n.negate;
+        return !v.isValid() != n.negate;
     }
     case NodeType::Like: {
         const QVariant& v = row.values[n.field];
-        if (v.isNull())
+        if (!v.isValid())
             return false;
         return SqlFunctions::likeMatch(n.pattern, v.toString()) != n.negate;
     }

@@ -17,6 +17,8 @@
 
 namespace jet {
 
+// A NULL is always stored as an invalid QVariant (never a typed null), so
+// hot loops test isValid(), which is far cheaper than isNull().
 struct Row {
     std::vector<QVariant> values;
     std::vector<QVariant> edit; // the pending edit, empty when none

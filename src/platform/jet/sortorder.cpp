@@ -27,7 +27,7 @@ struct SortKey {
 // where it lies; other text gets a capitalised copy kept in owned.
 SortKey sortKey(const QVariant& v, std::vector<QString>& owned) {
     SortKey k;
-    if (v.isNull() || !v.isValid())
+    if (!v.isValid()) // stored NULLs are invalid variants (cheaper to test than isNull)
         return k;
     switch (v.typeId()) {
     case QMetaType::QString: {
