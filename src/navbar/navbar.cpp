@@ -1,12 +1,9 @@
 // NavBar: see navbar.h.
 #include "navbar/navbar.h"
 
-#include "navbar/hotbuttonmarker.h"
 #include "navbar/navbutton.h"
 #include "navbar/propertystore.h"
 #include "navbar/separatorline.h"
-
-#include <QFont>
 
 namespace Trackpane {
 
@@ -66,25 +63,11 @@ std::vector<std::pair<QString, QVariant>> persistedDefaults() {
     };
 }
 
-QString key(const char* name) {
-    return QString::fromLatin1(name);
-}
-
 } // namespace
 
-NavBar::NavBar(QWidget* parent)
-    : QWidget(parent), store_(std::make_unique<PropertyStore>(persistedDefaults())),
-      hot_(std::make_unique<HotButtonMarker>()) {
-    // Tahoma is rare on Linux; the condensed face keeps the captions inside
-    // their buttons as Tahoma does.
-    QFont barFont;
-    barFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
-    barFont.setPointSizeF(8.25);
-    setFont(barFont);
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
+NavBar::NavBar(QWidget* parent) : ButtonBar(persistedDefaults(), parent) {
     createControls();
-    Layout();
+    relayout();
 }
 
 NavBar::~NavBar() = default;
@@ -201,15 +184,11 @@ void NavBar::createControls() {
          &NavBar::PercorsoSuMappa},
     };
 
-    int tabIndex = 0;
     for (const ButtonDef& def : defs) {
         QWidget* owner = def.group == Navigator ? picNavigator : def.group == Maps ? picMaps : this;
-        auto* button = new NavButton(key(def.name), QString::fromUtf8(def.tag), tabIndex++,
-                                     def.iconSize, owner);
-        button->setGeometry(def.geometry);
+        NavButton* button = addButton(def.name, def.tag, def.iconSize, owner, def.geometry);
         this->*def.field = button;
         connect(button, &QAbstractButton::clicked, this, def.event);
-        connect(button, &NavButton::PointerMoved, this, &NavBar::CheckMouseIn);
     }
 
     for (int i = 0; i < kLineCount; ++i) {
@@ -224,83 +203,77 @@ void NavBar::createControls() {
 
 // --- Properties ------------------------------------------------------------
 
-bool NavBar::EnableNoFiltro() const {
-    return store_->flag(key("EnableNoFiltro"));
-}
-void NavBar::setEnableNoFiltro(bool value) {
-    writeFlag("EnableNoFiltro", value);
-}
 QString NavBar::TextAzzeraPercorso() const {
-    return store_->text(key("TextAzzeraPercorso"));
+    return text("TextAzzeraPercorso");
 }
 void NavBar::setTextAzzeraPercorso(const QString& value) {
     writeText("TextAzzeraPercorso", value);
     cmdAzzeraOrdinamento->setText(value);
 }
 QString NavBar::TextOrdinaDestinazioni() const {
-    return store_->text(key("TextOrdinaDestinazioni"));
+    return text("TextOrdinaDestinazioni");
 }
 void NavBar::setTextOrdinaDestinazioni(const QString& value) {
     writeText("TextOrdinaDestinazioni", value);
     cmdOrdinaDestinazioni->setText(value);
 }
 QString NavBar::TextPercorsoSuMappa() const {
-    return store_->text(key("TextPercorsoSuMappa"));
+    return text("TextPercorsoSuMappa");
 }
 void NavBar::setTextPercorsoSuMappa(const QString& value) {
     writeText("TextPercorsoSuMappa", value);
     cmdPercorsoSuMappa->setText(value);
 }
 QString NavBar::TextOrdinaConGMaps() const {
-    return store_->text(key("TextOrdinaConGMaps"));
+    return text("TextOrdinaConGMaps");
 }
 void NavBar::setTextOrdinaConGMaps(const QString& value) {
     writeText("TextOrdinaConGMaps", value);
 }
 QString NavBar::TextNoFiltro() const {
-    return store_->text(key("TextNoFiltro"));
+    return text("TextNoFiltro");
 }
 void NavBar::setTextNoFiltro(const QString& value) {
     writeText("TextNoFiltro", value);
     cmdDelFilter->setText(value);
 }
 QString NavBar::TextEsportaExcel() const {
-    return store_->text(key("TextEsportaExcel"));
+    return text("TextEsportaExcel");
 }
 void NavBar::setTextEsportaExcel(const QString& value) {
     writeText("TextEsportaExcel", value);
     cmdExportExcel->setText(value);
 }
 QString NavBar::TextCaricaInMagazzino() const {
-    return store_->text(key("TextCaricaInMagazzino"));
+    return text("TextCaricaInMagazzino");
 }
 void NavBar::setTextCaricaInMagazzino(const QString& value) {
     writeText("TextCaricaInMagazzino", value);
     cmdCaricaMagazzino->setText(value);
 }
 QString NavBar::TextCalcolaPezzi() const {
-    return store_->text(key("TextCalcolaPezzi"));
+    return text("TextCalcolaPezzi");
 }
 void NavBar::setTextCalcolaPezzi(const QString& value) {
     writeText("TextCalcolaPezzi", value);
     cmdCalcolaPezzi->setText(value);
 }
 QString NavBar::TextAggiungi() const {
-    return store_->text(key("TextAggiungi"));
+    return text("TextAggiungi");
 }
 void NavBar::setTextAggiungi(const QString& value) {
     writeText("TextAggiungi", value);
     cmdAdd->setText(value);
 }
 QString NavBar::TextElimina() const {
-    return store_->text(key("TextElimina"));
+    return text("TextElimina");
 }
 void NavBar::setTextElimina(const QString& value) {
     writeText("TextElimina", value);
     cmdDel->setText(value);
 }
 QString NavBar::TextEliminaTutti() const {
-    return store_->text(key("TextEliminaTutti"));
+    return text("TextEliminaTutti");
 }
 void NavBar::setTextEliminaTutti(const QString& value) {
     writeText("TextEliminaTutti", value);
@@ -310,7 +283,7 @@ void NavBar::setTextEliminaTutti(const QString& value) {
 // The lower row's captions show only while the lower row does; the four
 // navigation buttons carry captions only while it is hidden.
 QString NavBar::TextDeselTutti() const {
-    return store_->text(key("TextDeselTutti"));
+    return text("TextDeselTutti");
 }
 void NavBar::setTextDeselTutti(const QString& value) {
     writeText("TextDeselTutti", value);
@@ -318,7 +291,7 @@ void NavBar::setTextDeselTutti(const QString& value) {
         cmdDeselAll->setText(value);
 }
 QString NavBar::TextSelTutti() const {
-    return store_->text(key("TextSelTutti"));
+    return text("TextSelTutti");
 }
 void NavBar::setTextSelTutti(const QString& value) {
     writeText("TextSelTutti", value);
@@ -326,7 +299,7 @@ void NavBar::setTextSelTutti(const QString& value) {
         cmdSelAll->setText(value);
 }
 QString NavBar::TextZero() const {
-    return store_->text(key("TextZero"));
+    return text("TextZero");
 }
 void NavBar::setTextZero(const QString& value) {
     writeText("TextZero", value);
@@ -334,7 +307,7 @@ void NavBar::setTextZero(const QString& value) {
         cmdZero->setText(value);
 }
 QString NavBar::TextInizio() const {
-    return store_->text(key("TextInizio"));
+    return text("TextInizio");
 }
 void NavBar::setTextInizio(const QString& value) {
     writeText("TextInizio", value);
@@ -342,7 +315,7 @@ void NavBar::setTextInizio(const QString& value) {
         cmdInizio->setText(value);
 }
 QString NavBar::TextIndietro() const {
-    return store_->text(key("TextIndietro"));
+    return text("TextIndietro");
 }
 void NavBar::setTextIndietro(const QString& value) {
     writeText("TextIndietro", value);
@@ -350,7 +323,7 @@ void NavBar::setTextIndietro(const QString& value) {
         cmdIndietro->setText(value);
 }
 QString NavBar::TextAvanti() const {
-    return store_->text(key("TextAvanti"));
+    return text("TextAvanti");
 }
 void NavBar::setTextAvanti(const QString& value) {
     writeText("TextAvanti", value);
@@ -358,7 +331,7 @@ void NavBar::setTextAvanti(const QString& value) {
         cmdAvanti->setText(value);
 }
 QString NavBar::TextFine() const {
-    return store_->text(key("TextFine"));
+    return text("TextFine");
 }
 void NavBar::setTextFine(const QString& value) {
     writeText("TextFine", value);
@@ -366,119 +339,32 @@ void NavBar::setTextFine(const QString& value) {
         cmdFine->setText(value);
 }
 
-bool NavBar::DisplayNavigator() const {
-    return store_->flag(key("DisplayNavigator"));
-}
-void NavBar::setDisplayNavigator(bool value) {
-    writeFlag("DisplayNavigator", value);
-}
-bool NavBar::DisplaySelTutti() const {
-    return store_->flag(key("DisplaySelTutti"));
-}
-void NavBar::setDisplaySelTutti(bool value) {
-    writeFlag("DisplaySelTutti", value);
-}
-bool NavBar::DisplayAggiungi() const {
-    return store_->flag(key("DisplayAggiungi"));
-}
-void NavBar::setDisplayAggiungi(bool value) {
-    writeFlag("DisplayAggiungi", value);
-}
-bool NavBar::DisplayElimina() const {
-    return store_->flag(key("DisplayElimina"));
-}
-void NavBar::setDisplayElimina(bool value) {
-    writeFlag("DisplayElimina", value);
-}
-bool NavBar::DisplayEliminaTutti() const {
-    return store_->flag(key("DisplayEliminaTutti"));
-}
-void NavBar::setDisplayEliminaTutti(bool value) {
-    writeFlag("DisplayEliminaTutti", value);
-}
-bool NavBar::DisplayNoFiltro() const {
-    return store_->flag(key("DisplayNoFiltro"));
-}
-void NavBar::setDisplayNoFiltro(bool value) {
-    writeFlag("DisplayNoFiltro", value);
-}
-bool NavBar::DisplayEsportaExcel() const {
-    return store_->flag(key("DisplayEsportaExcel"));
-}
-void NavBar::setDisplayEsportaExcel(bool value) {
-    writeFlag("DisplayEsportaExcel", value);
-}
 bool NavBar::DisplayOrderMaps() const {
-    return store_->flag(key("DisplayOrderMaps"));
+    return flag("DisplayOrderMaps");
 }
 void NavBar::setDisplayOrderMaps(bool value) {
     writeFlag("DisplayOrderMaps", value);
 }
 bool NavBar::DisplayCaricaMagazzino() const {
-    return store_->flag(key("DisplayCaricaMagazzino"));
+    return flag("DisplayCaricaMagazzino");
 }
 void NavBar::setDisplayCaricaMagazzino(bool value) {
     writeFlag("DisplayCaricaMagazzino", value);
 }
 bool NavBar::DisplayCalcolaPezzi() const {
-    return store_->flag(key("DisplayCalcolaPezzi"));
+    return flag("DisplayCalcolaPezzi");
 }
 void NavBar::setDisplayCalcolaPezzi(bool value) {
     writeFlag("DisplayCalcolaPezzi", value);
-}
-
-quint32 NavBar::BackColor() const {
-    return store_->colour(key("BackColor"));
-}
-void NavBar::setBackColor(quint32 value) {
-    store_->set(key("BackColor"), QVariant(value));
-    emit PropertyChanged(key("BackColor"));
-}
-
-void NavBar::writeFlag(const char* name, bool value) {
-    store_->set(key(name), value);
-    emit PropertyChanged(key(name));
-    Layout();
-}
-
-void NavBar::writeText(const char* name, const QString& value) {
-    store_->set(key(name), value);
-    emit PropertyChanged(key(name));
-}
-
-// --- Saved design ----------------------------------------------------------
-
-void NavBar::WriteProperties(QVariantMap& bag) const {
-    store_->write(bag);
-}
-
-void NavBar::ReadProperties(const QVariantMap& bag) {
-    store_->read(bag);
 }
 
 QStringList NavBar::PersistedKeys() {
     return PropertyStore(persistedDefaults()).keys();
 }
 
-// --- Layout and pointer ----------------------------------------------------
-
-void NavBar::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Layout();
-}
-
-void NavBar::showEvent(QShowEvent* event) {
-    // Showing is where a loaded bar first gets its size from the host.
-    Layout();
-    QWidget::showEvent(event);
-}
+// --- Layout ----------------------------------------------------------------
 
 void NavBar::Layout() {
-    // Setting the bar's own size below brings a resize, which lays out again.
-    if (layingOut_)
-        return;
-    layingOut_ = true;
-
     // Every group and button is shown exactly when its flag says so, also
     // after a load, which only stores the flags.
     int x = 0;
@@ -560,12 +446,6 @@ void NavBar::Layout() {
     // would come to -1 and is made empty instead.
     x -= 1;
     setFixedSize(qMax(0, x), kBarHeight);
-    layingOut_ = false;
-}
-
-void NavBar::CheckMouseIn(NavButton* button) {
-    if (hot_->CheckMouseIn(button->TabIndex()))
-        emit MouseIn(button);
 }
 
 } // namespace Trackpane

@@ -4,27 +4,21 @@
 // group of three route buttons. The host chooses the groups and captions at
 // design time; the bar lays out what it shows from left to right, sizes
 // itself (always 70 pixels high), turns every click into an event of its
-// own and reports through MouseIn the button the pointer moved onto.
+// own and reports through MouseIn the button the pointer moved onto. The
+// flags and events it shares with NavBarMini, the saved design and the
+// pointer reports come from ButtonBar.
 #pragma once
 
-#include "navbar/trackpaneexport.h"
+#include "navbar/buttonbar.h"
 
-#include <QVariantMap>
-#include <QWidget>
-
-#include <memory>
 #include <vector>
 
 namespace Trackpane {
 
-class HotButtonMarker;
-class NavButton;
-class PropertyStore;
 class SeparatorLine;
 
-class TRACKPANE_EXPORT NavBar : public QWidget {
+class TRACKPANE_EXPORT NavBar : public ButtonBar {
     Q_OBJECT
-    Q_PROPERTY(bool EnableNoFiltro READ EnableNoFiltro WRITE setEnableNoFiltro)
     Q_PROPERTY(QString TextAzzeraPercorso READ TextAzzeraPercorso WRITE setTextAzzeraPercorso)
     Q_PROPERTY(
         QString TextOrdinaDestinazioni READ TextOrdinaDestinazioni WRITE setTextOrdinaDestinazioni)
@@ -44,18 +38,10 @@ class TRACKPANE_EXPORT NavBar : public QWidget {
     Q_PROPERTY(QString TextIndietro READ TextIndietro WRITE setTextIndietro)
     Q_PROPERTY(QString TextAvanti READ TextAvanti WRITE setTextAvanti)
     Q_PROPERTY(QString TextFine READ TextFine WRITE setTextFine)
-    Q_PROPERTY(bool DisplayNavigator READ DisplayNavigator WRITE setDisplayNavigator)
-    Q_PROPERTY(bool DisplaySelTutti READ DisplaySelTutti WRITE setDisplaySelTutti)
-    Q_PROPERTY(bool DisplayAggiungi READ DisplayAggiungi WRITE setDisplayAggiungi)
-    Q_PROPERTY(bool DisplayElimina READ DisplayElimina WRITE setDisplayElimina)
-    Q_PROPERTY(bool DisplayEliminaTutti READ DisplayEliminaTutti WRITE setDisplayEliminaTutti)
-    Q_PROPERTY(bool DisplayNoFiltro READ DisplayNoFiltro WRITE setDisplayNoFiltro)
-    Q_PROPERTY(bool DisplayEsportaExcel READ DisplayEsportaExcel WRITE setDisplayEsportaExcel)
     Q_PROPERTY(bool DisplayOrderMaps READ DisplayOrderMaps WRITE setDisplayOrderMaps)
     Q_PROPERTY(
         bool DisplayCaricaMagazzino READ DisplayCaricaMagazzino WRITE setDisplayCaricaMagazzino)
     Q_PROPERTY(bool DisplayCalcolaPezzi READ DisplayCalcolaPezzi WRITE setDisplayCalcolaPezzi)
-    Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
     Q_PROPERTY(QString TextZero READ TextZero WRITE setTextZero)
 
 public:
@@ -67,8 +53,6 @@ public:
     // name and then applies itself: a text sets its button's caption (some
     // only while DisplaySelTutti allows them to show), a flag shows or hides
     // its group or button and lays the bar out again.
-    bool EnableNoFiltro() const;
-    void setEnableNoFiltro(bool value);
     QString TextAzzeraPercorso() const;
     void setTextAzzeraPercorso(const QString& value);
     QString TextOrdinaDestinazioni() const;
@@ -104,50 +88,19 @@ public:
     void setTextAvanti(const QString& value);
     QString TextFine() const;
     void setTextFine(const QString& value);
-    bool DisplayNavigator() const;
-    void setDisplayNavigator(bool value);
-    bool DisplaySelTutti() const;
-    void setDisplaySelTutti(bool value);
-    bool DisplayAggiungi() const;
-    void setDisplayAggiungi(bool value);
-    bool DisplayElimina() const;
-    void setDisplayElimina(bool value);
-    bool DisplayEliminaTutti() const;
-    void setDisplayEliminaTutti(bool value);
-    bool DisplayNoFiltro() const;
-    void setDisplayNoFiltro(bool value);
-    bool DisplayEsportaExcel() const;
-    void setDisplayEsportaExcel(bool value);
     bool DisplayOrderMaps() const;
     void setDisplayOrderMaps(bool value);
     bool DisplayCaricaMagazzino() const;
     void setDisplayCaricaMagazzino(bool value);
     bool DisplayCalcolaPezzi() const;
     void setDisplayCalcolaPezzi(bool value);
-    // A Windows colour value (system colours allowed); stored and persisted
-    // only, nothing is painted with it.
-    quint32 BackColor() const;
-    void setBackColor(quint32 value);
     QString TextZero() const;
     void setTextZero(const QString& value);
 
-    // The host's saved design: WriteProperties puts every value that differs
-    // from its default into `bag` under the property's name; ReadProperties
-    // takes each key (a missing one as its default) and only stores it: the
-    // next layout (resize or show) applies the values.
-    void WriteProperties(QVariantMap& bag) const;
-    void ReadProperties(const QVariantMap& bag);
     // The persisted property names in the order they are saved and loaded.
     static QStringList PersistedKeys();
 
 signals:
-    void PropertyChanged(const QString& name);
-
-    void Aggiungi();
-    void Elimina();
-    void EliminaTutti();
-    void NoFilter();
-    void EsportaExcel();
     void CaricaMagazzino();
     void CalcolaPezzi();
     void AzzeraOrdinamento();
@@ -155,33 +108,13 @@ signals:
     void PercorsoSuMappa();
     // Belongs to the bar's event set but is never raised: no button has it.
     void OrdinaConGMaps();
-    void Inizio();
-    void Indietro();
-    void Avanti();
-    void Ultimo();
-    void SelezionaTutti();
-    void DeselezionaTutti();
     void AzzeraQuantita();
-    // The pointer moved onto a button other than the one reported last;
-    // `Ctrl` is that button, whose Tag is its hint text.
-    void MouseIn(Trackpane::NavButton* Ctrl);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
-    void writeFlag(const char* key, bool value);
-    void writeText(const char* key, const QString& value);
-    void CheckMouseIn(NavButton* button);
     // Places what the flags show from left to right, applies captions and
     // the enabled state, and sizes the bar.
-    void Layout();
-
-    std::unique_ptr<PropertyStore> store_;
-    std::unique_ptr<HotButtonMarker> hot_;
-    bool layingOut_ = false;
+    void Layout() override;
 
     QWidget* picNavigator = nullptr;
     QWidget* picMaps = nullptr;

@@ -1,12 +1,9 @@
 // NavBarMini: see navbarmini.h.
 #include "navbar/navbarmini.h"
 
-#include "navbar/hotbuttonmarker.h"
 #include "navbar/navbutton.h"
 #include "navbar/propertystore.h"
 #include "navbar/separatorline.h"
-
-#include <QFont>
 
 namespace Trackpane {
 
@@ -34,25 +31,11 @@ std::vector<std::pair<QString, QVariant>> persistedDefaults() {
     };
 }
 
-QString key(const char* name) {
-    return QString::fromLatin1(name);
-}
-
 } // namespace
 
-NavBarMini::NavBarMini(QWidget* parent)
-    : QWidget(parent), store_(std::make_unique<PropertyStore>(persistedDefaults())),
-      hot_(std::make_unique<HotButtonMarker>()) {
-    // Tahoma is rare on Linux; the condensed face keeps the captions inside
-    // their buttons as Tahoma does.
-    QFont barFont;
-    barFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
-    barFont.setPointSizeF(8.25);
-    setFont(barFont);
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
+NavBarMini::NavBarMini(QWidget* parent) : ButtonBar(persistedDefaults(), parent) {
     createControls();
-    Layout();
+    relayout();
 }
 
 NavBarMini::~NavBarMini() = default;
@@ -93,14 +76,11 @@ void NavBarMini::createControls() {
          &NavBarMini::EsportaExcel},
     };
 
-    int tabIndex = 0;
     for (const ButtonDef& def : defs) {
-        auto* button =
-            new NavButton(key(def.name), QString::fromUtf8(def.tag), tabIndex++, 16, def.owner);
-        button->setGeometry(def.left, 0, kButtonSize, kButtonSize);
+        NavButton* button = addButton(def.name, def.tag, 16, def.owner,
+                                      QRect(def.left, 0, kButtonSize, kButtonSize));
         this->*def.field = button;
         connect(button, &QAbstractButton::clicked, this, def.event);
-        connect(button, &NavButton::PointerMoved, this, &NavBarMini::CheckMouseIn);
     }
 
     // Line 0 stands ahead of the selection group, 1 ahead of the add and
@@ -112,96 +92,11 @@ void NavBarMini::createControls() {
     }
 }
 
-bool NavBarMini::EnableNoFiltro() const {
-    return store_->flag(key("EnableNoFiltro"));
-}
-void NavBarMini::setEnableNoFiltro(bool value) {
-    writeFlag("EnableNoFiltro", value);
-}
-bool NavBarMini::DisplayNavigator() const {
-    return store_->flag(key("DisplayNavigator"));
-}
-void NavBarMini::setDisplayNavigator(bool value) {
-    writeFlag("DisplayNavigator", value);
-}
-bool NavBarMini::DisplaySelTutti() const {
-    return store_->flag(key("DisplaySelTutti"));
-}
-void NavBarMini::setDisplaySelTutti(bool value) {
-    writeFlag("DisplaySelTutti", value);
-}
-bool NavBarMini::DisplayAggiungi() const {
-    return store_->flag(key("DisplayAggiungi"));
-}
-void NavBarMini::setDisplayAggiungi(bool value) {
-    writeFlag("DisplayAggiungi", value);
-}
-bool NavBarMini::DisplayElimina() const {
-    return store_->flag(key("DisplayElimina"));
-}
-void NavBarMini::setDisplayElimina(bool value) {
-    writeFlag("DisplayElimina", value);
-}
-bool NavBarMini::DisplayEliminaTutti() const {
-    return store_->flag(key("DisplayEliminaTutti"));
-}
-void NavBarMini::setDisplayEliminaTutti(bool value) {
-    writeFlag("DisplayEliminaTutti", value);
-}
-bool NavBarMini::DisplayNoFiltro() const {
-    return store_->flag(key("DisplayNoFiltro"));
-}
-void NavBarMini::setDisplayNoFiltro(bool value) {
-    writeFlag("DisplayNoFiltro", value);
-}
-bool NavBarMini::DisplayEsportaExcel() const {
-    return store_->flag(key("DisplayEsportaExcel"));
-}
-void NavBarMini::setDisplayEsportaExcel(bool value) {
-    writeFlag("DisplayEsportaExcel", value);
-}
-
-quint32 NavBarMini::BackColor() const {
-    return store_->colour(key("BackColor"));
-}
-void NavBarMini::setBackColor(quint32 value) {
-    store_->set(key("BackColor"), QVariant(value));
-    emit PropertyChanged(key("BackColor"));
-}
-
-void NavBarMini::writeFlag(const char* name, bool value) {
-    store_->set(key(name), value);
-    emit PropertyChanged(key(name));
-    Layout();
-}
-
-void NavBarMini::WriteProperties(QVariantMap& bag) const {
-    store_->write(bag);
-}
-
-void NavBarMini::ReadProperties(const QVariantMap& bag) {
-    store_->read(bag);
-}
-
 QStringList NavBarMini::PersistedKeys() {
     return PropertyStore(persistedDefaults()).keys();
 }
 
-void NavBarMini::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Layout();
-}
-
-void NavBarMini::showEvent(QShowEvent* event) {
-    Layout();
-    QWidget::showEvent(event);
-}
-
 void NavBarMini::Layout() {
-    if (layingOut_)
-        return;
-    layingOut_ = true;
-
     // Each separator keeps one empty pixel on either side.
     const auto separator = [this](int index, bool shown, int& left) {
         Ln[index]->setVisible(shown);
@@ -251,12 +146,6 @@ void NavBarMini::Layout() {
     cmdDelFilter->setEnabled(EnableNoFiltro());
 
     setFixedSize(left, kBarHeight);
-    layingOut_ = false;
-}
-
-void NavBarMini::CheckMouseIn(NavButton* button) {
-    if (hot_->CheckMouseIn(button->TabIndex()))
-        emit MouseIn(button);
 }
 
 } // namespace Trackpane
