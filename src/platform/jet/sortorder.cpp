@@ -81,7 +81,13 @@ void SortOrder::apply(std::vector<Row*>& view, const Keys& sortKeys) {
     owned.reserve(view.size() * keyCount); // no reallocation: keys point into it
     std::vector<SortKey> keys(view.size() * keyCount);
     std::vector<size_t> order(view.size());
+    // The values of 20,000 rows lie far apart in memory: fetching those of
+    // rows a little ahead keeps the loop from waiting on each one.
+    constexpr size_t ahead = 16;
     for (size_t r = 0; r < view.size(); ++r) {
+        if (r + ahead < view.size())
+            for (size_t k = 0; k < keyCount; ++k)
+                __builtin_prefetch(&view[r + ahead]->values[sortKeys[k].first]);
         order[r] = r;
         for (size_t k = 0; k < keyCount; ++k)
             keys[r * keyCount + k] = sortKey(view[r]->values[sortKeys[k].first], owned);
