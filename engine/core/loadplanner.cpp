@@ -155,7 +155,14 @@ private:
             } else if (!lightEnough) {
                 plan_.outcome.someBoxTooHeavy = true;
             } else {
-                remaining_[i] = b.quantity;
+                // No more than all offered containers could hold by volume: keeps
+                // the volume sums of absurd quantities within range.
+                double room = 0;
+                for (const ContainerType& c : request_.containers) {
+                    room += double(c.quantity) *
+                            std::floor(double(containerVolume(c)) / double(boxVolume(b)));
+                }
+                remaining_[i] = int64_t(std::min(double(b.quantity), room));
                 dests.push_back(b.dest);
                 largestBox_ = std::max(largestBox_, boxVolume(b));
             }

@@ -82,6 +82,19 @@ Length size(double value) {
     return Length(std::llround(value));
 }
 
+// Sizes beyond a kilometre are no load space or box of this world; refusing
+// them keeps every volume the planner computes within range.
+constexpr double kLargestSize = 1e6;
+
+bool sizesInRange(std::initializer_list<double> sizes) {
+    for (double s : sizes) {
+        if (std::fabs(s) > kLargestSize) {
+            return false;
+        }
+    }
+    return true;
+}
+
 LoadSide sideOf(double code) {
     switch (int(code)) {
     case 1:
@@ -135,7 +148,7 @@ ExchangeDatabase::Status ExchangeDatabase::readRequest(LoadRequest& request) {
             }
             v[c] = *value;
         }
-        if (v[6] < 0) {
+        if (v[6] < 0 || !sizesInRange({v[2], v[3], v[4]})) {
             return Status::BadInput;
         }
         ContainerType t{int64_t(v[0]), text(s, 1), size(v[2]),   size(v[3]), size(v[4]),
@@ -161,6 +174,9 @@ ExchangeDatabase::Status ExchangeDatabase::readRequest(LoadRequest& request) {
                   uprightOnly(s, 5), int64_t(v[6]), v[7],       int64_t(v[8]), int(v[9])};
         if (b.quantity <= 0) {
             continue;
+        }
+        if (!sizesInRange({v[2], v[3], v[4]})) {
+            return Status::BadInput;
         }
         if (b.width <= 0 || b.length <= 0 || b.height <= 0 || b.weight < 0) {
             return Status::BadInput;

@@ -31,7 +31,7 @@ public:
     // size or quantity of 0 or less offer nothing and are left out; so are box
     // rows with a quantity of 0 or less. A box row with a size of 0 or less, a
     // negative weight or maximum weight, or a text where a number belongs, makes
-    // the whole input BadInput.
+    // the whole input BadInput; so does any size beyond a kilometre.
     Status readRequest(LoadRequest& request);
 
     // Replaces LoadTable's rows with the plan, IDs 1, 2, … in loading order.

@@ -161,6 +161,12 @@ TEST_F(EngineTest, ResultCodesAndCountsOnKnownLoads) {
          {{1, 16}},
          2},
         {"no container offered", {}, {box(1, 500, 500, 500, 1)}, 3, {{1, 0}}, 0},
+        {"absurd quantity",
+         {container(1, 1000, 1000, 1000, 2)},
+         {box(1, 500, 500, 500, 2000000000)},
+         2,
+         {{1, 16}},
+         2},
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +323,7 @@ TEST_F(EngineTest, BadInputAndBadCalls) {
         {"text for a size", "UPDATE BoxDataTable SET Width = 'wide'", 4},
         {"box of size 0", "UPDATE BoxDataTable SET Height = 0", 4},
         {"negative weight", "UPDATE BoxDataTable SET Weight = -1", 4},
+        {"container beyond a kilometre", "UPDATE ContainerTable SET Length = 2000000000", 4},
         {"load table without a column",
          "DROP TABLE LoadTable; CREATE TABLE LoadTable (ID LONG NOT NULL PRIMARY KEY, BoxID LONG)",
          4},
