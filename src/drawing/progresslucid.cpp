@@ -28,41 +28,16 @@ qint16 toShort(double value) {
 
 } // namespace
 
-ProgressLucid::ProgressLucid(QWidget* parent) : MouseSurface(parent) {
+ProgressLucid::ProgressLucid(QWidget* parent) : GlossySurface(parent) {
     resize(200, 20);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ProgressLucid::changed(const char* name) {
-    emit PropertyChanged(QString::fromLatin1(name));
+void ProgressLucid::redrawAfterWrite() {
     lastPaintedWidth_ = -1;
     drawAtOnce();
 }
 
-void ProgressLucid::setAltezzaSpecchio(double value) {
-    AltezzaSpecchio_ = std::clamp(value, 0.0, 1.0);
-    changed("AltezzaSpecchio");
-}
-void ProgressLucid::setSfumatura(int index, const char* name, qint16 value) {
-    Sfumatura_[index] = std::clamp<qint16>(value, 0, 255);
-    changed(name);
-}
-void ProgressLucid::setSfumatura1(qint16 value) {
-    setSfumatura(0, "Sfumatura1", value);
-}
-void ProgressLucid::setSfumatura2(qint16 value) {
-    setSfumatura(1, "Sfumatura2", value);
-}
-void ProgressLucid::setSfumatura3(qint16 value) {
-    setSfumatura(2, "Sfumatura3", value);
-}
-void ProgressLucid::setSfumatura4(qint16 value) {
-    setSfumatura(3, "Sfumatura4", value);
-}
-void ProgressLucid::setBorderColor(OleColor value) {
-    BorderColor_ = value;
-    changed("BorderColor");
-}
 void ProgressLucid::setBarColor(OleColor value) {
     BarColor_ = value;
     changed("BarColor");
@@ -131,7 +106,6 @@ bool ProgressLucid::PaintBar() {
     const double w = width();
     const double h = height();
     const double f = w / MaxValue_ * Value_;
-    const double m = h * AltezzaSpecchio_;
     const double percent = 100 / MaxValue_ * Value_;
     const qint16 filled = toShort(f);
     if (filled == lastPaintedWidth_)
@@ -143,7 +117,7 @@ bool ProgressLucid::PaintBar() {
 
     QPainter hdc(&surface_);
     hdc.setRenderHint(QPainter::Antialiasing, false);
-    const auto at = [](double x, double y) {
+    const PointAt at = [](double x, double y) {
         return QPoint(toShort(x), toShort(y));
     };
     const auto mix = [](OleColor base, qint16 weight) {
@@ -152,14 +126,9 @@ bool ProgressLucid::PaintBar() {
     const double fx = std::isnan(f) ? 0 : f;
     const std::pair<OleColor, std::pair<double, double>> parts[] = {{BarColor_, {1, fx}},
                                                                     {TubeColor_, {fx, w - 1}}};
-    for (const auto& [base, span] : parts) {
-        const auto [left, right] = span;
-        bPaint::GradientPolygon(hdc, {at(left, 1), at(right, 1), at(right, m), at(left, m)},
-                                mix(base, Sfumatura_[0]), mix(base, Sfumatura_[1]), 1);
-        bPaint::GradientPolygon(hdc, {at(left, m), at(right, m), at(right, h - 1), at(left, h - 1)},
-                                mix(base, Sfumatura_[2]), mix(base, Sfumatura_[3]), 1);
-    }
-    bPaint::DrawFrame(hdc, 0, 0, width(), height(), BorderColor_);
+    for (const auto& [base, span] : parts)
+        PaintGloss(hdc, base, span.first, 1, span.second, h - 1, at);
+    bPaint::DrawFrame(hdc, 0, 0, width(), height(), BorderColor());
 
     // Ticks every ten per cent in the colour of the section they stand on,
     // twice paled; a tick exactly at the percentage counts as empty.
@@ -184,32 +153,22 @@ bool ProgressLucid::PaintBar() {
 
 void ProgressLucid::WriteProperties(QVariantMap& bag) const {
     using namespace PropertyBag;
-    writeColour(bag, "BorderColor", BorderColor_, 0x808080u);
+    writeGloss(bag);
     writeColour(bag, "BarColor", BarColor_, 0x00C000u);
     writeColour(bag, "TubeColor", TubeColor_, 0xC0C0C0u);
     write(bag, "MinValue", MinValue_, 0.0);
     write(bag, "MaxValue", MaxValue_, 100.0);
     write(bag, "Value", Value_, 50.0);
-    write(bag, "Sfumatura1", Sfumatura_[0], qint16(130));
-    write(bag, "Sfumatura2", Sfumatura_[1], qint16(200));
-    write(bag, "Sfumatura3", Sfumatura_[2], qint16(255));
-    write(bag, "Sfumatura4", Sfumatura_[3], qint16(170));
-    write(bag, "AltezzaSpecchio", AltezzaSpecchio_, 0.45);
 }
 
 void ProgressLucid::ReadProperties(const QVariantMap& bag) {
     using namespace PropertyBag;
-    BorderColor_ = readColour(bag, "BorderColor", 0x808080u);
+    readGloss(bag);
     BarColor_ = readColour(bag, "BarColor", 0x00C000u);
     TubeColor_ = readColour(bag, "TubeColor", 0xC0C0C0u);
     MinValue_ = readDouble(bag, "MinValue", 0);
     MaxValue_ = readDouble(bag, "MaxValue", 100);
     Value_ = readDouble(bag, "Value", 50);
-    Sfumatura_[0] = readShort(bag, "Sfumatura1", 130);
-    Sfumatura_[1] = readShort(bag, "Sfumatura2", 200);
-    Sfumatura_[2] = readShort(bag, "Sfumatura3", 255);
-    Sfumatura_[3] = readShort(bag, "Sfumatura4", 170);
-    AltezzaSpecchio_ = readDouble(bag, "AltezzaSpecchio", 0.45);
 }
 
 } // namespace Gleamforms

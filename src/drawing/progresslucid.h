@@ -8,11 +8,11 @@
 // at once (or, for an unchanged filled width, not at all) and the widget
 // only shows it again; a paint event from the window system repaints it
 // whole. So the picture on screen is what the drawing rules produced, tick
-// colours included.
+// colours included. The glossy properties (mirror height, shades, frame
+// colour) come from GlossySurface.
 #pragma once
 
-#include "drawing/mousesurface.h"
-#include "drawing/olecolor.h"
+#include "drawing/glossysurface.h"
 
 #include <QImage>
 #include <QVariantMap>
@@ -21,14 +21,8 @@ class QPainter;
 
 namespace Gleamforms {
 
-class GLEAMFORMS_EXPORT ProgressLucid : public MouseSurface {
+class GLEAMFORMS_EXPORT ProgressLucid : public GlossySurface {
     Q_OBJECT
-    Q_PROPERTY(double AltezzaSpecchio READ AltezzaSpecchio WRITE setAltezzaSpecchio)
-    Q_PROPERTY(qint16 Sfumatura1 READ Sfumatura1 WRITE setSfumatura1)
-    Q_PROPERTY(qint16 Sfumatura2 READ Sfumatura2 WRITE setSfumatura2)
-    Q_PROPERTY(qint16 Sfumatura3 READ Sfumatura3 WRITE setSfumatura3)
-    Q_PROPERTY(qint16 Sfumatura4 READ Sfumatura4 WRITE setSfumatura4)
-    Q_PROPERTY(uint BorderColor READ BorderColor WRITE setBorderColor)
     Q_PROPERTY(uint BarColor READ BarColor WRITE setBarColor)
     Q_PROPERTY(uint TubeColor READ TubeColor WRITE setTubeColor)
     Q_PROPERTY(double MinValue READ MinValue WRITE setMinValue)
@@ -41,18 +35,6 @@ public:
 
     // Every write but Value stores the value (clamped as said), raises
     // PropertyChanged and repaints whole.
-    double AltezzaSpecchio() const { return AltezzaSpecchio_; } // 0 to 1
-    void setAltezzaSpecchio(double value);
-    qint16 Sfumatura1() const { return Sfumatura_[0]; } // 0 to 255, each
-    void setSfumatura1(qint16 value);
-    qint16 Sfumatura2() const { return Sfumatura_[1]; }
-    void setSfumatura2(qint16 value);
-    qint16 Sfumatura3() const { return Sfumatura_[2]; }
-    void setSfumatura3(qint16 value);
-    qint16 Sfumatura4() const { return Sfumatura_[3]; }
-    void setSfumatura4(qint16 value);
-    OleColor BorderColor() const { return BorderColor_; }
-    void setBorderColor(OleColor value);
     OleColor BarColor() const { return BarColor_; }
     void setBarColor(OleColor value);
     // Also becomes the surface's background.
@@ -79,25 +61,19 @@ public:
     void WriteProperties(QVariantMap& bag) const;
     void ReadProperties(const QVariantMap& bag);
 
-signals:
-    void PropertyChanged(const QString& name);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void changed(const char* name);
-    void setSfumatura(int index, const char* name, qint16 value);
+    // Every write but Value makes the next drawing complete.
+    void redrawAfterWrite() override;
     // Draws the bar on the surface image unless the filled width equals the
     // last painted width; true when it drew.
     bool PaintBar();
     // PaintBar for a property write: what it drew is shown at the next paint.
     void drawAtOnce();
 
-    double AltezzaSpecchio_ = 0.45;
-    qint16 Sfumatura_[4] = {130, 200, 255, 170};
-    OleColor BorderColor_ = 0x808080u;
     OleColor BarColor_ = 0x00C000u;
     OleColor TubeColor_ = 0xC0C0C0u;
     double MinValue_ = 0;

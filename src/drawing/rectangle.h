@@ -2,11 +2,11 @@
 // colour, as a vertical two-colour gradient, or glossy (two vertically
 // graded bands mixed from BackColor with white), with an optional one-pixel
 // frame. It repaints everything at every paint and after every property
-// write, and passes its pointer events on to the form.
+// write, and passes its pointer events on to the form. The glossy
+// properties (mirror height, shades, frame colour) come from GlossySurface.
 #pragma once
 
-#include "drawing/mousesurface.h"
-#include "drawing/olecolor.h"
+#include "drawing/glossysurface.h"
 
 #include <QFont>
 #include <QVariantMap>
@@ -15,18 +15,12 @@ class QPainter;
 
 namespace Gleamforms {
 
-class GLEAMFORMS_EXPORT Rectangle : public MouseSurface {
+class GLEAMFORMS_EXPORT Rectangle : public GlossySurface {
     Q_OBJECT
     Q_PROPERTY(qint16 BorderSize READ BorderSize WRITE setBorderSize)
     Q_PROPERTY(uint GradientColor1 READ GradientColor1 WRITE setGradientColor1)
     Q_PROPERTY(uint GradientColor2 READ GradientColor2 WRITE setGradientColor2)
     Q_PROPERTY(bool Lucido READ Lucido WRITE setLucido)
-    Q_PROPERTY(double AltezzaSpecchio READ AltezzaSpecchio WRITE setAltezzaSpecchio)
-    Q_PROPERTY(qint16 Sfumatura1 READ Sfumatura1 WRITE setSfumatura1)
-    Q_PROPERTY(qint16 Sfumatura2 READ Sfumatura2 WRITE setSfumatura2)
-    Q_PROPERTY(qint16 Sfumatura3 READ Sfumatura3 WRITE setSfumatura3)
-    Q_PROPERTY(qint16 Sfumatura4 READ Sfumatura4 WRITE setSfumatura4)
-    Q_PROPERTY(uint BorderColor READ BorderColor WRITE setBorderColor)
     Q_PROPERTY(uint BackColor READ BackColor WRITE setBackColor)
     Q_PROPERTY(QFont Font READ Font WRITE setSurfaceFont)
     Q_PROPERTY(bool Enabled READ Enabled WRITE setSurfaceEnabled)
@@ -48,18 +42,6 @@ public:
     void setGradientColor2(OleColor value);
     bool Lucido() const { return Lucido_; }
     void setLucido(bool value);
-    double AltezzaSpecchio() const { return AltezzaSpecchio_; } // 0 to 1
-    void setAltezzaSpecchio(double value);
-    qint16 Sfumatura1() const { return Sfumatura_[0]; } // 0 to 255, each
-    void setSfumatura1(qint16 value);
-    qint16 Sfumatura2() const { return Sfumatura_[1]; }
-    void setSfumatura2(qint16 value);
-    qint16 Sfumatura3() const { return Sfumatura_[2]; }
-    void setSfumatura3(qint16 value);
-    qint16 Sfumatura4() const { return Sfumatura_[3]; }
-    void setSfumatura4(qint16 value);
-    OleColor BorderColor() const { return BorderColor_; }
-    void setBorderColor(OleColor value);
     OleColor BackColor() const { return BackColor_; }
     void setBackColor(OleColor value);
     // Font and Enabled are those of the panel's own surface (the widget),
@@ -82,15 +64,11 @@ public:
     void WriteProperties(QVariantMap& bag) const;
     void ReadProperties(const QVariantMap& bag);
 
-signals:
-    void PropertyChanged(const QString& name);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void changed(const char* name);
-    void setSfumatura(int index, const char* name, qint16 value);
+    void redrawAfterWrite() override;
     void PaintPanel(QPainter& hdc);
     QFont containerFont() const;
 
@@ -99,9 +77,6 @@ private:
     OleColor GradientColor2_ = 0x009EEBu;
     bool GradientUnico_ = true;
     bool Lucido_ = true;
-    double AltezzaSpecchio_ = 0.45;
-    qint16 Sfumatura_[4] = {130, 200, 255, 170};
-    OleColor BorderColor_ = 0x808080u;
     OleColor BackColor_ = 0xC0C0C0u;
     // The surface's own background, which flat painting replaces.
     OleColor surfaceColour_ = 0x808080u;
