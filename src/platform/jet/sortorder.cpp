@@ -21,7 +21,25 @@ struct SortKey {
     double number = 0;
     const char16_t* text = nullptr; // upper-case units, owned by the row or by the sort
     qsizetype size = 0;
+    // The first eight units packed into one number when each is below 256
+    // (nearly all texts): most comparisons end there without reading the
+    // text, which lies far away in memory.
+    quint64 prefix = 0;
+    bool packed = false;
 };
+
+void pack(SortKey& k) {
+    const qsizetype n = std::min<qsizetype>(k.size, 8);
+    quint64 p = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        const char16_t u = i < n ? k.text[i] : 0;
+        if (u >= 256)
+            return;
+        p = (p << 8) | u;
+    }
+    k.prefix = p;
+    k.packed = true;
+}
 
 // The key of a value. Text already in capitals (codes usually are) is used
 // where it lies; other text gets a capitalised copy kept in owned.
@@ -42,6 +60,7 @@ SortKey sortKey(const QVariant& v, std::vector<QString>& owned) {
         k.cls = SortKey::Text;
         k.text = reinterpret_cast<const char16_t*>(text->constData());
         k.size = text->size();
+        pack(k);
         break;
     }
     case QMetaType::Bool:
@@ -68,6 +87,12 @@ int compareKeys(const SortKey& a, const SortKey& b) {
     // comparisons for 20,000 rows, and equal texts often share one buffer.
     if (a.text == b.text && a.size == b.size)
         return 0;
+    if (a.packed && b.packed) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix ? -1 : 1;
+        if (a.size <= 8 || b.size <= 8) // equal prefixes: the shorter text comes first
+            return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+    }
     const int c =
         std::char_traits<char16_t>::compare(a.text, b.text, size_t(std::min(a.size, b.size)));
     return c != 0 ? c : a.size < b.size ? -1 : a.size > b.size ? 1 : 0;

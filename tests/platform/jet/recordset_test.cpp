@@ -306,6 +306,30 @@ TEST_F(JetRecordset, SortOrdersInMemoryWithoutCase) {
     EXPECT_EQ(codes(rs), QStringLiteral("P1,a1"));
 }
 
+TEST_F(JetRecordset, SortComparesLongTextsWithoutCase) {
+    jet::Recordset texts;
+    texts.Fields().Append(QStringLiteral("T"), jet::adVarWChar, 40);
+    texts.Open();
+    const QString values[] = {
+        QStringLiteral("LONGCODE-b"), QStringLiteral("longcode-A"), QStringLiteral("LONGCODE"),
+        QStringLiteral("lONGCODF"),   QStringLiteral("ab"),         QStringLiteral("AB1"),
+        QStringLiteral("Čx"),         QStringLiteral("cz"),         QStringLiteral("longcode-a2"),
+    };
+    for (const QString& v : values) {
+        texts.AddNew();
+        texts.Fields(0).setValue(v);
+    }
+    texts.Update();
+    texts.setSort(QStringLiteral("T asc"));
+    QStringList order;
+    for (texts.MoveFirst(); !texts.EOF_(); texts.MoveNext())
+        order << texts.Fields(0).Value().toString();
+    EXPECT_EQ(order, QStringList({QStringLiteral("ab"), QStringLiteral("AB1"), QStringLiteral("cz"),
+                                  QStringLiteral("LONGCODE"), QStringLiteral("longcode-A"),
+                                  QStringLiteral("longcode-a2"), QStringLiteral("LONGCODE-b"),
+                                  QStringLiteral("lONGCODF"), QStringLiteral("Čx")}));
+}
+
 TEST_F(JetRecordset, CloneSharesRowsButNotCursorFilterOrEvents) {
     rs.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), cn);
     rs.setFilter(QStringLiteral("MG02_QTA > 1"));
