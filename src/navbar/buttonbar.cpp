@@ -122,6 +122,14 @@ void ButtonBar::ReadProperties(const QVariantMap& bag) {
 
 // --- Buttons, layout and pointer -------------------------------------------
 
+QWidget* ButtonBar::addGroup(const char* name, int tabIndex, const QSize& size) {
+    auto* group = new QWidget(this);
+    group->setObjectName(key(name));
+    group->setProperty("TabIndex", tabIndex);
+    group->setFixedSize(size);
+    return group;
+}
+
 NavButton* ButtonBar::addButton(const char* name, const char* tag, int iconSize, QWidget* owner,
                                 const QRect& geometry) {
     auto* button =

@@ -99,6 +99,9 @@ protected:
     // Stores a text and raises PropertyChanged; the caller applies it.
     void writeText(const char* name, const QString& value);
 
+    // A new group container: a child of the bar named `name`, of fixed
+    // `size`, carrying the tab index `tabIndex` it has in the host's design.
+    QWidget* addGroup(const char* name, int tabIndex, const QSize& size);
     // A new button inside `owner` with the bar's next tab index (buttons are
     // numbered in the order they are made), placed at `geometry`; its
     // pointer moves are reported through MouseIn.

@@ -73,14 +73,8 @@ NavBar::NavBar(QWidget* parent) : ButtonBar(persistedDefaults(), parent) {
 NavBar::~NavBar() = default;
 
 void NavBar::createControls() {
-    picNavigator = new QWidget(this);
-    picNavigator->setObjectName(QStringLiteral("picNavigator"));
-    picNavigator->setProperty("TabIndex", kNavigatorTabIndex);
-    picNavigator->setFixedSize(kNavigatorWidth, kBarHeight);
-    picMaps = new QWidget(this);
-    picMaps->setObjectName(QStringLiteral("picMaps"));
-    picMaps->setProperty("TabIndex", kMapsTabIndex);
-    picMaps->setFixedSize(kMapsWidth, kBarHeight);
+    picNavigator = addGroup("picNavigator", kNavigatorTabIndex, QSize(kNavigatorWidth, kBarHeight));
+    picMaps = addGroup("picMaps", kMapsTabIndex, QSize(kMapsWidth, kBarHeight));
 
     enum Group { Navigator, Bar, Maps };
     struct ButtonDef {

@@ -41,14 +41,8 @@ NavBarMini::NavBarMini(QWidget* parent) : ButtonBar(persistedDefaults(), parent)
 NavBarMini::~NavBarMini() = default;
 
 void NavBarMini::createControls() {
-    picNavigator = new QWidget(this);
-    picNavigator->setObjectName(QStringLiteral("picNavigator"));
-    picNavigator->setProperty("TabIndex", kNavigatorTabIndex);
-    picNavigator->setFixedSize(99, 25);
-    picSelAll = new QWidget(this);
-    picSelAll->setObjectName(QStringLiteral("picSelAll"));
-    picSelAll->setProperty("TabIndex", kSelAllTabIndex);
-    picSelAll->setFixedSize(49, 25);
+    picNavigator = addGroup("picNavigator", kNavigatorTabIndex, QSize(99, 25));
+    picSelAll = addGroup("picSelAll", kSelAllTabIndex, QSize(49, 25));
 
     struct ButtonDef {
         NavButton* NavBarMini::*field;
