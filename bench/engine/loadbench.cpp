@@ -4,7 +4,9 @@
 // (one thread), reads LoadTable back, validates it and reports one line.
 //
 //   brimloload_bench [--data DIR] [--sets thpack1,...,thpack9,alonso2019] [--first N]
-//                    [--budget SECONDS] [--jobs J] [--verbose] [--pieces]
+//                    [--budget SECONDS] [--jobs J] [--verbose] [--strict-turns]
+// --strict-turns keeps boxes with two allowed vertical sides upright on one
+// of them (the exchange tables know only "upright" and "any way").
 // --pieces runs the pieces calculator's pallet cases instead, one at a time.
 //   brimloload_bench --check FILE   validates the LoadTable of an exchange file
 #include "alonsoreader.h"
@@ -43,6 +45,7 @@ struct Options {
     int jobs = 8;
     bool verbose = false;
     bool pieces = false;
+    bool strictTurns = false;
 };
 
 struct Outcome {
@@ -147,6 +150,8 @@ Options parse(int argc, char** argv) {
             o.budget = std::atof(value().c_str());
         } else if (a == "--jobs") {
             o.jobs = std::max(1, std::atoi(value().c_str()));
+        } else if (a == "--strict-turns") {
+            o.strictTurns = true;
         } else if (a == "--pieces") {
             o.pieces = true;
         } else if (a == "--verbose") {
@@ -289,8 +294,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool multi = set == "thpack9";
-        std::vector<bench::Instance> all =
-            bench::readThpackFile(options.data + "/" + set + ".txt", set, multi ? 1000 : 1);
+        std::vector<bench::Instance> all = bench::readThpackFile(
+            options.data + "/" + set + ".txt", set, multi ? 1000 : 1, options.strictTurns);
         if (all.empty()) {
             std::fprintf(stderr, "no instances in %s/%s.txt\n", options.data.c_str(), set.c_str());
             return 2;

@@ -34,7 +34,7 @@ std::vector<double> numbers(const std::string& line) {
 } // namespace
 
 std::vector<Instance> readThpackFile(const std::string& path, const std::string& set,
-                                     int64_t containerQuantity) {
+                                     int64_t containerQuantity, bool strictTurns) {
     const std::vector<std::string> text = lines(path);
     std::vector<Instance> result;
     if (text.empty()) {
@@ -60,8 +60,10 @@ std::vector<Instance> readThpackFile(const std::string& path, const std::string&
             row.quantity = int64_t(b.at(7));
             row.color = 1000 * (t + 1);
             const int vertical = int(fl) + int(fw) + int(fh);
-            if (vertical == 1) {
-                if (fl) {
+            if (vertical == 1 || (vertical == 2 && strictTurns)) {
+                if (fh) {
+                    // the height stays vertical
+                } else if (fl) {
                     std::swap(l, h);
                 } else if (fw) {
                     std::swap(w, h);

@@ -21,7 +21,10 @@ struct Instance {
 // three sides is turned so that side is its Height and kept upright
 // ("Yes"); a box with two or three possible vertical sides may lie any way
 // ("No"), which is all the exchange format can say.
+// With strictTurns a box with exactly two possible vertical sides keeps one
+// of them (its own height when allowed) upright instead of lying any way: a
+// tighter rule than the file's where the looser one would be wider.
 std::vector<Instance> readThpackFile(const std::string& path, const std::string& set,
-                                     int64_t containerQuantity);
+                                     int64_t containerQuantity, bool strictTurns = false);
 
 } // namespace brimloload::bench
