@@ -4,10 +4,11 @@
 // "hidden" draws into the control's framebuffer and reads the frame back;
 // "shown" also paints each frame on the visible control.
 //
-// Besides the wall-clock figures it prints the CPU time per frame of the
-// drawing thread and of the rasteriser's threads: on a machine shared with
-// other work the wall clock mostly measures the sharing, while the drawing
-// thread's time is what bounds the frame rate of an idle machine.
+// Frames per second are the median and the best of five one-second windows.
+// Besides them it prints the CPU time per frame of the drawing thread and of
+// the rasteriser's threads: on a machine shared with other work the wall
+// clock mostly measures the sharing, while the drawing thread's time is what
+// bounds the frame rate of an idle machine.
 #include "demoscene.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -27,31 +29,39 @@ double cpuMs(clockid_t clock) {
 }
 
 struct Figures {
-    double fps;
-    double msPerFrame;
+    double medianFps;
+    double bestFps;
     double drawingCpuMs;
     double rasterCpuMs;
 };
 
+// Five one-second windows of frames: the median and the best window, so that
+// a burst of other work on the machine does not decide the figure alone.
 Figures measure(Draw3D& view, bool present) {
     for (int i = 0; i < 3; ++i)
         view.DrawAll();
     const double thread0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     const double process0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    QElapsedTimer timer;
-    timer.start();
+    std::vector<double> fps;
     int frames = 0;
-    while (timer.elapsed() < 3000 || frames < 10) {
-        view.xRotation += 0.5f;
-        view.DrawAll();
-        if (present)
-            view.picDraw()->repaint();
-        ++frames;
+    for (int window = 0; window < 5; ++window) {
+        QElapsedTimer timer;
+        timer.start();
+        int inWindow = 0;
+        while (timer.elapsed() < 1000 || inWindow < 3) {
+            view.xRotation += 0.5f;
+            view.DrawAll();
+            if (present)
+                view.picDraw()->repaint();
+            ++inWindow;
+        }
+        fps.push_back(inWindow * 1e9 / double(timer.nsecsElapsed()));
+        frames += inWindow;
     }
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    std::sort(fps.begin(), fps.end());
     const double drawing = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0) / frames;
     const double all = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0) / frames;
-    return {frames * 1000.0 / ms, ms / frames, drawing, all - drawing};
+    return {fps[fps.size() / 2], fps.back(), drawing, all - drawing};
 }
 
 } // namespace
@@ -70,8 +80,8 @@ int main(int argc, char** argv) {
     std::printf("3D view, 1280 x 800, labelled boxes in a 40-foot container "
                 "(load average %.1f)\n",
                 load[0]);
-    std::printf("%6s  %-7s %7s %9s %8s %13s %12s\n", "boxes", "mode", "fps", "ms/frame", "us/box",
-                "draw-cpu ms", "raster-cpu ms");
+    std::printf("%6s  %-7s %10s %8s %9s %8s %12s %14s\n", "boxes", "mode", "fps median", "fps best",
+                "ms/frame", "us/box", "draw-cpu ms", "raster-cpu ms");
     for (const bool present : {false, true}) {
         if (present) {
             view.show();
@@ -83,10 +93,10 @@ int main(int argc, char** argv) {
             view.ZoomAll(false, 0);
             view.ZoomAll(false, 0);
             const Figures f = measure(view, present);
-            std::printf("%6d  %-7s %7.1f %9.2f %8.2f %13.2f %12.2f\n", view.Items()->Count(),
-                        present ? "shown" : "hidden", f.fps, f.msPerFrame,
-                        f.msPerFrame * 1000.0 / view.Items()->Count(), f.drawingCpuMs,
-                        f.rasterCpuMs);
+            const double msPerFrame = 1000.0 / f.medianFps;
+            std::printf("%6d  %-7s %10.1f %8.1f %9.2f %8.2f %12.2f %14.2f\n", view.Items()->Count(),
+                        present ? "shown" : "hidden", f.medianFps, f.bestFps, msPerFrame,
+                        msPerFrame * 1000.0 / view.Items()->Count(), f.drawingCpuMs, f.rasterCpuMs);
             std::fflush(stdout);
         }
     }
