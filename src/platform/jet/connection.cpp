@@ -21,15 +21,15 @@ namespace {
 // The value of "Data Source=" in a connection string ("key=value;" pairs,
 // keys without regard to case, the value optionally in quotes).
 QString dataSourceOf(const QString& connectionString) {
-    const QStringList parts = connectionString.split(u';');
-    for (const QString& part : parts) {
-        const int eq = int(part.indexOf(u'='));
+    const QStringList items = connectionString.split(u';');
+    for (const QString& item : items) {
+        const int eq = int(item.indexOf(u'='));
         if (eq < 0)
             continue;
-        const QString key = part.left(eq).simplified();
+        const QString key = item.left(eq).simplified();
         if (key.compare(u"Data Source", Qt::CaseInsensitive) != 0)
             continue;
-        QString value = part.mid(eq + 1).trimmed();
+        QString value = item.mid(eq + 1).trimmed();
         if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
             value.back() == value.front())
             value = value.mid(1, value.size() - 2);

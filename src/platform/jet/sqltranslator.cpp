@@ -472,18 +472,18 @@ void rewriteUpdateJoin(std::vector<Token>& t, const QString& sql) {
     if (set < 0)
         fail(QStringLiteral("UPDATE without SET"), sql);
 
-    // The table part without parentheses around joins.
-    std::vector<Token> part;
+    // The table tableTokens without parentheses around joins.
+    std::vector<Token> tableTokens;
     for (int j = first + 1; j < set; ++j)
         if (t[j].kind != Tok::Space)
-            part.push_back(t[j]);
+            tableTokens.push_back(t[j]);
     // Split: target, then (table, condition) pairs.
     std::vector<Token> target;
     std::vector<std::vector<Token>> tables;
     std::vector<std::vector<Token>> conditions;
     int stage = 0; // 0 target, 1 joined table, 2 condition
-    for (size_t j = 0; j < part.size(); ++j) {
-        const Token& k = part[j];
+    for (size_t j = 0; j < tableTokens.size(); ++j) {
+        const Token& k = tableTokens[j];
         if (isWord(k, "INNER") || isWord(k, "LEFT") || isWord(k, "RIGHT") || isWord(k, "OUTER"))
             continue;
         if (isWord(k, "JOIN")) {
@@ -501,7 +501,7 @@ void rewriteUpdateJoin(std::vector<Token>& t, const QString& sql) {
                                                 : conditions.back();
         into.push_back(k);
     }
-    // Parentheses that only grouped the joins are dropped: a table part that
+    // Parentheses that only grouped the joins are dropped: a table tableTokens that
     // opened before the target or a condition that closes more than it opens.
     auto balance = [](std::vector<Token>& v, bool leading) {
         int open = 0;
