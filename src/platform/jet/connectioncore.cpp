@@ -272,12 +272,12 @@ const TableInfo* ConnectionCore::table(const QString& name) {
                 uniqueIndexes << QString::fromUtf8(
                     reinterpret_cast<const char*>(sqlite3_column_text(indexes.handle(), 1)));
         for (const QString& index : uniqueIndexes) {
-            SqliteStatement parts(*this, QStringLiteral("PRAGMA index_info(\"") + index +
-                                             QStringLiteral("\")"));
+            SqliteStatement columnsOfIndex(*this, QStringLiteral("PRAGMA index_info(\"") + index +
+                                                      QStringLiteral("\")"));
             QStringList names;
-            while (parts.step())
+            while (columnsOfIndex.step())
                 names << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(parts.handle(), 2)));
+                    reinterpret_cast<const char*>(sqlite3_column_text(columnsOfIndex.handle(), 2)));
             if (names.size() == 1)
                 for (FieldInfo& f : info.columns)
                     if (f.name.compare(names.front(), Qt::CaseInsensitive) == 0)

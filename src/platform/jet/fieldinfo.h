@@ -42,7 +42,7 @@ struct FieldInfo {
     bool autoIncrement = false;
     bool required = false; // NOT NULL without a default value
     bool hasDefault = false;
-    bool unique = false; // part of a UNIQUE or PRIMARY KEY constraint
+    bool unique = false; // alone makes a UNIQUE or PRIMARY KEY constraint
     QString baseTable;   // the table the value comes from; empty for expressions
     QString baseColumn;
 };
