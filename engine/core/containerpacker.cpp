@@ -316,8 +316,8 @@ private:
     }
 
     // The blocks to try in a space: the largest few that fit now, best first
-    // by their volume less what they waste: a strip beside or above the block
-    // too thin for any box left is lost for good.
+    // by their volume less what they waste: a strip beside, above or in front
+    // of the block too thin for any box left is lost for good.
     std::vector<int> rankedBlocks(const State& state, int si, int count) {
         const Space& s = state.spaces[si];
         const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
@@ -339,7 +339,7 @@ private:
             const Length thinnest = thinnestSide(state);
             std::vector<std::pair<int64_t, int>> scored;
             for (int b : found) {
-                scored.push_back({-score(keys_[b], w, h, thinnest), b});
+                scored.push_back({-score(keys_[b], w, h, d, thinnest), b});
             }
             std::stable_sort(scored.begin(), scored.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -353,7 +353,7 @@ private:
         return found;
     }
 
-    static int64_t score(const BlockKey& k, Length w, Length h, Length thinnest) {
+    static int64_t score(const BlockKey& k, Length w, Length h, Length d, Length thinnest) {
         const Length rx = w - k.sx, ry = h - k.sy;
         int64_t waste = 0;
         if (rx < thinnest) {
@@ -361,6 +361,9 @@ private:
         }
         if (ry < thinnest) {
             waste += ry * k.sx * k.sz;
+        }
+        if (d - k.sz < thinnest) {
+            waste += (d - k.sz) * k.sx * k.sy;
         }
         return k.value - waste * (k.value / k.volume);
     }
@@ -388,9 +391,9 @@ private:
         }
         const Length thinnest = thinnestSide(state);
         int best = found[0];
-        int64_t bestScore = score(keys_[best], w, h, thinnest);
+        int64_t bestScore = score(keys_[best], w, h, d, thinnest);
         for (int i = 1; i < n; ++i) {
-            const int64_t sc = score(keys_[found[i]], w, h, thinnest);
+            const int64_t sc = score(keys_[found[i]], w, h, d, thinnest);
             if (sc > bestScore) {
                 best = found[i];
                 bestScore = sc;
