@@ -47,16 +47,37 @@ bool runScript(const QString& databasePath, const QByteArray& script, QString* e
     return true;
 }
 
+// A creation script with its "-- include: <file>" lines replaced by the
+// scripts they name, so tables that several databases share are written once.
+bool readScript(const QString& name, QByteArray* script, QString* error) {
+    QFile file(QLatin1String(kSchemaPrefix) + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("The creation script \"%1\" is missing.").arg(name));
+    static const QByteArray includeMark = "-- include: ";
+    script->clear();
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (!line.startsWith(includeMark)) {
+            script->append(line);
+            continue;
+        }
+        QByteArray included;
+        const QString includedName = QString::fromUtf8(line.mid(includeMark.size()).trimmed());
+        if (!readScript(includedName, &included, error))
+            return false;
+        script->append(included);
+    }
+    return true;
+}
+
 bool installDatabase(const QDir& dir, const QString& fileName, QString* error) {
     const QString target = dir.filePath(fileName);
     if (QFileInfo::exists(target))
         return true;
-    QFile scriptFile(QLatin1String(kSchemaPrefix) + QFileInfo(fileName).completeBaseName() +
-                     QStringLiteral(".sql"));
-    if (!scriptFile.open(QIODevice::ReadOnly))
-        return fail(error,
-                    QStringLiteral("The creation script of \"%1\" is missing.").arg(fileName));
-    const QByteArray script = scriptFile.readAll();
+    QByteArray script;
+    if (!readScript(QFileInfo(fileName).completeBaseName() + QStringLiteral(".sql"), &script,
+                    error))
+        return false;
 
     const QString temporary = target + QStringLiteral(".install-tmp");
     QFile::remove(temporary);
