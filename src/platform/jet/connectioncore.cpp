@@ -202,6 +202,16 @@ long ConnectionCore::executeJet(const QString& jetSql) {
 }
 
 const TableInfo* ConnectionCore::table(const QString& name) {
+    int schemaVersion = 0;
+    {
+        SqliteStatement version(*this, QStringLiteral("PRAGMA schema_version"));
+        if (version.step())
+            schemaVersion = sqlite3_column_int(version.handle(), 0);
+    }
+    if (schemaVersion != m_cachedSchemaVersion) {
+        m_tables.clear();
+        m_cachedSchemaVersion = schemaVersion;
+    }
     const QString key = name.toUpper();
     auto found = m_tables.constFind(key);
     if (found != m_tables.constEnd())

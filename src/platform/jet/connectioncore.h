@@ -47,7 +47,9 @@ public:
     long executeJet(const QString& jetSql);
 
     // Metadata of a table (case-insensitive name); null when there is no
-    // such table. The cache is dropped after any schema change.
+    // such table. The cache is dropped after any schema change, also one
+    // made through another connection to the same file (local mode opens
+    // the data database twice).
     const TableInfo* table(const QString& name);
     void dropMetadata() { m_tables.clear(); }
 
@@ -67,6 +69,7 @@ private:
     sqlite3* m_db = nullptr;
     int m_transactionDepth = 0;
     QHash<QString, TableInfo> m_tables;
+    int m_cachedSchemaVersion = -1;
 };
 
 } // namespace jet

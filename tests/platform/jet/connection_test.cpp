@@ -231,6 +231,24 @@ TEST(JetConnection, AddsAMissingColumnOnceAsTheUpgradeDoes) {
               jet::Error::CommandError);
 }
 
+TEST(JetConnection, SeesAColumnAddedThroughAnotherConnectionToTheSameFile) {
+    TestDatabase db({QStringLiteral(
+        "CREATE TABLE PC02_CONTAINERS (PC02_ID INTEGER PRIMARY KEY AUTOINCREMENT)")});
+    jet::Connection local(db.connectionString());
+    jet::Connection shared(db.connectionString());
+    const auto columnsOf = [](jet::Connection& cn) {
+        auto schema = cn.OpenSchema(jet::adSchemaColumns);
+        schema->setFilter(QStringLiteral("TABLE_NAME = 'PC02_CONTAINERS'"));
+        return schema->RecordCount();
+    };
+    ASSERT_EQ(columnsOf(local), 1);
+    shared.Execute(
+        QStringLiteral("ALTER TABLE [PC02_CONTAINERS] ADD COLUMN [PC02_METRICUBI] FLOAT NULL"));
+    EXPECT_EQ(columnsOf(local), 2);
+    auto rs = local.Execute(QStringLiteral("select * from [PC02_CONTAINERS]"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("PC02_METRICUBI")).Type(), jet::adDouble);
+}
+
 TEST(JetConnection, CompactsInPlaceAndKeepsTheOldFileOnFailure) {
     TestDatabase db(kindsTable);
     {
