@@ -235,19 +235,27 @@ TEST_F(InstalledFolder, EveryTableHasItsColumnsAndKindsInOrder) {
     }
 }
 
-TEST_F(InstalledFolder, UniqueCodesRefuseASecondRow) {
+TEST_F(InstalledFolder, UniqueCodesRefuseASecondRowWhateverItsCase) {
     struct Case {
         const char* table;
         const char* insert;
+        const char* sameCodeOtherCase;
     };
     const Case cases[] = {
-        {"AN00_COUNTRIES", "INSERT INTO AN00_COUNTRIES (AN00_CODE) VALUES ('XX')"},
-        {"AN01_DESTINATIONS", "INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('D1')"},
-        {"AN03_COLORDEFAULT", "INSERT INTO AN03_COLORDEFAULT (AN03_POS) VALUES (5)"},
-        {"AN04_CLIENTI", "INSERT INTO AN04_CLIENTI (AN04_CODICE) VALUES ('C1')"},
-        {"MG01_CONTAINERS", "INSERT INTO MG01_CONTAINERS (MG01_NAME) VALUES ('Truck')"},
-        {"MG02_BOXES", "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('P1')"},
-        {"MG03_GOODS", "INSERT INTO MG03_GOODS (MG03_CODE) VALUES ('A1')"},
+        {"AN00_COUNTRIES", "INSERT INTO AN00_COUNTRIES (AN00_CODE) VALUES ('XX')",
+         "INSERT INTO AN00_COUNTRIES (AN00_CODE) VALUES ('xx')"},
+        {"AN01_DESTINATIONS", "INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('D1')",
+         "INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('d1')"},
+        {"AN03_COLORDEFAULT", "INSERT INTO AN03_COLORDEFAULT (AN03_POS) VALUES (5)",
+         "INSERT INTO AN03_COLORDEFAULT (AN03_POS) VALUES (5)"},
+        {"AN04_CLIENTI", "INSERT INTO AN04_CLIENTI (AN04_CODICE) VALUES ('C1')",
+         "INSERT INTO AN04_CLIENTI (AN04_CODICE) VALUES ('c1')"},
+        {"MG01_CONTAINERS", "INSERT INTO MG01_CONTAINERS (MG01_NAME) VALUES ('Truck')",
+         "INSERT INTO MG01_CONTAINERS (MG01_NAME) VALUES ('TRUCK')"},
+        {"MG02_BOXES", "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('P1')",
+         "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('p1')"},
+        {"MG03_GOODS", "INSERT INTO MG03_GOODS (MG03_CODE) VALUES ('A1')",
+         "INSERT INTO MG03_GOODS (MG03_CODE) VALUES ('a1')"},
     };
     Db db = open("BrimloData.mdb");
     for (const Case& c : cases) {
@@ -255,6 +263,9 @@ TEST_F(InstalledFolder, UniqueCodesRefuseASecondRow) {
             << c.table;
         EXPECT_EQ(sqlite3_exec(db.get(), c.insert, nullptr, nullptr, nullptr), SQLITE_CONSTRAINT)
             << c.table << " accepted a duplicate code";
+        EXPECT_EQ(sqlite3_exec(db.get(), c.sameCodeOtherCase, nullptr, nullptr, nullptr),
+                  SQLITE_CONSTRAINT)
+            << c.table << " accepted the same code in other letters";
     }
 }
 
