@@ -105,6 +105,9 @@ CREATE TABLE MG01_CONTAINERS (
 );
 
 -- include: pallets.sql
+-- The snapshot in the work database takes the codes as they come; here each
+-- code is unique.
+CREATE UNIQUE INDEX MG02_BOXES_CODE ON MG02_BOXES (MG02_CODE COLLATE NOCASE);
 
 CREATE TABLE MG03_GOODS (
     MG03_CODE TEXT(25) NOT NULL COLLATE NOCASE PRIMARY KEY,
