@@ -3,10 +3,13 @@
 // on the main window drives the program until it is closed.
 #include <QApplication>
 
+#include "render3d/render3dprogramreports.h"
 #include "startup/bmain.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The 3D views report through the program's own boxes from the start.
+    Render3DProgramReports::install();
     if (!bMain::Main())
         return 1;
     return app.exec();
