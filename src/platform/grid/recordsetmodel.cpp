@@ -1,4 +1,5 @@
-// Keeps the model's copy of the rows in step with the recordset's events.
+// Reads the cells from the recordset on demand and keeps the row count in
+// step with the recordset's events.
 #include "platform/grid/recordsetmodel.h"
 
 #include "platform/jet/error.h"
@@ -20,8 +21,9 @@ void RecordsetModel::setRecordset(jet::Recordset* recordset) {
                                  &RecordsetModel::onMoveComplete);
         m_connections << connect(recordset, &jet::Recordset::RecordsetChanged, this,
                                  &RecordsetModel::onRecordsetChanged);
-        m_connections << connect(recordset, &jet::Recordset::RecordChanged, this,
-                                 [this](jet::EventReason reason) { onRecordChanged(reason); });
+        m_connections << connect(
+            recordset, &jet::Recordset::RecordChanged, this,
+            [this](jet::EventReason reason, long position) { onRecordChanged(reason, position); });
         m_connections << connect(recordset, &QObject::destroyed, this,
                                  [this] { setRecordset(nullptr); });
     }
@@ -50,67 +52,38 @@ int RecordsetModel::fieldIndex(int column) const {
     return column >= 0 && column < int(m_fieldIndexes.size()) ? m_fieldIndexes[column] : -1;
 }
 
-RecordsetModel::CachedRow RecordsetModel::readCurrent() const {
-    CachedRow row;
-    row.bookmark = m_recordset->Bookmark();
-    row.values.resize(m_fieldIndexes.size());
-    for (size_t c = 0; c < m_fieldIndexes.size(); ++c) {
-        if (m_fieldIndexes[c] >= 0)
-            row.values[c] = m_recordset->fieldValue(m_fieldIndexes[c]);
-    }
-    return row;
+bool RecordsetModel::isOpen() const {
+    return m_recordset && m_recordset->State() == jet::adStateOpen;
 }
 
 void RecordsetModel::reload() {
-    if (m_recordset && m_recordset->State() == jet::adStateOpen &&
-        m_recordset->editMode() != jet::adEditNone && !m_rows.empty()) {
-        // Reading through a second cursor would store the pending edit of
-        // the bound recordset first; the rows are re-read once it is stored
-        // (the recordset then reports its changed rows).
+    if (isOpen() && m_recordset->editMode() != jet::adEditNone && m_rowCount > 0) {
+        // The recordset stores a pending edit before its rows change, so the
+        // rows are still the ones shown; a reset would only close the cell
+        // being edited. Repainting shows the edit.
         if (columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         return;
     }
     beginResetModel();
-    m_rows.clear();
+    m_rowCount = 0;
     m_rowByKey.clear();
+    m_rowByKeyBuilt = false;
     m_pendingRow = -1;
     m_currentRow = -1;
     resolveFields();
-    if (m_recordset && m_recordset->State() == jet::adStateOpen) {
-        try {
-            // A cursor of our own reads the rows: the bound recordset never
-            // moves for the model's sake and raises no events for it.
-            std::shared_ptr<jet::Recordset> reader = m_recordset->Clone();
-            if (!m_recordset->Filter().isEmpty())
-                reader->setFilter(m_recordset->Filter());
-            if (!m_recordset->Sort().isEmpty())
-                reader->setSort(m_recordset->Sort());
-            m_rows.reserve(size_t(reader->RecordCount()));
-            for (; !reader->EOF_(); reader->MoveNext()) {
-                CachedRow row;
-                row.bookmark = reader->Bookmark();
-                row.values.resize(m_fieldIndexes.size());
-                for (size_t c = 0; c < m_fieldIndexes.size(); ++c) {
-                    if (m_fieldIndexes[c] >= 0)
-                        row.values[c] = reader->fieldValue(m_fieldIndexes[c]);
-                }
-                m_rowByKey.insert(keyOf(row.bookmark), int(m_rows.size()));
-                m_rows.push_back(std::move(row));
-            }
-        } catch (const jet::Error&) {
-            // A recordset that cannot be read shows no rows; the owner hears
-            // of the failure from its own calls.
-            m_rows.clear();
-            m_rowByKey.clear();
-        }
+    if (isOpen()) {
+        m_rowCount = int(m_recordset->RecordCount());
+        // A row being added is always the recordset's last.
+        if (m_recordset->editMode() == jet::adEditAdd)
+            m_pendingRow = m_rowCount - 1;
     }
     endResetModel();
     onMoveComplete();
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const {
@@ -124,22 +97,24 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
 }
 
 QVariant RecordsetModel::value(int row, int column) const {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_fields.size()))
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= int(m_fields.size()))
         return {};
     const int field = m_fieldIndexes[column];
     if (field < 0) {
         if (m_fields[column].isEmpty() && m_unboundFetch)
-            return m_unboundFetch(m_rows[row].bookmark, column);
+            return m_unboundFetch(bookmark(row), column);
         return {};
     }
-    if (row == m_currentRow && m_recordset) {
-        try {
-            return m_recordset->fieldValue(field);
-        } catch (const jet::Error&) {
-            // Fall back to the copy when the recordset lost its row.
-        }
+    const int position = positionOf(row);
+    if (position < 0)
+        return {};
+    try {
+        return m_recordset->valueAt(position, field);
+    } catch (const jet::Error&) {
+        // A recordset closed or changed behind the model shows empty cells
+        // until its event brings the model back in step.
+        return {};
     }
-    return m_rows[row].values[column];
 }
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
@@ -165,11 +140,55 @@ void RecordsetModel::setCaptions(const QStringList& captions) {
 }
 
 QVariant RecordsetModel::bookmark(int row) const {
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[row].bookmark : QVariant();
+    if (row < 0 || row >= m_rowCount)
+        return {};
+    const int position = positionOf(row);
+    if (position < 0)
+        return {};
+    try {
+        return m_recordset->bookmarkAt(position);
+    } catch (const jet::Error&) {
+        return {};
+    }
 }
 
 int RecordsetModel::rowOf(const QVariant& bookmark) const {
+    if (!m_rowByKeyBuilt) {
+        // Built on the first look-up after a change of rows, so binding and
+        // filtering never pay for it.
+        m_rowByKey.clear();
+        m_rowByKey.reserve(m_rowCount);
+        for (int r = 0; r < m_rowCount; ++r)
+            m_rowByKey.insert(keyOf(this->bookmark(r)), r);
+        m_rowByKeyBuilt = true;
+    }
     return m_rowByKey.value(keyOf(bookmark), -1);
+}
+
+int RecordsetModel::positionOf(int row) const {
+    if (m_removedRow < 0 || row < m_removedRow)
+        return row;
+    return row == m_removedRow ? -1 : row - 1;
+}
+
+int RecordsetModel::rowAt(long position) const {
+    return m_removedRow >= 0 && position >= m_removedRow ? int(position) + 1 : int(position);
+}
+
+void RecordsetModel::removeRow(int row) {
+    // The recordset has already dropped the row; until the view has heard
+    // of the removal, rows after it are one position further on.
+    m_removedRow = row;
+    m_rowByKeyBuilt = false;
+    beginRemoveRows({}, row, row);
+    m_removedRow = -1;
+    m_rowByKeyBuilt = false;
+    --m_rowCount;
+    if (m_currentRow > row)
+        --m_currentRow;
+    else if (m_currentRow == row)
+        m_currentRow = -1;
+    endRemoveRows();
 }
 
 void RecordsetModel::setCurrent(int row) {
@@ -187,71 +206,69 @@ void RecordsetModel::setCurrent(int row) {
 }
 
 void RecordsetModel::onMoveComplete() {
-    if (!m_recordset || m_recordset->State() != jet::adStateOpen || m_recordset->BOF() ||
-        m_recordset->EOF_()) {
-        m_currentBookmark = QVariant();
+    if (!isOpen()) {
         setCurrent(-1);
         return;
     }
-    if (m_recordset->editMode() == jet::adEditAdd && m_pendingRow < 0) {
-        // A new row being added: it shows at the end until it is stored.
-        const int row = int(m_rows.size());
+    if (m_removedRow >= 0) {
+        // The view answers a removal by making the next row current, which
+        // moves the recordset there before the model has dropped the row:
+        // follow it in the rows as the view still has them.
+        const bool none = m_recordset->BOF() || m_recordset->EOF_();
+        setCurrent(none ? -1 : rowAt(m_recordset->AbsolutePosition() - 1));
+        return;
+    }
+    const jet::EditMode mode = m_recordset->editMode();
+    if (mode == jet::adEditAdd && m_pendingRow < 0) {
+        // A new row being added: the recordset shows it last until it is
+        // stored.
+        const int row = m_rowCount;
         beginInsertRows({}, row, row);
-        m_rows.push_back(readCurrent());
-        m_rowByKey.insert(keyOf(m_rows.back().bookmark), row);
+        ++m_rowCount;
         m_pendingRow = row;
+        m_rowByKeyBuilt = false;
         endInsertRows();
-    } else if (m_recordset->editMode() != jet::adEditAdd && m_pendingRow >= 0) {
-        // The new row was given up (or stored and left): drop it unless it
-        // was stored, in which case onRecordChanged has already kept it.
+    } else if (mode != jet::adEditAdd && m_pendingRow >= 0) {
+        // The new row was given up (a stored one is no longer pending:
+        // onRecordChanged has kept it).
         const int row = m_pendingRow;
         m_pendingRow = -1;
-        beginRemoveRows({}, row, row);
-        m_rowByKey.remove(keyOf(m_rows[row].bookmark));
-        m_rows.erase(m_rows.begin() + row);
-        endRemoveRows();
+        removeRow(row);
     }
-    m_currentBookmark = m_recordset->Bookmark();
-    setCurrent(rowOf(m_currentBookmark));
+    const int count = int(m_recordset->RecordCount());
+    if (count != m_rowCount && mode == jet::adEditNone) {
+        // Rows added or deleted through another cursor over the same rows
+        // raise no event here: read the rows again (which comes back here).
+        reload();
+        return;
+    }
+    if (m_recordset->BOF() || m_recordset->EOF_()) {
+        setCurrent(-1);
+        return;
+    }
+    const int row = rowAt(m_recordset->AbsolutePosition() - 1);
+    setCurrent(row < m_rowCount ? row : -1);
 }
 
 void RecordsetModel::onRecordsetChanged() {
     reload();
 }
 
-void RecordsetModel::onRecordChanged(int reason) {
-    if (!m_recordset)
+void RecordsetModel::onRecordChanged(int reason, long position) {
+    if (!m_recordset || position < 0 || position >= m_rowCount)
         return;
+    const int row = int(position);
+    // A stored new row takes its key as bookmark; a deleted one leaves.
+    m_rowByKeyBuilt = false;
     if (reason == jet::adRsnDelete) {
-        const int row = rowOf(m_currentBookmark);
-        if (row < 0)
-            return;
-        beginRemoveRows({}, row, row);
-        m_rows.erase(m_rows.begin() + row);
-        endRemoveRows();
-        m_rowByKey.clear();
-        for (int r = 0; r < int(m_rows.size()); ++r)
-            m_rowByKey.insert(keyOf(m_rows[r].bookmark), r);
+        removeRow(row);
         if (m_pendingRow > row)
             --m_pendingRow;
         m_currentRow = -1;
         return;
     }
-    // A stored row: the recordset still stands on it. A new row takes its
-    // key as bookmark now.
-    int row = reason == jet::adRsnAddNew ? m_pendingRow : rowOf(m_currentBookmark);
-    if (row < 0)
-        return;
-    try {
-        m_rowByKey.remove(keyOf(m_rows[row].bookmark));
-        m_rows[row] = readCurrent();
-        m_rowByKey.insert(keyOf(m_rows[row].bookmark), row);
-    } catch (const jet::Error&) {
-        return;
-    }
-    if (reason == jet::adRsnAddNew) {
+    // A stored row: the recordset still stands on it.
+    if (reason == jet::adRsnAddNew)
         m_pendingRow = -1;
-        m_currentBookmark = m_rows[row].bookmark;
-    }
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }

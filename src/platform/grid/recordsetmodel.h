@@ -1,11 +1,13 @@
 // A table model over a jet::Recordset that follows the recordset both ways.
 //
-// The model keeps a copy of the visible rows' values, read through a clone
-// of the recordset (so painting never moves the bound recordset), and
-// rebuilds it whenever the recordset's set or order of rows changes. The row
-// the recordset stands on is read live from the recordset, so a pending
-// edit shows at once. Rows are matched to the recordset by bookmark, never
-// by position, so a row of the model always names the row it shows.
+// The model copies nothing: row r of the model is the recordset's visible
+// row at position r, and each cell is read when it is asked for through the
+// recordset's direct reads, which never move the bound recordset (so a
+// pending edit shows at once, on whichever row it is). Binding, a filter or
+// a sort therefore cost no more than counting the rows. The model keeps its
+// row count in step with the recordset's events (rows added, given up,
+// deleted, or the whole set changed), and looks rows up by bookmark through
+// an index built only when such a lookup is first asked for.
 //
 // Columns are given by field name; an empty name makes an unbound column,
 // whose values the fetch callback supplies (the grid's UnboundColumnFetch).
@@ -74,28 +76,32 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    struct CachedRow {
-        QVariant bookmark;
-        std::vector<QVariant> values;
-    };
-
     void onMoveComplete();
     void onRecordsetChanged();
-    void onRecordChanged(int reason);
+    void onRecordChanged(int reason, long position);
     void resolveFields();
-    CachedRow readCurrent() const;
+    bool isOpen() const;
     void setCurrent(int row);
+    // Recordset position of a model row and back (they differ only while a
+    // row the recordset has dropped is being removed from the model).
+    int positionOf(int row) const;
+    int rowAt(long position) const;
+    void removeRow(int row);
     static QString keyOf(const QVariant& bookmark) { return bookmark.toString(); }
 
     jet::Recordset* m_recordset = nullptr;
     QStringList m_fields;
     QStringList m_captions;
     std::vector<int> m_fieldIndexes;
-    std::vector<CachedRow> m_rows;
-    QHash<QString, int> m_rowByKey;
+    int m_rowCount = 0;
+    // Bookmark -> row, built by rowOf and dropped whenever rows change.
+    mutable QHash<QString, int> m_rowByKey;
+    mutable bool m_rowByKeyBuilt = false;
     int m_currentRow = -1;
-    QVariant m_currentBookmark;
+    // The row being added (the recordset's last), -1 when none.
     int m_pendingRow = -1;
+    // The row being removed while the view hears of it, -1 otherwise.
+    int m_removedRow = -1;
     UnboundFetch m_unboundFetch;
     QList<QMetaObject::Connection> m_connections;
 };

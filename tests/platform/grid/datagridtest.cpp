@@ -291,6 +291,38 @@ TEST_F(GridFixture, AddedAndDeletedRowsFollow) {
     EXPECT_EQ(grid->cellText(grid->row(), kName), rs->Fields(QStringLiteral("MG01_NAME")).Value());
 }
 
+TEST_F(GridFixture, CellsShowTheSharedRowsAsTheyAreNow) {
+    // Another cursor over the same rows writes and deletes without telling
+    // the grid: the cells show the written value at once, and the next move
+    // of the bound recordset brings the row count in step.
+    std::shared_ptr<jet::Recordset> other = rs->Clone();
+    other->MoveNext();
+    other->Fields(QStringLiteral("MG01_NAME")).setValue(QStringLiteral("Cassa mobile"));
+    other->Update();
+    ASSERT_EQ(grid->row(), 0);
+    EXPECT_EQ(grid->cellText(1, kName), QStringLiteral("Cassa mobile"));
+    other->MoveLast();
+    other->Delete();
+    rs->MoveFirst();
+    EXPECT_EQ(grid->rowCountShown(), 3);
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_EQ(grid->rowOfBookmark(rs->Bookmark()), 0);
+    rs->MoveLast();
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(grid->rowOfBookmark(rs->Bookmark()), 2);
+    EXPECT_EQ(grid->cellText(2, kName), rs->Fields(QStringLiteral("MG01_NAME")).Value());
+
+    // A new row given up where no row is shown leaves no row behind.
+    rs->setFilter(QStringLiteral("MG01_ID = -1"));
+    ASSERT_EQ(grid->rowCountShown(), 0);
+    rs->AddNew();
+    EXPECT_EQ(grid->rowCountShown(), 1);
+    EXPECT_EQ(grid->row(), 0);
+    rs->CancelUpdate();
+    EXPECT_EQ(grid->rowCountShown(), 0);
+    EXPECT_EQ(grid->row(), -1);
+}
+
 TEST_F(GridFixture, ColumnWidthsAreReadAndWritten) {
     ASSERT_TRUE(grid->column(kName)->setWidth(170));
     EXPECT_EQ(grid->column(kName)->width(), 170);
