@@ -208,16 +208,9 @@ void Draw3D::picDraw_MouseDown(int, int, float X, float Y) {
 }
 
 void Draw3D::picDraw_MouseMove(int Button, int Shift, float X, float Y) {
-    ViewInput::Camera camera{zZoom, xZoom, yZoom, zRotation, xRotation, yRotation};
-    if (ViewInput::applyMouseMove(camera, Button, Shift, m_LastMouseX - X, m_LastMouseY - Y)) {
-        zZoom = camera.zZoom;
-        xZoom = camera.xZoom;
-        yZoom = camera.yZoom;
-        zRotation = camera.zRotation;
-        xRotation = camera.xRotation;
-        yRotation = camera.yRotation;
-        emit MoveScene(xZoom, yZoom, zZoom, xRotation, yRotation, zRotation);
-    }
+    ViewInput::Camera camera = cameraState();
+    if (ViewInput::applyMouseMove(camera, Button, Shift, m_LastMouseX - X, m_LastMouseY - Y))
+        moveCamera(camera);
     DrawAll();
     m_LastMouseX = X;
     m_LastMouseY = Y;
@@ -238,8 +231,17 @@ void Draw3D::UserControl_KeyDown(int KeyCode, int Shift) {
 }
 
 void Draw3D::KeyCheck(int KeyCode, int Shift) {
-    ViewInput::Camera camera{zZoom, xZoom, yZoom, zRotation, xRotation, yRotation};
+    ViewInput::Camera camera = cameraState();
     ViewInput::applyKey(camera, KeyCode, Shift);
+    moveCamera(camera);
+    DrawAll();
+}
+
+ViewInput::Camera Draw3D::cameraState() const {
+    return {zZoom, xZoom, yZoom, zRotation, xRotation, yRotation};
+}
+
+void Draw3D::moveCamera(const ViewInput::Camera& camera) {
     zZoom = camera.zZoom;
     xZoom = camera.xZoom;
     yZoom = camera.yZoom;
@@ -247,5 +249,4 @@ void Draw3D::KeyCheck(int KeyCode, int Shift) {
     xRotation = camera.xRotation;
     yRotation = camera.yRotation;
     emit MoveScene(xZoom, yZoom, zZoom, xRotation, yRotation, zRotation);
-    DrawAll();
 }

@@ -21,6 +21,7 @@
 #include "render3d/citems.h"
 #include "render3d/drawsink.h"
 #include "render3d/gldrawsink.h"
+#include "render3d/viewinput.h"
 
 #include <QImage>
 #include <QVariantMap>
@@ -194,6 +195,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The camera fields as one value, and taking a moved camera back with the
+    // MoveScene report the host follows.
+    ViewInput::Camera cameraState() const;
+    void moveCamera(const ViewInput::Camera& camera);
     friend class DrawSurface;
 
     // Input handlers; button 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt.

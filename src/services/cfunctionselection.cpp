@@ -39,32 +39,33 @@ QString idCondition(const QStringList& ids) {
 
 const QString kNoPallet = QStringLiteral(" (MG02_ID = -1)");
 
+// The filter of the selected pallets, with a further condition after the ids
+// (empty for none); a filter that no pallet passes when none is selected.
+QString selectionFilter(const QString& routine, const KeyedDictionary* dicMagId,
+                        const KeyedDictionary* dicMagSel, const QString& furtherCondition) {
+    Procedure proc(routine);
+    return proc.run(QString(), [&]() -> QString {
+        proc.at(1000);
+        const QStringList ids = selectedIds(need(dicMagId), need(dicMagSel));
+        proc.at(1005);
+        if (ids.isEmpty())
+            return kNoPallet;
+        return QStringLiteral(" (") + idCondition(ids) + furtherCondition + QLatin1Char(')');
+    });
+}
+
 } // namespace
 
 QString cFunction::GetFiltroBoxesSel(const KeyedDictionary* dicMagId,
                                      const KeyedDictionary* dicMagSel) {
-    Procedure proc(QStringLiteral("cFunction.GetFiltroBoxesSel"));
-    return proc.run(QString(), [&]() -> QString {
-        proc.at(1000);
-        const QStringList ids = selectedIds(need(dicMagId), need(dicMagSel));
-        proc.at(1005);
-        if (ids.isEmpty())
-            return kNoPallet;
-        return QStringLiteral(" (") + idCondition(ids) + QLatin1Char(')');
-    });
+    return selectionFilter(QStringLiteral("cFunction.GetFiltroBoxesSel"), dicMagId, dicMagSel,
+                           QString());
 }
 
 QString cFunction::GetFiltroBoxesSelOrder(const KeyedDictionary* dicMagId,
                                           const KeyedDictionary* dicMagSel) {
-    Procedure proc(QStringLiteral("cFunction.GetFiltroBoxesSelOrder"));
-    return proc.run(QString(), [&]() -> QString {
-        proc.at(1000);
-        const QStringList ids = selectedIds(need(dicMagId), need(dicMagSel));
-        proc.at(1005);
-        if (ids.isEmpty())
-            return kNoPallet;
-        return QStringLiteral(" (") + idCondition(ids) + QStringLiteral(" and MG02_ORDER > 0)");
-    });
+    return selectionFilter(QStringLiteral("cFunction.GetFiltroBoxesSelOrder"), dicMagId, dicMagSel,
+                           QStringLiteral(" and MG02_ORDER > 0"));
 }
 
 double cFunction::GetTotPalletSelezionati(const KeyedDictionary* dicMagSel) {

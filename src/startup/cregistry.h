@@ -6,6 +6,8 @@
 // EnumerateSections, which fails to its caller as documented there.
 #pragma once
 
+#include "platform/registry/registrystore.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,20 +16,20 @@
 class cRegistry {
 public:
     // Root keys, as signed 32-bit numbers.
-    static constexpr qint32 HKEY_CLASSES_ROOT = qint32(0x80000000u);
-    static constexpr qint32 HKEY_CURRENT_USER = qint32(0x80000001u);
-    static constexpr qint32 HKEY_LOCAL_MACHINE = qint32(0x80000002u);
+    static constexpr qint32 HKEY_CLASSES_ROOT = qint32(registry::HKEY_CLASSES_ROOT);
+    static constexpr qint32 HKEY_CURRENT_USER = qint32(registry::HKEY_CURRENT_USER);
+    static constexpr qint32 HKEY_LOCAL_MACHINE = qint32(registry::HKEY_LOCAL_MACHINE);
 
-    // Value types.
+    // Value types, numbered as the store numbers them.
     enum ValueTypes : qint32 {
-        REG_NONE = 0,
-        REG_SZ = 1,
-        REG_EXPAND_SZ = 2,
-        REG_BINARY = 3,
-        REG_DWORD = 4,
-        REG_DWORD_BIG_ENDIAN = 5,
-        REG_LINK = 6,
-        REG_MULTI_SZ = 7,
+        REG_NONE = registry::REG_NONE,
+        REG_SZ = registry::REG_SZ,
+        REG_EXPAND_SZ = registry::REG_EXPAND_SZ,
+        REG_BINARY = registry::REG_BINARY,
+        REG_DWORD = registry::REG_DWORD,
+        REG_DWORD_BIG_ENDIAN = registry::REG_DWORD_BIG_ENDIAN,
+        REG_LINK = registry::REG_LINK,
+        REG_MULTI_SZ = registry::REG_MULTI_SZ,
     };
 
     // Error number of a byte-array write given something else.

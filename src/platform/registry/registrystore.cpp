@@ -267,7 +267,7 @@ Status Store::deleteKey(quint32 root, const QString& path) {
 Status Store::queryValue(quint32 root, const QString& path, const QString& name, Value* out) {
     if (const Status s = openKey(root, path); s != Success)
         return s;
-    Node* node = components(path).isEmpty() ? m_roots->child(rootName(root)) : find(root, path);
+    Node* node = find(root, path);
     Value* v = node ? node->value(name) : nullptr;
     if (!v)
         return FileNotFound;
@@ -317,7 +317,7 @@ Status Store::valueNames(quint32 root, const QString& path, QStringList* out) {
     if (const Status s = openKey(root, path); s != Success)
         return s;
     out->clear();
-    if (Node* node = components(path).isEmpty() ? m_roots->child(rootName(root)) : find(root, path))
+    if (Node* node = find(root, path))
         for (const auto& nv : node->values)
             out->append(nv.first);
     return Success;
@@ -327,7 +327,7 @@ Status Store::subKeyNames(quint32 root, const QString& path, QStringList* out) {
     if (const Status s = openKey(root, path); s != Success)
         return s;
     out->clear();
-    if (Node* node = components(path).isEmpty() ? m_roots->child(rootName(root)) : find(root, path))
+    if (Node* node = find(root, path))
         for (const Node& c : node->children)
             out->append(c.name);
     return Success;
