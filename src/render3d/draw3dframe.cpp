@@ -5,6 +5,8 @@
 
 #include "render3d/render3dreport.h"
 
+#include <initializer_list>
+
 namespace {
 using CameraMath::Vec3;
 
@@ -67,6 +69,31 @@ struct Rgb {
 Rgb rgb(qint16 R, qint16 G, qint16 B) {
     return {unit(R), unit(G), unit(B)};
 }
+
+// One closed line through the points (already in scene units), in one colour.
+void lineLoop(DrawSink& sink, qint16 R, qint16 G, qint16 B, std::initializer_list<Vec3> points) {
+    const Rgb c = rgb(R, G, B);
+    sink.begin(Primitive::LineLoop);
+    sink.color(c.r, c.g, c.b);
+    for (const Vec3& p : points)
+        sink.vertex(p[0], p[1], p[2]);
+    sink.end();
+}
+
+// The box's faces walked in one primitive, each face in the colour plus its
+// shade.
+void walkFaces(DrawSink& sink, Primitive mode, const float (&corner)[8][3], qint16 R, qint16 G,
+               qint16 B, const float (&shades)[6]) {
+    const Rgb c = rgb(R, G, B);
+    sink.begin(mode);
+    for (int face = 0; face < 6; ++face) {
+        const float shade = shades[face];
+        sink.color(c.r + shade, c.g + shade, c.b + shade);
+        for (const int k : kFaceWalk[face])
+            sink.vertex(corner[k][0], corner[k][1], corner[k][2]);
+    }
+    sink.end();
+}
 } // namespace
 
 void Draw3D::boxCorners(float X, float Y, float Z, float L, float W, float H, float c[8][3]) const {
@@ -83,7 +110,8 @@ void Draw3D::boxCorners(float X, float Y, float Z, float L, float W, float H, fl
 void Draw3D::DrawINI() {
     int red = 0, green = 0, blue = 0;
     CameraMath::longToRGB(m_BackColor, red, green, blue);
-    sink().clear(float(red / 255.0), float(green / 255.0), float(blue / 255.0), 0.5f);
+    const Rgb back = rgb(qint16(red), qint16(green), qint16(blue));
+    sink().clear(back.r, back.g, back.b, 0.5f);
     sink().shadeSmooth();
     m_RotationMatrix = CameraMath::rotationMatrix(xRotation, yRotation, zRotation, m_SceneCenter);
     const CameraMath::Matrix4 frame = CameraMath::modelView(m_RotationMatrix, xZoom, yZoom, zZoom);
@@ -306,84 +334,43 @@ void Draw3D::DrawBoxBorderOnlyTakeZoom(float X, float Y, float Z, float L, float
 
 void Draw3D::DrawLine(float Xfrom, float Yfrom, float Zfrom, float Xto, float Yto, float Zto,
                       qint16 R, qint16 G, qint16 B) {
-    const Rgb c = rgb(R, G, B);
-    sink().begin(Primitive::LineLoop);
-    sink().color(c.r, c.g, c.b);
-    sink().vertex(Xfrom / 1000, Yfrom / 1000, Zfrom / 1000);
-    sink().vertex(Xto / 1000, Yto / 1000, Zto / 1000);
-    sink().end();
+    lineLoop(sink(), R, G, B,
+             {{Xfrom / 1000, Yfrom / 1000, Zfrom / 1000}, {Xto / 1000, Yto / 1000, Zto / 1000}});
 }
 
 void Draw3D::DrawRectangleZ(float Xfrom, float Yfrom, float Zfrom, float Xto, float Yto, qint16 R,
                             qint16 G, qint16 B) {
-    const Rgb c = rgb(R, G, B);
     const float z = -Zfrom / 1000;
     const float x0 = Xfrom / 1000, x1 = Xto / 1000, y0 = Yfrom / 1000, y1 = Yto / 1000;
-    sink().begin(Primitive::LineLoop);
-    sink().color(c.r, c.g, c.b);
-    sink().vertex(x0, y0, z);
-    sink().vertex(x0, y1, z);
-    sink().vertex(x1, y1, z);
-    sink().vertex(x1, y0, z);
-    sink().end();
+    lineLoop(sink(), R, G, B, {{x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}});
 }
 
 void Draw3D::DrawRectangleY(float Ypos, float Xfrom, float Zfrom, float Xto, float Zto, qint16 R,
                             qint16 G, qint16 B) {
-    const Rgb c = rgb(R, G, B);
     const float y = Ypos / 1000;
     const float x0 = Xfrom / 1000, x1 = Xto / 1000, z0 = -Zfrom / 1000, z1 = -Zto / 1000;
-    sink().begin(Primitive::LineLoop);
-    sink().color(c.r, c.g, c.b);
-    sink().vertex(x0, y, z0);
-    sink().vertex(x1, y, z0);
-    sink().vertex(x1, y, z1);
-    sink().vertex(x0, y, z1);
-    sink().end();
+    lineLoop(sink(), R, G, B, {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}});
 }
 
 void Draw3D::DrawRectangleX(float Xpos, float Yfrom, float Zfrom, float Yto, float Zto, qint16 R,
                             qint16 G, qint16 B) {
-    const Rgb c = rgb(R, G, B);
     const float x = Xpos / 1000;
     const float y0 = Yfrom / 1000, y1 = Yto / 1000, z0 = -Zfrom / 1000, z1 = -Zto / 1000;
-    sink().begin(Primitive::LineLoop);
-    sink().color(c.r, c.g, c.b);
-    sink().vertex(x, y0, z0);
-    sink().vertex(x, y1, z0);
-    sink().vertex(x, y1, z1);
-    sink().vertex(x, y0, z1);
-    sink().end();
+    lineLoop(sink(), R, G, B, {{x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}});
 }
 
 void Draw3D::DrawBoxBorderOnly(float X, float Y, float Z, float L, float W, float H, qint16 R,
                                qint16 G, qint16 B) {
     float corner[8][3];
     boxCorners(X, Y, Z, L, W, H, corner);
-    const Rgb c = rgb(R, G, B);
-    sink().begin(Primitive::LineLoop);
-    for (int face = 0; face < 6; ++face) {
-        const float shade = kOutlineShade[face];
-        sink().color(c.r + shade, c.g + shade, c.b + shade);
-        for (const int k : kFaceWalk[face])
-            sink().vertex(corner[k][0], corner[k][1], corner[k][2]);
-    }
-    sink().end();
+    walkFaces(sink(), Primitive::LineLoop, corner, R, G, B, kOutlineShade);
 }
 
 void Draw3D::DrawBox(float X, float Y, float Z, float L, float W, float H, qint16 R, qint16 G,
                      qint16 B) {
     float corner[8][3];
     boxCorners(X, Y, Z, L, W, H, corner);
-    const Rgb c = rgb(R, G, B);
-    sink().begin(Primitive::Quads);
-    for (int face = 0; face < 6; ++face) {
-        const float shade = kSolidShade[face];
-        sink().color(c.r + shade, c.g + shade, c.b + shade);
-        for (const int k : kFaceWalk[face])
-            sink().vertex(corner[k][0], corner[k][1], corner[k][2]);
-    }
-    sink().end();
+    walkFaces(sink(), Primitive::Quads, corner, R, G, B, kSolidShade);
 }
 
 void Draw3D::DrawBoxWithBorder(float X, float Y, float Z, float L, float W, float H, qint16 R,

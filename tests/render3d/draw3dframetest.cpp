@@ -272,6 +272,15 @@ TEST_F(FrameTest, OpenSideAndPalletBase) {
             ASSERT_EQ(frame.vertices.size(), 4u);
             for (const auto& v : frame.vertices)
                 EXPECT_NEAR(v[std::size_t(c.axis)], c.positions[f], 1e-6);
+            // The loop walks round the rectangle: each side moves along one axis.
+            for (std::size_t v = 0; v < 4; ++v) {
+                const auto& from = frame.vertices[v];
+                const auto& to = frame.vertices[(v + 1) % 4];
+                int moved = 0;
+                for (std::size_t k = 0; k < 3; ++k)
+                    moved += from[k] != to[k];
+                EXPECT_EQ(moved, 1) << "side " << v;
+            }
             EXPECT_NEAR(frame.colours[0][0], reds[f], 1e-6);
             EXPECT_NEAR(frame.colours[0][1], greens[f], 1e-6);
         }
