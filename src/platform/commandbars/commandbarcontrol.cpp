@@ -6,52 +6,31 @@ CommandBarControl::CommandBarControl(Type type, int id, const QString& key, QObj
     : QObject(parent), m_type(type), m_id(id), m_key(key) {}
 
 void CommandBarControl::setCaption(const QString& caption) {
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    emit changed();
+    assign(m_caption, caption);
 }
 
 void CommandBarControl::setDescription(const QString& description) {
-    if (description == m_description)
-        return;
-    m_description = description;
-    emit changed();
+    assign(m_description, description);
 }
 
 void CommandBarControl::setIconId(int iconId) {
-    if (iconId == m_iconId)
-        return;
-    m_iconId = iconId;
-    emit changed();
+    assign(m_iconId, iconId);
 }
 
 void CommandBarControl::setLarge(bool large) {
-    if (large == m_large)
-        return;
-    m_large = large;
-    emit changed();
+    assign(m_large, large);
 }
 
 void CommandBarControl::setEnabled(bool enabled) {
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    emit changed();
+    assign(m_enabled, enabled);
 }
 
 void CommandBarControl::setChecked(bool checked) {
-    if (checked == m_checked)
-        return;
-    m_checked = checked;
-    emit changed();
+    assign(m_checked, checked);
 }
 
 void CommandBarControl::setVisible(bool visible) {
-    if (visible == m_visible)
-        return;
-    m_visible = visible;
-    emit changed();
+    assign(m_visible, visible);
 }
 
 void CommandBarControl::addItem(const QString& text) {
@@ -75,17 +54,11 @@ QString CommandBarControl::itemText(int index) const {
 void CommandBarControl::setListIndex(int index) {
     if (index < 1 || index > m_items.size())
         index = 0;
-    if (index == m_listIndex)
-        return;
-    m_listIndex = index;
-    emit changed();
+    assign(m_listIndex, index);
 }
 
 void CommandBarControl::setWidth(int width) {
-    if (width == m_width)
-        return;
-    m_width = width;
-    emit changed();
+    assign(m_width, width);
 }
 
 void CommandBarControl::addChild(CommandBarControl* child) {

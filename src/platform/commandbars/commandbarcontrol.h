@@ -72,6 +72,14 @@ signals:
     void itemsChanged();
 
 private:
+    // Stores a changed value and announces it; an equal value changes nothing.
+    template <typename T> void assign(T& field, const T& value) {
+        if (field == value)
+            return;
+        field = value;
+        emit changed();
+    }
+
     Type m_type;
     int m_id;
     QString m_key;
