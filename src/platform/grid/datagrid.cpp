@@ -311,14 +311,14 @@ QVariant DataGrid::cellValue(int row, int column) const {
 }
 
 QVariant DataGrid::currentCellValue(int column) const {
-    const DataGridColumn* c = this->column(column);
+    // The model's unbound fetch already shows a kept unbound edit.
     const int r = row();
-    if (!c || r < 0)
-        return {};
-    if (c->dataField().isEmpty() && m_unboundEdits.contains(column) &&
-        m_unboundEditBookmark == m_model->bookmark(r))
-        return m_unboundEdits.value(column);
-    return m_model->value(r, column);
+    return this->column(column) && r >= 0 ? m_model->value(r, column) : QVariant();
+}
+
+void DataGrid::keepUnboundEdit(int column, const QVariant& value) {
+    m_unboundEdits.insert(column, value);
+    m_unboundEditBookmark = bookmark();
 }
 
 QString DataGrid::formatValue(int column, QVariant value) const {
@@ -379,8 +379,7 @@ bool DataGrid::commitCell(int column, const QVariant& edited) {
     if (cancel)
         return false;
     if (c->dataField().isEmpty()) {
-        m_unboundEdits.insert(column, value);
-        m_unboundEditBookmark = bookmark();
+        keepUnboundEdit(column, value);
     } else if (rs) {
         try {
             jet::Field field = rs->Fields(c->dataField());

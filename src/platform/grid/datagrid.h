@@ -151,6 +151,9 @@ private:
     // Writes an edited value of the current row's cell (see the signals).
     bool commitCell(int column, const QVariant& value);
     QVariant currentCellValue(int column) const;
+    // Keeps the value typed into an unbound column of the current row; the
+    // model's fetch shows it until the grid moves to another row.
+    void keepUnboundEdit(int column, const QVariant& value);
     QString formatValue(int column, QVariant value) const;
     CellStyle styleOf(int row, int column) const;
 

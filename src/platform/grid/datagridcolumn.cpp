@@ -101,8 +101,7 @@ bool DataGridColumn::setValue(const QVariant& value) {
     if (m_grid->row() < 0)
         return false;
     if (m_dataField.isEmpty()) {
-        m_grid->m_unboundEdits.insert(m_index, value);
-        m_grid->m_unboundEditBookmark = m_grid->bookmark();
+        m_grid->keepUnboundEdit(m_index, value);
         m_grid->view()->viewport()->update();
         return true;
     }

@@ -44,8 +44,6 @@ public:
     QStringList columns() const { return m_fields; }
     void setUnboundFetch(UnboundFetch fetch) { m_unboundFetch = std::move(fetch); }
 
-    // While held, changes of the recordset's rows keep the column layout
-    // (the rows are read again, the columns stay as they are).
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     // Every cell offers editing; the grid decides which edits it allows.

@@ -267,6 +267,21 @@ TEST_F(GridFixture, UnboundCheckColumnAndCellButton) {
     EXPECT_EQ(buttons.at(0).at(0).toInt(), kInfo);
 }
 
+TEST_F(GridFixture, UnboundValueIsKeptOnItsRowOnly) {
+    QObject::connect(grid.get(), &DataGrid::unboundColumnFetch,
+                     [](const QVariant&, int, QVariant* value) { *value = QStringLiteral("-"); });
+    clickCell(1, kName);
+    ASSERT_TRUE(grid->column(kInfo)->setValue(QStringLiteral("nota")));
+    EXPECT_EQ(grid->column(kInfo)->value(), QVariant(QStringLiteral("nota")));
+    EXPECT_EQ(grid->cellValue(1, kInfo), QVariant(QStringLiteral("nota")));
+    EXPECT_EQ(grid->cellValue(2, kInfo), QVariant(QStringLiteral("-")));
+
+    clickCell(2, kName);
+    EXPECT_EQ(grid->column(kInfo)->value(), QVariant(QStringLiteral("-")));
+    EXPECT_EQ(grid->cellValue(1, kInfo), QVariant(QStringLiteral("-")))
+        << "the kept value goes with the row left";
+}
+
 TEST_F(GridFixture, CheckBoxClickWritesTheYesNoField) {
     clickCell(3, kName);
     clickCell(3, 1);
