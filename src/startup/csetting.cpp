@@ -9,6 +9,7 @@
 #include "startup/cregistry.h"
 #include "startup/fsplash.h"
 #include "startup/leadingnumber.h"
+#include "startup/startupfiles.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -134,14 +135,8 @@ QByteArray cSetting::WidthFileText(const QList<double>& widths) {
 
 QList<int> cSetting::WidthsOfFileText(const QByteArray& text) {
     QList<int> widths;
-    QList<QByteArray> lines = text.split('\n');
-    // The final CR LF ends the last line; it does not start another.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const double value = LeadingNumber::parse(QString::fromUtf8(line));
+    for (const QString& line : StartupFiles::splitLines(text)) {
+        const double value = LeadingNumber::parse(line);
         widths.append(static_cast<int>(
             qBound(double(INT_MIN), LeadingNumber::roundHalfEven(value), double(INT_MAX))));
     }

@@ -7,11 +7,8 @@
 
 namespace StartupFiles {
 
-QStringList readLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("File not found: ") + path);
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+QStringList splitLines(const QByteArray& content) {
+    QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
     // A final line end closes the last line; it does not open another.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -19,6 +16,13 @@ QStringList readLines(const QString& path) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     return lines;
+}
+
+QStringList readLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("File not found: ") + path);
+    return splitLines(file.readAll());
 }
 
 void applyChoiceLines(const QStringList& lines, DatabaseChoice& choice) {

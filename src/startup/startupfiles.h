@@ -2,15 +2,21 @@
 // database-choice file "LayoutDataChoose.dll" (which database serves the
 // containers, pallets and articles tables) and the default-database file
 // "Layout3D.dll" (local, or the path of a shared database file). Both are
-// UTF-8 text; lines may end in CR LF or LF.
+// UTF-8 text; lines may end in CR LF or LF, and every settings file of
+// lines is split the same way.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace StartupFiles {
 
-// The lines of a text file, without their line ends. Throws AppError when
+// The lines of UTF-8 text, without their line ends (LF or CR LF); a final
+// line end closes the last line and opens no empty one.
+QStringList splitLines(const QByteArray& content);
+
+// The lines of a text file, as splitLines gives them. Throws AppError when
 // the file cannot be opened.
 QStringList readLines(const QString& path);
 

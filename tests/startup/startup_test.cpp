@@ -318,4 +318,22 @@ TEST(DatabaseChoiceLines, ReadAsStartUpReadsThem) {
     EXPECT_THROW(StartupFiles::applyChoiceLines({"Pallet......: 32768"}, choice), AppError);
 }
 
+TEST(TextFileLines, LineEndsAreDroppedAndTheLastOneOpensNoLine) {
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList lines;
+    } cases[] = {
+        {"empty file", "", {}},
+        {"CR LF ends", "a\r\nb\r\n", {"a", "b"}},
+        {"LF ends, no final end", "a\nb", {"a", "b"}},
+        {"blank lines inside kept", "a\r\n\r\n\nb\n", {"a", "", "", "b"}},
+        {"only one final end dropped", "a\n\n", {"a", ""}},
+        {"lone CR inside a line kept", "a\rb\r\n", {"a\rb"}},
+        {"UTF-8 text", "Citt\xc3\xa0\r\n", {QStringLiteral("Citt\u00e0")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartupFiles::splitLines(c.content), c.lines) << c.name;
+}
+
 } // namespace
