@@ -40,10 +40,7 @@ void closeFor(ConnectionPause& pause, bool local, const QString& database) {
 // which follow every confirmed operation.
 bool reopenAndShow(ServiceHost& host, ConnectionPause& pause) {
     const bool reopened = pause.reopen();
-    ResumeNext skip;
-    skip.step([&] { host.InizialieRecordset(); });
-    skip.step([&] { host.showContainersPanel(); });
-    MousePointer::normal();
+    host.showDataAgain();
     return reopened;
 }
 

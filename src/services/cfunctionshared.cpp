@@ -89,13 +89,6 @@ void switchDefault(cFunction& f, const QString& database, const QString& setting
     }
 }
 
-void showPanelAndNormal(ServiceHost& host) {
-    ResumeNext skip;
-    skip.step([&] { host.InizialieRecordset(); });
-    skip.step([&] { host.showContainersPanel(); });
-    MousePointer::normal();
-}
-
 } // namespace
 
 void cFunction::AttachDatabaseAndShare() {
@@ -122,7 +115,7 @@ void cFunction::AttachDatabaseAndShare() {
             } catch (...) {
                 failure = Procedure::currentExceptionText();
             }
-            showPanelAndNormal(host);
+            host.showDataAgain();
         }
         MousePointer::normal();
         if (failure.isEmpty())
@@ -152,7 +145,7 @@ void cFunction::AttachDatabaseLocal() {
         proc.at(1005);
         switchDefault(*this, bMain::sDbLocale, QStringLiteral("XXX"), 0);
         proc.at(1010);
-        showPanelAndNormal(host);
+        host.showDataAgain();
         proc.at(1015);
         ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                     QStringLiteral("Nuovo database collegato con successo."),

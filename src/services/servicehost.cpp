@@ -2,6 +2,8 @@
 #include "services/servicehost.h"
 
 #include "services/apperror.h"
+#include "services/mousepointer.h"
+#include "services/resumenext.h"
 
 namespace {
 ServiceHost* g_host = nullptr;
@@ -19,4 +21,11 @@ ServiceHost& ServiceHost::require() {
 
 void ServiceHost::install(ServiceHost* host) {
     g_host = host;
+}
+
+void ServiceHost::showDataAgain() {
+    ResumeNext skip;
+    skip.step([&] { InizialieRecordset(); });
+    skip.step([&] { showContainersPanel(); });
+    MousePointer::normal();
 }

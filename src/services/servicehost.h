@@ -54,6 +54,11 @@ public:
     virtual void setColorCurrPos(qint16 pos) = 0;
     virtual void setColorCurrVal(qint32 colour) = 0;
 
+    // After the databases under the window changed: InizialieRecordset, then
+    // showContainersPanel (a failing one does not stop the other), then the
+    // normal mouse pointer.
+    void showDataAgain();
+
     // The installed host (the main window), or nullptr.
     static ServiceHost* instance();
     // The installed host; throws AppError when none is installed.
