@@ -1,7 +1,8 @@
 // Loading the engine library and resolving its entry points with QLibrary.
 #include "optimisation/enginelibrary.h"
 
-#include <QCoreApplication>
+#include "startup/startupenvironment.h"
+
 #include <QDir>
 #include <QLibrary>
 
@@ -11,8 +12,7 @@ EngineLibrary::EngineLibrary(QString programFolder, QString baseName)
 EngineLibrary::~EngineLibrary() = default;
 
 EngineLibrary& EngineLibrary::program() {
-    static EngineLibrary engine(QCoreApplication::applicationDirPath(),
-                                QStringLiteral("BrimloLoad"));
+    static EngineLibrary engine(StartupEnvironment::programFolder(), QStringLiteral("BrimloLoad"));
     return engine;
 }
 
