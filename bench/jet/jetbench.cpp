@@ -182,6 +182,22 @@ int main(int argc, char** argv) {
         if (total < 0)
             std::puts("");
     });
+    // Stores 1000 edited rows one Update at a time; each run is rolled back
+    // so every run writes the same rows.
+    rs.setFilter(selectionFilter(1000, 20));
+    int run = 0;
+    const double update = bestMs(
+        [&] {
+            cn.BeginTrans();
+            for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+                rs.Fields(QStringLiteral("MG02_QTA")).setValue(10 + run);
+                rs.Update();
+            }
+        },
+        [&] {
+            cn.RollbackTrans();
+            ++run;
+        });
     rs.setFilter(selectionFilter(5000, 4));
     const long filtered5000 = rs.RecordCount();
 
@@ -197,6 +213,7 @@ int main(int argc, char** argv) {
                 sort, 100 * sort / open);
     std::printf("  Clone and walk all rows      %8.2f ms   (walk alone %.2f ms)\n", cloneAndWalk,
                 walk);
+    std::printf("  Update, 1000 rows            %8.2f ms\n", update);
     std::printf("  Filter, 5000 pallets         %ld rows\n", filtered5000);
     return 0;
 }

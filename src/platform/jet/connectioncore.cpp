@@ -121,6 +121,7 @@ void ConnectionCore::close() {
     if (m_transactionDepth > 0)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_transactionDepth = 0;
+    m_schemaVersionQuery.reset();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_tables.clear();
@@ -201,13 +202,21 @@ long ConnectionCore::executeJet(const QString& jetSql) {
     return changed;
 }
 
+int ConnectionCore::schemaVersion() {
+    if (!m_schemaVersionQuery)
+        m_schemaVersionQuery =
+            std::make_unique<SqliteStatement>(*this, QStringLiteral("PRAGMA schema_version"));
+    // Reset also when step() throws: a statement left active would keep a
+    // read lock on the file.
+    struct Reset {
+        SqliteStatement& statement;
+        ~Reset() { statement.reset(); }
+    } reset{*m_schemaVersionQuery};
+    return m_schemaVersionQuery->step() ? sqlite3_column_int(m_schemaVersionQuery->handle(), 0) : 0;
+}
+
 const TableInfo* ConnectionCore::table(const QString& name) {
-    int schemaVersion = 0;
-    {
-        SqliteStatement version(*this, QStringLiteral("PRAGMA schema_version"));
-        if (version.step())
-            schemaVersion = sqlite3_column_int(version.handle(), 0);
-    }
+    const int schemaVersion = this->schemaVersion();
     if (schemaVersion != m_cachedSchemaVersion) {
         m_tables.clear();
         m_cachedSchemaVersion = schemaVersion;

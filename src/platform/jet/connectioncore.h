@@ -9,11 +9,14 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3;
 
 namespace jet {
+
+class SqliteStatement;
 
 // The columns of one table as the layer checks them.
 struct TableInfo {
@@ -65,11 +68,17 @@ public:
     void rollback();
 
 private:
+    // The schema cookie of the main database; bumped by every schema change,
+    // also one made through another connection.
+    int schemaVersion();
+
     QString m_path;
     sqlite3* m_db = nullptr;
     int m_transactionDepth = 0;
     QHash<QString, TableInfo> m_tables;
     int m_cachedSchemaVersion = -1;
+    // Prepared once: table() asks for the cookie on every call.
+    std::unique_ptr<SqliteStatement> m_schemaVersionQuery;
 };
 
 } // namespace jet
