@@ -27,6 +27,12 @@ std::string lastError(sqlite3* db) {
     return db != nullptr ? sqlite3_errmsg(db) : "no database";
 }
 
+// A text column; NULL reads as empty.
+std::string columnText(sqlite3_stmt* s, int column) {
+    const unsigned char* t = sqlite3_column_text(s, column);
+    return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+}
+
 } // namespace
 
 std::string writeExchangeFile(const std::string& path, const std::vector<ContainerRow>& containers,
@@ -112,20 +118,16 @@ ExchangeContent readExchangeFile(const std::string& path, std::string& error) {
                            -1, &b, nullptr) != SQLITE_OK) {
         error = lastError(db);
     }
-    auto text = [](sqlite3_stmt* s, int col) {
-        const unsigned char* t = sqlite3_column_text(s, col);
-        return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-    };
     while (error.empty() && sqlite3_step(c) == SQLITE_ROW) {
         content.containers.push_back(
-            {sqlite3_column_int64(c, 0), text(c, 1), sqlite3_column_double(c, 2),
+            {sqlite3_column_int64(c, 0), columnText(c, 1), sqlite3_column_double(c, 2),
              sqlite3_column_double(c, 3), sqlite3_column_double(c, 4), sqlite3_column_int64(c, 5),
              sqlite3_column_double(c, 6), sqlite3_column_int(c, 7), sqlite3_column_double(c, 8)});
     }
     while (error.empty() && sqlite3_step(b) == SQLITE_ROW) {
-        content.boxes.push_back({sqlite3_column_int64(b, 0), text(b, 1),
+        content.boxes.push_back({sqlite3_column_int64(b, 0), columnText(b, 1),
                                  sqlite3_column_double(b, 2), sqlite3_column_double(b, 3),
-                                 sqlite3_column_double(b, 4), text(b, 5),
+                                 sqlite3_column_double(b, 4), columnText(b, 5),
                                  sqlite3_column_int64(b, 6), sqlite3_column_double(b, 7),
                                  sqlite3_column_int64(b, 8), sqlite3_column_int(b, 9)});
     }
@@ -152,16 +154,12 @@ std::vector<LoadRow> readLoadTable(const std::string& path, std::string& error) 
         sqlite3_close(db);
         return rows;
     }
-    auto textAt = [&](int col) {
-        const unsigned char* t = sqlite3_column_text(s, col);
-        return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-    };
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         LoadRow r;
         r.id = sqlite3_column_int64(s, 0);
         r.boxId = sqlite3_column_int64(s, 1);
-        r.boxName = textAt(2);
+        r.boxName = columnText(s, 2);
         r.posX = sqlite3_column_double(s, 3);
         r.posY = sqlite3_column_double(s, 4);
         r.posZ = sqlite3_column_double(s, 5);
@@ -170,7 +168,7 @@ std::vector<LoadRow> readLoadTable(const std::string& path, std::string& error) 
         r.height = sqlite3_column_double(s, 8);
         r.boxColor = sqlite3_column_int64(s, 9);
         r.containerId = sqlite3_column_int64(s, 10);
-        r.containerName = textAt(11);
+        r.containerName = columnText(s, 11);
         r.containerNum = sqlite3_column_int64(s, 12);
         r.containerCount = sqlite3_column_int64(s, 13);
         rows.push_back(r);
