@@ -52,8 +52,14 @@ ConnectionCore::ConnectionCore(const QString& path) : m_path(path) {
         close();
         throw Error(Error::ProviderError, QStringLiteral("Cannot prepare the database functions."));
     }
-    exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-    installTextChecks();
+    try {
+        exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        installTextChecks();
+    } catch (const Error&) {
+        // No destructor runs for a constructor that throws.
+        close();
+        throw;
+    }
 }
 
 void ConnectionCore::installTextChecks() {
