@@ -8,11 +8,16 @@
 // --strict-turns keeps boxes with two allowed vertical sides upright on one
 // of them (the exchange tables know only "upright" and "any way").
 // --pieces runs the pieces calculator's pallet cases instead, one at a time.
+// --limits [SECONDS [DIR]] runs the runaway loads under a 2 GB address-space
+// limit with that hard time limit (10 s), printing wall time and peak memory;
+// DIR keeps their exchange files.
+//   brimloload_bench --run FILE     runs the engine once on an exchange file
 //   brimloload_bench --check FILE   validates the LoadTable of an exchange file
 #include "alonsoreader.h"
 #include "brimloload.h"
 #include "exchangefile.h"
 #include "layeredpattern.h"
+#include "limitcases.h"
 #include "planvalidator.h"
 #include "thpackreader.h"
 
@@ -263,6 +268,21 @@ int checkFile(const std::string& path) {
     return report.failures.empty() ? 0 : 1;
 }
 
+int runFile(const std::string& path) {
+    const std::string connection =
+        std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + kAccessTag;
+    ConsiderPrice(0);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = Optimize(connection.c_str());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string error;
+    const size_t rows = check::readLoadTable(path, error).size();
+    std::printf("code %d, %.2f s, %zu LoadTable rows%s%s\n", code, seconds, rows,
+                error.empty() ? "" : "; ", error.c_str());
+    return 0;
+}
+
 struct Running {
     pid_t pid;
     int fd;
@@ -274,6 +294,13 @@ struct Running {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--check") {
         return checkFile(argv[2]);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "--limits") {
+        return bench::runLimitCases(argc >= 3 ? std::atof(argv[2]) : 10.0, 2LL << 30,
+                                    argc >= 4 ? argv[3] : "");
+    }
+    if (argc == 3 && std::string(argv[1]) == "--run") {
+        return runFile(argv[2]);
     }
     const Options options = parse(argc, argv);
     if (options.pieces) {

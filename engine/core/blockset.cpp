@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace brimloload {
@@ -36,8 +37,9 @@ bool largerFirst(const Block& a, const Block& b) {
     }
     // Among equal volumes prefer fewer parts, then lower, deeper-reaching shapes:
     // a fixed order keeps the plan deterministic.
-    return std::tie(a.partCount, a.sy, a.sz, a.sx, a.parts[0].item) <
-           std::tie(b.partCount, b.sy, b.sz, b.sx, b.parts[0].item);
+    return std::tie(a.partCount, a.sy, a.sz, a.sx, a.parts[0].item, a.parts[0].box.across,
+                    a.parts[0].box.depth) < std::tie(b.partCount, b.sy, b.sz, b.sx, b.parts[0].item,
+                                                     b.parts[0].box.across, b.parts[0].box.depth);
 }
 
 // The counts along one axis worth making blocks of: every count up to a
@@ -59,8 +61,27 @@ std::vector<int64_t> axisCounts(int64_t fit, int64_t quantity) {
     return counts;
 }
 
+Block simpleBlock(const PackItem& item, int index, const Orientation& o, int64_t nx, int64_t ny,
+                  int64_t nz) {
+    Block b;
+    b.sx = nx * o.across;
+    b.sy = ny * o.up;
+    b.sz = nz * o.depth;
+    b.volume = b.sx * b.sy * b.sz;
+    b.value = (item.value > 0 ? item.value : item.width * item.length * item.height) * nx * ny * nz;
+    b.weight = item.weight * double(nx * ny * nz);
+    b.group = item.group;
+    b.parts[0] = {index, o, int(nx), int(ny), int(nz), 0, 0, 0};
+    return b;
+}
+
+// Every array of one item that fits, keeping only the `keep` largest in the
+// order of largerFirst, plus every single box: with thousands of box types
+// the arrays run into millions, and only the largest are ever searched.
 void addSimpleBlocks(const std::vector<PackItem>& items, Length across, Length up, Length depth,
-                     std::vector<Block>& out) {
+                     size_t keep, std::vector<Block>& largest, std::vector<Block>& singles) {
+    // A heap whose top is the smallest block kept.
+    std::vector<Block>& heap = largest;
     for (int i = 0; i < int(items.size()); ++i) {
         const PackItem& item = items[i];
         if (item.quantity <= 0) {
@@ -70,9 +91,11 @@ void addSimpleBlocks(const std::vector<PackItem>& items, Length across, Length u
             if (o.across > across || o.up > up || o.depth > depth) {
                 continue;
             }
+            singles.push_back(simpleBlock(item, i, o, 1, 1, 1));
             const std::vector<int64_t> xs = axisCounts(across / o.across, item.quantity);
             const std::vector<int64_t> ys = axisCounts(up / o.up, item.quantity);
             const std::vector<int64_t> zs = axisCounts(depth / o.depth, item.quantity);
+            const int64_t boxVolume = o.across * o.up * o.depth;
             for (int64_t nz : zs) {
                 for (int64_t ny : ys) {
                     if (nz * ny > item.quantity) {
@@ -82,23 +105,24 @@ void addSimpleBlocks(const std::vector<PackItem>& items, Length across, Length u
                         if (nz * ny * nx > item.quantity) {
                             break;
                         }
-                        Block b;
-                        b.sx = nx * o.across;
-                        b.sy = ny * o.up;
-                        b.sz = nz * o.depth;
-                        b.volume = b.sx * b.sy * b.sz;
-                        b.value =
-                            (item.value > 0 ? item.value : item.width * item.length * item.height) *
-                            nx * ny * nz;
-                        b.weight = item.weight * double(nx * ny * nz);
-                        b.group = item.group;
-                        b.parts[0] = {i, o, int(nx), int(ny), int(nz), 0, 0, 0};
-                        out.push_back(b);
+                        if (heap.size() >= keep && boxVolume * nx * ny * nz < heap.front().volume) {
+                            continue; // smaller than every block kept: cheap early test
+                        }
+                        Block b = simpleBlock(item, i, o, nx, ny, nz);
+                        if (heap.size() < keep) {
+                            heap.push_back(b);
+                            std::push_heap(heap.begin(), heap.end(), largerFirst);
+                        } else if (largerFirst(b, heap.front())) {
+                            std::pop_heap(heap.begin(), heap.end(), largerFirst);
+                            heap.back() = b;
+                            std::push_heap(heap.begin(), heap.end(), largerFirst);
+                        }
                     }
                 }
             }
         }
     }
+    std::sort(heap.begin(), heap.end(), largerFirst);
 }
 
 // Two arrays side by side (along X or Z) with equal height and equal extent on
@@ -178,34 +202,22 @@ void addPairs(const std::vector<PackItem>& items, const std::vector<Block>& simp
 
 std::vector<Block> buildBlocks(const std::vector<PackItem>& items, Length across, Length up,
                                Length depth, size_t maxBlocks) {
-    std::vector<Block> simple;
-    addSimpleBlocks(items, across, up, depth, simple);
-    std::stable_sort(simple.begin(), simple.end(), largerFirst);
-
     std::vector<Block> blocks;
     std::vector<Block> singles;
-    for (const Block& b : simple) {
-        if (b.parts[0].count() == 1) {
-            singles.push_back(b);
+    addSimpleBlocks(items, across, up, depth, maxBlocks / 2, blocks, singles);
+    std::vector<Block> pairs;
+    addPairs(items, blocks, across, depth, maxBlocks / 4, pairs);
+    blocks.insert(blocks.end(), pairs.begin(), pairs.end());
+    // Single boxes fill the last gaps; never drop them.
+    std::set<std::tuple<int, Length, Length, Length>> keptSingles;
+    for (const Block& b : blocks) {
+        if (b.partCount == 1 && b.parts[0].count() == 1) {
+            keptSingles.insert({b.parts[0].item, b.sx, b.sy, b.sz});
         }
     }
-    const size_t simpleKept = std::min(simple.size(), maxBlocks / 2);
-    blocks.assign(simple.begin(), simple.begin() + simpleKept);
-    std::vector<Block> pairs;
-    addPairs(items, blocks, across, depth, std::min(maxBlocks - blocks.size(), maxBlocks / 4),
-             pairs);
-    blocks.insert(blocks.end(), pairs.begin(), pairs.end());
-    if (simpleKept < simple.size()) {
-        // Single boxes fill the last gaps; never drop them.
-        for (const Block& s : singles) {
-            const bool kept = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) {
-                return b.partCount == 1 && b.parts[0].count() == 1 &&
-                       b.parts[0].item == s.parts[0].item && b.sx == s.sx && b.sy == s.sy &&
-                       b.sz == s.sz;
-            });
-            if (!kept) {
-                blocks.push_back(s);
-            }
+    for (const Block& s : singles) {
+        if (!keptSingles.count({s.parts[0].item, s.sx, s.sy, s.sz})) {
+            blocks.push_back(s);
         }
     }
     std::stable_sort(blocks.begin(), blocks.end(), largerFirst);

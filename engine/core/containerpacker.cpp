@@ -33,6 +33,7 @@ struct State {
     int64_t volume = 0;
     int64_t value = 0;
     Weight weight = 0;
+    int64_t boxes = 0;
     int group = 0;
 };
 
@@ -45,6 +46,7 @@ struct BlockKey {
     int group;
     int item0, item1; // item1 -1 when the block has one item
     int64_t need0, need1;
+    int64_t count; // boxes in the block
 };
 
 bool contains(const Space& a, const Space& b) {
@@ -78,7 +80,7 @@ public:
                        b.value, b.weight,
                        b.group, b.parts[0].item,
                        -1,      b.parts[0].count(),
-                       0};
+                       0,       b.parts[0].count()};
             if (b.partCount == 2) {
                 if (b.parts[1].item == b.parts[0].item) {
                     k.need0 += b.parts[1].count();
@@ -86,6 +88,7 @@ public:
                     k.item1 = b.parts[1].item;
                     k.need1 = b.parts[1].count();
                 }
+                k.count += b.parts[1].count();
             }
             keys_.push_back(k);
             sizes_.push_back({int32_t(b.sx), int32_t(b.sy), int32_t(b.sz)});
@@ -312,6 +315,7 @@ private:
     bool available(const State& state, const BlockKey& k) const {
         return k.group == state.group && state.remaining[k.item0] >= k.need0 &&
                (k.item1 < 0 || state.remaining[k.item1] >= k.need1) &&
+               state.boxes + k.count <= space_.maxBoxes &&
                (space_.maxWeight <= 0 || state.weight + k.weight <= space_.maxWeight);
     }
 
@@ -441,6 +445,7 @@ private:
         state.weight += b.weight;
         for (int p = 0; p < b.partCount; ++p) {
             state.remaining[b.parts[p].item] -= b.parts[p].count();
+            state.boxes += b.parts[p].count();
         }
 
         const Space real{x, y, z, x + b.sx, y + b.sy, z + b.sz};
@@ -623,7 +628,15 @@ PackResult packContainer(const PackSpace& space, const std::vector<PackItem>& it
     if (items.empty() || space.across <= 0 || space.up <= 0 || space.depth <= 0) {
         return {};
     }
-    Search search(space, items, effort, deadline);
+    // No item can contribute more boxes than fit by volume or than the space
+    // may take: keeps every count and volume sum of absurd quantities in range.
+    std::vector<PackItem> bounded = items;
+    const int64_t room = space.across * space.up * space.depth;
+    for (PackItem& item : bounded) {
+        const int64_t fit = room / std::max<int64_t>(1, item.width * item.length * item.height);
+        item.quantity = std::clamp<int64_t>(item.quantity, 0, std::min(fit, space.maxBoxes));
+    }
+    Search search(space, bounded, effort, deadline);
     return search.run();
 }
 

@@ -18,6 +18,9 @@ struct PackSpace {
     // Boxes are taken in through the opening at z = depth and must not pass
     // boxes already placed; false for a space loaded from above.
     bool loadThroughOpening = true;
+    // The most boxes this space may take: every placed box becomes a row of
+    // the plan, so the count is bounded whatever the quantities offered.
+    int64_t maxBoxes = 200'000;
 };
 
 // A placed box in the loading frame.

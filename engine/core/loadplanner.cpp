@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace brimloload {
@@ -97,7 +98,11 @@ public:
         std::vector<int> used(request_.containers.size(), 0);
         int order = 0;
         int64_t effortLeft = limits_.effort;
-        while (remainingVolume() > 0) {
+        while (remainingVolume() > 0 && int64_t(plan_.placements.size()) < limits_.mostBoxes) {
+            if (order > 0 && Clock::now() >= hardEnd_) {
+                plan_.outcome.timedOut = true; // the plan so far is the answer
+                break;
+            }
             std::vector<int> open;
             for (int t = 0; t < int(request_.containers.size()); ++t) {
                 if (used[t] < request_.containers[t].quantity) {
@@ -155,18 +160,19 @@ private:
             } else if (!lightEnough) {
                 plan_.outcome.someBoxTooHeavy = true;
             } else {
-                // No more than all offered containers could hold by volume: keeps
-                // the volume sums of absurd quantities within range.
+                // No more than all offered containers could hold by volume, nor
+                // than one plan may hold: keeps memory, time and the volume
+                // sums of absurd quantities within bounds.
                 double room = 0;
                 for (const ContainerType& c : request_.containers) {
                     room += double(c.quantity) *
                             std::floor(double(containerVolume(c)) / double(boxVolume(b)));
                 }
-                remaining_[i] = int64_t(std::min(double(b.quantity), room));
+                remaining_[i] =
+                    int64_t(std::min({double(b.quantity), room, double(limits_.mostBoxes)}));
                 dests.push_back(b.dest);
                 largestBox_ = std::max(largestBox_, boxVolume(b));
             }
-            offered_ += b.quantity;
         }
         plan_.outcome.nothingLoadable =
             dests.empty() && plan_.outcome.someBoxTooLarge && !plan_.outcome.someBoxTooHeavy;
@@ -177,10 +183,10 @@ private:
         }
     }
 
-    int64_t remainingVolume() const {
-        int64_t v = 0;
+    double remainingVolume() const {
+        double v = 0;
         for (size_t i = 0; i < remaining_.size(); ++i) {
-            v += remaining_[i] * boxVolume(request_.boxes[i]);
+            v += double(remaining_[i]) * double(boxVolume(request_.boxes[i]));
         }
         return v;
     }
@@ -188,35 +194,35 @@ private:
     // How many more containers the search should expect to fill: the volume
     // bound from the largest open type, but no more than are left to use.
     int containersStillNeeded(const std::vector<int>& open, const std::vector<int>& used) const {
-        int64_t largest = 1, left = 0;
+        double largest = 1, left = 0;
         for (int t : open) {
-            largest = std::max(largest, containerVolume(request_.containers[t]));
-            left += request_.containers[t].quantity - used[t];
+            largest = std::max(largest, double(containerVolume(request_.containers[t])));
+            left += double(request_.containers[t].quantity - used[t]);
         }
-        const int64_t bound = (remainingVolume() + largest - 1) / largest;
-        return int(std::clamp<int64_t>(std::min(bound, left), 1, 1'000'000));
+        const double bound = std::ceil(remainingVolume() / largest);
+        return int(std::clamp(std::min(bound, left), 1.0, 1'000'000.0));
     }
 
     // The boxes offered to one container. When the containers left cannot take
     // everything, the latest groups go first: whole groups from the highest
     // delivery rank down while they fit, and the group that overflows.
     std::vector<PackItem> offeredItems(int type, const std::vector<int>& used) const {
-        int64_t capacityLeft = 0;
+        double capacityLeft = 0;
         for (int t = 0; t < int(request_.containers.size()); ++t) {
-            capacityLeft += containerVolume(request_.containers[t]) *
-                            (request_.containers[t].quantity - used[t]);
+            capacityLeft += double(containerVolume(request_.containers[t])) *
+                            double(request_.containers[t].quantity - used[t]);
         }
         int lowestGroup = 0;
         if (remainingVolume() > capacityLeft && groupOfDest_.size() > 1) {
-            std::map<int, int64_t> volumeOfGroup;
+            std::map<int, double> volumeOfGroup;
             for (size_t i = 0; i < remaining_.size(); ++i) {
                 if (remaining_[i] > 0) {
                     volumeOfGroup[groupOfDest_.at(request_.boxes[i].dest)] +=
-                        remaining_[i] * boxVolume(request_.boxes[i]);
+                        double(remaining_[i]) * double(boxVolume(request_.boxes[i]));
                 }
             }
-            int64_t sum = 0;
-            const int64_t room = containerVolume(request_.containers[type]);
+            double sum = 0;
+            const double room = double(containerVolume(request_.containers[type]));
             for (auto it = volumeOfGroup.rbegin(); it != volumeOfGroup.rend(); ++it) {
                 lowestGroup = it->first;
                 sum += it->second;
@@ -259,7 +265,9 @@ private:
         deadline = std::min(deadline, hardEnd_);
         Candidate result;
         result.type = type;
-        result.packed = packContainer(frameOf(c), items, effort, deadline);
+        PackSpace space = frameOf(c);
+        space.maxBoxes = limits_.mostBoxes - int64_t(plan_.placements.size());
+        result.packed = packContainer(space, items, effort, deadline);
         if (result.packed.deadlineReached && Clock::now() >= hardEnd_) {
             plan_.outcome.timedOut = true;
         }
@@ -315,10 +323,18 @@ private:
 
     void finishOutcome(const std::vector<int>& used) {
         LoadOutcome& o = plan_.outcome;
-        o.everythingLoaded = int64_t(plan_.placements.size()) == offered_;
-        int64_t offeredContainers = 0, usedContainers = 0;
+        std::vector<int64_t> placed(request_.boxes.size(), 0);
+        for (const Placement& p : plan_.placements) {
+            ++placed[size_t(p.boxType)];
+        }
+        o.everythingLoaded = true;
+        for (size_t i = 0; i < request_.boxes.size(); ++i) {
+            o.everythingLoaded =
+                o.everythingLoaded && placed[i] >= std::max<int64_t>(0, request_.boxes[i].quantity);
+        }
+        double offeredContainers = 0, usedContainers = 0;
         for (size_t t = 0; t < request_.containers.size(); ++t) {
-            offeredContainers += std::max<int64_t>(0, request_.containers[t].quantity);
+            offeredContainers += double(std::max<int64_t>(0, request_.containers[t].quantity));
             usedContainers += used[t];
         }
         o.allContainersUsed = offeredContainers > 0 && usedContainers == offeredContainers;
@@ -342,7 +358,6 @@ private:
     std::vector<int64_t> remaining_;
     std::map<int, int> groupOfDest_;
     std::vector<Weight> weightLeftInUsed_; // per used container; -1 without a limit
-    int64_t offered_ = 0;
     LoadPlan plan_;
 };
 
@@ -367,13 +382,13 @@ int64_t loadedVolume(const LoadRequest& request, const LoadPlan& plan) {
 // large boxes first, more or less strongly; the plan with fewer containers
 // (the lower price, or more volume loaded) wins.
 bool severalContainersLikely(const LoadRequest& request) {
-    int64_t offeredContainers = 0, largest = 0, boxes = 0;
+    double offeredContainers = 0, largest = 0, boxes = 0;
     for (const ContainerType& c : request.containers) {
-        offeredContainers += std::max<int64_t>(0, c.quantity);
-        largest = std::max(largest, containerVolume(c));
+        offeredContainers += double(std::max<int64_t>(0, c.quantity));
+        largest = std::max(largest, double(containerVolume(c)));
     }
     for (const BoxType& b : request.boxes) {
-        boxes += std::max<int64_t>(0, b.quantity) * boxVolume(b);
+        boxes += double(std::max<int64_t>(0, b.quantity)) * double(boxVolume(b));
     }
     return offeredContainers > 1 && boxes > largest;
 }
@@ -403,10 +418,19 @@ bool betterPlan(const LoadRequest& request, const LoadPlan& a, const LoadPlan& b
     return containersUsed(a) < containersUsed(b);
 }
 
+// Favouring large boxes multiplies values by up to 31: not for containers so
+// large that their value would leave the integer range.
+bool valuesMayGrow(const LoadRequest& request) {
+    return std::all_of(request.containers.begin(), request.containers.end(),
+                       [](const ContainerType& c) {
+                           return containerVolume(c) < std::numeric_limits<int64_t>::max() / 64;
+                       });
+}
+
 } // namespace
 
 LoadPlan planLoad(const LoadRequest& request, const PlannerLimits& limits) {
-    if (!severalContainersLikely(request)) {
+    if (!severalContainersLikely(request) || !valuesMayGrow(request)) {
         return Planner(request, limits, 0).run();
     }
     const int emphasis[] = {0, 4, 30};
@@ -416,7 +440,7 @@ LoadPlan planLoad(const LoadRequest& request, const PlannerLimits& limits) {
     bool timedOut = false;
     for (int i = 0; i < runs; ++i) {
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-        if (i > 0 && spent >= limits.searchSeconds) {
+        if (i > 0 && (spent >= limits.searchSeconds || spent >= limits.timeLimitSeconds)) {
             break; // out of time: the plans made so far must do
         }
         PlannerLimits share = limits;

@@ -14,6 +14,9 @@ struct PlannerLimits {
     double searchSeconds = 5.0;
     // Hard limit: a search still running then is cut short and reported as such.
     double timeLimitSeconds = 600.0;
+    // The most boxes one plan places: each becomes a row the program reads
+    // back, and memory and time grow with them.
+    int64_t mostBoxes = 200'000;
 };
 
 // Plans the load. Containers are opened one after the other; without prices
@@ -21,7 +24,10 @@ struct PlannerLimits {
 // with prices at the least total price; when not everything fits, boxes of
 // later deliveries (higher rank) are loaded first and the most volume goes in.
 // Box types that fit no container, or are heavier than every container
-// allows, stay out and are reported in the outcome.
+// allows, stay out and are reported in the outcome. No box type contributes
+// more boxes than fit by volume into all offered containers, and no plan more
+// than limits.mostBoxes; once the hard time limit has passed no further
+// container is opened.
 LoadPlan planLoad(const LoadRequest& request, const PlannerLimits& limits = {});
 
 } // namespace brimloload

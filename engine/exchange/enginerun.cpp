@@ -58,8 +58,16 @@ int16_t runEngine(const char* connection, bool considerPrice, const EngineSettin
         }
         LoadRequest request;
         request.considerPrice = considerPrice;
-        if (db.readRequest(request) != ExchangeDatabase::Status::Ok) {
+        switch (db.readRequest(request)) {
+        case ExchangeDatabase::Status::Ok:
+            break;
+        case ExchangeDatabase::Status::CannotOpen:
+            return kDatabase;
+        case ExchangeDatabase::Status::BadInput:
             return kGeneric;
+        }
+        if (request.containers.empty()) {
+            return kGeneric; // no container offered: nothing to plan with
         }
         PlannerLimits limits;
         limits.effort = settings.effort;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <set>
 
 namespace brimloload {
 
@@ -37,8 +38,11 @@ std::optional<double> number(sqlite3_stmt* s, int column) {
     case SQLITE_NULL:
         return 0.0;
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
         return sqlite3_column_double(s, column);
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(s, column);
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
     default: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
         if (text == nullptr) {
@@ -95,6 +99,22 @@ bool sizesInRange(std::initializer_list<double> sizes) {
     return true;
 }
 
+// Whole-number columns (IDs, colour, delivery rank, loading side) hold Jet
+// long integers; a quantity may be any count a 64-bit integer holds. Values
+// outside are refused: converting them would be undefined.
+constexpr double kLongRange = 2147483647.0;
+constexpr double kCountRange = 9.2e18;
+
+bool inRange(double value, double range) {
+    return value >= -range && value <= range;
+}
+
+// A database that is damaged, or not a database at all, fails with these at
+// any read, not only the first.
+bool unusable(int code) {
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
 LoadSide sideOf(double code) {
     switch (int(code)) {
     case 1:
@@ -121,9 +141,13 @@ ExchangeDatabase::Status ExchangeDatabase::open(const std::string& path) {
         return Status::CannotOpen;
     }
     sqlite3_busy_timeout(db_, 5000);
-    // A file that is not a database opens but fails at its first read.
-    Statement probe(db_, "SELECT count(*) FROM sqlite_master");
-    if (!probe || sqlite3_step(probe.get()) != SQLITE_ROW) {
+    // A file that is not a database opens but fails at its first read; an
+    // empty file opens as a database without tables. Neither is an exchange
+    // database; one that has some of its tables is, with a fault in its input.
+    Statement probe(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                         "('ContainerTable', 'BoxDataTable', 'LoadTable')");
+    if (!probe || sqlite3_step(probe.get()) != SQLITE_ROW ||
+        sqlite3_column_int64(probe.get(), 0) == 0) {
         return Status::CannotOpen;
     }
     return Status::Ok;
@@ -135,8 +159,10 @@ ExchangeDatabase::Status ExchangeDatabase::readRequest(LoadRequest& request) {
     Statement boxes(db_, "SELECT ID, Name, Width, Length, Height, Direction, Quantity, Weight, "
                          "Color, Dest FROM BoxDataTable ORDER BY rowid");
     if (!containers || !boxes) {
-        return Status::BadInput;
+        return unusable(sqlite3_errcode(db_)) ? Status::CannotOpen : Status::BadInput;
     }
+    // LoadTable's BoxID and ContainerID must each name one row.
+    std::set<int64_t> containerIds, boxIds;
     int rc;
     while ((rc = sqlite3_step(containers.get())) == SQLITE_ROW) {
         sqlite3_stmt* s = containers.get();
@@ -148,7 +174,11 @@ ExchangeDatabase::Status ExchangeDatabase::readRequest(LoadRequest& request) {
             }
             v[c] = *value;
         }
-        if (v[6] < 0 || !sizesInRange({v[2], v[3], v[4]})) {
+        if (v[6] < 0 || !sizesInRange({v[2], v[3], v[4]}) || !inRange(v[0], kLongRange) ||
+            !inRange(v[7], kLongRange) || !inRange(v[5], kCountRange)) {
+            return Status::BadInput;
+        }
+        if (!containerIds.insert(int64_t(v[0])).second) {
             return Status::BadInput;
         }
         ContainerType t{int64_t(v[0]), text(s, 1), size(v[2]),   size(v[3]), size(v[4]),
@@ -158,7 +188,7 @@ ExchangeDatabase::Status ExchangeDatabase::readRequest(LoadRequest& request) {
         }
     }
     if (rc != SQLITE_DONE) {
-        return Status::BadInput;
+        return unusable(rc) ? Status::CannotOpen : Status::BadInput;
     }
     while ((rc = sqlite3_step(boxes.get())) == SQLITE_ROW) {
         sqlite3_stmt* s = boxes.get();
@@ -169,6 +199,13 @@ ExchangeDatabase::Status ExchangeDatabase::readRequest(LoadRequest& request) {
                 return Status::BadInput;
             }
             v[c] = *value;
+        }
+        if (!inRange(v[0], kLongRange) || !inRange(v[8], kLongRange) ||
+            !inRange(v[9], kLongRange) || !inRange(v[6], kCountRange)) {
+            return Status::BadInput;
+        }
+        if (!boxIds.insert(int64_t(v[0])).second) {
+            return Status::BadInput;
         }
         BoxType b{int64_t(v[0]),     text(s, 1),    size(v[2]), size(v[3]),    size(v[4]),
                   uprightOnly(s, 5), int64_t(v[6]), v[7],       int64_t(v[8]), int(v[9])};
@@ -183,7 +220,10 @@ ExchangeDatabase::Status ExchangeDatabase::readRequest(LoadRequest& request) {
         }
         request.boxes.push_back(b);
     }
-    return rc == SQLITE_DONE ? Status::Ok : Status::BadInput;
+    if (rc != SQLITE_DONE) {
+        return unusable(rc) ? Status::CannotOpen : Status::BadInput;
+    }
+    return Status::Ok;
 }
 
 ExchangeDatabase::Status ExchangeDatabase::writePlan(const LoadRequest& request,

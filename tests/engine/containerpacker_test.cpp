@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 using namespace brimloload;
 
 namespace {
@@ -106,6 +109,57 @@ TEST(LoadPlanner, UprightBoxesKeepTheirHeight) {
     EXPECT_EQ(upright.placements.size(), 18u);
     for (const Placement& p : upright.placements) {
         EXPECT_EQ(p.height, 100);
+    }
+}
+
+TEST(LoadPlanner, AbsurdQuantitiesStopAtTheMostBoxesOfOnePlan) {
+    // Each would ask for billions of placements; the plan holds no more than
+    // the limit, and says that not everything went in.
+    struct Absurd {
+        const char* name;
+        Length side;
+        int64_t quantity;
+        int64_t containers;
+    };
+    const Absurd cases[] = {
+        {"1 mm cubes, quantity 1e18", 1, 1'000'000'000'000'000'000, 3},
+        {"10 mm cubes, quantity 1e9", 10, 1'000'000'000, 3},
+        {"quantities of both at their largest", 10, std::numeric_limits<int64_t>::max(),
+         std::numeric_limits<int64_t>::max()},
+    };
+    for (const Absurd& a : cases) {
+        SCOPED_TRACE(a.name);
+        PlannerLimits limits{20000, 1.0, 60.0};
+        limits.mostBoxes = 5000;
+        const LoadPlan plan =
+            planLoad({{cube(a.containers)}, {box(a.side, a.side, a.side, a.quantity)}}, limits);
+        EXPECT_EQ(plan.placements.size(), 5000u);
+        EXPECT_FALSE(plan.outcome.everythingLoaded);
+    }
+}
+
+TEST(LoadPlanner, NoContainerIsOpenedAfterTheTimeLimit) {
+    // Loads that need many containers, with a time limit that has passed
+    // before the first container is filled: that one is the plan.
+    std::vector<BoxType> manyTypes;
+    for (int i = 0; i < 3000; ++i) {
+        manyTypes.push_back(box(150 + i % 97 * 3, 150 + i % 89 * 4, 150 + i % 83 * 5, 50));
+    }
+    struct Late {
+        const char* name;
+        LoadRequest request;
+    };
+    const Late cases[] = {
+        {"one box type, fifty containers", {{cube(50)}, {box(500, 500, 500, 500)}}},
+        {"3000 box types, three containers", {{cube(3)}, manyTypes}},
+    };
+    for (const Late& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadPlan plan = planLoad(c.request, {2'000'000, 5.0, 1e-9});
+        ASSERT_FALSE(plan.placements.empty());
+        EXPECT_TRUE(plan.outcome.timedOut);
+        EXPECT_TRUE(std::all_of(plan.placements.begin(), plan.placements.end(),
+                                [](const Placement& p) { return p.containerOrder == 1; }));
     }
 }
 

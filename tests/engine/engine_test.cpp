@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sqlite3.h>
 
 using namespace brimloload::check;
@@ -160,7 +161,6 @@ TEST_F(EngineTest, ResultCodesAndCountsOnKnownLoads) {
          2,
          {{1, 16}},
          2},
-        {"no container offered", {}, {box(1, 500, 500, 500, 1)}, 3, {{1, 0}}, 0},
         {"absurd quantity",
          {container(1, 1000, 1000, 1000, 2)},
          {box(1, 500, 500, 500, 2000000000)},
@@ -324,6 +324,26 @@ TEST_F(EngineTest, BadInputAndBadCalls) {
         {"box of size 0", "UPDATE BoxDataTable SET Height = 0", 4},
         {"negative weight", "UPDATE BoxDataTable SET Weight = -1", 4},
         {"container beyond a kilometre", "UPDATE ContainerTable SET Length = 2000000000", 4},
+        {"no container offered", "DELETE FROM ContainerTable", 4},
+        {"only containers of quantity 0", "UPDATE ContainerTable SET Quantity = 0", 4},
+        {"two box rows with one ID",
+         "INSERT INTO BoxDataTable (ID, Name, Width, Length, Height, Direction, Quantity, Weight) "
+         "VALUES (1, 'Other', 100, 100, 100, 'Yes', 1, 1)",
+         4},
+        {"two container rows with one ID, one offering nothing",
+         "INSERT INTO ContainerTable (ID, ContainerName, Width, Length, Height, Quantity) "
+         "VALUES (1, 'Other', 1000, 1000, 1000, 0)",
+         4},
+        {"quantity beyond the integer range", "UPDATE BoxDataTable SET Quantity = 1e300", 4},
+        {"infinite container quantity", "UPDATE ContainerTable SET Quantity = 9e999", 4},
+        {"infinite box ID", "UPDATE BoxDataTable SET ID = -9e999", 4},
+        {"container ID beyond the integer range", "UPDATE ContainerTable SET ID = 1e300", 4},
+        {"colour beyond the integer range", "UPDATE BoxDataTable SET Color = 1e300", 4},
+        {"delivery rank beyond the integer range", "UPDATE BoxDataTable SET Dest = -1e300", 4},
+        {"loading side beyond the integer range", "UPDATE ContainerTable SET LoadPriority = 1e300",
+         4},
+        {"infinite weight", "UPDATE BoxDataTable SET Weight = 9e999", 4},
+        {"infinite price", "UPDATE ContainerTable SET Price = 9e999", 4},
         {"load table without a column",
          "DROP TABLE LoadTable; CREATE TABLE LoadTable (ID LONG NOT NULL PRIMARY KEY, BoxID LONG)",
          4},
@@ -359,6 +379,45 @@ TEST_F(EngineTest, BadInputAndBadCalls) {
     setenv("BRIMLOLOAD_ACCESS_TAG", "<OtherTag0001>", 1);
     EXPECT_EQ(Optimize(connection().c_str()), 4);
     EXPECT_EQ(Optimize((base + path_ + "<OtherTag0001>").c_str()), 5);
+}
+
+TEST_F(EngineTest, EveryUnusableFileAnswersOne) {
+    ASSERT_EQ(
+        writeExchangeFile(path_, {container(1, 1000, 1000, 1000)}, {box(1, 500, 500, 500, 2)}), "");
+    const auto soundSize = std::filesystem::file_size(path_);
+    ASSERT_GT(soundSize, 8192u);
+    std::string sound(soundSize, '\0');
+    {
+        std::ifstream in(path_, std::ios::binary);
+        in.read(sound.data(), std::streamsize(soundSize));
+    }
+    std::string noise(soundSize, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = char((i * 2654435761u) >> 13);
+    }
+    struct Unusable {
+        const char* name;
+        std::string content;
+    };
+    const Unusable cases[] = {
+        {"zero-length file", ""},
+        {"random bytes", noise},
+        {"cut after the first page", sound.substr(0, 4096)},
+        {"cut in the middle", sound.substr(0, soundSize / 2)},
+        {"a database without the exchange tables", ""}, // made below
+    };
+    for (const Unusable& u : cases) {
+        SCOPED_TRACE(u.name);
+        std::filesystem::remove(path_);
+        if (std::string(u.name).rfind("a database", 0) == 0) {
+            execute("CREATE TABLE Other (A INTEGER)");
+        } else {
+            std::ofstream out(path_, std::ios::binary);
+            out.write(u.content.data(), std::streamsize(u.content.size()));
+        }
+        ConsiderPrice(0);
+        EXPECT_EQ(Optimize(connection().c_str()), 1);
+    }
 }
 
 TEST_F(EngineTest, EmptyOfferWritesAnEmptyPlan) {
