@@ -1,0 +1,109 @@
+#include "warehouse/containerexchange.h"
+
+#include "platform/jet/field.h"
+#include "platform/jet/recordset.h"
+#include "services/numbertext.h"
+
+#include <QLocale>
+#include <QVariant>
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace ContainerExchange {
+namespace {
+
+QString textOf(jet::Recordset& rs, const char* field) {
+    const QVariant v = rs.Fields(QLatin1String(field)).Value();
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double) {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(v.toDouble(), 'g', 15);
+    }
+    return v.toString();
+}
+
+struct NumberBox {
+    const char* field;
+    QString Values::*text;
+    const char* label;
+    bool whole;
+    bool emptyIsNoValue;
+};
+
+const NumberBox kNumbers[] = {
+    {"MG01_LENGTH", &Values::txtLunghezza, "Lunghezza", true, false},
+    {"MG01_WIDTH", &Values::txtLarghezza, "Larghezza", true, false},
+    {"MG01_HIEGHT", &Values::txtAltezza, "Altezza", true, false},
+    {"MG01_QTA", &Values::txtQta, "Quantità", true, false},
+    {"MG01_MAXWEIGHT", &Values::txtPeso, "Max peso", true, false},
+    {"MG01_COSTO", &Values::txtCostoMedio, "Costo medio", false, false},
+    {"MG01_KMTARIFFA", &Values::txtKmCompresi, "Km compr. in tariffa", false, true},
+};
+
+// The value a box stores: a null QVariant for an empty box that may be
+// empty; nullopt when the text is refused.
+std::optional<QVariant> valueOf(const NumberBox& box, const QString& text) {
+    if (text.trimmed().isEmpty())
+        return box.emptyIsNoValue ? std::optional<QVariant>(QVariant()) : std::nullopt;
+    bool ok = false;
+    const double value = NumberText::parse(text, &ok);
+    if (!ok || !std::isfinite(value) || value < 0)
+        return std::nullopt;
+    if (box.whole) {
+        if (value != std::floor(value) || value > 2147483647.0)
+            return std::nullopt;
+        return QVariant(qint64(value));
+    }
+    return QVariant(value);
+}
+
+} // namespace
+
+Values fromContainer(jet::Recordset& rs) {
+    Values v;
+    v.txtNome = textOf(rs, "MG01_NAME");
+    v.txtLunghezza = textOf(rs, "MG01_LENGTH");
+    v.txtLarghezza = textOf(rs, "MG01_WIDTH");
+    v.txtAltezza = textOf(rs, "MG01_HIEGHT");
+    v.txtQta = textOf(rs, "MG01_QTA");
+    v.txtPeso = textOf(rs, "MG01_MAXWEIGHT");
+    v.LatoDiCarico = qint16(rs.Fields("MG01_LATOCARICO").Value().toInt());
+    v.InizioCarico = qint16(rs.Fields("MG01_LATOINIZIO").Value().toInt());
+    v.txtCostoMedio = textOf(rs, "MG01_COSTO");
+    v.txtKmCompresi = textOf(rs, "MG01_KMTARIFFA");
+    return v;
+}
+
+QString check(const Values& values, jet::Recordset& rs) {
+    const long nameSize = rs.Fields("MG01_NAME").DefinedSize();
+    if (nameSize > 0 && values.txtNome.size() > nameSize)
+        return QStringLiteral("Il nome del container supera i %1 caratteri.").arg(nameSize);
+    for (const NumberBox& box : kNumbers) {
+        if (!valueOf(box, values.*(box.text)))
+            return QStringLiteral("\"%1\": il valore \"%2\" non è valido. Inserire un numero%3 "
+                                  "non negativo.")
+                .arg(QString::fromUtf8(box.label), values.*(box.text),
+                     box.whole ? QStringLiteral(" intero") : QString());
+    }
+    if (values.LatoDiCarico < 0 || values.LatoDiCarico > 1 || values.InizioCarico < 0 ||
+        values.InizioCarico > 1)
+        return QStringLiteral("Lato di carico o lato di inizio non validi.");
+    return {};
+}
+
+void writeBack(const Values& values, jet::Recordset& rs) {
+    rs.Fields("MG01_NAME").setValue(values.txtNome);
+    for (const NumberBox& box : kNumbers) {
+        if (box.field == std::string_view("MG01_COSTO")) {
+            rs.Fields("MG01_LATOCARICO").setValue(values.LatoDiCarico);
+            rs.Fields("MG01_LATOINIZIO").setValue(values.InizioCarico);
+        }
+        rs.Fields(QLatin1String(box.field)).setValue(*valueOf(box, values.*(box.text)));
+    }
+}
+
+} // namespace ContainerExchange

@@ -1,0 +1,112 @@
+#include "warehouse/piecesexchange.h"
+
+#include "platform/jet/field.h"
+#include "platform/jet/recordset.h"
+#include "services/numbertext.h"
+#include "startup/leadingnumber.h"
+
+#include <QLocale>
+#include <QVariant>
+#include <optional>
+
+#include <cmath>
+
+namespace PiecesExchange {
+namespace {
+
+QString textOf(jet::Recordset& rs, const char* field) {
+    const QVariant v = rs.Fields(QLatin1String(field)).Value();
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return QLocale().toString(v.toDouble(), 'g', 15).remove(QLocale().groupSeparator());
+    return v.toString();
+}
+
+QString plainNumber(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+// The article columns written back, with the field each text goes to.
+struct Target {
+    const char* field;
+    QString Fields::*text;
+};
+
+const Target kSizes[] = {
+    {"MG03_LENGTHPALL", &Fields::txtLungPallet}, {"MG03_WIDTHPALL", &Fields::txtLargPallet},
+    {"MG03_HEIGHTPALL", &Fields::txtAltPallet},  {"MG03_SPESSPALLET", &Fields::txtSpessPallet},
+    {"MG03_LENGT", &Fields::txtLungArt},         {"MG03_WIDTH", &Fields::txtLargArt},
+    {"MG03_HEIGHT", &Fields::txtAltArt},
+};
+
+// A typed size: nullopt when it is no number; a null QVariant for the empty
+// text.
+std::optional<QVariant> sizeOf(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    bool ok = false;
+    const double value = NumberText::parse(text, &ok);
+    if (!ok || value < 0 || value != std::floor(value) || value > 2147483647.0)
+        return std::nullopt;
+    return QVariant(qint64(value));
+}
+
+} // namespace
+
+Fields fromArticle(jet::Recordset& rstArticoli) {
+    Fields f;
+    f.txtCodArt = textOf(rstArticoli, "MG03_CODE");
+    f.txtLungArt = textOf(rstArticoli, "MG03_LENGT");
+    f.txtLargArt = textOf(rstArticoli, "MG03_WIDTH");
+    f.txtAltArt = textOf(rstArticoli, "MG03_HEIGHT");
+    f.txtCodPallet = textOf(rstArticoli, "MG03_CODEPALL");
+    f.txtLungPallet = textOf(rstArticoli, "MG03_LENGTHPALL");
+    f.txtLargPallet = textOf(rstArticoli, "MG03_WIDTHPALL");
+    f.txtAltPallet = textOf(rstArticoli, "MG03_HEIGHTPALL");
+    f.txtSpessPallet = textOf(rstArticoli, "MG03_SPESSPALLET");
+    f.txtSpzLung = f.txtLungPallet;
+    f.txtSpzLarg = f.txtLargPallet;
+    f.txtSpzAlt =
+        plainNumber(LeadingNumber::parse(f.txtAltPallet) - LeadingNumber::parse(f.txtSpessPallet));
+    const QVariant pieces = rstArticoli.Fields("MG03_QTAPALLET").Value();
+    f.lblPezziPerPallet =
+        pieces.isNull() ? QString() : QLocale().toString(qint64(std::llround(pieces.toDouble())));
+    return f;
+}
+
+double piecesOfLabel(const QString& caption) {
+    QString t = caption;
+    t.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+    return LeadingNumber::parse(t.trimmed());
+}
+
+QString checkWriteBack(const Fields& fields, jet::Recordset& rstArticoli) {
+    for (const Target& t : kSizes) {
+        if (!sizeOf(fields.*(t.text)))
+            return QStringLiteral("\"%1\" non è una misura valida: servono numeri interi non "
+                                  "negativi.")
+                .arg(fields.*(t.text));
+    }
+    const long codeSize = rstArticoli.Fields("MG03_CODEPALL").DefinedSize();
+    if (codeSize > 0 && fields.txtCodPallet.trimmed().size() > codeSize)
+        return QStringLiteral("Il codice pallet supera i %1 caratteri.").arg(codeSize);
+    const QString pieces = fields.lblPezziPerPallet.trimmed();
+    if (!pieces.isEmpty() && piecesOfLabel(pieces) < 0)
+        return QStringLiteral("Il numero di pezzi per pallet non è valido.");
+    return {};
+}
+
+void writeBack(const Fields& fields, jet::Recordset& rstArticoli) {
+    const QString pieces = fields.lblPezziPerPallet.trimmed();
+    rstArticoli.Fields("MG03_QTAPALLET")
+        .setValue(pieces.isEmpty() ? QVariant() : QVariant(piecesOfLabel(pieces)));
+    const QString code = fields.txtCodPallet.trimmed();
+    rstArticoli.Fields("MG03_CODEPALL").setValue(code.isEmpty() ? QVariant() : QVariant(code));
+    for (const Target& t : kSizes)
+        rstArticoli.Fields(QLatin1String(t.field)).setValue(*sizeOf(fields.*(t.text)));
+}
+
+} // namespace PiecesExchange

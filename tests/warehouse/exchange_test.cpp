@@ -1,0 +1,139 @@
+// What goes from a row into the container dialog and the pieces calculator,
+// and what comes back: texts are checked before anything is written.
+#include "warehousefixture.h"
+
+#include "warehouse/containerexchange.h"
+#include "warehouse/piecesexchange.h"
+
+namespace {
+
+using Exchange = WarehouseFixture;
+
+TEST_F(Exchange, CalculatorFieldsFromTheArticle) {
+    cn->Execute(QStringLiteral(
+        "insert into MG03_GOODS (MG03_CODE, MG03_LENGT, MG03_WIDTH, MG03_HEIGHT, MG03_CODEPALL, "
+        "MG03_LENGTHPALL, MG03_WIDTHPALL, MG03_HEIGHTPALL, MG03_SPESSPALLET, MG03_QTAPALLET) "
+        "values ('A1', 300, 200, 100, 'PA1', 1200, 800, 1300, 144, 1250)"));
+    cn->Execute(QStringLiteral("insert into MG03_GOODS (MG03_CODE, MG03_QTAPALLET, "
+                               "MG03_HEIGHTPALL, MG03_SPESSPALLET) values ('A2', null, null, 0)"));
+    auto articles = open(QStringLiteral("select * from [MG03_GOODS] order by MG03_CODE"));
+    PiecesExchange::Fields f = PiecesExchange::fromArticle(*articles);
+    EXPECT_EQ(f.txtCodArt, "A1");
+    EXPECT_EQ(f.txtLungArt, "300");
+    EXPECT_EQ(f.txtCodPallet, "PA1");
+    EXPECT_EQ(f.txtSpzLung, "1200");
+    EXPECT_EQ(f.txtSpzLarg, "800");
+    EXPECT_EQ(f.txtSpzAlt, "1156");
+    EXPECT_EQ(f.lblPezziPerPallet, "1.250");
+    EXPECT_EQ(PiecesExchange::piecesOfLabel(f.lblPezziPerPallet), 1250);
+
+    articles->MoveNext();
+    f = PiecesExchange::fromArticle(*articles);
+    EXPECT_EQ(f.txtAltPallet, "");
+    EXPECT_EQ(f.lblPezziPerPallet, "");
+    EXPECT_EQ(f.txtSpzAlt, "0");
+}
+
+TEST_F(Exchange, CalculatorWriteBackChecksThenWrites) {
+    cn->Execute(QStringLiteral("insert into MG03_GOODS (MG03_CODE, MG03_CODEPALL, MG03_LENGTHPALL) "
+                               "values ('A1', 'PA1', 1200)"));
+    auto articles = open(QStringLiteral("select * from [MG03_GOODS]"));
+    PiecesExchange::Fields good = PiecesExchange::fromArticle(*articles);
+    good.txtCodArt = "RENAMED";
+    good.txtCodPallet = "PB";
+    good.txtLungPallet = "1000";
+    good.txtLargPallet = "";
+    good.txtAltPallet = "1400";
+    good.txtSpessPallet = "150";
+    good.txtLungArt = "10";
+    good.lblPezziPerPallet = "1.250";
+
+    const struct {
+        const char* name;
+        QString PiecesExchange::Fields::*field;
+        const char* typed;
+    } refused[] = {
+        {"letters in a size", &PiecesExchange::Fields::txtLungPallet, "mille"},
+        {"negative size", &PiecesExchange::Fields::txtAltArt, "-5"},
+        {"fraction in a whole size", &PiecesExchange::Fields::txtLargArt, "2,5"},
+        {"pallet code too long", &PiecesExchange::Fields::txtCodPallet,
+         "12345678901234567890123456"},
+    };
+    for (const auto& c : refused) {
+        PiecesExchange::Fields bad = good;
+        bad.*(c.field) = QString::fromUtf8(c.typed);
+        EXPECT_FALSE(PiecesExchange::checkWriteBack(bad, *articles).isEmpty()) << c.name;
+    }
+    ASSERT_TRUE(PiecesExchange::checkWriteBack(good, *articles).isEmpty());
+    PiecesExchange::writeBack(good, *articles);
+    articles->Update();
+    auto stored = cn->Execute(QStringLiteral("select * from MG03_GOODS"));
+    EXPECT_EQ(stored->Fields("MG03_CODE").Value().toString(), "A1");
+    EXPECT_EQ(stored->Fields("MG03_CODEPALL").Value().toString(), "PB");
+    EXPECT_EQ(stored->Fields("MG03_QTAPALLET").Value().toInt(), 1250);
+    EXPECT_EQ(stored->Fields("MG03_LENGTHPALL").Value().toInt(), 1000);
+    EXPECT_TRUE(stored->Fields("MG03_WIDTHPALL").Value().isNull());
+    EXPECT_EQ(stored->Fields("MG03_HEIGHTPALL").Value().toInt(), 1400);
+    EXPECT_EQ(stored->Fields("MG03_SPESSPALLET").Value().toInt(), 150);
+    EXPECT_EQ(stored->Fields("MG03_LENGT").Value().toInt(), 10);
+}
+
+TEST_F(Exchange, ContainerValuesRoundTripAndRefusals) {
+    cn->Execute(QStringLiteral(
+        "insert into MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, MG01_QTA, "
+        "MG01_MAXWEIGHT, MG01_LATOCARICO, MG01_LATOINIZIO, MG01_COSTO, MG01_KMTARIFFA) values "
+        "('Box 20', 5900, 2350, 2390, 2, 21000, 1, 0, 1250.5, null)"));
+    auto rs = open(QStringLiteral("select * from [MG01_CONTAINERS]"));
+    ContainerExchange::Values v = ContainerExchange::fromContainer(*rs);
+    EXPECT_EQ(v.txtNome, "Box 20");
+    EXPECT_EQ(v.txtCostoMedio, "1250,5");
+    EXPECT_EQ(v.txtKmCompresi, "");
+    EXPECT_EQ(v.LatoDiCarico, 1);
+    EXPECT_TRUE(ContainerExchange::check(v, *rs).isEmpty());
+
+    const struct {
+        const char* name;
+        QString ContainerExchange::Values::*box;
+        const char* typed;
+    } refused[] = {
+        {"letters in a size", &ContainerExchange::Values::txtLunghezza, "abc"},
+        {"negative width", &ContainerExchange::Values::txtLarghezza, "-1"},
+        {"empty height", &ContainerExchange::Values::txtAltezza, ""},
+        {"fraction in quantity", &ContainerExchange::Values::txtQta, "1,5"},
+        {"negative cost", &ContainerExchange::Values::txtCostoMedio, "-3"},
+        {"letters in km", &ContainerExchange::Values::txtKmCompresi, "tanti"},
+    };
+    for (const auto& c : refused) {
+        ContainerExchange::Values bad = v;
+        bad.*(c.box) = QString::fromUtf8(c.typed);
+        EXPECT_FALSE(ContainerExchange::check(bad, *rs).isEmpty()) << c.name;
+    }
+    ContainerExchange::Values longName = v;
+    longName.txtNome = QString(10000, QLatin1Char('x'));
+    EXPECT_FALSE(ContainerExchange::check(longName, *rs).isEmpty());
+
+    v.txtNome = "Box 40";
+    v.txtLunghezza = "12000";
+    v.txtCostoMedio = "99,75";
+    v.txtKmCompresi = "650";
+    v.InizioCarico = 1;
+    ASSERT_TRUE(ContainerExchange::check(v, *rs).isEmpty());
+    ContainerExchange::writeBack(v, *rs);
+    rs->Update();
+    auto stored = cn->Execute(QStringLiteral("select * from MG01_CONTAINERS"));
+    EXPECT_EQ(stored->Fields("MG01_NAME").Value().toString(), "Box 40");
+    EXPECT_EQ(stored->Fields("MG01_LENGTH").Value().toInt(), 12000);
+    EXPECT_DOUBLE_EQ(stored->Fields("MG01_COSTO").Value().toDouble(), 99.75);
+    EXPECT_DOUBLE_EQ(stored->Fields("MG01_KMTARIFFA").Value().toDouble(), 650);
+    EXPECT_EQ(stored->Fields("MG01_LATOINIZIO").Value().toInt(), 1);
+    // An emptied limit is stored as no value.
+    v.txtKmCompresi = "";
+    ContainerExchange::writeBack(v, *rs);
+    rs->Update();
+    EXPECT_TRUE(cn->Execute(QStringLiteral("select MG01_KMTARIFFA from MG01_CONTAINERS"))
+                    ->Fields(0)
+                    .Value()
+                    .isNull());
+}
+
+} // namespace

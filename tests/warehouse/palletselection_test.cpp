@@ -1,0 +1,86 @@
+// The pallet selection: toggles, select-all under a filter, and dropping the
+// entries of rows that are gone.
+#include "warehousefixture.h"
+
+#include "services/cfunction.h"
+#include "services/keyeddictionary.h"
+#include "warehouse/palletselection.h"
+
+namespace {
+
+using Selection = WarehouseFixture;
+
+TEST_F(Selection, ToggleFollowsTheStoredFlag) {
+    KeyedDictionary ids, sel;
+    const QString key = PalletSelection::keyOf(12);
+    EXPECT_EQ(key, QStringLiteral("K12"));
+    const bool expected[] = {true, false, true};
+    for (bool flag : expected) {
+        PalletSelection::toggle(ids, sel, key, 12);
+        EXPECT_EQ(PalletSelection::isSelected(&sel, key), flag);
+        EXPECT_EQ(ids.Item(key).toInt(), 12);
+        EXPECT_EQ(ids.Count(), 1);
+        EXPECT_EQ(sel.Count(), 1);
+    }
+    EXPECT_FALSE(PalletSelection::isSelected(nullptr, key));
+    EXPECT_FALSE(PalletSelection::isSelected(&sel, QStringLiteral("K99")));
+}
+
+TEST_F(Selection, SelectShownTakesOnlyTheFilteredRowsWithoutMoving) {
+    for (int i = 1; i <= 10; ++i)
+        addPallet(QStringLiteral("P%1").arg(i));
+    auto rs = open(QStringLiteral("select * from [MG02_BOXES]"));
+    KeyedDictionary ids, sel;
+    // An earlier selection outside the filter is replaced.
+    ids.Add(QStringLiteral("K999"), 999);
+    sel.Add(QStringLiteral("K999"), true);
+    rs->setFilter(QStringLiteral("MG02_CODE = 'P2' or MG02_CODE = 'P5' or MG02_CODE = 'P9'"));
+    rs->MoveLast();
+    int moves = 0;
+    QObject::connect(rs.get(), &jet::Recordset::MoveComplete, [&] { ++moves; });
+    PalletSelection::selectShown(*rs, ids, sel);
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(ids.Count(), 3);
+    cFunction f;
+    EXPECT_EQ(f.GetTotPalletSelezionati(&sel), 3.0);
+    rs->setFilter(QString());
+    long selected = 0;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+        const QString code = rs->Fields("MG02_CODE").Value().toString();
+        const bool isSel =
+            PalletSelection::isSelected(&sel, PalletSelection::keyOf(rs->Bookmark()));
+        EXPECT_EQ(isSel, code == "P2" || code == "P5" || code == "P9") << code.toStdString();
+        selected += isSel;
+        if (isSel) {
+            EXPECT_EQ(ids.Item(PalletSelection::keyOf(rs->Bookmark())),
+                      rs->Fields("MG02_ID").Value());
+        }
+    }
+    EXPECT_EQ(selected, 3);
+}
+
+TEST_F(Selection, GoneRowsLoseTheirEntriesFilteredRowsKeepThem) {
+    for (int i = 1; i <= 4; ++i)
+        addPallet(QStringLiteral("P%1").arg(i));
+    auto rs = open(QStringLiteral("select * from [MG02_BOXES]"));
+    KeyedDictionary ids, sel;
+    PalletSelection::selectShown(*rs, ids, sel);
+    ASSERT_EQ(ids.Count(), 4);
+    // P1 deleted through another statement, P2 hidden by the filter.
+    cn->Execute(QStringLiteral("delete * from MG02_BOXES where MG02_CODE = 'P1'"));
+    rs->Requery();
+    rs->setFilter(QStringLiteral("MG02_CODE <> 'P2'"));
+    EXPECT_EQ(PalletSelection::dropGone(ids, sel, PalletSelection::keysOfAllRows(*rs)), 1);
+    EXPECT_EQ(ids.Count(), 3);
+    EXPECT_EQ(sel.Count(), 3);
+    EXPECT_EQ(rs->Filter(), QStringLiteral("MG02_CODE <> 'P2'"));
+    // Everything deleted: nothing stays selected.
+    cn->Execute(QStringLiteral("delete * from MG02_BOXES"));
+    rs->Requery();
+    PalletSelection::dropGone(ids, sel, PalletSelection::keysOfAllRows(*rs));
+    cFunction f;
+    EXPECT_EQ(f.GetTotPalletSelezionati(&sel), 0.0);
+    EXPECT_EQ(ids.Count(), 0);
+}
+
+} // namespace
