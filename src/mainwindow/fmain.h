@@ -67,6 +67,8 @@ public:
     void showContainersPanel() override;
     jet::Recordset* rstContainers() override { return nullptr; }
     jet::Recordset* rstBoxes() override { return nullptr; }
+    qint16 colorCurrPos() override { return ColorCurrPos; }
+    qint32 colorCurrVal() override { return ColorCurrVal; }
     void setColorCurrPos(qint16 pos) override { ColorCurrPos = pos; }
     void setColorCurrVal(qint32 colour) override { ColorCurrVal = colour; }
 

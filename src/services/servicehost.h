@@ -51,6 +51,8 @@ public:
     virtual jet::Recordset* rstContainers() = 0;
     virtual jet::Recordset* rstBoxes() = 0;
     // fMain.ColorCurrPos and fMain.ColorCurrVal.
+    virtual qint16 colorCurrPos() = 0;
+    virtual qint32 colorCurrVal() = 0;
     virtual void setColorCurrPos(qint16 pos) = 0;
     virtual void setColorCurrVal(qint32 colour) = 0;
 

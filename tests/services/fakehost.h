@@ -54,6 +54,8 @@ public:
     void showContainersPanel() override { ++containersShown; }
     jet::Recordset* rstContainers() override { return containers.get(); }
     jet::Recordset* rstBoxes() override { return boxes.get(); }
+    qint16 colorCurrPos() override { return colorPos; }
+    qint32 colorCurrVal() override { return colorVal; }
     void setColorCurrPos(qint16 pos) override { colorPos = pos; }
     void setColorCurrVal(qint32 colour) override { colorVal = colour; }
 };
