@@ -1,8 +1,9 @@
 // The pieces calculator on a fresh data folder with the program's engine:
 // how long one computation takes from the click to the drawn count, for
 // articles of which 1,920, 3,600 and all 9,999 offered fit on a 1200 x 800
-// pallet space 1500 high, and how fast the preview redraws those pieces,
-// stepping through them one by one and turning the whole load.
+// pallet space 1500 high (with the engine's and the colours' share), and how
+// fast the preview redraws those pieces: stepping through them one by one,
+// stepping at the end of the load, and turning the whole load.
 //
 // Run under Xvfb from the build's bin folder (the engine lies beside it):
 //   xvfb-run -a -s "-screen 0 1600x1000x24" ./pieces_bench [--screenshot out.png]
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -75,9 +77,24 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// CPU time per frame of the last measure: the drawing thread's own, and the
+// rasteriser's threads'. On a machine shared with other work the wall clock
+// mostly measures the sharing; these bound the frame rate of an idle one.
+double g_drawingCpuMs = 0;
+double g_rasterCpuMs = 0;
+
 // Frames per second of one-second windows: the median of five.
 template <class Frame> double framesPerSecond(Frame&& frame) {
     std::vector<double> fps;
+    const double thread0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double process0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    int total = 0;
     for (int window = 0; window < 5; ++window) {
         QElapsedTimer timer;
         timer.start();
@@ -87,7 +104,11 @@ template <class Frame> double framesPerSecond(Frame&& frame) {
             ++frames;
         }
         fps.push_back(frames * 1e9 / double(timer.nsecsElapsed()));
+        total += frames;
     }
+    const double thread = cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0;
+    g_drawingCpuMs = thread / total;
+    g_rasterCpuMs = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0 - thread) / total;
     return median(fps);
 }
 
@@ -151,8 +172,12 @@ int main(int argc, char** argv) {
     std::printf("Pieces calculator, 1200 x 800 pallet space 1500 high, 9999 pieces offered "
                 "(load average %.1f)\n",
                 load[0]);
-    std::printf("%-12s %7s %10s %12s %12s\n", "article", "pieces", "compute s", "step fps",
-                "turn fps");
+    // "calls s": what one GetNextColor call per piece would cost, for the
+    // colours the window hands out in one go. "last": stepping at the end of
+    // the load, with the CPU milliseconds per frame of its drawing thread
+    // and of the rasteriser's threads.
+    std::printf("%-12s %7s %10s %9s %8s %9s %9s %8s %8s %9s\n", "article", "pieces", "compute s",
+                "engine s", "calls s", "step fps", "last fps", "draw ms", "raster", "turn fps");
     w->show();
     struct Article {
         const char* lung;
@@ -169,6 +194,19 @@ int main(int argc, char** argv) {
         const double seconds = timer.nsecsElapsed() / 1e9;
         const int pieces = int(w->nTotPezzi);
 
+        // The parts of it: the engine alone on the same exchange rows, and
+        // handing out one default colour per piece.
+        timer.restart();
+        {
+            cOptimize engine(w->OptimizeServices);
+            engine.OttimizzaPallet();
+        }
+        const double engineSeconds = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        for (int i = 0; i < pieces; ++i)
+            bMain::oFunction->GetNextColor(host.colorCurrPos(), host.colorCurrVal());
+        const double colourSeconds = timer.nsecsElapsed() / 1e9;
+
         // Replay: one frame per step, from the first piece to the last and over.
         w->cmdInizio_Click();
         const double stepFps = framesPerSecond([&] {
@@ -178,15 +216,28 @@ int main(int argc, char** argv) {
                 w->cmdAvanti_Click();
             w->Draw3D1->picDraw()->repaint();
         });
+        // Stepping at the end of the load: every frame draws all pieces but one.
+        w->cmdFine_Click();
+        bool back = true;
+        const double lastFps = framesPerSecond([&] {
+            if (back)
+                w->cmdIndietro_Click();
+            else
+                w->cmdAvanti_Click();
+            back = !back;
+            w->Draw3D1->picDraw()->repaint();
+        });
+        const double drawMs = g_drawingCpuMs, rasterMs = g_rasterCpuMs;
         w->cmdFine_Click();
         const double turnFps = framesPerSecond([&] {
             w->Draw3D1->xRotation += 0.5f;
             w->Draw3D1->DrawAll();
             w->Draw3D1->picDraw()->repaint();
         });
-        std::printf("%-12s %7d %10.3f %12.1f %12.1f\n",
+        std::printf("%-12s %7d %10.3f %9.3f %8.3f %9.1f %9.1f %8.2f %8.2f %9.1f\n",
                     qPrintable(QStringLiteral("%1x%2x%3").arg(a.lung, a.larg, a.alt)), pieces,
-                    seconds, stepFps, turnFps);
+                    seconds, engineSeconds, colourSeconds, stepFps, lastFps, drawMs, rasterMs,
+                    turnFps);
         std::fflush(stdout);
     }
     fCalcolaPezzi::Release();

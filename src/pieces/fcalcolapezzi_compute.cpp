@@ -5,6 +5,7 @@
 #include "pieces/fcalcolapezzi.h"
 
 #include "optimisation/coptimize.h"
+#include "pieces/piececolours.h"
 #include "pieces/piecesrequest.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
@@ -13,7 +14,6 @@
 #include "services/mousepointer.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
-#include "services/servicehost.h"
 #include "startup/bmain.h"
 
 #include <QCoreApplication>
@@ -89,23 +89,31 @@ void fCalcolaPezzi::cmdCalcola_Click() {
         StatoPulsantiCalcolaPezzi(false);
 
         proc.at(1030);
-        cnBoxData->Execute(QStringLiteral("delete * from ContainerTable"));
-        cnBoxData->Execute(QStringLiteral("delete * from BoxDataTable"));
-        cnBoxData->Execute(QStringLiteral("delete * from LoadTable"));
-        {
-            proc.at(1035);
-            const jet::Connection own(cnBoxData->ConnectionString());
-            jet::Recordset rst;
-            rst.Open(QStringLiteral("select * from [ContainerTable]"), own);
-            proc.at(1040);
-            addRow(rst, PiecesRequest::containerRow(checked.sizes));
-            rst.Close();
-            proc.at(1045);
-            rst.Open(QStringLiteral("select * from [BoxDataTable]"), own);
-            for (const PiecesRequest::Row& row :
-                 PiecesRequest::boxRows(fields.codArt, checked.sizes))
-                addRow(rst, row);
-            rst.Close();
+        // One transaction: the request reaches the file in one write.
+        cnBoxData->BeginTrans();
+        try {
+            cnBoxData->Execute(QStringLiteral("delete * from ContainerTable"));
+            cnBoxData->Execute(QStringLiteral("delete * from BoxDataTable"));
+            cnBoxData->Execute(QStringLiteral("delete * from LoadTable"));
+            {
+                proc.at(1035);
+                jet::Recordset rst;
+                rst.Open(QStringLiteral("select * from [ContainerTable]"), *cnBoxData);
+                proc.at(1040);
+                addRow(rst, PiecesRequest::containerRow(checked.sizes));
+                rst.Close();
+                proc.at(1045);
+                rst.Open(QStringLiteral("select * from [BoxDataTable]"), *cnBoxData);
+                for (const PiecesRequest::Row& row :
+                     PiecesRequest::boxRows(fields.codArt, checked.sizes))
+                    addRow(rst, row);
+                rst.Close();
+            }
+            cnBoxData->CommitTrans();
+        } catch (...) {
+            ResumeNext skip;
+            skip.step([&] { cnBoxData->RollbackTrans(); });
+            throw;
         }
         proc.at(1050);
         ChiudiConnessione();
@@ -141,13 +149,12 @@ void fCalcolaPezzi::showPlacements(Procedure& proc, qint32 code) {
     rst.Open(QStringLiteral("select * from [LoadTable] order by ID"), own);
     proc.at(1080);
     nTotPezzi = double(rst.RecordCount());
-    ServiceHost& host = ServiceHost::require();
-    while (!rst.EOF_()) {
-        proc.at(1085);
-        // Each piece takes the next default colour, as a new pallet would.
-        bMain::oFunction->GetNextColor(host.colorCurrPos(), host.colorCurrVal());
+    proc.at(1085);
+    // Each piece takes the next default colour, as a new pallet would.
+    const QList<qint32> colours = PieceColours::handOut(int(nTotPezzi));
+    for (qsizetype piece = 0; !rst.EOF_() && piece < colours.size(); ++piece) {
         qint16 r = 0, g = 0, b = 0;
-        bMain::oFunction->LongToRGB(host.colorCurrVal(), r, g, b);
+        bMain::oFunction->LongToRGB(colours[piece], r, g, b);
         proc.at(1090);
         const QVariant id = rst.Fields(QStringLiteral("ID")).Value();
         const qint32 idNumber = id.toInt();
