@@ -6,6 +6,7 @@
 #include "platform/grid/datagriddelegate.h"
 #include "platform/grid/filterheader.h"
 #include "platform/grid/gridhtmlexport.h"
+#include "platform/grid/gridprint.h"
 #include "platform/grid/numberformat.h"
 #include "platform/grid/recordsetmodel.h"
 #include "platform/jet/error.h"
@@ -483,4 +484,8 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
 
 bool DataGrid::exportToFile(const QString& path, bool append, QString* error) const {
     return GridHtmlExport::write(*this, path, append, error);
+}
+
+void DataGrid::printPreview() {
+    GridPrint::preview(*this, window());
 }

@@ -14,6 +14,7 @@
 
 #include "platform/grid/cellstyle.h"
 #include "platform/grid/datagridcolumn.h"
+#include "platform/grid/gridprintinfo.h"
 
 #include <QWidget>
 
@@ -113,6 +114,14 @@ public:
     // written.
     bool exportToFile(const QString& path, bool append, QString* error = nullptr) const;
 
+    // Printing (see GridPrint): the print settings, and the row-style
+    // callback of the grid's split, which only printing raises.
+    GridPrintInfo& printInfo() { return m_printInfo; }
+    bool fetchesRowStyle() const { return m_fetchRowStyle; }
+    void setFetchRowStyle(bool fetch) { m_fetchRowStyle = fetch; }
+    // Lays the grid out by its print settings and shows the modal preview.
+    void printPreview();
+
     QTableView* view() const { return m_view; }
     FilterHeader* filterHeader() const { return m_header; }
     RecordsetModel* model() const { return m_model; }
@@ -128,6 +137,7 @@ signals:
     // shows its own message); a handler that answered sets it to 0.
     void error(long dataError, int* response);
     void fetchCellStyle(int column, const QVariant& bookmark, CellStyle* style);
+    void fetchRowStyle(const QVariant& bookmark, CellStyle* style);
     void filterChange();
     void formatText(int column, QVariant* value);
     void mouseMove();
@@ -166,6 +176,8 @@ private:
     int m_col = 0;
     int m_lastRow = -1;
     bool m_allowUpdate = true;
+    bool m_fetchRowStyle = false;
+    GridPrintInfo m_printInfo;
     bool m_following = false;
     bool m_filterActive = false;
     QVariant m_unboundEditBookmark;
