@@ -22,9 +22,14 @@ struct ReportFieldDef {
     // Text fields: a fixed text, or the value of a column of the current
     // row (`source`), shown by `format` between `prefix` and `suffix`.
     // Formats: "" plain text, "nN" a number with N decimals and grouping,
-    // "d" a date. "{Page}" and "{Pages}" in a fixed text become page numbers.
+    // "d" a date. "{Page}", "{Pages}" and "{Date}" in a fixed text become the
+    // page number, the page count and the day of the print.
     QString text;
     QString source;
+    // With a joining text, `source` names several columns separated by
+    // commas, and their values are written one after the other with it in
+    // between ("MG02_LENGTH,MG02_WIDTH,MG02_HEIGHT" with "x").
+    QString join;
     QString format;
     QString prefix;
     QString suffix;

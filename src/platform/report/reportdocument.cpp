@@ -3,6 +3,7 @@
 // printer and a PDF file.
 #include "platform/report/reportdocument.h"
 
+#include <QDate>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -22,6 +23,8 @@ QString pageText(QString text, int page, int pages) {
     if (text.contains(QLatin1Char('{'))) {
         text.replace(QLatin1String("{Page}"), QString::number(page + 1));
         text.replace(QLatin1String("{Pages}"), QString::number(pages));
+        text.replace(QLatin1String("{Date}"),
+                     QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     }
     return text;
 }

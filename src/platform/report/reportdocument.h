@@ -23,7 +23,8 @@ struct ReportItem {
     // The item's place on the page (for a line: from top left to bottom right).
     QRectF rect;
     // Text: its font (point size), colour, alignment and whether it wraps.
-    // "{Page}" and "{Pages}" in a text become the page number and count.
+    // "{Page}", "{Pages}" and "{Date}" in a text become the page number, the
+    // page count and the day of the print.
     QString text;
     QFont font;
     QColor color = Qt::black;

@@ -119,8 +119,15 @@ ReportLayout::Band ReportLayout::band(Report& report, int index, Block* block) {
             if (back.isValid() || def.borderWidth > 0)
                 out.items.push_back(boxItem(def.rect, back, def.borderColor, def.borderWidth));
             QString text = field.text();
-            if (!def.source.isEmpty())
+            if (!def.source.isEmpty() && def.join.isEmpty()) {
                 text = ReportValue::format(columnValue(rs, def.source, report), def.format);
+            } else if (!def.source.isEmpty()) {
+                QStringList parts;
+                for (const QString& column : def.source.split(QLatin1Char(',')))
+                    parts << ReportValue::format(columnValue(rs, column.trimmed(), report),
+                                                 def.format);
+                text = parts.join(def.join);
+            }
             if (!text.isEmpty())
                 text = def.prefix + text + def.suffix;
             out.items.push_back(textItem(def, def.rect, text));

@@ -110,6 +110,7 @@ struct FileReader {
         f.rect = rect();
         f.text = attr("text");
         f.source = attr("source");
+        f.join = attr("join");
         f.format = attr("format");
         if (!f.format.isEmpty() && f.format != QLatin1String("d")) {
             bool ok = f.format.size() >= 2 && f.format.at(0) == QLatin1Char('n');

@@ -9,7 +9,8 @@
 //       <Section name="Group 0 Header" kind="GroupHeader" group="0" height="40"
 //                pageBreak="before" repeat="false" visible="true">
 //         <Text name="..." left="0" top="0" width="50" height="5" text="..." source="COL"
-//               format="n2" prefix="" suffix=" kg" size="9" bold="true" italic="false"
+//               join="x" format="n2" prefix="" suffix=" kg" size="9" bold="true"
+//               italic="false"
 //               align="left|center|right" valign="top|middle|bottom" wrap="false"
 //               color="#000000" back="#eeeeee" backSource="COL" border="0.2"
 //               borderColor="#000000" padding="1"/>

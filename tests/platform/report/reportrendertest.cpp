@@ -42,6 +42,8 @@ const char kDefinitions[] = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Section name="Detail" kind="Detail" height="6">
       <Text width="60" height="6" source="MG04_BOXCODE"/>
       <Text left="60" width="30" height="6" source="QTA" prefix="Qta "/>
+      <Text left="90" width="40" height="6" source="MG02_LENGTH,MG02_WIDTH,MG02_HEIGHT"
+            join="x"/>
     </Section>
   </Report>
 </Reports>)";
@@ -64,8 +66,10 @@ protected:
         detail.setOnOpen([this] {
             jet::Recordset* rs = main.dataSource().recordset();
             detail.dataSource().setRecordSource(
-                QStringLiteral("SELECT MG04_BOXCODE, QTA FROM VS02_STEPDETAILX WHERE "
-                               "MG04_CONTCOUNT = %1 AND STEPVIEW = %2 ORDER BY MG04_BOXCODE")
+                QStringLiteral(
+                    "SELECT MG04_BOXCODE, QTA, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT FROM "
+                    "VS02_STEPDETAILX WHERE MG04_CONTCOUNT = %1 AND STEPVIEW = %2 ORDER BY "
+                    "MG04_BOXCODE")
                     .arg(rs->Fields(QStringLiteral("MG04_CONTCOUNT")).Value().toInt())
                     .arg(rs->Fields(QStringLiteral("STEPVIEW")).Value().toInt()));
         });
@@ -104,7 +108,7 @@ TEST_F(ReportRender, PrintsOneSectionPerContainerAndStepWithTheirBoxes) {
     const QString first = pdf.pageTexts[0];
     const QString second = pdf.pageTexts[1];
     for (const char* text : {"Intestazione", "Container Alfa", "Step 1", "Step 2", "Codice collo",
-                             "A1", "Qta 2", "B1", "C2", "Pagina 1 di 2"})
+                             "A1", "Qta 2", "B1", "C2", "1200x800x1000", "Pagina 1 di 2"})
         EXPECT_TRUE(first.contains(QLatin1String(text))) << text;
     EXPECT_FALSE(first.contains(QLatin1String("Beta")));
     EXPECT_FALSE(first.contains(QLatin1String("D4")));
@@ -178,8 +182,7 @@ TEST_F(ReportRender, AFailingSubreportPrintsEmptyAndIsReported) {
     detail.setOnOpen([&] {
         ++opened;
         detail.dataSource().setRecordSource(
-            opened == 1 ? QStringLiteral("SELECT MG04_BOXCODE, QTA FROM VS02_STEPDETAILX WHERE "
-                                         "STEPVIEW = 1")
+            opened == 1 ? QStringLiteral("SELECT * FROM VS02_STEPDETAILX WHERE STEPVIEW = 1")
                         : QStringLiteral("SELECT MG04_BOXCODE FROM NO_SUCH_TABLE"));
     });
     QStringList errors;
