@@ -12,7 +12,7 @@
 ReportField::ReportField(const ReportFieldDef* def) : m_def(def), m_text(def->text) {}
 
 void ReportField::clear() {
-    m_text.clear();
+    m_text = m_def->text;
     m_picture = QImage();
 }
 

@@ -49,7 +49,9 @@ public:
     void setPicture(const QImage& picture) { m_picture = picture; }
     Report* subreport() const { return m_subreport; }
     void setSubreport(Report* report) { m_subreport = report; }
-    // Empties the text and the picture; the sub-report link stays.
+    // Gives the field back the text of its definition (a caption stays, a
+    // field the program fills becomes empty) and drops its picture; the
+    // sub-report link stays.
     void clear();
 
 private:

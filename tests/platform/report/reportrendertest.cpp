@@ -149,6 +149,11 @@ TEST_F(ReportRender, FieldsKeepWhatTheyWereGivenUntilGivenSomethingElse) {
         main.section(QStringLiteral("Group 0 Header")).field(QStringLiteral("lblNote"));
     note.clear();
     EXPECT_TRUE(note.text().isEmpty());
+    ReportField& head =
+        main.section(QStringLiteral("Page Header")).field(QStringLiteral("lblHead"));
+    head.setText(QStringLiteral("Altro"));
+    head.clear();
+    EXPECT_EQ(head.text(), QStringLiteral("Intestazione"));
     ReportField& link =
         main.section(QStringLiteral("Group 1 Header")).field(QStringLiteral("Subreport"));
     link.clear();
