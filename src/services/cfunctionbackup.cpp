@@ -2,9 +2,13 @@
 // and restore from one. A backup replaces its target in one step; a restore
 // checks the chosen file and copies it beside the database before the
 // connections are closed and the database is replaced in one step, so the
-// old database survives every failure. The closing message says what really
-// happened.
+// old database survives every failure. The replacement holds the database's
+// exclusive file lock, so it never happens under a program or workstation
+// that still has the file open (it would go on writing into the old file).
+// The closing message says what really happened.
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
+#include "platform/jet/filelock.h"
 #include "services/cfunction.h"
 #include "services/connectionpause.h"
 #include "services/databasecheck.h"
@@ -133,15 +137,24 @@ void restore(cFunction& f, bool local) {
     try {
         FileSteps::checkpoint("close connections");
         closeFor(pause, local, target);
+        FileSteps::checkpoint("lock database");
+        const std::unique_ptr<jet::FileLock> alone = jet::FileLock::exclusive(target);
         FileSteps::checkpoint("replace database");
         FileReplace::replace(copy, target);
+    } catch (const jet::Error& e) {
+        failure = e.number() == jet::Error::FileInUse
+                      ? QStringLiteral("Il database è aperto in un altro programma o su un'altra "
+                                       "postazione.")
+                      : e.description();
+        QFile::remove(copy);
     } catch (...) {
         failure = Procedure::currentExceptionText();
         QFile::remove(copy);
     }
     const bool reopened = reopenAndShow(host, pause);
     if (!failure.isEmpty() && !local)
-        // Another workstation holding the shared file is the likely cause.
+        // Another workstation holding the shared file is the likely cause;
+        // the file lock has just seen one, or the file could not be replaced.
         f.ShowMessage(
             host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
             QStringLiteral("Impossibile ripristinare il database condiviso"),

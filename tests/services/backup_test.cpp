@@ -1,10 +1,42 @@
 // Backup and restore of the local and the default database, with a failure
 // injected at every step.
 #include "filefixture.h"
+#include "platform/jet/filelock.h"
 
 #include <QDate>
+#include <QFileInfo>
+#include <QProcess>
 
 namespace {
+
+// Another program, on this computer or another workstation, that has a
+// database file open until it ends.
+class OtherWorkstation {
+public:
+    explicit OtherWorkstation(const QString& database) {
+        m_process.start(QStringLiteral(BRIMLO_HOLDDATABASE), {database});
+        m_open = m_process.waitForReadyRead(10000) &&
+                 m_process.readAllStandardOutput().startsWith("open");
+    }
+    ~OtherWorkstation() { crash(); }
+    bool holdsTheFile() const { return m_open; }
+    // Ends without closing anything, as a crash or a power cut would.
+    void crash() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_process;
+    bool m_open = false;
+};
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class Backup : public FileFixture {
 protected:
@@ -196,6 +228,75 @@ TEST_F(Backup, RestoreFailingAtAnyStepKeepsTheOldDatabase) {
                                          "di procedere al ripristino."));
             }
         }
+    }
+}
+
+// A restore replaces the file with a rename; a program that still had the
+// old file open would go on writing into it and lose its work unseen.
+TEST_F(Backup, SharedRestoreRefusesWhileAnotherWorkstationHoldsTheFile) {
+    backUpThenChange();
+    const QString shared = folder.file(QStringLiteral("condiviso.bkopt"));
+    ASSERT_TRUE(QFile::copy(bMain::sDbLocale, shared));
+    bMain::sDbDefault = shared;
+    bMain::nDbCondiviso = 1;
+    bMain::cnDati = open(shared);
+    OtherWorkstation other(shared);
+    ASSERT_TRUE(other.holdsTheFile());
+    const QByteArray before = bytesOf(shared);
+
+    restoreFrom(backupFile, true);
+    EXPECT_EQ(bytesOf(shared), before) << "the shared file is unchanged";
+    EXPECT_TRUE(allOpen()) << "the default connection is open on it again";
+    EXPECT_EQ(host.containersShown, 2);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1) << "no success message follows";
+    EXPECT_EQ(dialogs.shown[0].windowTitle, QStringLiteral("Ripristino interrotto"));
+    EXPECT_EQ(dialogs.shown[0].mainInstruction,
+              QStringLiteral("Impossibile ripristinare il database condiviso"));
+    EXPECT_EQ(dialogs.shown[0].content,
+              QStringLiteral("E' probabile che qualche utente sia conneso al database "
+                             "condiviso.\r\n\r\nDisconnettere tutti gli utenti prima di "
+                             "procedere al ripristino."));
+    EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+
+    // The other workstation ends without closing: its hold ends with it.
+    other.crash();
+    dialogs.shown.clear();
+    restoreFrom(backupFile, true);
+    EXPECT_EQ(column(shared, QStringLiteral("select MG02_CODE from MG02_BOXES")),
+              QStringList{QStringLiteral("PRIMA")});
+    EXPECT_TRUE(allOpen());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino eseguito con successo"));
+    bMain::cnDati->Close();
+    EXPECT_FALSE(QFileInfo::exists(jet::FileLock::companionOf(shared)))
+        << "no lock file stays once nobody holds the database, the crashed holder included";
+}
+
+// The same holds for the local database (a second copy of the program) and
+// for a backup written over a file that someone has open.
+TEST_F(Backup, LocalRestoreAndBackupLeaveAFileThatAnotherProgramHolds) {
+    backUpThenChange();
+    {
+        OtherWorkstation other(bMain::sDbLocale);
+        ASSERT_TRUE(other.holdsTheFile());
+        restoreFrom(backupFile);
+        EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("aperto in un altro")))
+            << dialogs.shown[0].content.toStdString();
+    }
+    {
+        OtherWorkstation other(backupFile);
+        ASSERT_TRUE(other.holdsTheFile());
+        const QByteArray before = bytesOf(backupFile);
+        dialogs.shown.clear();
+        backUp(backupFile);
+        EXPECT_EQ(bytesOf(backupFile), before);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup non eseguito"));
     }
 }
 

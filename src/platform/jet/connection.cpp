@@ -3,6 +3,7 @@
 
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
+#include "platform/jet/filelock.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlitestatement.h"
 
@@ -223,6 +224,11 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     QDir dir = target.absoluteDir();
     const QString temp =
         dir.filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".compact.tmp"));
+    // Nobody may hold the target while it is replaced: a process that kept
+    // it open would go on writing into the old, unlinked file.
+    const std::unique_ptr<FileLock> held = FileLock::exclusive(targetPath);
+    const bool inPlace =
+        QFileInfo(sourcePath).canonicalFilePath() == target.canonicalFilePath() && target.exists();
     QFile::remove(temp);
     auto fail = [&](const QString& why) {
         QFile::remove(temp);
@@ -230,7 +236,8 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
                     QStringLiteral("Cannot compact '") + sourcePath + QStringLiteral("': ") + why);
     };
     try {
-        ConnectionCore source(sourcePath);
+        ConnectionCore source(sourcePath,
+                              inPlace ? ConnectionCore::Lock::None : ConnectionCore::Lock::Shared);
         SqliteStatement vacuum(source, QStringLiteral("VACUUM INTO ?"));
         vacuum.bind(1, temp);
         vacuum.step();
@@ -238,7 +245,7 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
         fail(e.description());
     }
     try {
-        ConnectionCore check(temp);
+        ConnectionCore check(temp, ConnectionCore::Lock::None);
         SqliteStatement integrity(check, QStringLiteral("PRAGMA integrity_check"));
         if (!integrity.step() || text(integrity.handle(), 0) != u"ok")
             fail(QStringLiteral("the compacted copy failed its check"));

@@ -85,7 +85,8 @@ private:
 // file): the compacted copy is written to a temporary file beside the target,
 // checked, then renamed over the target in one step. On any failure the
 // target is left exactly as it was and Error::ProviderError is thrown. The
-// file must not be open on any connection.
+// target must not be open on any connection: while one (of this process or
+// another) holds it, Error::FileInUse is thrown and nothing is written.
 void CompactDatabase(const QString& sourcePath, const QString& targetPath);
 
 } // namespace jet

@@ -3,6 +3,7 @@
 #include "platform/jet/connectioncore.h"
 
 #include "platform/jet/error.h"
+#include "platform/jet/filelock.h"
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqlitestatement.h"
 #include "platform/jet/sqltranslator.h"
@@ -20,12 +21,14 @@ constexpr int busyTimeoutMs = 5000;
 
 } // namespace
 
-ConnectionCore::ConnectionCore(const QString& path) : m_path(path) {
+ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
     if (path.isEmpty())
         throw Error(Error::ProviderError,
                     QStringLiteral("The connection string names no data source."));
     if (!QFileInfo(path).isFile())
         throw Error(Error::ProviderError, QStringLiteral("Could not find file '") + path + u'\'');
+    if (lock == Lock::Shared)
+        m_lock = FileLock::shared(path, busyTimeoutMs);
     const QByteArray file = QFile::encodeName(path);
     int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -38,12 +41,15 @@ ConnectionCore::ConnectionCore(const QString& path) : m_path(path) {
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    try {
-        // Reading the schema proves the file is a database.
-        SqliteStatement probe(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        probe.step();
-    } catch (const Error&) {
+    // Reading the schema proves the file is a database. A file that another
+    // program keeps locked past the busy time-out is in use, not damaged.
+    rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const int primary = rc & 0xff;
         close();
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw Error(Error::FileInUse,
+                        FileLock::inUse(path) + QStringLiteral(" and cannot be opened now."));
         throw Error(Error::ProviderError,
                     QStringLiteral("Unrecognized database format '") + path + u'\'');
     }
@@ -122,8 +128,10 @@ ConnectionCore::~ConnectionCore() {
 }
 
 void ConnectionCore::close() {
-    if (!m_db)
+    if (!m_db) {
+        m_lock.reset();
         return;
+    }
     if (m_transactionDepth > 0)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_transactionDepth = 0;
@@ -131,6 +139,7 @@ void ConnectionCore::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_tables.clear();
+    m_lock.reset();
 }
 
 sqlite3* ConnectionCore::db() const {
@@ -167,6 +176,9 @@ void ConnectionCore::raise(int rc, const QString& context) const {
         break;
     }
     const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw Error(Error::FileInUse,
+                    QStringLiteral("The database is in use by another program: ") + text);
     if (primary == SQLITE_ERROR)
         throw Error(Error::CommandError, text);
     if (primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH)

@@ -16,6 +16,7 @@ struct sqlite3;
 
 namespace jet {
 
+class FileLock;
 class SqliteStatement;
 
 // The columns of one table as the layer checks them.
@@ -28,8 +29,12 @@ struct TableInfo {
 
 class ConnectionCore {
 public:
-    // Opens an existing database file; throws ProviderError otherwise.
-    explicit ConnectionCore(const QString& path);
+    // Opens an existing database file; throws ProviderError otherwise, and
+    // FileInUse when another program holds it locked or is replacing it.
+    // Unless told otherwise the connection holds a shared FileLock on the
+    // file until it closes.
+    enum class Lock { Shared, None };
+    explicit ConnectionCore(const QString& path, Lock lock = Lock::Shared);
     ~ConnectionCore();
     ConnectionCore(const ConnectionCore&) = delete;
     ConnectionCore& operator=(const ConnectionCore&) = delete;
@@ -73,6 +78,7 @@ private:
     int schemaVersion();
 
     QString m_path;
+    std::unique_ptr<FileLock> m_lock;
     sqlite3* m_db = nullptr;
     int m_transactionDepth = 0;
     QHash<QString, TableInfo> m_tables;

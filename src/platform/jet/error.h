@@ -24,7 +24,8 @@ public:
         ObjectOpen = 3705,           // the operation needs a closed object
         NotSupported = 3251,         // the recordset cannot do this (no table to write)
         CommandError = -2147217900,  // malformed SQL or unknown object in it
-        ProviderError = -2147467259, // missing file, not a database, I/O, busy
+        ProviderError = -2147467259, // missing file, not a database, I/O
+        FileInUse = 3045,            // another program or workstation holds the file
     };
 
     Error(long number, QString description);

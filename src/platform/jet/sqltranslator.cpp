@@ -84,6 +84,9 @@ std::vector<Token> tokenize(const QString& sql) {
             while (i < n && (sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'$'))
                 ++i;
             out.push_back({Tok::Word, sql.mid(start, i - start)});
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            // Jet has no comments; SQLite would skip the rest of the text.
+            fail(QStringLiteral("A comment is not allowed"), sql);
         } else {
             static const char* const twoChar[] = {"<=", ">=", "<>", "!=", "||", "=="};
             QString op(c);
@@ -151,8 +154,10 @@ QString quoteString(const QString& value) {
 QString render(const std::vector<Token>& tokens) {
     QString out;
     for (const Token& t : tokens) {
-        // Jet reads "--" as two minus signs, SQLite as a comment.
-        if (t.text.startsWith(u'-') && out.endsWith(u'-'))
+        // Jet reads "--" as two minus signs and "/*" as a division and a
+        // product; SQLite reads both as the start of a comment.
+        if ((t.text.startsWith(u'-') && out.endsWith(u'-')) ||
+            (t.text.startsWith(u'*') && out.endsWith(u'/')))
             out += u' ';
         switch (t.kind) {
         case Tok::String:
@@ -650,6 +655,10 @@ TranslatedSql SqlTranslator::translate(const QString& jetSql) {
     std::vector<Token> t = tokenize(jetSql);
     while (!t.empty() && (t.back().kind == Tok::Space || isOp(t.back(), ";")))
         t.pop_back();
+    // One statement at a time: SQLite would run the first and drop the rest.
+    for (const Token& k : t)
+        if (isOp(k, ";"))
+            fail(QStringLiteral("Characters found after end of SQL statement"), jetSql);
     TranslatedSql result;
     const int first = nextSolid(t, -1);
     const bool dml = first >= 0 && (isWord(t[first], "SELECT") || isWord(t[first], "INSERT") ||

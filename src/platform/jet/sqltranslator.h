@@ -16,7 +16,8 @@
 //   COLLATE NOCASE, because Jet compares, groups and sorts text without case
 //   TEXT(n) WITH COMPRESSION                 -> TEXT(n)
 //   IsNull(x)                                -> jet_isnull(x) (ISNULL is an SQLite keyword)
-//   CR LF inside and a trailing ";" are accepted.
+//   CR LF inside and a trailing ";" are accepted; text after a ";" and
+//   comments ("/*") are refused, since Jet runs one statement and has none.
 // IIf, IsNull, Nz, Year, Month, Day, SQR, Round and LIKE's * and ? are
 // functions registered on the connection (SqlFunctions).
 #pragma once

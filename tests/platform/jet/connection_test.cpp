@@ -2,6 +2,7 @@
 // busy time-out and compacting.
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
+#include "platform/jet/filelock.h"
 #include "platform/jet/recordset.h"
 #include "support/datafolder.h"
 #include "testdatabase.h"
@@ -154,6 +155,59 @@ TEST(JetConnection, WaitsForAFileLockedElsewhere) {
     release.join();
     sqlite3_close(other);
     EXPECT_EQ(cn.Execute(QStringLiteral("SELECT count(*) FROM K"))->Fields(0).Value(), 2);
+}
+
+// A file another program keeps locked is in use; calling it damaged would
+// send the user to restore a backup over good data.
+TEST(JetConnection, AFileLockedElsewhereIsInUseNotDamaged) {
+    TestDatabase db(kindsTable);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO K (K_TEXT) VALUES ('other')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    jet::Connection cn;
+    try {
+        cn.Open(db.connectionString());
+        ADD_FAILURE() << "opened a file locked by another program";
+    } catch (const jet::Error& e) {
+        EXPECT_EQ(e.number(), jet::Error::FileInUse);
+        EXPECT_TRUE(e.description().contains(QLatin1String("in use")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(db.path())) << e.description().toStdString();
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    cn.Open(db.connectionString());
+    EXPECT_EQ(cn.State(), jet::adStateOpen);
+}
+
+// Every open connection holds its file, also against connections of the same
+// process; compacting in place waits for the last one to close.
+TEST(JetConnection, CompactInPlaceWaitsForEveryConnectionToClose) {
+    TestDatabase db(kindsTable);
+    const QString companion = jet::FileLock::companionOf(db.path());
+    jet::Connection first(db.connectionString());
+    jet::Connection second(db.connectionString());
+    first.Execute(QStringLiteral("INSERT INTO K (K_TEXT) VALUES ('kept')"));
+    EXPECT_TRUE(QFileInfo::exists(companion));
+    const QByteArray before = [&] {
+        QFile f(db.path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    for (jet::Connection* closing : {&first, &second}) {
+        EXPECT_EQ(errorNumber([&] { jet::CompactDatabase(db.path(), db.path()); }),
+                  jet::Error::FileInUse);
+        QFile f(db.path());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "a refused compact writes nothing";
+        closing->Close();
+    }
+    EXPECT_EQ(errorNumber([&] { jet::CompactDatabase(db.path(), db.path()); }), 0);
+    EXPECT_FALSE(QFileInfo::exists(companion)) << "the last holder removes the lock file";
+    jet::Connection after(db.connectionString());
+    EXPECT_EQ(after.Execute(QStringLiteral("SELECT K_TEXT FROM K"))->Fields(0).Value(),
+              QStringLiteral("kept"));
 }
 
 TEST(JetConnection, SchemaRowsetsListTablesViewsAndColumns) {

@@ -110,6 +110,9 @@ TEST(SqlTranslator, RefusesUnreadableText) {
         QStringLiteral("SELECT * FROM [t WHERE a = 1"),
         QStringLiteral("SELECT * FROM t WHERE d = #31/02/2024#"),
         QStringLiteral("SELECT * FROM t WHERE d = #1/2/2024"),
+        QStringLiteral("UPDATE T SET B='q' WHERE A='x'; DROP TABLE T"),
+        QStringLiteral("SELECT * FROM t WHERE A = 10 /* x */ OR 1=1"),
+        QStringLiteral("SELECT * FROM t WHERE A = 10/*x"),
     };
     for (const QString& sql : bad) {
         try {
@@ -119,6 +122,22 @@ TEST(SqlTranslator, RefusesUnreadableText) {
             EXPECT_EQ(e.number(), jet::Error::CommandError) << qPrintable(sql);
             EXPECT_TRUE(e.description().contains(sql)) << qPrintable(e.description());
         }
+    }
+}
+
+// SQLite reads "/*" as a comment, so no rewrite may put a "/" right before
+// a "*": the division's scale factor would swallow the rest of the text.
+TEST(SqlTranslator, DivisionNeverOpensAComment) {
+    const TranslateCase cases[] = {
+        {"division by a product's factor", QStringLiteral("SELECT a / *b FROM t"),
+         QStringLiteral("SELECT a *1.0/ *b FROM t")},
+        {"division without blanks", QStringLiteral("SELECT a/ (b) FROM t"),
+         QStringLiteral("SELECT a*1.0/ (b) FROM t")},
+    };
+    for (const TranslateCase& c : cases) {
+        const QString sql = SqlTranslator::translate(c.jet).sql;
+        EXPECT_EQ(sql, c.sqlite) << c.name;
+        EXPECT_FALSE(sql.contains(QLatin1String("/*"))) << c.name;
     }
 }
 

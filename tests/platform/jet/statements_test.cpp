@@ -496,6 +496,9 @@ TEST_F(JetStatements, MalformedStatementsFailWithTheirText) {
         QStringLiteral("select * from MG99_NOTHING"),
         QStringLiteral("select MG02_NOPE from MG02_BOXES"),
         QStringLiteral("update MG02_BOXES set MG02_CODE = 'x"),
+        QStringLiteral("update MG02_BOXES set MG02_CODE = 'q'; drop table MG02_BOXES"),
+        QStringLiteral("delete from MG02_BOXES where MG02_ID = 10 /* x */ or 1=1"),
+        QStringLiteral("delete from MG02_BOXES where MG02_ID = 10 / 1 /* x */ or 1=1"),
     };
     for (const QString& sql : bad) {
         try {
@@ -507,6 +510,9 @@ TEST_F(JetStatements, MalformedStatementsFailWithTheirText) {
         }
     }
     EXPECT_EQ(scalar(dati, QStringLiteral("select count(*) from MG02_BOXES")), 3);
+    EXPECT_EQ(scalar(dati, QStringLiteral("select count(*) from MG02_BOXES where MG02_CODE = 'q'")),
+              0)
+        << "nothing of a refused statement runs";
 }
 
 } // namespace

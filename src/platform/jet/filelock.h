@@ -1,0 +1,58 @@
+// jet::FileLock: who holds a database file. Every open connection holds a
+// shared lock on a companion file beside the database (".<name>.lock"), so
+// every process that has the file open, on this computer or on another one
+// that reaches the same folder, is seen. Replacing or compacting a database
+// in place takes the exclusive lock first and is refused while anyone else
+// holds the file.
+//
+// The locks are byte-range locks owned by the open lock file (not by the
+// process), so two connections of one process are two holders, and the
+// kernel drops them when the file is closed or the process ends, a crash
+// included. The companion file is removed by the last holder that closes.
+// Where the folder cannot hold the companion file (read-only, or a file
+// system without byte-range locks), a shared lock is skipped: the database
+// opens as it would without one.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace jet {
+
+class FileLock {
+public:
+    enum Mode { Shared, Exclusive };
+
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // The companion lock file of a database file.
+    static QString companionOf(const QString& databasePath);
+
+    // Takes a shared lock, waiting up to `waitMs` while another process holds
+    // the exclusive one. Returns null when the companion file cannot be made
+    // or locks are not available there. Throws Error::ProviderError naming
+    // the file when the exclusive lock stays held.
+    static std::unique_ptr<FileLock> shared(const QString& databasePath, int waitMs);
+
+    // Takes the exclusive lock at once. Throws Error::ProviderError (with
+    // FileLock::inUse() in its description) when anyone else holds the file,
+    // or when the companion file cannot be made.
+    static std::unique_ptr<FileLock> exclusive(const QString& databasePath);
+
+    // The description's opening words for a file that others hold.
+    static QString inUse(const QString& databasePath);
+
+    Mode mode() const { return m_mode; }
+
+private:
+    FileLock(int fd, QString path, Mode mode);
+
+    int m_fd;
+    QString m_path;
+    Mode m_mode;
+};
+
+} // namespace jet
