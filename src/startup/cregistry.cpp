@@ -5,6 +5,8 @@
 #include "services/procedure.h"
 #include "services/resumenext.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
 #include <QtEndian>
@@ -204,9 +206,9 @@ bool cRegistry::EnumerateSections(QStringList& sSect, qint32& iSectCount) {
     QStringList names;
     const registry::Status status = store().subKeyNames(rootOf(m_classKey), m_sectionKey, &names);
     if (status == registry::StoreUnreadable)
-        throw AppError(QStringLiteral("The registry store cannot be read (") +
-                       QString::number(kEnumerateSectionsFailed) + QStringLiteral("): ") +
-                       store().filePath());
+        throw AppError(QStringLiteral("The registry file ") + store().filePath() +
+                           QStringLiteral(" cannot be read: ") + store().problem(),
+                       kEnumerateSectionsFailed, ErrorSource());
     if (status != registry::Success)
         return true;
     for (const QString& name : names) {
@@ -334,6 +336,11 @@ void cRegistry::setValueEx(qint32 classKey, const QString& sectionKey, const QSt
         setValue(m_default);
     else
         setValue(NewValue);
+}
+
+QString cRegistry::ErrorSource() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+           QStringLiteral(".cRegistry");
 }
 
 QString cRegistry::TextOf(const QVariant& v) {

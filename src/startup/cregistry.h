@@ -68,8 +68,9 @@ public:
     // Names of the values, respectively the sub-keys, of SectionKey; a key
     // that cannot be opened gives no names and true.
     bool EnumerateValues(QStringList& sKeyNames, qint32& iKeyCount);
-    // Throws AppError (number kEnumerateSectionsFailed in its text) when the
-    // store cannot be read; the lists keep what was listed so far.
+    // Throws AppError with the number kEnumerateSectionsFailed, the source
+    // ErrorSource() and the store's own reason when the store cannot be read;
+    // the lists keep what was listed so far.
     bool EnumerateSections(QStringList& sSect, qint32& iSectCount);
 
     // Registers the file extension sAssociation (without its dot) as the file
@@ -109,6 +110,9 @@ public:
     // A value as the registry class writes it as text: numbers as the
     // user's locale writes them, without grouping.
     static QString TextOf(const QVariant& v);
+    // The source of the failures the class hands to its caller: the
+    // program's executable name followed by ".cRegistry".
+    static QString ErrorSource();
 
 private:
     void pSetClassValue(const QString& s);

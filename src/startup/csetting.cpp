@@ -1,6 +1,7 @@
 #include "startup/csetting.h"
 
 #include "mainwindow/fmain.h"
+#include "platform/registry/registrystore.h"
 #include "services/apperror.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
@@ -10,6 +11,7 @@
 #include "startup/fsplash.h"
 #include "startup/leadingnumber.h"
 #include "startup/startupfiles.h"
+#include "startup/startupwarning.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -47,22 +49,56 @@ cRegistry& registryAt(const QWidget* frm) {
     return reg;
 }
 
-// A stored number as the user's locale writes it; a text that is not a
-// number (the empty text included) is a type mismatch.
-double localeNumber(const QVariant& stored) {
-    bool ok = false;
-    const double value = QLocale().toDouble(stored.toString().trimmed(), &ok);
-    if (!ok)
-        throw AppError(QStringLiteral("Type mismatch"));
-    return value;
+// Where the settings are kept, for messages that name the file.
+QString storeFile() {
+    return registry::Store::user().filePath();
 }
 
-// The stored number, or the default when the value is missing.
-double readNumber(cRegistry& reg, const char* name, double missing) {
-    reg.setValueKey(QString::fromLatin1(name));
-    const QVariant stored = reg.Value();
-    return stored.isValid() ? localeNumber(stored) : missing;
+// Why the settings file cannot be read, or empty text when it can (or is
+// missing, which is the first run).
+QString storeProblem() {
+    registry::Store& store = registry::Store::user();
+    return store.check() == registry::StoreUnreadable ? store.problem() : QString();
 }
+
+// The stored numbers of a window's section as the loading reads them: a
+// missing value gives its default; a value that is not a number (the empty
+// text included) gives its default too and is remembered, so the loading
+// can name every such value and the file once, and go on.
+class StoredNumbers {
+public:
+    explicit StoredNumbers(cRegistry& reg) : m_reg(reg) {}
+
+    double read(const char* name, double missing, int line) {
+        m_reg.setValueKey(QString::fromLatin1(name));
+        const QVariant stored = m_reg.Value();
+        if (!stored.isValid())
+            return missing;
+        bool ok = false;
+        const double value = QLocale().toDouble(stored.toString().trimmed(), &ok);
+        if (ok)
+            return value;
+        if (m_wrong.isEmpty())
+            m_firstLine = line;
+        m_wrong << QString::fromLatin1(name) + QStringLiteral(" = \"") + stored.toString() + u'"';
+        return missing;
+    }
+
+    bool allRead() const { return m_wrong.isEmpty(); }
+    int firstWrongLine() const { return m_firstLine; }
+    // "Type mismatch", the values, their section and the file.
+    QString description() const {
+        return QStringLiteral("Type mismatch: ") + m_wrong.join(QStringLiteral(", ")) +
+               QStringLiteral(" in the section HKEY_CURRENT_USER\\") + m_reg.SectionKey() +
+               QStringLiteral(" of the settings file ") + storeFile() +
+               QStringLiteral(" (not a number; the default value is used)");
+    }
+
+private:
+    cRegistry& m_reg;
+    QStringList m_wrong;
+    int m_firstLine = 0;
+};
 
 void writeNumber(cRegistry& reg, const char* name, qint64 value) {
     reg.setValueKey(QString::fromLatin1(name));
@@ -93,6 +129,28 @@ void setPlacement(QWidget* frm, const QRect& outer) {
 
 QRect placementOf(const QWidget* frm) {
     return frm->isWindow() ? frm->frameGeometry() : frm->geometry();
+}
+
+// One edge or size of the placement of a window that is still hidden, the
+// others kept.
+enum class Edge { Left, Top, Width, Height };
+void setEdge(QWidget* frm, Edge edge, int pixels) {
+    QRect outer = placementOf(frm);
+    switch (edge) {
+    case Edge::Left:
+        outer.moveLeft(pixels);
+        break;
+    case Edge::Top:
+        outer.moveTop(pixels);
+        break;
+    case Edge::Width:
+        outer.setWidth(pixels);
+        break;
+    case Edge::Height:
+        outer.setHeight(pixels);
+        break;
+    }
+    setPlacement(frm, outer);
 }
 
 } // namespace
@@ -147,34 +205,47 @@ void cSetting::SaveAllFormSetting(QWidget* frm) {
     ResumeNext skip;
     const int tx = TwipsPerPixelX();
     const int ty = TwipsPerPixelY();
-    skip.step([&] {
-        cRegistry& reg = registryAt(frm);
-        const int state = stateOf(frm);
-        if (state == 1) {
-            writeNumber(reg, "WindowState", 0);
-        } else {
-            writeNumber(reg, "WindowState", state);
-            if (state == 0) {
-                const QRect outer = placementOf(frm);
-                writeNumber(reg, "Left", qint64(outer.x()) * tx);
-                writeNumber(reg, "Top", qint64(outer.y()) * ty);
-                writeNumber(reg, "Width", qint64(outer.width()) * tx);
-                writeNumber(reg, "Height", qint64(outer.height()) * ty);
+    // What could not be saved, said once at the end.
+    QStringList unsaved;
+    // A settings file that cannot be read is not written over: the registry
+    // class would refuse every value with a box of its own.
+    const QString problem = storeProblem();
+    if (!problem.isEmpty()) {
+        unsaved << QStringLiteral("le impostazioni della finestra: il file \"") + storeFile() +
+                       QStringLiteral("\" non può essere letto (") + problem +
+                       QStringLiteral(") e non è stato modificato");
+    } else {
+        skip.step([&] {
+            cRegistry& reg = registryAt(frm);
+            const int state = stateOf(frm);
+            if (state == 1) {
+                writeNumber(reg, "WindowState", 0);
+            } else {
+                writeNumber(reg, "WindowState", state);
+                if (state == 0) {
+                    const QRect outer = placementOf(frm);
+                    writeNumber(reg, "Left", qint64(outer.x()) * tx);
+                    writeNumber(reg, "Top", qint64(outer.y()) * ty);
+                    writeNumber(reg, "Width", qint64(outer.width()) * tx);
+                    writeNumber(reg, "Height", qint64(outer.height()) * ty);
+                }
             }
-        }
-    });
-    skip.step([&] {
-        const QVariant value = frm->property("ColorCurrVal");
-        if (!value.isValid())
-            throw AppError(QStringLiteral("Method or data member not found"));
-        writeNumber(registryAt(frm), "ColorCurrVal", value.toLongLong());
-    });
-    skip.step([&] {
-        const QVariant value = frm->property("ColorCurrPos");
-        if (!value.isValid())
-            throw AppError(QStringLiteral("Method or data member not found"));
-        writeNumber(registryAt(frm), "ColorCurrPos", value.toLongLong());
-    });
+        });
+        skip.step([&] {
+            const QVariant value = frm->property("ColorCurrVal");
+            if (!value.isValid())
+                throw AppError(QStringLiteral("Method or data member not found"));
+            writeNumber(registryAt(frm), "ColorCurrVal", value.toLongLong());
+        });
+        skip.step([&] {
+            const QVariant value = frm->property("ColorCurrPos");
+            if (!value.isValid())
+                throw AppError(QStringLiteral("Method or data member not found"));
+            writeNumber(registryAt(frm), "ColorCurrPos", value.toLongLong());
+        });
+    }
+    QStringList unwrittenGrids;
+    QString gridFailure;
     for (const GridFile& entry : kGridFiles) {
         skip.step([&] {
             QTableView* grid = gridNamed(entry.grid);
@@ -184,12 +255,32 @@ void cSetting::SaveAllFormSetting(QWidget* frm) {
                 widths.append(grid->columnWidth(i));
             // Written beside the old file and renamed over it, so a failed
             // save never leaves half a file.
-            QSaveFile out(bMain::sPathDati + QString::fromLatin1(entry.file));
+            const QString path = bMain::sPathDati + QString::fromLatin1(entry.file);
+            QSaveFile out(path);
             const QByteArray text = WidthFileText(widths);
-            if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-                throw AppError(out.errorString());
+            if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() ||
+                !out.commit()) {
+                unwrittenGrids << QString::fromLatin1(entry.file);
+                gridFailure = out.errorString();
+                throw AppError(gridFailure);
+            }
         });
     }
+    if (!unwrittenGrids.isEmpty()) {
+        const bool one = unwrittenGrids.size() == 1;
+        unsaved << QStringLiteral("le larghezze delle colonne: ") +
+                       (one ? QStringLiteral("il file ") : QStringLiteral("i file ")) +
+                       unwrittenGrids.join(QStringLiteral(", ")) +
+                       QStringLiteral(" nella cartella \"") + bMain::sPathDati +
+                       (one ? QStringLiteral("\" non può essere scritto (")
+                            : QStringLiteral("\" non possono essere scritti (")) +
+                       gridFailure + u')';
+    }
+    if (!unsaved.isEmpty())
+        StartupWarning::show(QStringLiteral("Impostazioni non salvate"),
+                             QStringLiteral("Non è stato possibile salvare ") +
+                                 unsaved.join(QStringLiteral(";\r\n")) + u'.',
+                             frm);
 }
 
 void cSetting::LoadAllFormSetting(QWidget* frm) {
@@ -200,33 +291,55 @@ void cSetting::LoadAllFormSetting(QWidget* frm) {
         fSplash::SetProgress(32);
         proc.at(1005);
         cRegistry& reg = registryAt(frm);
+        // An unreadable settings file reads as empty: the defaults apply, and
+        // the file is never written over.
+        if (const QString problem = storeProblem(); !problem.isEmpty())
+            StartupWarning::show(
+                QStringLiteral("Impossibile leggere le impostazioni"),
+                QStringLiteral("Il file delle impostazioni \"") + storeFile() +
+                    QStringLiteral("\" non può essere letto: ") + problem +
+                    QStringLiteral(".\r\n\r\nIl programma parte con le impostazioni predefinite "
+                                   "e non modificherà il file."),
+                frm);
+        StoredNumbers stored(reg);
         proc.at(1010);
-        const int state = static_cast<int>(
-            LeadingNumber::roundHalfEven(readNumber(reg, "WindowState", kDefaultWindowState)));
+        const int state = static_cast<int>(LeadingNumber::roundHalfEven(
+            stored.read("WindowState", kDefaultWindowState, proc.line())));
         frm->setWindowState(state == 2   ? Qt::WindowMaximized
                             : state == 1 ? Qt::WindowMinimized
                                          : Qt::WindowNoState);
-        proc.at(1015);
+        // Each edge is read and set on its own, so one that cannot be read
+        // takes nothing from those before it.
         const int tx = TwipsPerPixelX();
         const int ty = TwipsPerPixelY();
-        const double left = readNumber(reg, "Left", 50.0 * tx);
-        proc.at(1020);
-        const double top = readNumber(reg, "Top", 50.0 * ty);
-        proc.at(1025);
-        const double width = readNumber(reg, "Width", 1000.0 * tx);
-        proc.at(1030);
-        const double height = readNumber(reg, "Height", 600.0 * ty);
-        proc.at(1035);
-        setPlacement(frm, QRect(qRound(left / tx), qRound(top / ty), qRound(width / tx),
-                                qRound(height / ty)));
+        const struct {
+            int line;
+            const char* name;
+            Edge edge;
+            double missing;
+            int twips;
+        } edges[] = {
+            {1015, "Left", Edge::Left, 50.0 * tx, tx},
+            {1020, "Top", Edge::Top, 50.0 * ty, ty},
+            {1025, "Width", Edge::Width, 1000.0 * tx, tx},
+            {1030, "Height", Edge::Height, 600.0 * ty, ty},
+        };
+        for (const auto& e : edges) {
+            proc.at(e.line);
+            setEdge(frm, e.edge, qRound(stored.read(e.name, e.missing, e.line) / e.twips));
+        }
         proc.at(1040);
-        const double colour = readNumber(reg, "ColorCurrVal", kDefaultColorCurrVal);
+        const double colour = stored.read("ColorCurrVal", kDefaultColorCurrVal, proc.line());
         if (!frm->setProperty("ColorCurrVal", static_cast<int>(colour)))
             throw AppError(QStringLiteral("Method or data member not found"));
         proc.at(1045);
-        const double position = readNumber(reg, "ColorCurrPos", kDefaultColorCurrPos);
+        const double position = stored.read("ColorCurrPos", kDefaultColorCurrPos, proc.line());
         if (!frm->setProperty("ColorCurrPos", static_cast<short>(LeadingNumber::toInt16(position))))
             throw AppError(QStringLiteral("Method or data member not found"));
+        if (!stored.allRead()) {
+            proc.at(stored.firstWrongLine());
+            proc.report(stored.description());
+        }
         proc.at(1050);
         QCoreApplication::processEvents();
         fSplash::SetProgress(34);

@@ -268,7 +268,17 @@ TEST_F(RegistryClassTest, AnUnreadableStoreFailsTheSubKeyListingToItsCaller) {
     QStringList sections{"stale"};
     qint32 count = 5;
     DialogRecorder recorder;
-    EXPECT_THROW(reg.EnumerateSections(sections, count), AppError);
+    try {
+        reg.EnumerateSections(sections, count);
+        ADD_FAILURE() << "the listing of an unreadable store succeeded";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), -2147194454L);
+        EXPECT_EQ(e.source(), QStringLiteral("cregistry_test.cRegistry"));
+        EXPECT_TRUE(e.description().contains(registry::Store::userFilePath()))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QLatin1String("not valid JSON")))
+            << e.description().toStdString();
+    }
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(sections.isEmpty());
     EXPECT_TRUE(recorder.shown.isEmpty());

@@ -9,10 +9,14 @@
 #include "startup/csetting.h"
 #include "startup/fsplash.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTableView>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,22 +124,51 @@ TEST_F(SettingTest, SavingWritesTheStateAndOnlyANormalPlacement) {
     }
 }
 
-TEST_F(SettingTest, AValueThatIsNotANumberStopsTheLoadingThere) {
+// A value that is not a number is named with its section and file in one
+// error report and takes its default; what comes before and after it is
+// still applied, the placement edge by edge.
+TEST_F(SettingTest, AValueThatIsNotANumberIsNamedAndTakesItsDefault) {
+    const int tx = cSetting::TwipsPerPixelX();
+    const int ty = cSetting::TwipsPerPixelY();
     const struct {
         const char* name;
-        const char* value;
-        const char* stored;
+        std::vector<std::pair<const char*, QString>> values;
+        const char* wrong;
         int line;
+        bool maximised;
+        QRect placement;
     } cases[] = {
-        {"window state in letters", "WindowState", "massimizzata", 1010},
-        {"empty text is not missing", "WindowState", "", 1010},
-        {"placement in letters", "Top", "alto", 1020},
+        {"window state in letters",
+         {{"WindowState", QStringLiteral("massimizzata")},
+          {"Left", QString::number(100 * tx)},
+          {"Top", QString::number(80 * ty)}},
+         "WindowState",
+         1010,
+         true,
+         QRect(100, 80, 1000, 600)},
+        {"empty text is not missing",
+         {{"WindowState", QString()}},
+         "WindowState",
+         1010,
+         true,
+         QRect(50, 50, 1000, 600)},
+        {"a bad top keeps the left before it",
+         {{"WindowState", QStringLiteral("0")},
+          {"Left", QString::number(120 * tx)},
+          {"Top", QStringLiteral("alto")},
+          {"Width", QString::number(700 * tx)}},
+         "Top",
+         1020,
+         false,
+         QRect(120, 50, 700, 600)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         registry::Store::user().deleteKey(registry::HKEY_CURRENT_USER,
                                           cSetting::SectionKey(window));
-        store(c.value, QString::fromLatin1(c.stored));
+        for (const auto& [name, text] : c.values)
+            store(name, text);
+        store("ColorCurrPos", QStringLiteral("7"));
         giveColumns(window->gridCamion, 2, 90);
         writeFile(bMain::sPathDati + "GridContainer.dll", "200\r\n300\r\n");
         window->setWindowState(Qt::WindowNoState);
@@ -147,13 +180,89 @@ TEST_F(SettingTest, AValueThatIsNotANumberStopsTheLoadingThere) {
         const QList<int> trail = fSplash::ProgressTrail();
         fSplash::Unload();
         ASSERT_EQ(recorder.shown.size(), 1);
-        EXPECT_TRUE(recorder.shown[0].content.contains(
-            "Routine: cSetting.LoadAllFormSetting()\r\n\r\nLine: " + QString::number(c.line)));
-        EXPECT_EQ(trail, QList<int>{32});
-        EXPECT_EQ(window->geometry(), QRect(10, 10, 300, 200));
-        EXPECT_EQ(window->ColorCurrPos, 21);
-        EXPECT_EQ(widthsOf(window->gridCamion), (QList<int>{90, 90}));
+        const QString& report = recorder.shown[0].content;
+        EXPECT_TRUE(report.contains("Routine: cSetting.LoadAllFormSetting()\r\n\r\nLine: " +
+                                    QString::number(c.line)))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(QString::fromLatin1(c.wrong) + " = ")) << report.toStdString();
+        EXPECT_TRUE(report.contains(cSetting::SectionKey(window))) << report.toStdString();
+        EXPECT_TRUE(report.contains(registry::Store::user().filePath())) << report.toStdString();
+        EXPECT_EQ(bool(window->windowState() & Qt::WindowMaximized), c.maximised);
+        EXPECT_EQ(window->normalGeometry(), c.placement);
+        EXPECT_EQ(window->ColorCurrPos, 7);
+        EXPECT_EQ(widthsOf(window->gridCamion), (QList<int>{200, 300}));
+        EXPECT_EQ(trail, (QList<int>{32, 34, 38, 40, 41, 42, 44, 45, 48, 50}));
     }
+}
+
+// A settings file that cannot be read is said once at start with its name;
+// the defaults apply, and the close leaves the file as it is and says so once.
+TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
+    const QString file = registry::Store::user().filePath();
+    const struct {
+        const char* name;
+        bool folder;
+        QByteArray content;
+        const char* problem;
+    } cases[] = {
+        {"not JSON", false, QByteArray("{ \"keys\": broken"), "not valid JSON"},
+        {"a folder in its place", true, QByteArray(), "not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(file));
+        else
+            writeFile(file, c.content);
+        giveColumns(window->gridCamion, 2, 90);
+        writeFile(bMain::sPathDati + "GridContainer.dll", "200\r\n300\r\n");
+        {
+            DialogRecorder recorder;
+            setting.LoadAllFormSetting(window);
+            ASSERT_EQ(recorder.shown.size(), 1);
+            EXPECT_EQ(recorder.shown[0].mainIcon, 1);
+            EXPECT_TRUE(recorder.shown[0].content.contains(file));
+            EXPECT_TRUE(recorder.shown[0].content.contains(QLatin1String(c.problem)))
+                << recorder.shown[0].content.toStdString();
+        }
+        EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(window->normalGeometry(), QRect(50, 50, 1000, 600));
+        EXPECT_EQ(widthsOf(window->gridCamion), (QList<int>{200, 300}));
+        {
+            DialogRecorder recorder;
+            setting.SaveAllFormSetting(window);
+            ASSERT_EQ(recorder.shown.size(), 1) << "one message, not one per value";
+            EXPECT_EQ(recorder.shown[0].mainInstruction,
+                      QStringLiteral("Impostazioni non salvate"));
+            EXPECT_TRUE(recorder.shown[0].content.contains(file));
+        }
+        EXPECT_EQ(QFileInfo(file).isDir(), c.folder);
+        if (!c.folder) {
+            QFile in(file);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), c.content);
+        }
+    }
+    QDir(file).removeRecursively();
+}
+
+// Grid-width files that cannot be written at close are named once; the
+// window's own values are saved all the same.
+TEST_F(SettingTest, GridFilesThatCannotBeWrittenAreNamedOnce) {
+    bMain::sPathDati = path("documents/gone") + '/';
+    giveColumns(window->gridPallet, 2, 70);
+    DialogRecorder recorder;
+    setting.SaveAllFormSetting(window);
+    ASSERT_EQ(recorder.shown.size(), 1);
+    const QString& text = recorder.shown[0].content;
+    EXPECT_EQ(recorder.shown[0].mainInstruction, QStringLiteral("Impostazioni non salvate"));
+    for (const cSetting::GridFile& f : cSetting::kGridFiles)
+        EXPECT_TRUE(text.contains(QLatin1String(f.file))) << f.file;
+    EXPECT_TRUE(text.contains(bMain::sPathDati)) << text.toStdString();
+    EXPECT_TRUE(stored("WindowState").has_value());
 }
 
 TEST_F(SettingTest, GridFilesSetTheFirstColumnsAndIgnoreTheRest) {

@@ -141,6 +141,10 @@ Store::Node* Store::find(quint32 root, const QString& path) const {
     return node;
 }
 
+Status Store::check() {
+    return refresh();
+}
+
 Status Store::refresh() {
     const QFileInfo info(m_path);
     if (!info.exists()) {
@@ -148,24 +152,43 @@ Status Store::refresh() {
         m_stamp = {};
         m_size = -1;
         m_unreadable = false;
+        m_problem.clear();
         return Success;
     }
     const QDateTime stamp = info.lastModified();
     if (stamp == m_stamp && info.size() == m_size)
         return m_unreadable ? StoreUnreadable : Success;
+    // A file that cannot be opened is tried again at the next look; one whose
+    // content is not a store only once it changes.
+    auto unreadable = [&](const QString& why, bool contentRead) {
+        m_roots = std::make_shared<Node>();
+        m_unreadable = true;
+        m_problem = why;
+        m_stamp = contentRead ? stamp : QDateTime();
+        m_size = contentRead ? info.size() : -1;
+        return StoreUnreadable;
+    };
+    if (!info.isFile())
+        return unreadable(QStringLiteral("it is not a file"), false);
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return StoreUnreadable;
+        return unreadable(QStringLiteral("it cannot be opened: ") + file.errorString(), false);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return unreadable(QStringLiteral("it is not valid JSON (") + parseError.errorString() +
+                              QStringLiteral(" at character %1)").arg(parseError.offset),
+                          true);
+    if (!doc.isObject())
+        return unreadable(QStringLiteral("it does not hold registry keys"), true);
+    auto fresh = std::make_shared<Node>();
+    readInto(doc.object(), fresh->values, fresh->children);
+    m_roots = fresh;
     m_stamp = stamp;
     m_size = info.size();
-    auto fresh = std::make_shared<Node>();
-    m_unreadable = parseError.error != QJsonParseError::NoError || !doc.isObject();
-    if (!m_unreadable)
-        readInto(doc.object(), fresh->values, fresh->children);
-    m_roots = fresh;
-    return m_unreadable ? StoreUnreadable : Success;
+    m_unreadable = false;
+    m_problem.clear();
+    return Success;
 }
 
 Status Store::commit(const std::shared_ptr<Node>& changed) {

@@ -74,6 +74,13 @@ public:
 
     const QString& filePath() const { return m_path; }
 
+    // Reads the file again when it changed; StoreUnreadable when it exists
+    // but cannot be read as a store (it is then never written over).
+    Status check();
+    // Why the file could not be read at the last look (not a file, cannot
+    // be opened, not a store); empty while it reads well or is missing.
+    const QString& problem() const { return m_problem; }
+
     // Success when the key exists. `path` is a key path below the root with
     // components separated by "\"; the empty path is the root itself.
     Status openKey(quint32 root, const QString& path);
@@ -106,6 +113,7 @@ private:
     QDateTime m_stamp;
     qint64 m_size = -1;
     bool m_unreadable = false;
+    QString m_problem;
 };
 
 } // namespace registry

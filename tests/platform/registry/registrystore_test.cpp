@@ -131,4 +131,38 @@ TEST_F(RegistryStoreTest, AFileThatIsNotAStoreIsReportedAndNotOverwritten) {
     EXPECT_EQ(file.readAll(), QByteArray("not a store"));
 }
 
+// The store says why its file cannot be read, so the program can tell the
+// user which file is wrong and how.
+TEST_F(RegistryStoreTest, AnUnreadableFileGivesItsReason) {
+    const struct {
+        const char* name;
+        bool folder;
+        QByteArray content;
+        const char* reason;
+    } cases[] = {
+        {"not JSON", false, "{ \"keys\": ", "not valid JSON"},
+        {"JSON without keys", false, "[1, 2]", "does not hold registry keys"},
+        {"a folder", true, {}, "not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name) + ".json");
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        Store store(path);
+        EXPECT_EQ(store.check(), StoreUnreadable);
+        EXPECT_TRUE(store.problem().contains(QLatin1String(c.reason)))
+            << store.problem().toStdString();
+        EXPECT_EQ(store.setValue(HKEY_CURRENT_USER, "S", "v", text("x")), StoreUnreadable);
+    }
+    Store fresh(m_dir.filePath("missing.json"));
+    EXPECT_EQ(fresh.check(), Success) << "a missing file is a first run";
+    EXPECT_TRUE(fresh.problem().isEmpty());
+}
+
 } // namespace
