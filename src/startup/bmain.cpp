@@ -16,6 +16,8 @@
 #include "startup/fsplash.h"
 #include "startup/startupenvironment.h"
 #include "startup/startupfiles.h"
+#include "startup/startupwarning.h"
+#include "startup/systemtables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,10 +47,17 @@ void restoreCursor() {
 }
 
 // Opens a connection on the database file through the service object's
-// connection string.
-void openOn(jet::Connection& connection, const QString& databaseFile) {
+// connection string, and refuses a file that lacks the tables `required`
+// (closed again, so nothing runs on it).
+void openOn(jet::Connection& connection, const QString& databaseFile, const QStringList& required) {
     connection.setConnectionString(oFunction->GetStringConnection(databaseFile));
     connection.Open();
+    try {
+        SystemTables::require(connection, required);
+    } catch (...) {
+        connection.Close();
+        throw;
+    }
 }
 
 // The shared database of "Layout3D.dll" cannot be opened: the user may start
@@ -126,22 +135,22 @@ bool Main() {
         nDbCondiviso = chosen.condiviso;
         proc.at(1060);
         cnLocale = std::make_shared<jet::Connection>();
-        openOn(*cnLocale, sDbLocale);
+        openOn(*cnLocale, sDbLocale, SystemTables::dataDatabase());
         proc.at(1065);
         cnDati = std::make_shared<jet::Connection>();
         try {
-            openOn(*cnDati, sDbDefault);
+            openOn(*cnDati, sDbDefault, SystemTables::dataDatabase());
         } catch (const std::exception& e) {
             if (nDbCondiviso == 0 || !offerLocalMode(sDbDefault, QString::fromUtf8(e.what())))
                 throw;
             sDbDefault = sDbLocale;
             nDbCondiviso = 0;
-            openOn(*cnDati, sDbDefault);
+            openOn(*cnDati, sDbDefault, SystemTables::dataDatabase());
         }
         proc.at(1070);
         sDbTemp = sPathDati + QStringLiteral("BrimloDataTemp.mdb");
         cnTemp = std::make_shared<jet::Connection>();
-        openOn(*cnTemp, sDbTemp);
+        openOn(*cnTemp, sDbTemp, SystemTables::workDatabase());
         proc.at(1075);
         AggiornaDatabaseVersione1_17();
         proc.at(1080);
@@ -197,21 +206,39 @@ QString GetCartellaDocumentiCondivisi() {
     return proc.run(QString(), [&]() -> QString {
         proc.at(1000);
         const QString folderFile = sPathApp + QStringLiteral("BrimloFolder.txt");
+        QString named;
         if (QFileInfo::exists(folderFile)) {
             proc.at(1005);
             const QStringList lines = StartupFiles::readLines(folderFile);
             if (lines.isEmpty())
-                throw AppError(QStringLiteral("Input past end of file"));
-            const QString named = withSlash(lines.first().trimmed());
+                throw AppError(QStringLiteral("Input past end of file: ") + folderFile +
+                               QStringLiteral(" holds no line naming the data folder"));
+            named = withSlash(lines.first().trimmed());
             proc.at(1010);
             if (QFileInfo(named).isDir())
                 return named;
         }
         proc.at(1015);
-        const QString documents = StartupEnvironment::documentsFolder().trimmed();
-        if (documents.isEmpty())
-            return QString();
-        return withSlash(documents);
+        const QString documentsFolder = StartupEnvironment::documentsFolder().trimmed();
+        const QString documents =
+            documentsFolder.isEmpty() ? QString() : withSlash(documentsFolder);
+        if (!named.isEmpty()) {
+            // The user wrote the file to choose the folder: a silent fall
+            // back would leave them looking for their data in the wrong place.
+            proc.at(1020);
+            const QFileInfo given(named.chopped(1));
+            StartupWarning::show(
+                QStringLiteral("Cartella dei dati non trovata"),
+                QStringLiteral("Il file \"") + folderFile +
+                    QStringLiteral("\" indica la cartella \"") + named +
+                    (given.exists() ? QStringLiteral("\", che non è una cartella.")
+                                    : QStringLiteral("\", che non esiste.")) +
+                    QStringLiteral("\r\n\r\nI dati vengono cercati nella cartella dei documenti") +
+                    (documents.isEmpty()
+                         ? QStringLiteral(", che non è disponibile.")
+                         : QStringLiteral(" \"") + documents + QStringLiteral("\".")));
+        }
+        return documents;
     });
 }
 
@@ -237,7 +264,7 @@ void AggiornaDatabaseVersione1_17() {
         // The 3D database has no long-lived connection: one is opened here
         // for the two columns and closed again.
         jet::Connection cn3D;
-        openOn(cn3D, sDb3D);
+        openOn(cn3D, sDb3D, SystemTables::database3D());
         proc.at(1035);
         AddCampo(cn3D, result, QStringLiteral("MG07_PESOUTILIZZATO"), floatType, 0, true);
         proc.at(1040);

@@ -37,15 +37,6 @@ TEST_F(StartupFilesTest, TheFilesBesideTheProgramAndInTheDataFolderDecideTheStar
     const QList<StartCase> cases = {
         {"fresh installation", {}, {}, "Brimlo Desk", 1, 1, 2, 0, "BrimloData.mdb"},
         {"client marker", {{"BrimloClient.dll", ""}}, {}, "Lestaro", 1, 1, 2, 0, "BrimloData.mdb"},
-        {"base folder that does not exist",
-         {{"BrimloFolder.txt", "{root}/nowhere\r\n"}},
-         {},
-         "Brimlo Desk",
-         1,
-         1,
-         2,
-         0,
-         "BrimloData.mdb"},
         {"choice lines with and without blank",
          {},
          {{"LayoutDataChoose.dll", "Container...: 2\r\nPallet......:2\r\nArticoli....: 1\r\n"}},
@@ -175,33 +166,84 @@ TEST_F(StartupFilesTest, ABaseFolderFileNamingAnExistingFolderMovesTheDataThere)
 
 TEST_F(StartupFilesTest, BaseFolderEdgeCases) {
     bMain::sPathApp = path("program") + '/';
+    writeFile(path("plain"), "a file, not a folder");
+    const QString folderFile = path("program") + "/BrimloFolder.txt";
     const struct {
         const char* name;
         std::optional<QByteArray> folderFile;
         QString documents;
         QString expected;
-        int reports;
+        // What the one message shown must say, or nothing shown when empty.
+        QStringList says;
     } cases[] = {
-        {"no base-folder file", std::nullopt, path("documents"), path("documents") + '/', 0},
-        {"blank first line names the root", QByteArray("   \r\nignored\r\n"), path("documents"),
-         QStringLiteral("/"), 0},
-        {"empty file is a failure and gives no folder", QByteArray(), path("documents"), QString(),
-         1},
-        {"no documents folder known", std::nullopt, QString(), QString(), 0},
+        {"no base-folder file", std::nullopt, path("documents"), path("documents") + '/', {}},
+        {"blank first line names the root",
+         QByteArray("   \r\nignored\r\n"),
+         path("documents"),
+         QStringLiteral("/"),
+         {}},
+        {"empty file is a failure and gives no folder",
+         QByteArray(),
+         path("documents"),
+         QString(),
+         {QStringLiteral("Routine: bMain.GetCartellaDocumentiCondivisi()"), folderFile}},
+        {"no documents folder known", std::nullopt, QString(), QString(), {}},
+        {"a folder that does not exist is named with the file",
+         path("nowhere").toUtf8() + "\r\n",
+         path("documents"),
+         path("documents") + '/',
+         {folderFile, path("nowhere") + '/', QStringLiteral("non esiste"),
+          path("documents") + '/'}},
+        {"a file in place of the folder is named with the file",
+         path("plain").toUtf8() + "\n",
+         path("documents"),
+         path("documents") + '/',
+         {folderFile, path("plain") + '/', QStringLiteral("non è una cartella")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path("program") + "/BrimloFolder.txt");
+        QFile::remove(folderFile);
         if (c.folderFile)
-            writeFile(path("program") + "/BrimloFolder.txt", *c.folderFile);
+            writeFile(folderFile, *c.folderFile);
         StartupEnvironment::setDocumentsFolder(c.documents);
         DialogRecorder recorder;
         EXPECT_EQ(bMain::GetCartellaDocumentiCondivisi(), c.expected);
-        ASSERT_EQ(recorder.shown.size(), c.reports);
-        if (c.reports) {
-            EXPECT_TRUE(recorder.shown[0].content.contains(
-                "Routine: bMain.GetCartellaDocumentiCondivisi()"));
-        }
+        ASSERT_EQ(recorder.shown.size(), c.says.isEmpty() ? 0 : 1);
+        for (const QString& words : c.says)
+            EXPECT_TRUE(recorder.shown[0].content.contains(words))
+                << words.toStdString() << " in " << recorder.shown[0].content.toStdString();
+    }
+}
+
+// A database file without the program's tables (an empty file opens as an
+// empty database) is refused by name instead of being run on.
+TEST_F(StartupFilesTest, ADatabaseWithoutTheProgramsTablesIsRefusedByName) {
+    const struct {
+        const char* name;
+        const char* file;
+        bool started;
+        const char* routine;
+    } cases[] = {
+        {"empty data database stops the start", "BrimloData.mdb", false, "bMain.Main()"},
+        {"empty work database stops the start", "BrimloDataTemp.mdb", false, "bMain.Main()"},
+        {"empty 3D database is reported by the upgrade", "BrimloData3D.mdb", true,
+         "bMain.AggiornaDatabaseVersione1_17()"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolders(m_root.path() + "/tables" + QString::number(index++));
+        install(dataFolder());
+        const QString file = dataFolder() + QString::fromLatin1(c.file);
+        writeFile(file, QByteArray());
+        DialogRecorder recorder;
+        EXPECT_EQ(bMain::Main(), c.started);
+        ASSERT_EQ(recorder.shown.size(), 1);
+        const QString& report = recorder.shown[0].content;
+        EXPECT_TRUE(report.contains(QStringLiteral("Routine: ") + QString::fromLatin1(c.routine)))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(file)) << report.toStdString();
+        EXPECT_EQ(QFileInfo(file).size(), 0) << "the file is left as it was";
     }
 }
 
