@@ -3,20 +3,11 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "installer.h"
+#include "commandline.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QTextStream out(stdout);
     QTextStream err(stderr);
-    if (args.size() != 2) {
-        err << "usage: brimlo-install FOLDER\n";
-        return 2;
-    }
-    QString error;
-    if (!Installation::installDataFolder(args.at(1), &error)) {
-        err << "brimlo-install: " << error << '\n';
-        return 1;
-    }
-    return 0;
+    return Installation::runCommandLine(app.arguments().mid(1), out, err);
 }

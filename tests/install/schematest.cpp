@@ -3,12 +3,14 @@
 // seed rows, and an installation that never overwrites what is there.
 #include "support/datafolder.h"
 
+#include "commandline.h"
 #include "installer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -385,6 +387,59 @@ TEST(Installation, AFolderThatCannotBeCreatedStopsWithItsName) {
     QString error;
     EXPECT_FALSE(Installation::installDataFolder(target, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("not-a-folder/data"))) << error.toStdString();
+}
+
+// The command line never lays out a folder named after a mistyped option:
+// help and wrong lines print the usage and leave the current folder empty.
+TEST(Installation, CommandLinePrintsTheUsageInsteadOfMakingOptionFolders) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        bool usageOnOutput;
+        bool usageOnErrors;
+        const char* installedInto;
+    } cases[] = {
+        {"help", {QStringLiteral("--help")}, 0, true, false, nullptr},
+        {"short help", {QStringLiteral("-h")}, 0, true, false, nullptr},
+        {"no folder", {}, 2, false, true, nullptr},
+        {"unknown option", {QStringLiteral("--force")}, 2, false, true, nullptr},
+        {"two folders", {QStringLiteral("a"), QStringLiteral("b")}, 2, false, true, nullptr},
+        {"a folder", {QStringLiteral("data")}, 0, false, false, "data"},
+        {"a folder named like an option after --",
+         {QStringLiteral("--"), QStringLiteral("-x")},
+         0,
+         false,
+         false,
+         "-x"},
+    };
+    const QString before = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        QString outText;
+        QString errText;
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        EXPECT_EQ(Installation::runCommandLine(c.arguments, out, err), c.exitCode);
+        out.flush();
+        err.flush();
+        EXPECT_EQ(outText.contains(QLatin1String("usage: brimlo-install FOLDER")), c.usageOnOutput)
+            << outText.toStdString();
+        EXPECT_EQ(errText.contains(QLatin1String("usage: brimlo-install FOLDER")), c.usageOnErrors)
+            << errText.toStdString();
+        const QStringList made =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (c.installedInto) {
+            EXPECT_EQ(made, QStringList{QString::fromLatin1(c.installedInto)});
+            EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(c.installedInto) +
+                                                   QStringLiteral("/BrimloData.mdb"))));
+        } else {
+            EXPECT_TRUE(made.isEmpty()) << made.join(u' ').toStdString();
+        }
+        QDir::setCurrent(before);
+    }
 }
 
 } // namespace
