@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -208,6 +209,24 @@ TEST(JetConnection, CompactInPlaceWaitsForEveryConnectionToClose) {
     jet::Connection after(db.connectionString());
     EXPECT_EQ(after.Execute(QStringLiteral("SELECT K_TEXT FROM K"))->Fields(0).Value(),
               QStringLiteral("kept"));
+}
+
+// While a restore or a compact holds the file, an open waits for it to end
+// instead of reading a file that is being replaced.
+TEST(JetConnection, AnOpenWaitsWhileTheFileIsBeingReplaced) {
+    TestDatabase db(kindsTable);
+    auto replacing = jet::FileLock::exclusive(db.path());
+    EXPECT_EQ(errorNumber([&] { jet::FileLock::exclusive(db.path()); }), jet::Error::FileInUse);
+    std::atomic<bool> released = false;
+    std::thread done([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        released = true;
+        replacing.reset();
+    });
+    jet::Connection cn(db.connectionString());
+    EXPECT_TRUE(released) << "it opened while the file was held";
+    done.join();
+    EXPECT_EQ(cn.State(), jet::adStateOpen);
 }
 
 TEST(JetConnection, SchemaRowsetsListTablesViewsAndColumns) {
