@@ -54,11 +54,27 @@ QString storeFile() {
     return registry::Store::user().filePath();
 }
 
-// Why the settings file cannot be read, or empty text when it can (or is
-// missing, which is the first run).
+// Why the settings file cannot be read, in the user's words, or empty text
+// when it can (or is missing, which is the first run).
 QString storeProblem() {
     registry::Store& store = registry::Store::user();
-    return store.check() == registry::StoreUnreadable ? store.problem() : QString();
+    if (store.check() != registry::StoreUnreadable)
+        return QString();
+    using Problem = registry::Store::Problem;
+    switch (store.problemKind()) {
+    case Problem::NotAFile:
+        return QStringLiteral("non è un file");
+    case Problem::CannotOpen:
+        return QStringLiteral("non si può aprire");
+    case Problem::NotJson:
+        return QStringLiteral("il suo contenuto non è JSON valido (errore al carattere %1)")
+            .arg(store.problemOffset());
+    case Problem::NotAStore:
+        return QStringLiteral("non contiene impostazioni");
+    case Problem::None:
+        break;
+    }
+    return store.problem();
 }
 
 // The stored numbers of a window's section as the loading reads them: a

@@ -205,8 +205,8 @@ TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
         QByteArray content;
         const char* problem;
     } cases[] = {
-        {"not JSON", false, QByteArray("{ \"keys\": broken"), "not valid JSON"},
-        {"a folder in its place", true, QByteArray(), "not a file"},
+        {"not JSON", false, QByteArray("{ \"keys\": broken"), "non è JSON valido"},
+        {"a folder in its place", true, QByteArray(), "non è un file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +225,7 @@ TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
             ASSERT_EQ(recorder.shown.size(), 1);
             EXPECT_EQ(recorder.shown[0].mainIcon, 1);
             EXPECT_TRUE(recorder.shown[0].content.contains(file));
-            EXPECT_TRUE(recorder.shown[0].content.contains(QLatin1String(c.problem)))
+            EXPECT_TRUE(recorder.shown[0].content.contains(QString::fromUtf8(c.problem)))
                 << recorder.shown[0].content.toStdString();
         }
         EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);

@@ -153,6 +153,7 @@ Status Store::refresh() {
         m_size = -1;
         m_unreadable = false;
         m_problem.clear();
+        m_problemKind = Problem::None;
         return Success;
     }
     const QDateTime stamp = info.lastModified();
@@ -160,27 +161,32 @@ Status Store::refresh() {
         return m_unreadable ? StoreUnreadable : Success;
     // A file that cannot be opened is tried again at the next look; one whose
     // content is not a store only once it changes.
-    auto unreadable = [&](const QString& why, bool contentRead) {
+    auto unreadable = [&](Problem kind, const QString& why, bool contentRead) {
         m_roots = std::make_shared<Node>();
         m_unreadable = true;
+        m_problemKind = kind;
         m_problem = why;
         m_stamp = contentRead ? stamp : QDateTime();
         m_size = contentRead ? info.size() : -1;
         return StoreUnreadable;
     };
     if (!info.isFile())
-        return unreadable(QStringLiteral("it is not a file"), false);
+        return unreadable(Problem::NotAFile, QStringLiteral("it is not a file"), false);
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return unreadable(QStringLiteral("it cannot be opened: ") + file.errorString(), false);
+        return unreadable(Problem::CannotOpen,
+                          QStringLiteral("it cannot be opened: ") + file.errorString(), false);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    m_problemOffset = parseError.offset;
     if (parseError.error != QJsonParseError::NoError)
-        return unreadable(QStringLiteral("it is not valid JSON (") + parseError.errorString() +
+        return unreadable(Problem::NotJson,
+                          QStringLiteral("it is not valid JSON (") + parseError.errorString() +
                               QStringLiteral(" at character %1)").arg(parseError.offset),
                           true);
     if (!doc.isObject())
-        return unreadable(QStringLiteral("it does not hold registry keys"), true);
+        return unreadable(Problem::NotAStore, QStringLiteral("it does not hold registry keys"),
+                          true);
     auto fresh = std::make_shared<Node>();
     readInto(doc.object(), fresh->values, fresh->children);
     m_roots = fresh;
@@ -188,6 +194,7 @@ Status Store::refresh() {
     m_size = info.size();
     m_unreadable = false;
     m_problem.clear();
+    m_problemKind = Problem::None;
     return Success;
 }
 

@@ -77,9 +77,13 @@ public:
     // Reads the file again when it changed; StoreUnreadable when it exists
     // but cannot be read as a store (it is then never written over).
     Status check();
-    // Why the file could not be read at the last look (not a file, cannot
-    // be opened, not a store); empty while it reads well or is missing.
+    // Why the file could not be read at the last look, as a kind and as
+    // text; None and empty text while it reads well or is missing.
+    enum class Problem { None, NotAFile, CannotOpen, NotJson, NotAStore };
+    Problem problemKind() const { return m_problemKind; }
     const QString& problem() const { return m_problem; }
+    // For NotJson, the character where reading stopped.
+    int problemOffset() const { return m_problemOffset; }
 
     // Success when the key exists. `path` is a key path below the root with
     // components separated by "\"; the empty path is the root itself.
@@ -114,6 +118,8 @@ private:
     qint64 m_size = -1;
     bool m_unreadable = false;
     QString m_problem;
+    Problem m_problemKind = Problem::None;
+    int m_problemOffset = 0;
 };
 
 } // namespace registry

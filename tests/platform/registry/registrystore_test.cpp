@@ -139,10 +139,12 @@ TEST_F(RegistryStoreTest, AnUnreadableFileGivesItsReason) {
         bool folder;
         QByteArray content;
         const char* reason;
+        Store::Problem kind;
     } cases[] = {
-        {"not JSON", false, "{ \"keys\": ", "not valid JSON"},
-        {"JSON without keys", false, "[1, 2]", "does not hold registry keys"},
-        {"a folder", true, {}, "not a file"},
+        {"not JSON", false, "{ \"keys\": ", "not valid JSON", Store::Problem::NotJson},
+        {"JSON without keys", false, "[1, 2]", "does not hold registry keys",
+         Store::Problem::NotAStore},
+        {"a folder", true, {}, "not a file", Store::Problem::NotAFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +160,7 @@ TEST_F(RegistryStoreTest, AnUnreadableFileGivesItsReason) {
         EXPECT_EQ(store.check(), StoreUnreadable);
         EXPECT_TRUE(store.problem().contains(QLatin1String(c.reason)))
             << store.problem().toStdString();
+        EXPECT_EQ(store.problemKind(), c.kind);
         EXPECT_EQ(store.setValue(HKEY_CURRENT_USER, "S", "v", text("x")), StoreUnreadable);
     }
     Store fresh(m_dir.filePath("missing.json"));
