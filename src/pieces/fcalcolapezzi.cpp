@@ -290,15 +290,6 @@ void fCalcolaPezzi::ShowModal(QWidget* owner) {
     exec();
 }
 
-QVariant fCalcolaPezzi::ValoreMisura(const QString& text) {
-    const std::optional<double> size = PiecesRequest::readSize(text);
-    return size ? QVariant(*size) : QVariant();
-}
-
-QVariant fCalcolaPezzi::ValoreTesto(const QString& text) {
-    return text.trimmed().isEmpty() ? QVariant() : QVariant(text);
-}
-
 void fCalcolaPezzi::CalcolaMisureUtile() {
     Procedure proc(QStringLiteral("fCalcolaPezzi.CalcolaMisureUtile"));
     proc.run([&] {
@@ -341,19 +332,23 @@ void fCalcolaPezzi::cmdSalvaNumPezzi_Click() {
             return;
         }
         proc.at(1005);
-        // A size that reads as no number would reach the article as text.
-        const auto blankOrNumber = [](const QList<QLineEdit*>& fields) {
+        // The article keeps whole millimetres: text, decimals or a negative
+        // size would be lost or refused on the way back.
+        const auto savable = [](const QList<QLineEdit*>& fields) {
             for (const QLineEdit* f : fields)
-                if (!f->text().trimmed().isEmpty() && !PiecesRequest::readSize(f->text()))
+                if (!PiecesRequest::savable(f->text()))
                     return false;
             return true;
         };
-        if (!blankOrNumber({txtLungArt, txtLargArt, txtAltArt})) {
-            showMessage(refused, PiecesRequest::refusalText(PiecesRequest::Refusal::Article));
+        const QString whole = QStringLiteral(" Servono millimetri interi, senza decimali.");
+        if (!savable({txtLungArt, txtLargArt, txtAltArt})) {
+            showMessage(refused,
+                        PiecesRequest::refusalText(PiecesRequest::Refusal::Article) + whole);
             return;
         }
-        if (!blankOrNumber({txtLungPallet, txtLargPallet, txtAltPallet, txtSpessPallet})) {
-            showMessage(refused, PiecesRequest::refusalText(PiecesRequest::Refusal::Pallet));
+        if (!savable({txtLungPallet, txtLargPallet, txtAltPallet, txtSpessPallet})) {
+            showMessage(refused,
+                        PiecesRequest::refusalText(PiecesRequest::Refusal::Pallet) + whole);
             return;
         }
         proc.at(1010);

@@ -6,17 +6,17 @@
 // members: it takes the one window with Instance(), fills the nine article
 // and pallet fields, sets the usable space and the count caption, calls
 // Initialize3D(), shows the window with ShowModal() and, when SalvaDatiPallet
-// is true afterwards, writes the fields back through ValoreMisura() and
-// ValoreTesto() (blank fields become Null, sizes become numbers).
+// is true afterwards, writes the fields back.
 //
 // Sizes are millimetres. A typed size is read as the user meant it, with a
-// decimal comma or point; the engine works in tenths of a millimetre.
+// decimal comma or point; the engine works in tenths of a millimetre. The
+// save button lets only blank or whole sizes go back, as the article keeps
+// whole millimetres.
 #pragma once
 
 #include "optimisation/coptimize.h"
 
 #include <QDialog>
-#include <QVariant>
 
 #include <memory>
 
@@ -55,13 +55,6 @@ public:
     // Shows the window modally over `owner`, centred on it; returns when the
     // window is hidden by the save button or closed.
     void ShowModal(QWidget* owner);
-
-    // What an article column gets from a field when the user saved: Null for
-    // a blank field; for a size, the number the text reads as (either decimal
-    // separator); for a code, the text. A size that reads as no number never
-    // comes back saved (the save button refuses it); it gives Null here.
-    static QVariant ValoreMisura(const QString& text);
-    static QVariant ValoreTesto(const QString& text);
 
     // What runs the engine; empty members: the program's engine and clock.
     cOptimize::Services OptimizeServices;

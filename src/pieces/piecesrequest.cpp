@@ -35,6 +35,13 @@ std::optional<double> readSize(const QString& text) {
     return value;
 }
 
+bool savable(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return true;
+    const std::optional<double> size = readSize(text);
+    return size && *size >= 0 && *size == std::floor(*size);
+}
+
 qint64 tenths(double size) {
     return static_cast<qint64>(std::nearbyint(size * 10.0));
 }

@@ -21,6 +21,10 @@ namespace PiecesRequest {
 // around are ignored. Nothing for a blank text or one that is no number.
 std::optional<double> readSize(const QString& text);
 
+// Whether a size can go back to the article, whose columns hold whole
+// millimetres: a blank text (no value) or a whole number not below 0.
+bool savable(const QString& text);
+
 // A size in whole tenths, as the exchange tables store it.
 qint64 tenths(double size);
 

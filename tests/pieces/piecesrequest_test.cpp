@@ -40,6 +40,17 @@ TEST(PiecesRequest, ReadsTypedSizesAsMeant) {
     }
 }
 
+TEST(PiecesRequest, OnlyBlankOrWholeSizesGoBackToTheArticle) {
+    struct Case {
+        const char* text;
+        bool savable;
+    };
+    for (const Case& c :
+         {Case{"1200", true}, Case{"", true}, Case{"  ", true}, Case{"0", true}, Case{"12.0", true},
+          Case{"12,5", false}, Case{"-5", false}, Case{"abc", false}})
+        EXPECT_EQ(savable(QString::fromUtf8(c.text)), c.savable) << c.text;
+}
+
 TEST(PiecesRequest, TenthsAreWholeAndRounded) {
     struct Case {
         double size;

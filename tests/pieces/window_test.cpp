@@ -74,7 +74,7 @@ TEST_F(PiecesWindowTest, EnterMovesAlongTheFieldsToTheComputeButton) {
     window->hide();
 }
 
-TEST_F(PiecesWindowTest, SavingHandsBackNumbersAndRefusesText) {
+TEST_F(PiecesWindowTest, SavingLetsOnlyWholeMillimetresBack) {
     struct Case {
         const char* name;
         QLineEdit* fCalcolaPezzi::*field;
@@ -83,8 +83,10 @@ TEST_F(PiecesWindowTest, SavingHandsBackNumbersAndRefusesText) {
     };
     const Case cases[] = {
         {"sizes as opened", nullptr, "", true},
-        {"decimal comma", &fCalcolaPezzi::txtAltArt, "12,5", true},
         {"blank pallet height", &fCalcolaPezzi::txtAltPallet, "", true},
+        {"whole size with a point", &fCalcolaPezzi::txtAltArt, "12.0", true},
+        {"decimals the article cannot keep", &fCalcolaPezzi::txtAltArt, "12,5", false},
+        {"negative base", &fCalcolaPezzi::txtSpessPallet, "-5", false},
         {"text in an article size", &fCalcolaPezzi::txtLargArt, "abc", false},
         {"text in the base", &fCalcolaPezzi::txtSpessPallet, "x", false},
     };
@@ -98,28 +100,6 @@ TEST_F(PiecesWindowTest, SavingHandsBackNumbersAndRefusesText) {
         EXPECT_EQ(window->SalvaDatiPallet, c.saved) << c.name;
         EXPECT_EQ(dialogs.shown.size(), c.saved ? 0 : 1) << c.name;
         dialogs.shown.clear();
-    }
-}
-
-TEST_F(PiecesWindowTest, ArticleValuesAreNumbersOrNull) {
-    struct Case {
-        const char* text;
-        QVariant size;
-        QVariant code;
-    };
-    const Case cases[] = {
-        {"1200", 1200.0, QStringLiteral("1200")}, {"12,5", 12.5, QStringLiteral("12,5")},
-        {"12.5", 12.5, QStringLiteral("12.5")},   {"", QVariant(), QVariant()},
-        {"  ", QVariant(), QVariant()},
-    };
-    for (const Case& c : cases) {
-        const QVariant size = fCalcolaPezzi::ValoreMisura(QString::fromUtf8(c.text));
-        EXPECT_EQ(size.isNull(), c.size.isNull()) << c.text;
-        if (!c.size.isNull()) {
-            EXPECT_EQ(size.typeId(), QMetaType::Double) << c.text;
-            EXPECT_DOUBLE_EQ(size.toDouble(), c.size.toDouble()) << c.text;
-        }
-        EXPECT_EQ(fCalcolaPezzi::ValoreTesto(QString::fromUtf8(c.text)), c.code) << c.text;
     }
 }
 
