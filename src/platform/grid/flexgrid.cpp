@@ -15,11 +15,11 @@ public:
         emit m_grid->beforeEdit(index.row() + 1, index.column(), &cancel);
         if (cancel)
             return nullptr;
-        const QString list = m_grid->colComboList(index.column());
-        if (list.isEmpty())
+        const QStringList items = m_grid->colComboItems(index.column());
+        if (items.isEmpty())
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto* combo = new QComboBox(parent);
-        combo->addItems(list.split(u'|'));
+        combo->addItems(items);
         const int row = index.row() + 1;
         const int col = index.column();
         connect(combo, &QComboBox::activated, m_grid, [this, combo, row, col] {
@@ -156,11 +156,15 @@ void FlexGrid::setColBoolean(int col, bool boolean) {
 }
 
 QString FlexGrid::colComboList(int col) const {
-    return m_comboLists.value(col);
+    return m_comboLists.value(col).join(u'|');
 }
 
 void FlexGrid::setColComboList(int col, const QString& list) {
-    m_comboLists.insert(col, list);
+    m_comboLists.insert(col, list.isEmpty() ? QStringList() : list.split(u'|'));
+}
+
+void FlexGrid::setColComboItems(int col, const QStringList& items) {
+    m_comboLists.insert(col, items);
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color) {

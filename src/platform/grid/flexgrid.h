@@ -37,6 +37,9 @@ public:
     // The entries of a column's drop-down list joined by "|" (empty: none).
     QString colComboList(int col) const;
     void setColComboList(int col, const QString& list);
+    // The same entries as a list, for entries that may hold "|" themselves.
+    QStringList colComboItems(int col) const { return m_comboLists.value(col); }
+    void setColComboItems(int col, const QStringList& items);
 
     void setCellBackColor(int row, int col, const QColor& color);
     QColor cellBackColor(int row, int col) const;
@@ -58,6 +61,6 @@ private:
     friend class FlexGridDelegate;
 
     QHash<int, bool> m_boolean;
-    QHash<int, QString> m_comboLists;
+    QHash<int, QStringList> m_comboLists;
     bool m_setting = false;
 };

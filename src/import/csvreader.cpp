@@ -1,0 +1,141 @@
+// The RFC 4180 reader of the import's CSV files.
+#include "import/csvreader.h"
+
+#include "import/textdecode.h"
+
+#include <QFile>
+
+QChar CsvReader::detectSeparator(QStringView firstLine) {
+    static const QChar candidates[] = {u';', u',', u'\t', u'|'};
+    int counts[4] = {0, 0, 0, 0};
+    bool quoted = false;
+    for (const QChar c : firstLine) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted)
+            for (int i = 0; i < 4; ++i)
+                if (c == candidates[i])
+                    ++counts[i];
+    }
+    int best = 0;
+    for (int i = 1; i < 4; ++i)
+        if (counts[i] > counts[best])
+            best = i;
+    return counts[best] > 0 ? candidates[best] : QChar(u',');
+}
+
+int CsvReader::load(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_names.clear();
+        m_rows.clear();
+        m_lastError =
+            QStringLiteral("Impossibile aprire il file %1: %2").arg(path, file.errorString());
+        return 0;
+    }
+    return loadText(TextDecode::decode(file.readAll()));
+}
+
+int CsvReader::loadText(const QString& text) {
+    m_names.clear();
+    m_rows.clear();
+    m_lastError.clear();
+    if (text.trimmed().isEmpty()) {
+        m_lastError = QStringLiteral("Il file è vuoto.");
+        return 0;
+    }
+    qsizetype firstEnd = 0;
+    while (firstEnd < text.size() && text[firstEnd] != u'\n' && text[firstEnd] != u'\r')
+        ++firstEnd;
+    m_separator = detectSeparator(QStringView(text).left(firstEnd));
+
+    std::vector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;      // inside a quoted field
+    bool fieldQuoted = false; // the field began with a quote
+    bool lineHasContent = false;
+    int line = 1;
+    int quoteLine = 0;
+    const auto endField = [&] {
+        record.append(field);
+        field.clear();
+        fieldQuoted = false;
+    };
+    const auto endRecord = [&] {
+        if (lineHasContent || record.size() > 0) {
+            endField();
+            records.push_back(record);
+        }
+        record.clear();
+        field.clear();
+        fieldQuoted = false;
+        lineHasContent = false;
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < n && text[i + 1] == u'"') {
+                    field.append(u'"');
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == u'\n')
+                    ++line;
+                field.append(c);
+            }
+            continue;
+        }
+        if (c == u'"' && field.isEmpty() && !fieldQuoted) {
+            quoted = true;
+            fieldQuoted = true;
+            quoteLine = line;
+            lineHasContent = true;
+        } else if (c == m_separator) {
+            endField();
+            lineHasContent = true;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            ++line;
+            endRecord();
+        } else {
+            // A quote inside an unquoted field, or after a closing quote, is
+            // taken as it stands.
+            field.append(c);
+            lineHasContent = true;
+        }
+    }
+    if (quoted) {
+        m_lastError = QStringLiteral("Virgolette aperte alla riga %1 e mai chiuse.").arg(quoteLine);
+        return 0;
+    }
+    endRecord();
+    if (records.empty()) {
+        m_lastError = QStringLiteral("Il file è vuoto.");
+        return 0;
+    }
+    auto first = records.begin();
+    if (m_firstLineNames) {
+        m_names = *first;
+        ++first;
+    }
+    m_rows.assign(first, records.end());
+    return 1;
+}
+
+int CsvReader::columnCount(int row) const {
+    if (row < 0 || row >= rowCount())
+        return 0;
+    return int(m_rows[size_t(row)].size());
+}
+
+QString CsvReader::cell(int row, int field) const {
+    if (row < 0 || row >= rowCount())
+        return {};
+    return m_rows[size_t(row)].value(field);
+}

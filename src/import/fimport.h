@@ -1,0 +1,158 @@
+// fImport: the import window. The planner picks a target table (containers,
+// pallets in stock, articles, customers, destinations) and a source (a CSV
+// or XML data file, or a table or view of a database reached through Qt's
+// SQL drivers), ties each target column to a source column in the mapping
+// grid, may save and reload that mapping for data files, and imports. The
+// rows are written through clones of the main window's recordsets, one at a
+// time, while the window's own progress bar moves; the window stays
+// responsive, but a second start and closing the window wait for the end of
+// the running import.
+#pragma once
+
+#include "import/importloops.h"
+#include "import/rowwriter.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class FileDialog;
+class FlexGrid;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class SourceDatabase;
+class TaskDialog;
+struct ImportTarget;
+namespace jet {
+class Connection;
+class Recordset;
+} // namespace jet
+
+// What the import needs of the main window.
+struct ImportTables {
+    // The main window's open recordset of a target (by TipoImport) and the
+    // connection it was opened on; null when the window has none.
+    std::function<jet::Recordset*(int tipoImport)> recordset;
+    std::function<std::shared_ptr<jet::Connection>(int tipoImport)> connection;
+    // Shows a help page modally over the window.
+    std::function<void(QWidget* owner, const QString& page)> showHelp;
+};
+
+class fImport : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit fImport(ImportTables tables, QWidget* parent = nullptr);
+    ~fImport() override;
+
+    // Import target: 0 containers, 1 pallets in stock, 7 articles,
+    // 4 customers, 5 destinations.
+    int TipoImport = 0;
+    // Source kind: 0 database, 1 data file.
+    int TipoSource = 0;
+
+    // Grid rows mandatory for a target, by TipoImport.
+    static QList<int> mandatoryRows(int tipoImport);
+
+    // --- The window's controls (the tests drive them) ---
+    QComboBox* cmbTo;
+    QPushButton* cmdSelDatabase;
+    QPushButton* cmdSelFileDati;
+    QComboBox* cmbTable;
+    QComboBox* cmbTable2; // hidden: the plain names of cmbTable's entries
+    FlexGrid* GRID;
+    QPushButton* cmdApriImp;
+    QPushButton* cmdSalvaImp;
+    QCheckBox* chkPrimaRigaHead;
+    QCheckBox* chkRaggruppa;
+    QCheckBox* chkMoltiplicaDimensioni;
+    QLineEdit* txtMoltiplicaDimensioni;
+    QPushButton* cmdImporta;
+    QProgressBar* PRG;
+    QLineEdit* txtConnString;
+    QLabel* cmdHelp;
+    TaskDialog* TSK;
+    FileDialog* CDL;
+
+    // --- Grid and target ---
+    void SetFieldObbligatorio(int row);
+    void AzzeraCollegamenti();
+    void GRID_BeforeEdit(int row, int col, bool* cancel);
+    void GRID_ComboCloseUp(int row, int col);
+    void cmbTo_Click();
+
+    // --- Data files ---
+    void cmdSelFileDati_Click();
+    void chkPrimaRigaHead_Click();
+    void CaricaCampiFileDati();
+    void SetColonneCSV();
+    void SetColonneXML();
+
+    // --- Database source ---
+    void cmdSelDatabase_Click();
+    void cmbTable_Click();
+    void cmbTable2_Click();
+
+    // --- Settings files ---
+    void cmdSalvaImp_Click();
+    void cmdApriImp_Click();
+    void chkMoltiplicaDimensioni_Click();
+
+    // --- Import ---
+    void cmdImporta_Click();
+    void cmdHelp_Click();
+    void MexBox(const QString& mexWinTitle, const QString& mexMessTitle, const QString& mexMessage);
+
+    // State the tests read.
+    QString fileDati() const { return sFileDati; }
+    QString estensione() const { return sEstensione; }
+    int numeroColonne() const { return nNumeroColonne; }
+    QStringList sourceColumns() const { return m_sourceNames; }
+    bool isImporting() const { return m_importing; }
+    bool isDatabaseOpen() const;
+    const ImportCounts& lastCounts() const { return m_lastCounts; }
+    // Called once per source row while an import runs (tests use it to act
+    // in the middle of an import).
+    std::function<void(long row)> onRowProgress;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void buildControls();
+    void showMessage(const QString& title, const QString& main, const QString& content);
+    void setSourceColumns(const QStringList& entries, const QStringList& names);
+    void setFileOptionsEnabled(bool enabled);
+    QString currentExtension() const;
+    // The mapping of the grid for the import; false with the message shown
+    // when a chosen source column is not among the source's columns.
+    bool buildMapping(ImportMapping* mapping);
+    ImportOptions optionsFor(ImportSourceKind kind) const;
+    void ImportFileDatiCSV();
+    void ImportFileDatiXML();
+    void ImportFromDatabase();
+    // Runs one loop with the window locked and reports the outcome.
+    void runImport(const QString& routine, ImportSourceKind kind,
+                   const std::function<ImportStop(RowWriter&, const ImportProgress&)>& loop);
+    QString countsText(const ImportCounts& counts, ImportSourceKind kind) const;
+
+    ImportTables m_tables;
+    QString sFileDati;
+    QString sEstensione;
+    qint16 nNumeroColonne = 0;
+    std::unique_ptr<SourceDatabase> cnOrigine;
+    QStringList m_sourceEntries; // as offered in grid column 4
+    QStringList m_sourceNames;   // the source's own column names, same order
+    bool m_importing = false;
+    ImportCounts m_lastCounts;
+};

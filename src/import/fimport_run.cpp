@@ -1,0 +1,272 @@
+// fImport: the import button, the three imports and the help page.
+#include "import/fimport.h"
+
+#include "import/csvreader.h"
+#include "import/importtargets.h"
+#include "import/sourcedatabase.h"
+#include "import/xmlreader.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "services/apperror.h"
+#include "services/errorreport.h"
+#include "services/numbertext.h"
+#include "services/procedure.h"
+#include "startup/bmain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+// Locks the window's inputs for the length of an import and gives them back
+// on every way out.
+class ImportLock {
+public:
+    ImportLock(fImport& window, bool& importing) : m_importing(importing) {
+        m_importing = true;
+        for (QWidget* child : window.findChildren<QWidget*>()) {
+            if (child->isEnabled() &&
+                (qobject_cast<QAbstractButton*>(child) || qobject_cast<QComboBox*>(child) ||
+                 qobject_cast<QLineEdit*>(child) || child == window.GRID)) {
+                child->setEnabled(false);
+                m_disabled.append(child);
+            }
+        }
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~ImportLock() {
+        QApplication::restoreOverrideCursor();
+        for (const QPointer<QWidget>& child : m_disabled)
+            if (child)
+                child->setEnabled(true);
+        m_importing = false;
+    }
+
+private:
+    bool& m_importing;
+    QList<QPointer<QWidget>> m_disabled;
+};
+
+} // namespace
+
+void fImport::cmdImporta_Click() {
+    Procedure proc(QStringLiteral("fImport.cmdImporta_Click"));
+    proc.run([&] {
+        proc.at(1000);
+        if (m_importing)
+            return;
+        bool complete = true;
+        for (int row : mandatoryRows(TipoImport))
+            if (GRID->textMatrix(row, 4).isEmpty())
+                complete = false;
+        proc.at(1010);
+        for (int row = 1; row < GRID->rows(); ++row)
+            if (GRID->textMatrix(row, 0) == u"-1" && GRID->textMatrix(row, 4).isEmpty())
+                complete = false;
+        if (!complete) {
+            showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),
+                        QStringLiteral("I campi evidenziati sono obbligatori."));
+            return;
+        }
+        proc.at(1020);
+        if (TipoSource == 0) {
+            ImportFromDatabase();
+        } else if (TipoSource == 1) {
+            if (sEstensione == u"CSV")
+                ImportFileDatiCSV();
+            else if (sEstensione == u"XML")
+                ImportFileDatiXML();
+        }
+    });
+}
+
+void fImport::cmdHelp_Click() {
+    Procedure proc(QStringLiteral("fImport.cmdHelp_Click"));
+    proc.run([&] {
+        proc.at(1000);
+        if (m_tables.showHelp)
+            m_tables.showHelp(this, bMain::sPathHelp + QStringLiteral("Import.htm"));
+    });
+}
+
+bool fImport::buildMapping(ImportMapping* mapping) {
+    const auto field = [&](int row) -> std::optional<ImportMapping::Field> {
+        const QString entry = GRID->textMatrix(row, 4);
+        const int source = int(m_sourceEntries.indexOf(entry));
+        if (source < 0) {
+            showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),
+                        QStringLiteral("La colonna di origine \"%1\" scelta per %2 non è tra le "
+                                       "colonne dell'origine dati.")
+                            .arg(entry, GRID->textMatrix(row, 1)));
+            return std::nullopt;
+        }
+        return ImportMapping::Field{GRID->textMatrix(row, 2), source};
+    };
+    const std::optional<ImportMapping::Field> key = field(1);
+    if (!key)
+        return false;
+    mapping->key = *key;
+    mapping->fields.clear();
+    for (int row = 1; row < GRID->rows(); ++row) {
+        if (GRID->textMatrix(row, 0) != u"-1")
+            continue;
+        const std::optional<ImportMapping::Field> mapped = field(row);
+        if (!mapped)
+            return false;
+        mapping->fields.push_back(*mapped);
+    }
+    return true;
+}
+
+ImportOptions fImport::optionsFor(ImportSourceKind kind) const {
+    ImportOptions options;
+    options.source = kind;
+    options.group = chkRaggruppa->isChecked();
+    options.multiply = chkMoltiplicaDimensioni->isChecked();
+    bool ok = false;
+    const double multiplier = NumberText::parse(txtMoltiplicaDimensioni->text(), &ok);
+    options.multiplier = ok ? multiplier : 0;
+    return options;
+}
+
+QString fImport::countsText(const ImportCounts& counts, ImportSourceKind kind) const {
+    QString text = QStringLiteral("Righe aggiunte: %1\r\n").arg(counts.added);
+    if (kind != ImportSourceKind::Database)
+        text += QStringLiteral("Righe aggiornate: %1\r\n").arg(counts.updated);
+    else
+        text += QStringLiteral("Righe già presenti, non importate: %1\r\n").arg(counts.present);
+    text += QStringLiteral("Righe saltate: %1\r\n").arg(counts.skipped);
+    if (counts.refusedRows > 0)
+        text += QStringLiteral("Righe rifiutate dal database: %1\r\n").arg(counts.refusedRows);
+    text += QStringLiteral("Valori non accettati: %1").arg(counts.refusedValues);
+    return text;
+}
+
+void fImport::runImport(const QString& routine, ImportSourceKind kind,
+                        const std::function<ImportStop(RowWriter&, const ImportProgress&)>& loop) {
+    const ImportTarget* target = ImportTargets::byTipo(TipoImport);
+    jet::Recordset* main = target && m_tables.recordset ? m_tables.recordset(TipoImport) : nullptr;
+    std::shared_ptr<jet::Connection> keyConnection =
+        main && m_tables.connection ? m_tables.connection(TipoImport) : nullptr;
+    if (!main || !keyConnection) {
+        ErrorReport::show(routine, 1000,
+                          QStringLiteral("La tabella di destinazione non è aperta."));
+        return;
+    }
+    if (kind == ImportSourceKind::Csv && chkMoltiplicaDimensioni->isChecked()) {
+        const ImportOptions options = optionsFor(kind);
+        if (!(options.multiplier > 0)) {
+            showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),
+                        QStringLiteral("Il moltiplicatore delle dimensioni deve essere un numero "
+                                       "maggiore di zero."));
+            return;
+        }
+    }
+    ImportMapping mapping;
+    if (!buildMapping(&mapping))
+        return;
+    std::unique_ptr<RowWriter> writer;
+    try {
+        writer =
+            std::make_unique<RowWriter>(*target, *main, *keyConnection, mapping, optionsFor(kind));
+    } catch (...) {
+        ErrorReport::show(routine, 1010, Procedure::currentExceptionText());
+        return;
+    }
+
+    ImportStop stop;
+    {
+        ImportLock lock(*this, m_importing);
+        long row = 0;
+        ImportProgress progress;
+        progress.start = [&](long maximum) {
+            QApplication::processEvents();
+            PRG->setMinimum(0);
+            PRG->setMaximum(int(qMax(1L, maximum)));
+            PRG->setValue(0);
+        };
+        progress.step = [&] {
+            QApplication::processEvents();
+            PRG->setValue(PRG->value() + 1);
+            if (onRowProgress)
+                onRowProgress(row);
+            ++row;
+        };
+        stop = loop(*writer, progress);
+        if (kind != ImportSourceKind::Database && !stop.stopped) {
+            try {
+                writer->finish();
+            } catch (...) {
+                stop.stopped = true;
+                stop.reason = Procedure::currentExceptionText();
+            }
+        }
+    }
+    m_lastCounts = writer->counts();
+    const QString counts = countsText(m_lastCounts, kind);
+    if (stop.stopped) {
+        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Importazione interrotta."),
+                    stop.reason +
+                        QStringLiteral("\r\n\r\nLe righe salvate prima dell'interruzione "
+                                       "restano salvate.\r\n") +
+                        counts);
+    } else if (kind == ImportSourceKind::Database) {
+        MexBox(QStringLiteral("Elaborazione terminata"), QStringLiteral("Importazione completata."),
+               counts);
+    } else {
+        MexBox(QStringLiteral("Elaborazione terminata"), QStringLiteral("Importazione completata."),
+               QStringLiteral("I nuovi dati sono tati aggiunti e quelli già presenti sono stati "
+                              "aggiornati.\r\n\r\n") +
+                   counts);
+    }
+}
+
+void fImport::ImportFileDatiCSV() {
+    CsvReader reader;
+    reader.setFirstLineNames(chkPrimaRigaHead->isChecked());
+    if (reader.load(sFileDati) != 1) {
+        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
+                    reader.lastError());
+        return;
+    }
+    const int expected = nNumeroColonne;
+    runImport(QStringLiteral("fImport.ImportFileDatiCSV"), ImportSourceKind::Csv,
+              [&](RowWriter& writer, const ImportProgress& progress) {
+                  return ImportLoops::csv(reader, expected, writer, progress);
+              });
+}
+
+void fImport::ImportFileDatiXML() {
+    XmlReader reader;
+    if (reader.load(sFileDati) != 1) {
+        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
+                    reader.lastError());
+        return;
+    }
+    nNumeroColonne = qint16(reader.record(0).fields.size());
+    runImport(QStringLiteral("fImport.ImportFileDatiXML"), ImportSourceKind::Xml,
+              [&](RowWriter& writer, const ImportProgress& progress) {
+                  return ImportLoops::xml(reader, m_sourceNames, writer, progress);
+              });
+}
+
+void fImport::ImportFromDatabase() {
+    if (!cnOrigine || !cnOrigine->isOpen()) {
+        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),
+                    QStringLiteral("Nessun database di origine è stato scelto."));
+        return;
+    }
+    cmbTable2->setCurrentIndex(cmbTable->currentIndex());
+    const QString table = cmbTable2->currentText();
+    const QStringList names = m_sourceNames;
+    runImport(QStringLiteral("fImport.ImportFromDatabase"), ImportSourceKind::Database,
+              [&](RowWriter& writer, const ImportProgress& progress) {
+                  return ImportLoops::database(*cnOrigine, table, names, writer, progress);
+              });
+}

@@ -1,0 +1,189 @@
+// fImport: the two kinds of source, data files and database tables, and
+// the source columns they offer in grid column 4.
+#include "import/fimport.h"
+
+#include "import/connectiondialog.h"
+#include "import/csvreader.h"
+#include "import/importpictures.h"
+#include "import/sourcedatabase.h"
+#include "import/xmlreader.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/grid/flexgrid.h"
+#include "services/apperror.h"
+#include "services/procedure.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+void fImport::setSourceColumns(const QStringList& entries, const QStringList& names) {
+    m_sourceEntries = entries;
+    m_sourceNames = names;
+    GRID->setColComboItems(4, entries);
+    AzzeraCollegamenti();
+}
+
+void fImport::setFileOptionsEnabled(bool enabled) {
+    chkPrimaRigaHead->setEnabled(enabled);
+    chkRaggruppa->setEnabled(enabled);
+    chkMoltiplicaDimensioni->setEnabled(enabled);
+    txtMoltiplicaDimensioni->setEnabled(enabled && chkMoltiplicaDimensioni->isChecked());
+    cmdApriImp->setEnabled(enabled);
+    cmdSalvaImp->setEnabled(enabled);
+}
+
+// --- Data files -----------------------------------------------------------------
+
+void fImport::cmdSelFileDati_Click() {
+    CDL->setDialogTitle(QStringLiteral("Seleziona File di Dati"));
+    CDL->setFilter(QStringLiteral("File Excel (*.csv)|*.csv|File XML (*.xml)|*.xml"));
+    CDL->setFilterIndex(1);
+    if (!CDL->showOpen())
+        return; // the earlier source stays
+    TipoSource = 1;
+    sFileDati = CDL->fileName();
+    const qsizetype dot = sFileDati.lastIndexOf(u'.');
+    sEstensione = (dot < 0 ? sFileDati : sFileDati.mid(dot + 1)).toUpper();
+    txtConnString->setText(sFileDati);
+    const int picture = sEstensione == u"CSV" ? 97 : sEstensione == u"XML" ? 98 : 0;
+    cmbTable->clear();
+    cmbTable2->clear();
+    const QString entry = QStringLiteral("File dati ") + sEstensione;
+    cmbTable->addItem(ImportPictures::byNumber(picture), entry, entry);
+    cmbTable2->addItem(entry);
+    cmbTable->setCurrentIndex(0);
+    cmbTable_Click();
+    setFileOptionsEnabled(true);
+}
+
+void fImport::chkPrimaRigaHead_Click() {
+    CaricaCampiFileDati();
+}
+
+void fImport::CaricaCampiFileDati() {
+    if (sEstensione == u"CSV")
+        SetColonneCSV();
+    else if (sEstensione == u"XML")
+        SetColonneXML();
+}
+
+void fImport::SetColonneCSV() {
+    Procedure proc(QStringLiteral("fImport.SetColonneCSV"));
+    proc.run([&] {
+        proc.at(1000);
+        CsvReader reader;
+        reader.setFirstLineNames(chkPrimaRigaHead->isChecked());
+        if (reader.load(sFileDati) != 1) {
+            showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
+                        reader.lastError());
+            return;
+        }
+        proc.at(1010);
+        // A file with the names line alone still offers its names.
+        const int count = reader.rowCount() > 0 ? reader.columnCount(0) : reader.nameCount();
+        nNumeroColonne = qint16(count);
+        QStringList names;
+        for (int i = 1; i <= count; ++i) {
+            QString name =
+                chkPrimaRigaHead->isChecked() ? reader.columnName(i - 1).trimmed() : QString();
+            if (name.isEmpty())
+                name = QStringLiteral("Colonna [%1]").arg(i);
+            names.append(name);
+        }
+        proc.at(1020);
+        setSourceColumns(names, names);
+    });
+}
+
+void fImport::SetColonneXML() {
+    Procedure proc(QStringLiteral("fImport.SetColonneXML"));
+    proc.run([&] {
+        proc.at(1000);
+        XmlReader reader;
+        if (reader.load(sFileDati) != 1) {
+            showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
+                        reader.lastError());
+            return;
+        }
+        proc.at(1010);
+        const XmlRecord& first = reader.record(0);
+        nNumeroColonne = qint16(first.fields.size());
+        QStringList names;
+        for (const XmlField& field : first.fields)
+            names.append(field.tag);
+        proc.at(1020);
+        setSourceColumns(names, names);
+    });
+}
+
+// --- Database source ------------------------------------------------------------
+
+void fImport::cmdSelDatabase_Click() {
+    Procedure proc(QStringLiteral("fImport.cmdSelDatabase_Click"));
+    proc.run([&] {
+        proc.at(1000);
+        const std::optional<SourceConnection> settings = ConnectionDialog::ask(this);
+        if (!settings || settings->isEmpty())
+            return; // cancelled: the earlier source stays
+        proc.at(1010);
+        auto opened = std::make_unique<SourceDatabase>();
+        if (!opened->open(*settings)) {
+            showMessage(QStringLiteral("Attenzione"),
+                        QStringLiteral("Impossibile aprire il database."), opened->lastError());
+            return;
+        }
+        proc.at(1020);
+        cnOrigine = std::move(opened);
+        txtConnString->setText(settings->displayText());
+        TipoSource = 0;
+        cmbTable->clear();
+        cmbTable2->clear();
+        const QStringList tables = cnOrigine->tablesAndViews();
+        for (const QString& table : tables) {
+            cmbTable->addItem(ImportPictures::byNumber(99), table, table);
+            cmbTable2->addItem(table);
+        }
+        proc.at(1030);
+        if (!tables.isEmpty()) {
+            cmbTable->setCurrentIndex(0);
+            cmbTable_Click();
+        }
+        setFileOptionsEnabled(false);
+    });
+}
+
+void fImport::cmbTable_Click() {
+    Procedure proc(QStringLiteral("fImport.cmbTable_Click"));
+    proc.run([&] {
+        proc.at(1000);
+        if (TipoSource == 0) {
+            cmbTable2->setCurrentIndex(cmbTable->currentIndex());
+            cmbTable2_Click();
+        } else if (TipoSource == 1) {
+            CaricaCampiFileDati();
+        }
+    });
+}
+
+void fImport::cmbTable2_Click() {
+    Procedure proc(QStringLiteral("fImport.cmbTable2_Click"));
+    proc.run([&] {
+        proc.at(1000);
+        if (!cnOrigine || !cnOrigine->isOpen())
+            throw AppError(QStringLiteral("Nessun database di origine aperto."));
+        const std::vector<SourceColumn> columns = cnOrigine->columns(cmbTable2->currentText());
+        if (columns.empty() && !cnOrigine->lastError().isEmpty())
+            throw AppError(cnOrigine->lastError());
+        proc.at(1010);
+        QStringList entries;
+        QStringList names;
+        for (const SourceColumn& column : columns) {
+            entries.append(column.name + QStringLiteral(" (") + GetTipoCampo(column.dataType) +
+                           u')');
+            names.append(column.name);
+        }
+        proc.at(1020);
+        setSourceColumns(entries, names);
+    });
+}

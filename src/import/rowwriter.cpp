@@ -1,0 +1,233 @@
+// The row writer shared by the three import loops.
+#include "import/rowwriter.h"
+
+#include "import/importtargets.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/error.h"
+#include "platform/jet/recordset.h"
+#include "platform/jet/valueconvert.h"
+#include "services/apperror.h"
+#include "services/bfunction.h"
+#include "services/numbertext.h"
+
+#include <QRandomGenerator>
+
+struct RowWriter::Column {
+    QString name;
+    int index = -1;
+    int source = -1;
+    jet::FieldInfo info;
+    int textSize = 0;
+    bool quantity = false;
+    bool size = false;
+
+    bool isNumber() const {
+        switch (info.kind) {
+        case jet::JetKind::Byte:
+        case jet::JetKind::Short:
+        case jet::JetKind::Long:
+        case jet::JetKind::Single:
+        case jet::JetKind::Double:
+        case jet::JetKind::Currency:
+        case jet::JetKind::Counter:
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool isText() const {
+        return info.kind == jet::JetKind::Text || info.kind == jet::JetKind::Memo;
+    }
+};
+
+namespace {
+
+constexpr double maxColour = 16581375; // 255 * 255 * 255
+
+QString existsSql(const ImportTarget& target) {
+    // Three lines, each ended by CR LF; the literal and its CR LF follow.
+    return QStringLiteral("select top 1 ") + target.keyColumn + QStringLiteral(" \r\nfrom ") +
+           target.table + QStringLiteral(" \r\nwhere ") + target.keyColumn + QStringLiteral(" = ");
+}
+
+} // namespace
+
+RowWriter::RowWriter(const ImportTarget& target, jet::Recordset& main,
+                     jet::Connection& keyConnection, ImportMapping mapping, ImportOptions options)
+    : m_target(target), m_main(main), m_keyConnection(keyConnection), m_mapping(std::move(mapping)),
+      m_options(options), m_existsSql(existsSql(target)) {
+    random = [] {
+        return QRandomGenerator::global()->generateDouble();
+    };
+    const auto describe = [&](const ImportMapping::Field& field) {
+        Column column;
+        column.name = field.column;
+        column.source = field.source;
+        column.index = main.fieldIndex(field.column);
+        if (column.index < 0)
+            throw AppError(QStringLiteral("La colonna %1 non esiste nella tabella %2.")
+                               .arg(field.column, target.table));
+        column.info = main.fieldInfos().at(size_t(column.index));
+        column.textSize = ImportTargets::textSize(field.column);
+        column.quantity = ImportTargets::isQuantityColumn(field.column);
+        column.size = ImportTargets::isSizeColumn(field.column);
+        return column;
+    };
+    m_keyColumn = std::make_unique<Column>(describe(m_mapping.key));
+    for (const ImportMapping::Field& field : m_mapping.fields)
+        m_columns.push_back(describe(field));
+}
+
+RowWriter::~RowWriter() = default;
+
+bool RowWriter::keyExists(const QString& storedKey) {
+    const QVariant literal = bFunction::FormatoDB(storedKey, bFunction::Testo, true);
+    const auto result =
+        m_keyConnection.Execute(m_existsSql + literal.toString() + QStringLiteral("\r\n"));
+    return result && !result->BOF() && !result->EOF_();
+}
+
+QString RowWriter::storedKey(const QVariant& raw) const {
+    QVariant value = raw;
+    if (m_options.source == ImportSourceKind::Csv)
+        value =
+            raw.toString().trimmed().left(m_keyColumn->textSize > 0 ? m_keyColumn->textSize : -1);
+    try {
+        return jet::ValueConvert::coerce(value, m_keyColumn->info).toString();
+    } catch (const jet::Error&) {
+        // Too long for the column: the row will be refused when it is
+        // saved; the look-up still uses the key as it came.
+        return value.toString();
+    }
+}
+
+RowWriter::Outcome RowWriter::write(const Values& values) {
+    const std::optional<QVariant> raw = values(m_keyColumn->source);
+    const bool database = m_options.source == ImportSourceKind::Database;
+    if (!raw || (database && raw->isNull())) {
+        ++m_counts.skipped;
+        return Outcome::NoKey;
+    }
+    const QString key = storedKey(*raw);
+    const bool existed = keyExists(key);
+    if (existed && database) {
+        ++m_counts.present;
+        return Outcome::Present;
+    }
+
+    m_work = m_main.Clone();
+    if (existed) {
+        QString quoted = key;
+        quoted.replace(u'\'', QStringLiteral("''"));
+        m_work->setFilter(QStringLiteral(" ") + m_keyColumn->name + QStringLiteral(" = '") +
+                          quoted + u'\'');
+        if (m_work->EOF_()) {
+            // Stored by someone the main window has not seen yet.
+            m_work->setFilter(jet::adFilterNone);
+            ++m_counts.skipped;
+            return Outcome::NotFound;
+        }
+    } else {
+        m_work->AddNew();
+    }
+
+    for (const Column& column : m_columns) {
+        const std::optional<QVariant> value = values(column.source);
+        if (!value)
+            continue;
+        if (database)
+            writeDatabaseValue(column, *value);
+        else
+            writeFileValue(column, *value, existed);
+    }
+    fillColour(!existed);
+
+    try {
+        m_work->Update();
+    } catch (const jet::Error&) {
+        m_work->CancelUpdate();
+        if (!m_work->Filter().isEmpty())
+            m_work->setFilter(jet::adFilterNone);
+        ++m_counts.refusedRows;
+        return Outcome::Refused;
+    }
+    if (database)
+        m_work->Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+    else if (existed)
+        m_work->setFilter(jet::adFilterNone);
+    if (existed) {
+        ++m_counts.updated;
+        return Outcome::Updated;
+    }
+    ++m_counts.added;
+    return Outcome::Added;
+}
+
+void RowWriter::writeFileValue(const Column& column, const QVariant& raw, bool existed) {
+    const QString text = raw.toString();
+    jet::Field field = m_work->Fields(column.index);
+    QVariant value;
+    if (column.isNumber()) {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            return; // nothing to write: the column keeps its value
+        bool ok = false;
+        double number = NumberText::parse(trimmed, &ok);
+        if (!ok) {
+            ++m_counts.refusedValues;
+            return;
+        }
+        const bool csv = m_options.source == ImportSourceKind::Csv;
+        if (csv && m_options.group && column.quantity && existed) {
+            const QVariant stored = field.Value();
+            if (!stored.isNull())
+                number += stored.toDouble();
+        }
+        if (csv && m_options.multiply && column.size)
+            number *= m_options.multiplier;
+        value = number;
+    } else if (column.isText()) {
+        if (m_options.source == ImportSourceKind::Csv)
+            value = text.trimmed().left(column.textSize > 0 ? column.textSize : -1);
+        else
+            value = text;
+    } else {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty())
+            return;
+        value = trimmed;
+    }
+    try {
+        field.setValue(value);
+    } catch (const jet::Error&) {
+        ++m_counts.refusedValues;
+    }
+}
+
+void RowWriter::writeDatabaseValue(const Column& column, const QVariant& raw) {
+    try {
+        m_work->Fields(column.index).setValue(raw);
+    } catch (const jet::Error&) {
+        ++m_counts.refusedValues;
+    }
+}
+
+void RowWriter::fillColour(bool added) {
+    if (m_target.tipoImport != 1)
+        return;
+    // Data files of pallets without a colour get one; XML also fills the
+    // colour of an updated pallet that has none.
+    if (!added && m_options.source != ImportSourceKind::Xml)
+        return;
+    jet::Field colour = m_work->Fields(QStringLiteral("MG02_COLOR"));
+    const QVariant current = colour.Value();
+    if (!current.isNull() && !current.toString().isEmpty())
+        return;
+    colour.setValue(int(random() * maxColour + 1));
+}
+
+void RowWriter::finish() {
+    if (m_work)
+        m_work->Resync(jet::adAffectAll, jet::adResyncAllValues);
+    m_work.reset();
+}

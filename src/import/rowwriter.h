@@ -1,0 +1,109 @@
+// RowWriter: writes one source row into a target table through a clone of
+// the main window's recordset of that table, so the main window's grid shows
+// the row at once. The key is looked up first on the connection the main
+// window's recordset was opened on, with the key as it will be stored; a
+// file row then updates the row found or adds a new one, a database row is
+// skipped when its key is present. Each mapped value goes through the value
+// rules of its source and of the target column's kind; a value the column
+// does not take is left out and counted, the other columns are still
+// written. Rows are saved one at a time: an import that stops part-way keeps
+// every row saved before it, and a row is never left half written.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct ImportTarget;
+namespace jet {
+class Connection;
+class Recordset;
+} // namespace jet
+
+enum class ImportSourceKind { Csv, Xml, Database };
+
+struct ImportOptions {
+    ImportSourceKind source = ImportSourceKind::Csv;
+    bool group = false;       // add the quantities of codes already present
+    bool multiply = false;    // scale the size columns
+    double multiplier = 1000; // checked > 0 before the import starts
+};
+
+// The mapped columns: the key (grid row 1, whether ticked or not) and the
+// ticked rows, each with the position of its source column among the
+// source's columns (-1 when the source has no such column).
+struct ImportMapping {
+    struct Field {
+        QString column;
+        int source = -1;
+    };
+    Field key;
+    std::vector<Field> fields;
+};
+
+struct ImportCounts {
+    long added = 0;
+    long updated = 0;
+    long present = 0;       // database rows whose key the target already has
+    long skipped = 0;       // rows with another field count, without a key, or not found
+    long refusedRows = 0;   // rows the database refused to store
+    long refusedValues = 0; // values a column did not take
+};
+
+class RowWriter {
+public:
+    // The value of a source column (by position) in the current source row;
+    // nullopt when the row does not have it.
+    using Values = std::function<std::optional<QVariant>(int source)>;
+
+    enum class Outcome { Added, Updated, Present, NotFound, NoKey, Refused };
+
+    // `main` is the main window's recordset of the target, `keyConnection`
+    // the connection it was opened on. Throws AppError when a mapped column
+    // is not in the target table.
+    RowWriter(const ImportTarget& target, jet::Recordset& main, jet::Connection& keyConnection,
+              ImportMapping mapping, ImportOptions options);
+    ~RowWriter();
+
+    // Writes one source row. Failures of the key look-up (a lost database)
+    // throw; everything else is counted.
+    Outcome write(const Values& values);
+    // Counts a source row that was not offered to write() (another field
+    // count).
+    void skip() { ++m_counts.skipped; }
+
+    // After the last row of a file: re-reads the rows of the working copy
+    // from the database, so values the database assigned show.
+    void finish();
+
+    const ImportCounts& counts() const { return m_counts; }
+
+    // The pallet colour of an added row that has none: 1 to 16581375.
+    std::function<double()> random;
+
+    // The key look-up as the import runs it: true when the table holds a row
+    // whose key column equals the stored form of the key.
+    bool keyExists(const QString& storedKey);
+
+private:
+    struct Column;
+    QString storedKey(const QVariant& raw) const;
+    void writeFileValue(const Column& column, const QVariant& raw, bool existed);
+    void writeDatabaseValue(const Column& column, const QVariant& raw);
+    void fillColour(bool added);
+
+    const ImportTarget& m_target;
+    jet::Recordset& m_main;
+    jet::Connection& m_keyConnection;
+    ImportMapping m_mapping;
+    ImportOptions m_options;
+    std::vector<Column> m_columns;
+    std::unique_ptr<Column> m_keyColumn;
+    std::shared_ptr<jet::Recordset> m_work;
+    ImportCounts m_counts;
+    QString m_existsSql;
+};

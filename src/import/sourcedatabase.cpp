@@ -1,0 +1,285 @@
+// The database source of the import over Qt's SQL drivers.
+#include "import/sourcedatabase.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMetaType>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <atomic>
+
+namespace {
+
+QString errorText(const QSqlError& error) {
+    QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("Errore sconosciuto del database.") : text;
+}
+
+// PostgreSQL type numbers (pg_type oids) to kind numbers.
+int postgresKind(int oid) {
+    static const QHash<int, int> kinds = {
+        {16, 11},    // bool: Boolean
+        {17, 205},   // bytea: LongVarBinary
+        {18, 129},   // char: Char
+        {19, 202},   // name: VarWChar
+        {20, 20},    // int8: BigInt
+        {21, 2},     // int2: SmallInt
+        {23, 3},     // int4: Integer
+        {25, 203},   // text: LongVarWChar
+        {26, 19},    // oid: UnsignedInt
+        {700, 4},    // float4: Single
+        {701, 5},    // float8: Double
+        {790, 6},    // money: Currency
+        {1042, 130}, // bpchar: WChar
+        {1043, 202}, // varchar: VarWChar
+        {1082, 133}, // date: DBDate
+        {1083, 134}, // time: DBTime
+        {1114, 135}, // timestamp: DBTimeStamp
+        {1184, 135}, // timestamptz: DBTimeStamp
+        {1700, 131}, // numeric: Numeric
+        {2950, 72},  // uuid: GUID
+    };
+    return kinds.value(oid, -1);
+}
+
+// ODBC SQL type numbers to kind numbers.
+int odbcKind(int sqlType) {
+    static const QHash<int, int> kinds = {
+        {1, 129},  {12, 200}, {-1, 201}, {-8, 130}, {-9, 202}, {-10, 203}, {2, 131},
+        {3, 14},   {4, 3},    {5, 2},    {6, 5},    {7, 4},    {8, 5},     {-5, 20},
+        {-6, 16},  {-7, 11},  {9, 133},  {91, 133}, {10, 134}, {92, 134},  {11, 135},
+        {93, 135}, {-2, 128}, {-3, 204}, {-4, 205}, {-11, 72},
+    };
+    return kinds.value(sqlType, -1);
+}
+
+// What any driver's value type says, when the driver's own number does not.
+int metaKind(int metaType) {
+    switch (metaType) {
+    case QMetaType::Bool:
+        return 11;
+    case QMetaType::Short:
+        return 2;
+    case QMetaType::Int:
+    case QMetaType::Long:
+        return 3;
+    case QMetaType::LongLong:
+        return 20;
+    case QMetaType::UShort:
+        return 18;
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+        return 19;
+    case QMetaType::ULongLong:
+        return 21;
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return 16;
+    case QMetaType::UChar:
+        return 17;
+    case QMetaType::Float:
+        return 4;
+    case QMetaType::Double:
+        return 5;
+    case QMetaType::QString:
+        return 202;
+    case QMetaType::QDate:
+        return 133;
+    case QMetaType::QTime:
+        return 134;
+    case QMetaType::QDateTime:
+        return 135;
+    case QMetaType::QByteArray:
+        return 205;
+    case QMetaType::QUuid:
+        return 72;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+SourceDatabase::SourceDatabase() {
+    static std::atomic<int> next{0};
+    m_name = QStringLiteral("import-source-%1").arg(++next);
+}
+
+SourceDatabase::~SourceDatabase() {
+    close();
+}
+
+QSqlDatabase SourceDatabase::database() const {
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool SourceDatabase::isOpen() const {
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+void SourceDatabase::close() {
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = database();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool SourceDatabase::open(const SourceConnection& settings) {
+    close();
+    m_settings = settings;
+    m_lastError.clear();
+    if (!QSqlDatabase::isDriverAvailable(settings.driver)) {
+        m_lastError = QStringLiteral("Il driver %1 non è disponibile.").arg(settings.driver);
+        return false;
+    }
+    if (settings.driver == u"QSQLITE" && !QFileInfo(settings.database).isFile()) {
+        // SQLite would create an empty database in place of a missing file.
+        m_lastError = QStringLiteral("Il file %1 non esiste.").arg(settings.database);
+        return false;
+    }
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, m_name);
+        db.setDatabaseName(settings.database);
+        if (!settings.host.isEmpty())
+            db.setHostName(settings.host);
+        if (settings.port > 0)
+            db.setPort(settings.port);
+        if (settings.driver == u"QSQLITE")
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        else if (settings.driver == u"QPSQL")
+            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        opened = db.open(settings.user, settings.password);
+        if (!opened)
+            m_lastError = errorText(db.lastError());
+    }
+    if (!opened)
+        close();
+    return opened;
+}
+
+QStringList SourceDatabase::tablesAndViews() const {
+    if (!isOpen())
+        return {};
+    QSqlDatabase db = database();
+    QStringList tables = db.tables(QSql::Tables);
+    QStringList views = db.tables(QSql::Views);
+    tables.sort(Qt::CaseInsensitive);
+    views.sort(Qt::CaseInsensitive);
+    return tables + views;
+}
+
+QString SourceDatabase::quotedTable(const QString& table) const {
+    return database().driver()->escapeIdentifier(table, QSqlDriver::TableName);
+}
+
+std::vector<SourceColumn> SourceDatabase::columns(const QString& table) {
+    std::vector<SourceColumn> result;
+    m_lastError.clear();
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("Nessun database aperto.");
+        return result;
+    }
+    // The columns of an empty result carry the driver's own type numbers.
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT * FROM ") + quotedTable(table) +
+                    QStringLiteral(" WHERE 1 = 0"))) {
+        m_lastError = errorText(query.lastError());
+        return result;
+    }
+    const QSqlRecord fields = query.record();
+    const QSqlRecord declared = database().record(table);
+    for (int i = 0; i < fields.count(); ++i) {
+        const QSqlField field = fields.field(i);
+        int metaType = field.metaType().id();
+        // SQLite reports the declared kind only through the table's record.
+        if (declared.contains(field.name()))
+            metaType = declared.field(field.name()).metaType().id();
+        result.push_back({field.name(), dataTypeOf(m_settings.driver, field.typeID(), metaType)});
+    }
+    return result;
+}
+
+long SourceDatabase::rowCount(const QString& table) {
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable(table)) ||
+        !query.next()) {
+        m_lastError = errorText(query.lastError());
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
+
+std::unique_ptr<QSqlQuery> SourceDatabase::selectAll(const QString& table) {
+    auto query = std::make_unique<QSqlQuery>(database());
+    query->setForwardOnly(true);
+    if (!query->exec(QStringLiteral("SELECT * FROM ") + quotedTable(table))) {
+        m_lastError = errorText(query->lastError());
+        return nullptr;
+    }
+    return query;
+}
+
+int SourceDatabase::dataTypeOf(const QString& driver, int driverType, int metaType) {
+    int kind = -1;
+    if (driver == u"QPSQL")
+        kind = postgresKind(driverType);
+    else if (driver == u"QODBC")
+        kind = odbcKind(driverType);
+    if (kind < 0)
+        kind = metaKind(metaType);
+    return kind;
+}
+
+QString GetTipoCampo(int dataType) {
+    static const QHash<int, QString> names = {
+        {0, QStringLiteral("Empty")},
+        {2, QStringLiteral("SmallInt")},
+        {3, QStringLiteral("Integer")},
+        {4, QStringLiteral("Single")},
+        {5, QStringLiteral("Double")},
+        {6, QStringLiteral("Currency")},
+        {7, QStringLiteral("Date")},
+        {8, QStringLiteral("BSTR")},
+        {9, QStringLiteral("IDispatch")},
+        {10, QStringLiteral("Error")},
+        {11, QStringLiteral("Boolean")},
+        {12, QStringLiteral("Variant")},
+        {13, QStringLiteral("IUnknown")},
+        {14, QStringLiteral("Decimal")},
+        {16, QStringLiteral("TinyInt")},
+        {17, QStringLiteral("UnsignedTinyInt")},
+        {18, QStringLiteral("UnsignedSmallInt")},
+        {19, QStringLiteral("UnsignedInt")},
+        {20, QStringLiteral("BigInt")},
+        {21, QStringLiteral("UnsignedBigInt")},
+        {64, QStringLiteral("FileTime")},
+        {72, QStringLiteral("GUID")},
+        {128, QStringLiteral("Binary")},
+        {129, QStringLiteral("Char")},
+        {130, QStringLiteral("WChar")},
+        {131, QStringLiteral("Numeric")},
+        {132, QStringLiteral("UserDefined")},
+        {133, QStringLiteral("DBDate")},
+        {134, QStringLiteral("DBTime")},
+        {135, QStringLiteral("DBTimeStamp")},
+        {136, QStringLiteral("Chapter")},
+        {138, QStringLiteral("PropVariant")},
+        {139, QStringLiteral("VarNumeric")},
+        {200, QStringLiteral("VarChar")},
+        {201, QStringLiteral("LongVarChar")},
+        {202, QStringLiteral("VarWChar")},
+        {203, QStringLiteral("LongVarWChar")},
+        {204, QStringLiteral("VarBinary")},
+        {205, QStringLiteral("LongVarBinary")},
+        {8192, QStringLiteral("Array")},
+    };
+    return names.value(dataType, QStringLiteral("Non definito"));
+}

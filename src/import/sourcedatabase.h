@@ -1,0 +1,64 @@
+// SourceDatabase: the import's own connection to a database source, opened
+// through Qt's SQL drivers. It lists the tables and views, the columns of a
+// table with the names of their kinds, and reads a table's rows. Table and
+// column names reach SQL only quoted by the driver.
+#pragma once
+
+#include "import/sourceconnection.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSqlQuery;
+
+struct SourceColumn {
+    QString name;
+    int dataType = 0; // the kind's number in the import's table of kind names
+};
+
+class SourceDatabase {
+public:
+    SourceDatabase();
+    ~SourceDatabase();
+    SourceDatabase(const SourceDatabase&) = delete;
+    SourceDatabase& operator=(const SourceDatabase&) = delete;
+
+    // Opens a connection with these settings; false with lastError() when
+    // the driver is missing or the database refuses (a server that is down,
+    // a wrong password, a missing file). A SQLite file must exist.
+    bool open(const SourceConnection& settings);
+    bool isOpen() const;
+    void close();
+    QString lastError() const { return m_lastError; }
+    const SourceConnection& settings() const { return m_settings; }
+    QSqlDatabase database() const;
+
+    // The tables sorted by name, then the views sorted by name; system
+    // tables are left out.
+    QStringList tablesAndViews() const;
+    // The columns of a table in their order; empty with lastError() when
+    // the table cannot be read.
+    std::vector<SourceColumn> columns(const QString& table);
+
+    // The table's name quoted by the driver.
+    QString quotedTable(const QString& table) const;
+    // The number of rows of the table, or -1 with lastError().
+    long rowCount(const QString& table);
+    // A forward-only query over every row of the table; null with
+    // lastError() when it cannot be run (a table that no longer exists).
+    std::unique_ptr<QSqlQuery> selectAll(const QString& table);
+
+    // The kind number of a column as its driver reports it.
+    static int dataTypeOf(const QString& driver, int driverType, int metaType);
+
+private:
+    QString m_name;
+    SourceConnection m_settings;
+    QString m_lastError;
+};
+
+// The name of a kind number; "Non definito" for a number not in the table.
+QString GetTipoCampo(int dataType);

@@ -1,0 +1,413 @@
+// The database source: tables and columns listed through the driver, names
+// quoted by the driver, the import of every target from a PostgreSQL table
+// on a server of the test's own, and the failures a planner meets (a server
+// that is down, a table that is gone, a cancelled dialog).
+#include "import/connectiondialog.h"
+#include "import/importtargets.h"
+#include "import/sourcedatabase.h"
+#include "importfixture.h"
+#include "platform/grid/flexgrid.h"
+#include "postgresserver.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+class AnsweredConnection {
+public:
+    explicit AnsweredConnection(std::optional<SourceConnection> answer) {
+        ConnectionDialog::setAnswerer([answer] { return answer; });
+    }
+    ~AnsweredConnection() { ConnectionDialog::setAnswerer({}); }
+};
+
+// Runs statements on a source database through a connection of its own.
+class SourceScript {
+public:
+    explicit SourceScript(const SourceConnection& settings) { m_ok = m_db.open(settings); }
+    bool ok() const { return m_ok; }
+    QString error() const { return m_db.lastError(); }
+    void exec(const QString& sql) {
+        QSqlQuery query(m_db.database());
+        ASSERT_TRUE(query.exec(sql))
+            << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    }
+
+private:
+    SourceDatabase m_db;
+    bool m_ok = false;
+};
+
+// The columns of a source table for a target: each named after its target
+// column in lower case with a blank, so only quoting reaches them.
+QString sourceName(const QString& column) {
+    return QStringLiteral("c ") + column.toLower();
+}
+
+class PostgresImport : public ImportFixture {
+protected:
+    static void SetUpTestSuite() {
+        server = new PostgresServer;
+        if (!server->start())
+            startError = server->error();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        ImportFixture::SetUp();
+        ASSERT_TRUE(server && server->isRunning()) << startError.toStdString();
+    }
+
+    SourceConnection settings() const {
+        SourceConnection s;
+        s.driver = QStringLiteral("QPSQL");
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = server->port();
+        s.database = QStringLiteral("postgres");
+        s.user = server->user();
+        s.password = QStringLiteral("segreta");
+        return s;
+    }
+
+    static int rowOf(fImport& w, const QString& column) {
+        for (int row = 1; row < w.GRID->rows(); ++row)
+            if (w.GRID->textMatrix(row, 2) == column)
+                return row;
+        return -1;
+    }
+
+    static PostgresServer* server;
+    static QString startError;
+};
+
+PostgresServer* PostgresImport::server = nullptr;
+QString PostgresImport::startError;
+
+QString pgType(const ImportField& field) {
+    if (field.hint.startsWith(u"testo"))
+        return QStringLiteral("varchar(300)");
+    if (field.hint == u"numero con virgola")
+        return QStringLiteral("double precision");
+    if (field.hint.startsWith(u"booleano"))
+        return QStringLiteral("boolean");
+    return QStringLiteral("integer");
+}
+
+QString pgValue(const ImportField& field, int row) {
+    if (field.hint.startsWith(u"testo"))
+        return QStringLiteral("'v%1'").arg(row);
+    if (field.hint == u"numero con virgola")
+        return QStringLiteral("45.4642");
+    if (field.hint.startsWith(u"booleano"))
+        return QStringLiteral("true");
+    return QString::number(100 + row);
+}
+
+QVariant storedValue(const ImportField& field, int row) {
+    if (field.hint.startsWith(u"testo"))
+        return QStringLiteral("v%1").arg(row);
+    if (field.hint == u"numero con virgola")
+        return 45.4642;
+    if (field.hint.startsWith(u"booleano"))
+        return true;
+    if (field.column == u"MG02_WEIGHT" || field.column == u"MG01_MAXWEIGHT" ||
+        field.column == u"MG03_WEIGHTPALL")
+        return double(100 + row);
+    return 100 + row;
+}
+
+TEST_F(PostgresImport, EveryTargetImportsFromATable) {
+    SourceScript script(settings());
+    ASSERT_TRUE(script.ok()) << script.error().toStdString();
+    for (const ImportTarget& target : ImportTargets::all()) {
+        const QString table = QStringLiteral("Fonte ") + target.plainName;
+        QStringList columns;
+        for (const ImportField& f : target.fields)
+            columns << u'"' + sourceName(f.column) + QStringLiteral("\" ") + pgType(f);
+        script.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)")
+                        .arg(table, columns.join(QStringLiteral(", "))));
+        // Rows 1 and 2 are new, row 3 has no key, row 4 is already in the target.
+        for (int row = 1; row <= 4; ++row) {
+            QStringList values;
+            for (const ImportField& f : target.fields) {
+                if (f.column == target.keyColumn)
+                    values << (row == 3 ? QStringLiteral("NULL")
+                                        : QStringLiteral("'K%1'").arg(row));
+                else
+                    values << pgValue(f, row);
+            }
+            script.exec(
+                QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table, values.join(u',')));
+        }
+        connection->Execute(QStringLiteral("insert into %1 (%2) values ('K4')")
+                                .arg(target.table, target.keyColumn));
+    }
+    script.exec(QStringLiteral("CREATE VIEW \"A vista\" AS SELECT 1 AS uno"));
+    QMap<QString, long> seeded; // the installation's rows and K4
+    for (const ImportTarget& target : ImportTargets::all())
+        seeded.insert(target.table, count(target.table));
+    for (auto& rst : recordsets)
+        rst->Requery();
+
+    AnsweredConnection answer(settings());
+    fImport w(tables());
+    w.cmdSelDatabase_Click();
+    ASSERT_TRUE(w.isDatabaseOpen()) << lastMessageText().toStdString();
+    EXPECT_EQ(w.TipoSource, 0);
+    QStringList listed;
+    for (int i = 0; i < w.cmbTable2->count(); ++i)
+        listed << w.cmbTable2->itemText(i);
+    EXPECT_EQ(listed, (QStringList{"Fonte Articoli", "Fonte Clienti", "Fonte Containers",
+                                   "Fonte Destinazioni", "Fonte Magazzino", "A vista"}));
+    EXPECT_TRUE(w.txtConnString->text().contains(QStringLiteral("Password=*****")));
+    EXPECT_FALSE(w.txtConnString->text().contains(QStringLiteral("segreta")));
+    EXPECT_FALSE(w.cmdSalvaImp->isEnabled());
+
+    for (int position = 0; position < 5; ++position) {
+        const ImportTarget& target = *ImportTargets::byPosition(position);
+        w.cmbTo->setCurrentIndex(position);
+        w.cmbTable->setCurrentIndex(listed.indexOf(QStringLiteral("Fonte ") + target.plainName));
+        w.cmbTable_Click();
+        for (const ImportField& f : target.fields) {
+            const int row = rowOf(w, f.column);
+            const QString entry = sourceName(f.column);
+            const QStringList entries = w.GRID->colComboItems(4);
+            const auto it = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+                return e.startsWith(entry + QStringLiteral(" ("));
+            });
+            ASSERT_NE(it, entries.end()) << entry.toStdString();
+            w.GRID->setTextMatrix(row, 4, *it);
+            w.GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
+        }
+        messages.clear();
+        w.cmdImporta_Click();
+        ASSERT_EQ(messages.size(), 1) << target.plainName.toStdString();
+        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione completata."));
+        const ImportCounts& counts = w.lastCounts();
+        EXPECT_EQ(counts.added, 2) << target.plainName.toStdString();
+        EXPECT_EQ(counts.present, 1);
+        EXPECT_EQ(counts.skipped, 1);
+        EXPECT_EQ(counts.refusedValues, 0);
+        EXPECT_EQ(w.PRG->value(), 4);
+        EXPECT_EQ(w.PRG->maximum(), 4);
+        for (int row = 1; row <= 2; ++row) {
+            for (const ImportField& f : target.fields) {
+                if (f.column == target.keyColumn)
+                    continue;
+                EXPECT_EQ(
+                    value(target.table, target.keyColumn, QStringLiteral("K%1").arg(row), f.column),
+                    storedValue(f, row))
+                    << target.table.toStdString() << " " << f.column.toStdString();
+            }
+        }
+        EXPECT_EQ(count(target.table), seeded.value(target.table) + 2);
+    }
+}
+
+TEST_F(PostgresImport, ColumnsAreOfferedWithTheNamesOfTheirKinds) {
+    SourceScript script(settings());
+    ASSERT_TRUE(script.ok());
+    script.exec(QStringLiteral(
+        "CREATE TABLE kinds (\"CODICE\" varchar(20), \"Cod (vecchio)\" char(3), a smallint, b int, "
+        "c bigint, "
+        "d real, e double precision, f numeric(10,2), g boolean, h date, i time, j timestamp, "
+        "k text, l bytea, m uuid, n money)"));
+    AnsweredConnection answer(settings());
+    fImport w(tables());
+    w.cmdSelDatabase_Click();
+    w.cmbTable->setCurrentIndex(w.cmbTable2->findText(QStringLiteral("kinds")));
+    w.cmbTable_Click();
+    EXPECT_EQ(w.GRID->colComboItems(4),
+              (QStringList{"CODICE (VarWChar)", "Cod (vecchio) (WChar)", "a (SmallInt)",
+                           "b (Integer)", "c (BigInt)", "d (Single)", "e (Double)", "f (Numeric)",
+                           "g (Boolean)", "h (DBDate)", "i (DBTime)", "j (DBTimeStamp)",
+                           "k (LongVarWChar)", "l (LongVarBinary)", "m (GUID)", "n (Currency)"}));
+    EXPECT_EQ(w.sourceColumns().at(1), QStringLiteral("Cod (vecchio)"));
+}
+
+TEST_F(PostgresImport, ATableGoneBeforeTheImportIsReported) {
+    SourceScript script(settings());
+    ASSERT_TRUE(script.ok());
+    script.exec(QStringLiteral("CREATE TABLE sparita (codice varchar(15), citta varchar(50))"));
+    script.exec(QStringLiteral("INSERT INTO sparita VALUES ('D1', 'Roma')"));
+    const long seededDestinations = count("AN01_DESTINATIONS");
+    AnsweredConnection answer(settings());
+    fImport w(tables());
+    w.cmbTo->setCurrentIndex(4);
+    w.cmdSelDatabase_Click();
+    w.cmbTable->setCurrentIndex(w.cmbTable2->findText(QStringLiteral("sparita")));
+    w.cmbTable_Click();
+    w.GRID->setTextMatrix(1, 4, QStringLiteral("codice (VarWChar)"));
+    script.exec(QStringLiteral("DROP TABLE sparita"));
+    messages.clear();
+    w.cmdImporta_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+    EXPECT_TRUE(messages[0].content.contains(QStringLiteral("sparita")))
+        << messages[0].content.toStdString();
+    EXPECT_TRUE(messages[0].content.contains(QStringLiteral("Righe aggiunte: 0")));
+    EXPECT_EQ(count("AN01_DESTINATIONS"), seededDestinations);
+    EXPECT_FALSE(w.isImporting());
+}
+
+TEST_F(PostgresImport, ACancelledOrFailedChoiceKeepsTheEarlierSource) {
+    SourceScript script(settings());
+    ASSERT_TRUE(script.ok());
+    script.exec(QStringLiteral("CREATE TABLE tenuta (codice varchar(15))"));
+    fImport w(tables());
+    {
+        AnsweredConnection answer(settings());
+        w.cmdSelDatabase_Click();
+    }
+    w.cmbTable->setCurrentIndex(w.cmbTable2->findText(QStringLiteral("tenuta")));
+    w.cmbTable_Click();
+    const QString shown = w.txtConnString->text();
+    const int tables = w.cmbTable->count();
+    {
+        AnsweredConnection cancel(std::nullopt);
+        w.cmdSelDatabase_Click();
+    }
+    EXPECT_TRUE(messages.isEmpty());
+    SourceConnection wrong = settings();
+    wrong.port = server->port() == 1 ? 2 : 1; // nothing listens there
+    {
+        AnsweredConnection answer(wrong);
+        w.cmdSelDatabase_Click();
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Impossibile aprire il database."));
+    EXPECT_FALSE(messages[0].content.isEmpty());
+    EXPECT_TRUE(w.isDatabaseOpen());
+    EXPECT_EQ(w.txtConnString->text(), shown);
+    EXPECT_EQ(w.cmbTable->count(), tables);
+    EXPECT_EQ(w.cmbTable2->currentText(), QStringLiteral("tenuta"));
+    EXPECT_EQ(w.GRID->colComboItems(4), (QStringList{"codice (VarWChar)"}));
+}
+
+class PostgresDown : public ImportFixture {};
+
+TEST_F(PostgresDown, AServerThatIsDownIsReported) {
+    PostgresServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    SourceConnection s;
+    s.driver = QStringLiteral("QPSQL");
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.database = QStringLiteral("postgres");
+    s.user = server.user();
+    {
+        SourceScript script(s);
+        ASSERT_TRUE(script.ok());
+        script.exec(QStringLiteral("CREATE TABLE clienti (codice varchar(25))"));
+        script.exec(QStringLiteral("INSERT INTO clienti VALUES ('C1'), ('C2')"));
+    }
+    const long seededCustomers = count("AN04_CLIENTI");
+    AnsweredConnection answer(s);
+    fImport w(tables());
+    w.cmbTo->setCurrentIndex(3);
+    w.cmdSelDatabase_Click();
+    ASSERT_TRUE(w.isDatabaseOpen());
+    w.GRID->setTextMatrix(1, 4, QStringLiteral("codice (VarWChar)"));
+    server.stop();
+
+    w.cmdImporta_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+    EXPECT_EQ(count("AN04_CLIENTI"), seededCustomers);
+
+    w.cmdSelDatabase_Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].mainInstruction, QStringLiteral("Impossibile aprire il database."));
+}
+
+// A SQLite file as the source: no server needed, and names that only the
+// driver's quoting can reach.
+TEST_F(PostgresDown, SqliteSourceNamesAreQuotedByTheDriver) {
+    const QString path = files.filePath(QStringLiteral("fonte.sqlite"));
+    SourceConnection s;
+    s.driver = QStringLiteral("QSQLITE");
+    s.database = path;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make-source"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "CREATE TABLE \"Dest \"\"x\"\" ]\" (\"Cod (vecchio)\" TEXT, \"lat;\" DOUBLE)")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO \"Dest \"\"x\"\" ]\" VALUES ('D1', 45.4642), ('D2', NULL)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make-source"));
+    AnsweredConnection answer(s);
+    fImport w(tables());
+    w.cmbTo->setCurrentIndex(4);
+    w.cmdSelDatabase_Click();
+    ASSERT_EQ(w.cmbTable2->count(), 1) << lastMessageText().toStdString();
+    EXPECT_EQ(w.cmbTable2->itemText(0), QStringLiteral("Dest \"x\" ]"));
+    EXPECT_EQ(w.GRID->colComboItems(4), (QStringList{"Cod (vecchio) (VarWChar)", "lat; (Double)"}));
+    w.GRID->setTextMatrix(1, 4, QStringLiteral("Cod (vecchio) (VarWChar)"));
+    w.GRID->setTextMatrix(6, 4, QStringLiteral("lat; (Double)"));
+    w.GRID->setTextMatrix(6, 0, QStringLiteral("-1"));
+    w.cmdImporta_Click();
+    EXPECT_EQ(lastMessageText().section(u'|', 1, 1), QStringLiteral("Importazione completata."));
+    EXPECT_EQ(value("AN01_DESTINATIONS", "AN01_CODE", "D1", "AN01_LATITUDE"), QVariant(45.4642));
+    EXPECT_EQ(value("AN01_DESTINATIONS", "AN01_CODE", "D2", "AN01_LATITUDE"), QVariant());
+    EXPECT_TRUE(w.txtConnString->text().startsWith(QStringLiteral("Driver=QSQLITE;Database=")));
+}
+
+TEST(SourceConnection, PasswordsAreMaskedWhereverShown) {
+    SourceConnection s;
+    s.driver = QStringLiteral("QODBC");
+    s.database = QStringLiteral("DRIVER={SQL};SERVER=x;UID=me;PWD={se;greta};Trusted=no");
+    s.user = QStringLiteral("me");
+    s.password = QStringLiteral("altra");
+    const QString shown = s.displayText();
+    EXPECT_FALSE(shown.contains(QStringLiteral("greta")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("altra")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("PWD=*****;Trusted=no")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("User=me;Password=*****;")));
+    EXPECT_EQ(SourceText::maskPasswords(QStringLiteral("a=1;password = x y;b=2")),
+              QStringLiteral("a=1;password = *****;b=2"));
+}
+
+TEST(SourceKinds, EachDriversNumbersMapToTheKindNames) {
+    const struct {
+        const char* driver;
+        int driverType;
+        int metaType;
+        const char* name;
+    } cases[] = {
+        {"QODBC", -9, QMetaType::QString, "VarWChar"},
+        {"QODBC", 12, QMetaType::QString, "VarChar"},
+        {"QODBC", 4, QMetaType::Int, "Integer"},
+        {"QODBC", 3, QMetaType::Double, "Decimal"},
+        {"QODBC", 93, QMetaType::QDateTime, "DBTimeStamp"},
+        {"QODBC", -7, QMetaType::Bool, "Boolean"},
+        {"QSQLITE", -1, QMetaType::QString, "VarWChar"},
+        {"QSQLITE", -1, QMetaType::Int, "Integer"},
+        {"QSQLITE", -1, QMetaType::Double, "Double"},
+        {"QSQLITE", -1, QMetaType::QByteArray, "LongVarBinary"},
+        {"QPSQL", 1043, QMetaType::QString, "VarWChar"},
+        {"QPSQL", 99999, QMetaType::QVariantMap, "Non definito"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetTipoCampo(SourceDatabase::dataTypeOf(QString::fromLatin1(c.driver),
+                                                          c.driverType, c.metaType)),
+                  QString::fromLatin1(c.name))
+            << c.driver << " " << c.driverType;
+    EXPECT_EQ(GetTipoCampo(130), QStringLiteral("WChar"));
+    EXPECT_EQ(GetTipoCampo(1), QStringLiteral("Non definito"));
+    EXPECT_EQ(GetTipoCampo(15), QStringLiteral("Non definito"));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// A fresh data folder with the main window's five recordsets of the import
+// targets open on it, the task dialogs recorded and the file dialog
+// answered, for tests of the import.
+#pragma once
+
+#include "import/fimport.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "support/datafolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+class ImportFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data.isValid()) << data.error().toStdString();
+        ASSERT_TRUE(files.isValid());
+        connection = std::make_shared<jet::Connection>(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+            data.file(QStringLiteral("BrimloData.mdb")) + u';');
+        const QMap<int, QString> tables = {{0, QStringLiteral("MG01_CONTAINERS")},
+                                           {1, QStringLiteral("MG02_BOXES")},
+                                           {7, QStringLiteral("MG03_GOODS")},
+                                           {4, QStringLiteral("AN04_CLIENTI")},
+                                           {5, QStringLiteral("AN01_DESTINATIONS")}};
+        for (auto it = tables.begin(); it != tables.end(); ++it) {
+            auto rst = std::make_shared<jet::Recordset>();
+            rst->Open(QStringLiteral("select * from [") + it.value() + u']', *connection);
+            recordsets.insert(it.key(), rst);
+        }
+        FileDialog::setAnswerer([this](const FileDialog::Request& request) {
+            requests.append(request);
+            return nextFile;
+        });
+        TaskDialog::setAnswerer([this](const TaskDialog::Message& message) {
+            messages.append(message);
+            return int(TaskDialog::OkButton);
+        });
+    }
+
+    void TearDown() override {
+        FileDialog::setAnswerer({});
+        TaskDialog::setAnswerer({});
+    }
+
+    ImportTables tables() {
+        ImportTables t;
+        t.recordset = [this](int tipo) {
+            return recordsets.value(tipo).get();
+        };
+        t.connection = [this](int) {
+            return connection;
+        };
+        return t;
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // The rows of a table: key column -> column -> value.
+    QVariant value(const QString& table, const QString& keyColumn, const QString& key,
+                   const QString& column) {
+        QString quoted = key;
+        quoted.replace(u'\'', QStringLiteral("''"));
+        const auto rs = connection->Execute(
+            QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
+            QStringLiteral(" where ") + keyColumn + QStringLiteral(" = '") + quoted + u'\'');
+        if (!rs || rs->EOF_())
+            return QVariant(QStringLiteral("<missing>"));
+        return rs->Fields(0).Value();
+    }
+
+    long count(const QString& table) {
+        const auto rs = connection->Execute(QStringLiteral("select count(*) from ") + table);
+        return rs->Fields(0).Value().toLongLong();
+    }
+
+    QString lastMessageText() const {
+        if (messages.isEmpty())
+            return {};
+        const TaskDialog::Message& m = messages.last();
+        return m.windowTitle + u'|' + m.mainInstruction + u'|' + m.content;
+    }
+
+    TempDataFolder data;
+    QTemporaryDir files;
+    std::shared_ptr<jet::Connection> connection;
+    QMap<int, std::shared_ptr<jet::Recordset>> recordsets;
+    QList<TaskDialog::Message> messages;
+    QList<FileDialog::Request> requests;
+    QString nextFile;
+};

@@ -1,0 +1,265 @@
+// Writing source rows into the target tables: the value rules by the target
+// column's kind, the key look-up, grouping, the multiplier, the pallet
+// colour, and what is counted when a value or a row is not taken.
+#include "import/importtargets.h"
+#include "import/rowwriter.h"
+#include "importfixture.h"
+
+namespace {
+
+class RowWriting : public ImportFixture {
+protected:
+    // A writer for a target whose mapped columns take the source columns in
+    // the order given (the first is the key).
+    std::unique_ptr<RowWriter> writer(int tipo, const QStringList& columns, ImportOptions options) {
+        ImportMapping mapping;
+        mapping.key = {columns.first(), 0};
+        for (int i = 0; i < columns.size(); ++i)
+            mapping.fields.push_back({columns[i], i});
+        auto w = std::make_unique<RowWriter>(*ImportTargets::byTipo(tipo), *recordsets.value(tipo),
+                                             *connection, mapping, options);
+        w->random = [] {
+            return 0.5;
+        };
+        return w;
+    }
+
+    static RowWriter::Values row(const QStringList& cells) {
+        return [cells](int source) -> std::optional<QVariant> {
+            if (source < 0 || source >= cells.size())
+                return std::nullopt;
+            return QVariant(cells[source]);
+        };
+    }
+
+    static ImportOptions options(ImportSourceKind kind) {
+        ImportOptions o;
+        o.source = kind;
+        return o;
+    }
+};
+
+TEST_F(RowWriting, NumbersAreReadByTheTargetColumnsKind) {
+    const struct {
+        const char* name;
+        const char* column;
+        const char* text;
+        QVariant stored;
+    } cases[] = {
+        {"latitude with a point", "AN01_LATITUDE", "45.4642", 45.4642},
+        {"Italian grouping and comma", "AN01_LATITUDE", "1.234,5", 1234.5},
+        {"decimal comma", "AN01_LONGITUDE", "12,5", 12.5},
+        {"grouping only", "AN01_LONGITUDE", "1.234.567", 1234567.0},
+        {"text column keeps a number's text", "AN01_ZIPCODE", "1.250", QStringLiteral("1.250")},
+        {"text column keeps leading zeros", "AN01_ZIPCODE", "00123", QStringLiteral("00123")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString key = QStringLiteral("K%1").arg(++n);
+        auto w = writer(5, {QStringLiteral("AN01_CODE"), QString::fromLatin1(c.column)},
+                        options(ImportSourceKind::Csv));
+        EXPECT_EQ(w->write(row({key, QString::fromLatin1(c.text)})), RowWriter::Outcome::Added)
+            << c.name;
+        EXPECT_EQ(value(QStringLiteral("AN01_DESTINATIONS"), QStringLiteral("AN01_CODE"), key,
+                        QString::fromLatin1(c.column)),
+                  c.stored)
+            << c.name;
+        EXPECT_EQ(w->counts().refusedValues, 0) << c.name;
+    }
+}
+
+TEST_F(RowWriting, AValueTheColumnDoesNotTakeIsLeftOutAndCounted) {
+    auto w = writer(1,
+                    {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA"),
+                     QStringLiteral("MG02_WIDTH"), QStringLiteral("MG02_NAME"),
+                     QStringLiteral("MG02_DISPONIBILE")},
+                    options(ImportSourceKind::Csv));
+    EXPECT_EQ(w->write(row({"P1", "tre", "900", "  Bancale  ", "vero?"})),
+              RowWriter::Outcome::Added);
+    EXPECT_EQ(w->write(row({"P2", "4", "", "x", "true"})), RowWriter::Outcome::Added);
+    EXPECT_EQ(w->counts().refusedValues, 2);
+    EXPECT_EQ(w->counts().added, 2);
+    const QString t = QStringLiteral("MG02_BOXES"), k = QStringLiteral("MG02_CODE");
+    EXPECT_EQ(value(t, k, "P1", "MG02_QTA"), QVariant(1)); // the column's default
+    EXPECT_EQ(value(t, k, "P1", "MG02_WIDTH"), QVariant(900));
+    EXPECT_EQ(value(t, k, "P1", "MG02_NAME"), QVariant(QStringLiteral("Bancale")));
+    EXPECT_EQ(value(t, k, "P2", "MG02_WIDTH"), QVariant(800)); // empty: nothing written
+    EXPECT_EQ(value(t, k, "P2", "MG02_DISPONIBILE"), QVariant(true));
+}
+
+TEST_F(RowWriting, TextIsCutOnlyWhereTheColumnHasASize) {
+    auto w = writer(4, {QStringLiteral("AN04_CODICE"), QStringLiteral("AN04_CAP")},
+                    options(ImportSourceKind::Csv));
+    const QString longCode = QStringLiteral("  ") + QString(30, u'C') + QStringLiteral("  ");
+    w->write(row({longCode, "123456789012345"}));
+    EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", QString(25, u'C'), "AN04_CAP"),
+              QVariant(QStringLiteral("1234567890")));
+    EXPECT_EQ(ImportTargets::textSize(QStringLiteral("MG01_DISPONIBILE")), 0);
+}
+
+TEST_F(RowWriting, AReimportFindsTheRowsItStoredBefore) {
+    // Keys as the source writes them: blanks around, longer than the column.
+    const QString code = QStringLiteral(" ") + QString(20, u'A') + QStringLiteral("12345678 ");
+    for (int pass = 0; pass < 2; ++pass) {
+        auto w = writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA")},
+                        options(ImportSourceKind::Csv));
+        const auto outcome = w->write(row({code, QString::number(pass + 5)}));
+        EXPECT_EQ(outcome, pass == 0 ? RowWriter::Outcome::Added : RowWriter::Outcome::Updated);
+        EXPECT_EQ(w->write(row({"1.250", "1"})),
+                  pass == 0 ? RowWriter::Outcome::Added : RowWriter::Outcome::Updated);
+    }
+    EXPECT_EQ(count("MG02_BOXES"), 2);
+    EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", QString(20, u'A') + "12345", "MG02_QTA"),
+              QVariant(6));
+    EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "1.250", "MG02_QTA"), QVariant(1));
+}
+
+TEST_F(RowWriting, GroupingAddsQuantitiesOfCodesAlreadyPresent) {
+    connection->Execute("insert into MG02_BOXES (MG02_CODE, MG02_QTA) values ('E5', 5)");
+    connection->Execute("insert into MG02_BOXES (MG02_CODE, MG02_QTA) values ('EN', null)");
+    recordsets.value(1)->Requery();
+    const struct {
+        bool group;
+        int e5, en, fresh;
+    } cases[] = {{true, 8, 3, 3}, {false, 3, 3, 3}};
+    for (const auto& c : cases) {
+        connection->Execute("update MG02_BOXES set MG02_QTA = 5 where MG02_CODE = 'E5'");
+        connection->Execute("update MG02_BOXES set MG02_QTA = null where MG02_CODE = 'EN'");
+        connection->Execute("delete from MG02_BOXES where MG02_CODE = 'NEW'");
+        recordsets.value(1)->Requery();
+        ImportOptions o = options(ImportSourceKind::Csv);
+        o.group = c.group;
+        auto w = writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA")}, o);
+        w->write(row({"E5", "3"}));
+        w->write(row({"EN", "3"}));
+        w->write(row({"NEW", "3"}));
+        EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "E5", "MG02_QTA"), QVariant(c.e5)) << c.group;
+        EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "EN", "MG02_QTA"), QVariant(c.en)) << c.group;
+        EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "NEW", "MG02_QTA"), QVariant(c.fresh))
+            << c.group;
+    }
+    // The same code twice in one file with grouping: the quantities add up.
+    ImportOptions o = options(ImportSourceKind::Csv);
+    o.group = true;
+    auto w = writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA")}, o);
+    w->write(row({"TWICE", "2"}));
+    w->write(row({"TWICE", "2,5"}));
+    EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "TWICE", "MG02_QTA"), QVariant(4)); // 4.5 to even
+}
+
+TEST_F(RowWriting, TheMultiplierScalesOnlySizeColumnsOfCsvRows) {
+    const struct {
+        ImportSourceKind kind;
+        double multiplier;
+        int width, weight;
+    } cases[] = {
+        {ImportSourceKind::Csv, 1000, 1200, 3},
+        {ImportSourceKind::Csv, 2.5, 3, 3},
+        {ImportSourceKind::Xml, 1000, 1, 3},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ImportOptions o = options(c.kind);
+        o.multiply = true;
+        o.multiplier = c.multiplier;
+        auto w = writer(1,
+                        {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_WIDTH"),
+                         QStringLiteral("MG02_WEIGHT")},
+                        o);
+        const QString key = QStringLiteral("M%1").arg(++n);
+        w->write(row({key, c.multiplier == 2.5 ? "1,2" : "1.2", "3"}));
+        EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", key, "MG02_WIDTH"), QVariant(c.width)) << n;
+        EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", key, "MG02_WEIGHT"), QVariant(3.0)) << n;
+    }
+    // A refused size leaves the stored size as it was, not multiplied again.
+    ImportOptions o = options(ImportSourceKind::Csv);
+    o.multiply = true;
+    o.multiplier = 1000;
+    auto w = writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_WIDTH")}, o);
+    w->write(row({"M1", "n/d"}));
+    EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "M1", "MG02_WIDTH"), QVariant(1200));
+}
+
+TEST_F(RowWriting, PalletsWithoutAColourGetOneByTheSourcesRule) {
+    connection->Execute("insert into MG02_BOXES (MG02_CODE, MG02_COLOR) values ('OLD', null)");
+    recordsets.value(1)->Requery();
+    const struct {
+        ImportSourceKind kind;
+        QVariant updatedColour;
+    } cases[] = {{ImportSourceKind::Csv, QVariant()}, {ImportSourceKind::Xml, QVariant(8290688)}};
+    for (const auto& c : cases) {
+        connection->Execute("update MG02_BOXES set MG02_COLOR = null where MG02_CODE = 'OLD'");
+        connection->Execute("delete from MG02_BOXES where MG02_CODE <> 'OLD'");
+        recordsets.value(1)->Requery();
+        auto w =
+            writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_COLOR")}, options(c.kind));
+        auto plain = writer(1, {QStringLiteral("MG02_CODE")}, options(c.kind));
+        plain->write(row({"NEW"}));
+        w->write(row({"GIVEN", "255"}));
+        plain->write(row({"OLD"}));
+        EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "NEW", "MG02_COLOR"), QVariant(8290688));
+        EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "GIVEN", "MG02_COLOR"), QVariant(255));
+        EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "OLD", "MG02_COLOR"), c.updatedColour);
+    }
+}
+
+TEST_F(RowWriting, DatabaseRowsSkipPresentKeysAndNullKeysAndCopyValues) {
+    connection->Execute(
+        "insert into AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC) values ('C1', 'Vecchia')");
+    recordsets.value(4)->Requery();
+    auto w = writer(
+        4,
+        {QStringLiteral("AN04_CODICE"), QStringLiteral("AN04_RAGSOC"), QStringLiteral("AN04_LAT")},
+        options(ImportSourceKind::Database));
+    const auto dbRow = [](QVariant key, QVariant name, QVariant lat) {
+        return [=](int source) -> std::optional<QVariant> {
+            return source == 0 ? key : source == 1 ? name : lat;
+        };
+    };
+    EXPECT_EQ(w->write(dbRow(QStringLiteral("C1"), QStringLiteral("Nuova"), 1.0)),
+              RowWriter::Outcome::Present);
+    EXPECT_EQ(w->write(dbRow(QVariant(QMetaType(QMetaType::QString)), QStringLiteral("x"), 1.0)),
+              RowWriter::Outcome::NoKey);
+    EXPECT_EQ(w->write(dbRow(QStringLiteral("C2"), QStringLiteral("  Spazi  "), 45.4642)),
+              RowWriter::Outcome::Added);
+    EXPECT_EQ(w->write(dbRow(QStringLiteral("C3"), QString(300, u'x'), QStringLiteral("nord"))),
+              RowWriter::Outcome::Added);
+    EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "C1", "AN04_RAGSOC"),
+              QVariant(QStringLiteral("Vecchia")));
+    EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "C2", "AN04_RAGSOC"),
+              QVariant(QStringLiteral("  Spazi  ")));
+    EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "C2", "AN04_LAT"), QVariant(45.4642));
+    EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "C3", "AN04_RAGSOC"), QVariant());
+    const ImportCounts& c = w->counts();
+    EXPECT_EQ(c.present, 1);
+    EXPECT_EQ(c.skipped, 1);
+    EXPECT_EQ(c.added, 2);
+    EXPECT_EQ(c.refusedValues, 2);
+    // The main window's recordset shows the new rows through the shared rows.
+    auto& main = *recordsets.value(4);
+    main.setFilter(QStringLiteral("AN04_CODICE = 'C2'"));
+    EXPECT_EQ(main.RecordCount(), 1);
+}
+
+TEST_F(RowWriting, ARowTheDatabaseRefusesIsNotStoredAndNothingIsLeftPending) {
+    auto w = writer(7, {QStringLiteral("MG03_CODE"), QStringLiteral("MG03_DESCR")},
+                    options(ImportSourceKind::Xml));
+    // XML writes text unchanged: a key longer than the column is refused.
+    EXPECT_EQ(w->write(row({QString(30, u'Z'), "d"})), RowWriter::Outcome::Refused);
+    EXPECT_EQ(w->write(row({"OK1", "d"})), RowWriter::Outcome::Added);
+    EXPECT_EQ(w->counts().refusedRows, 1);
+    EXPECT_EQ(count("MG03_GOODS"), 1);
+    EXPECT_EQ(recordsets.value(7)->RecordCount(), 1);
+}
+
+TEST_F(RowWriting, TheKeyLookUpRunsOnTheGivenConnection) {
+    auto w = writer(0, {QStringLiteral("MG01_NAME")}, options(ImportSourceKind::Csv));
+    EXPECT_FALSE(w->keyExists(QStringLiteral("O'Brien")));
+    w->write(row({"O'Brien"}));
+    EXPECT_TRUE(w->keyExists(QStringLiteral("O'Brien")));
+    EXPECT_TRUE(w->keyExists(QStringLiteral("o'brien")));
+    connection->Close();
+    EXPECT_ANY_THROW(w->write(row({"Other"})));
+}
+
+} // namespace

@@ -1,0 +1,366 @@
+// The import window: its state at open, the target list and the mapping
+// grid, data-file sources, the settings files and the checks before an
+// import starts.
+#include "import/importtargets.h"
+#include "importfixture.h"
+#include "platform/grid/flexgrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+class ImportWindow : public ImportFixture {
+protected:
+    void chooseFile(fImport& w, const QString& path) {
+        nextFile = path;
+        w.cmdSelFileDati_Click();
+    }
+    static int rowOf(fImport& w, const QString& column) {
+        for (int row = 1; row < w.GRID->rows(); ++row)
+            if (w.GRID->textMatrix(row, 2) == column)
+                return row;
+        return -1;
+    }
+    static void map(fImport& w, const QString& column, const QString& source) {
+        const int row = rowOf(w, column);
+        ASSERT_GT(row, 0) << column.toStdString();
+        w.GRID->setTextMatrix(row, 4, source);
+        w.GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
+    }
+    static QList<int> tickedRows(fImport& w) {
+        QList<int> rows;
+        for (int row = 1; row < w.GRID->rows(); ++row)
+            if (w.GRID->textMatrix(row, 0) == u"-1")
+                rows.append(row);
+        return rows;
+    }
+};
+
+TEST_F(ImportWindow, OpensOnContainersWithTheFileOptionsDisabled) {
+    fImport w(tables());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Import"));
+    EXPECT_EQ(w.cmbTo->currentText(), QStringLiteral("Containers"));
+    EXPECT_EQ(w.TipoImport, 0);
+    EXPECT_EQ(w.TipoSource, 0);
+    EXPECT_EQ(w.txtMoltiplicaDimensioni->text(), QStringLiteral("1000"));
+    for (QWidget* off :
+         {static_cast<QWidget*>(w.chkPrimaRigaHead), static_cast<QWidget*>(w.chkRaggruppa),
+          static_cast<QWidget*>(w.chkMoltiplicaDimensioni),
+          static_cast<QWidget*>(w.txtMoltiplicaDimensioni), static_cast<QWidget*>(w.cmdApriImp),
+          static_cast<QWidget*>(w.cmdSalvaImp)})
+        EXPECT_FALSE(off->isEnabled());
+    EXPECT_TRUE(w.cmdImporta->isEnabled());
+    EXPECT_TRUE(w.cmdSelDatabase->isEnabled());
+    EXPECT_EQ(w.GRID->rows(), 11);
+    EXPECT_EQ(w.cmbTable->count(), 0);
+    EXPECT_TRUE(w.txtConnString->text().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ImportWindow, EachTargetWritesItsFieldTableAndMandatoryRows) {
+    const struct {
+        const char* name;
+        int tipo;
+        int rows;
+        QList<int> mandatory;
+        const char* lastHint;
+    } cases[] = {
+        {"Containers", 0, 11, {1, 4, 5, 6}, "numero intero"},
+        {"Magazzino", 1, 12, {1, 5, 6, 7}, "testo (max 15 car.)"},
+        {"Articoli", 7, 17, {1, 3, 4, 5, 7, 9, 10, 11}, "testo (max 15 car.)"},
+        {"Clienti", 4, 18, {1}, "numero con virgola"},
+        {"Destinazioni", 5, 8, {1}, "numero con virgola"},
+    };
+    fImport w(tables());
+    w.GRID->setColComboList(4, QStringLiteral("a|b"));
+    for (int position = 4; position >= 0; --position) {
+        const auto& c = cases[position];
+        w.GRID->setTextMatrix(2, 4, QStringLiteral("a"));
+        w.GRID->setTextMatrix(2, 0, QStringLiteral("-1"));
+        w.cmbTo->setCurrentIndex(position);
+        EXPECT_EQ(w.cmbTo->currentText(), QString::fromLatin1(c.name));
+        EXPECT_EQ(w.TipoImport, c.tipo) << c.name;
+        ASSERT_EQ(w.GRID->rows(), c.rows) << c.name;
+        EXPECT_EQ(tickedRows(w), c.mandatory) << c.name;
+        EXPECT_EQ(fImport::mandatoryRows(c.tipo), c.mandatory) << c.name;
+        for (int row = 1; row < c.rows; ++row) {
+            const QColor expected =
+                c.mandatory.contains(row) ? QColor(245, 222, 188) : QColor(Qt::white);
+            for (int col = 0; col < 5; ++col)
+                EXPECT_EQ(w.GRID->cellBackColor(row, col), expected) << c.name << " row " << row;
+            EXPECT_TRUE(w.GRID->textMatrix(row, 4).isEmpty()) << c.name << " row " << row;
+        }
+        EXPECT_EQ(w.GRID->textMatrix(c.rows - 1, 3), QString::fromLatin1(c.lastHint)) << c.name;
+        EXPECT_EQ(w.GRID->colComboList(4), QStringLiteral("a|b")) << "the source's columns stay";
+    }
+}
+
+TEST_F(ImportWindow, OnlyTheUseCheckAndTheSourceColumnAreEditable) {
+    fImport w(tables());
+    for (int col = 0; col < 5; ++col) {
+        bool cancel = false;
+        w.GRID_BeforeEdit(3, col, &cancel);
+        EXPECT_EQ(cancel, col >= 1 && col <= 3) << col;
+    }
+    EXPECT_EQ(w.GRID->textMatrix(3, 0), QStringLiteral("0"));
+    w.GRID_ComboCloseUp(3, 4);
+    EXPECT_EQ(w.GRID->textMatrix(3, 0), QStringLiteral("-1"));
+}
+
+TEST_F(ImportWindow, ADataFileOffersItsColumnsAndEnablesTheOptions) {
+    const QString csv = writeFile("dati.Csv", "Codice;Nome;Peso|lordo\r\nA1;Uno;3\r\nA2;Due;4\r\n");
+    fImport w(tables());
+    w.GRID->setTextMatrix(1, 4, QStringLiteral("stale"));
+    chooseFile(w, csv);
+    EXPECT_EQ(requests.last().title, QStringLiteral("Seleziona File di Dati"));
+    EXPECT_EQ(w.TipoSource, 1);
+    EXPECT_EQ(w.estensione(), QStringLiteral("CSV"));
+    EXPECT_EQ(w.txtConnString->text(), csv);
+    EXPECT_EQ(w.cmbTable->currentText(), QStringLiteral("File dati CSV"));
+    EXPECT_EQ(w.cmbTable2->currentText(), QStringLiteral("File dati CSV"));
+    EXPECT_EQ(w.sourceColumns(), (QStringList{"Colonna [1]", "Colonna [2]", "Colonna [3]"}));
+    EXPECT_EQ(w.numeroColonne(), 3);
+    EXPECT_TRUE(w.GRID->textMatrix(1, 4).isEmpty());
+    EXPECT_TRUE(w.chkPrimaRigaHead->isEnabled());
+    EXPECT_TRUE(w.cmdSalvaImp->isEnabled());
+    EXPECT_FALSE(w.txtMoltiplicaDimensioni->isEnabled());
+    w.chkMoltiplicaDimensioni->click();
+    EXPECT_TRUE(w.txtMoltiplicaDimensioni->isEnabled());
+    w.chkMoltiplicaDimensioni->click();
+    EXPECT_FALSE(w.txtMoltiplicaDimensioni->isEnabled());
+
+    w.chkPrimaRigaHead->click();
+    // A name holding "|" stays one column.
+    EXPECT_EQ(w.sourceColumns(), (QStringList{"Codice", "Nome", "Peso|lordo"}));
+    EXPECT_EQ(w.GRID->colComboItems(4).size(), 3);
+
+    // A cancelled dialog keeps everything.
+    chooseFile(w, QString());
+    EXPECT_EQ(w.fileDati(), csv);
+    EXPECT_EQ(w.sourceColumns().size(), 3);
+
+    // Another kind of file: no columns are loaded, the options are enabled.
+    const QString txt = writeFile("note.txt", "x;y\n");
+    chooseFile(w, txt);
+    EXPECT_EQ(w.estensione(), QStringLiteral("TXT"));
+    EXPECT_EQ(w.cmbTable->currentText(), QStringLiteral("File dati TXT"));
+    EXPECT_EQ(w.sourceColumns().size(), 3);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ImportWindow, FilesThatCannotBeReadSayWhy) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* content;
+    } cases[] = {
+        {"vuoto.csv", "", "Il file è vuoto."},
+        {"rotto.xml", "<dati><r><a>1</a></r>\n<r><a>2</b></r></dati>",
+         "XML non valido alla riga 2"},
+        {"senza.xml", "<dati></dati>", "Il file non contiene record di dati."},
+    };
+    fImport w(tables());
+    for (const auto& c : cases) {
+        messages.clear();
+        chooseFile(w, writeFile(QString::fromLatin1(c.name), c.bytes));
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_EQ(messages[0].windowTitle, QStringLiteral("Attenzione"));
+        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Errore imprevisto."));
+        EXPECT_TRUE(messages[0].content.startsWith(QString::fromUtf8(c.content)))
+            << messages[0].content.toStdString();
+    }
+}
+
+TEST_F(ImportWindow, SettingsAreSavedAndReopenedForTheirOwnTarget) {
+    const QString csv = writeFile("c.csv", "Nome;Largo;Lungo;Alto;Peso\nC1;1;2;3;4\n");
+    fImport w(tables());
+    chooseFile(w, csv);
+    w.chkPrimaRigaHead->click();
+    w.chkMoltiplicaDimensioni->click();
+    w.txtMoltiplicaDimensioni->setText(QStringLiteral("2,5"));
+    map(w, "MG01_NAME", "Nome");
+    map(w, "MG01_WIDTH", "Largo");
+    map(w, "MG01_LENGTH", "Lungo");
+    map(w, "MG01_HIEGHT", "Alto");
+    map(w, "MG01_MAXWEIGHT", "Peso");
+    w.GRID->setTextMatrix(rowOf(w, "MG01_QTA"), 0, QStringLiteral("-1"));
+    const QString settings = files.filePath(QStringLiteral("map.bdk_cont"));
+    nextFile = settings;
+    w.cmdSalvaImp_Click();
+    EXPECT_EQ(requests.last().title, QStringLiteral("Seleziona File di impostazioni"));
+    EXPECT_EQ(requests.last().mode, FileDialog::Save);
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral(
+                  "TYPE: [.bdk_cont]\r\nCHECK: [1],[0],[1]\r\nDIMENSION: [2,5]\r\n"
+                  "FIELD: [MG01_NAME] >>> [Nome]\r\nFIELD: [MG01_QTA] >>> []\r\n"
+                  "FIELD: [MG01_WIDTH] >>> [Largo]\r\nFIELD: [MG01_LENGTH] >>> [Lungo]\r\n"
+                  "FIELD: [MG01_HIEGHT] >>> [Alto]\r\nFIELD: [MG01_MAXWEIGHT] >>> [Peso]\r\n"));
+
+    // A fresh window with the names option clear: the file ticks it, the
+    // columns are reloaded, then the fields are applied.
+    fImport again(tables());
+    chooseFile(again, csv);
+    nextFile = settings;
+    again.cmdApriImp_Click();
+    EXPECT_TRUE(again.chkPrimaRigaHead->isChecked());
+    EXPECT_TRUE(again.chkMoltiplicaDimensioni->isChecked());
+    EXPECT_TRUE(again.txtMoltiplicaDimensioni->isEnabled());
+    EXPECT_EQ(again.txtMoltiplicaDimensioni->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(again.sourceColumns().first(), QStringLiteral("Nome"));
+    for (int row = 1; row < w.GRID->rows(); ++row) {
+        EXPECT_EQ(again.GRID->textMatrix(row, 0), w.GRID->textMatrix(row, 0)) << row;
+        EXPECT_EQ(again.GRID->textMatrix(row, 4), w.GRID->textMatrix(row, 4)) << row;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The same file while the target is Magazzino is refused.
+    again.cmbTo->setCurrentIndex(1);
+    nextFile = settings;
+    again.cmdApriImp_Click();
+    EXPECT_EQ(lastMessageText(),
+              QStringLiteral("Attenzione|Impossibile continuare.|Formato file non valido."));
+    EXPECT_EQ(tickedRows(again), (QList<int>{1, 5, 6, 7}));
+    EXPECT_TRUE(again.GRID->textMatrix(1, 4).isEmpty());
+}
+
+TEST_F(ImportWindow, ASettingsFileWithoutTypeIsAppliedAndUnknownFieldsIgnored) {
+    fImport w(tables());
+    chooseFile(w, writeFile("d.csv", "a;b\n1;2\n"));
+    w.cmbTo->setCurrentIndex(4);
+    nextFile = writeFile("x.bdk_dest",
+                         "FIELD: [AN01_CITY] >>> [Colonna [1]]\r\nFIELD: [MG01_NAME] >>> [x]\r\n"
+                         "FIELD: [AN01_CITY] >>> [Colonna [2]]\r\nCHECK: [0],[1],[x]\r\n");
+    w.cmdApriImp_Click();
+    EXPECT_EQ(w.GRID->textMatrix(3, 4), QStringLiteral("Colonna 2"));
+    EXPECT_EQ(tickedRows(w), (QList<int>{1, 3}));
+    EXPECT_TRUE(w.chkRaggruppa->isChecked());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ImportWindow, AFailedSaveIsReported) {
+    fImport w(tables());
+    chooseFile(w, writeFile("d.csv", "a;b\n1;2\n"));
+    nextFile = files.filePath(QStringLiteral("missing/folder/map.bdk_cont"));
+    w.cmdSalvaImp_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Impossibile salvare le impostazioni."));
+}
+
+TEST_F(ImportWindow, AnImportStartsOnlyWithACompleteMapping) {
+    const QString csv = writeFile("c.csv", "Nome;L;W;H\nC1;1;2;3\n");
+    fImport w(tables());
+    chooseFile(w, csv);
+    w.chkPrimaRigaHead->click();
+    const long seeded = count("MG01_CONTAINERS");
+    const QString incomplete =
+        QStringLiteral("Attenzione|Impossibile continuare.|I campi evidenziati sono obbligatori.");
+    map(w, "MG01_NAME", "Nome");
+    map(w, "MG01_WIDTH", "W");
+    map(w, "MG01_LENGTH", "L");
+    w.cmdImporta_Click();
+    EXPECT_EQ(lastMessageText(), incomplete);
+    // A mandatory row without its tick still needs its source.
+    w.GRID->setTextMatrix(rowOf(w, "MG01_HIEGHT"), 0, QStringLiteral("0"));
+    w.cmdImporta_Click();
+    EXPECT_EQ(messages.size(), 2);
+    map(w, "MG01_HIEGHT", "H");
+    // A ticked optional row without a source blocks too.
+    w.GRID->setTextMatrix(rowOf(w, "MG01_COSTO"), 0, QStringLiteral("-1"));
+    w.cmdImporta_Click();
+    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(count("MG01_CONTAINERS"), seeded);
+    w.GRID->setTextMatrix(rowOf(w, "MG01_COSTO"), 0, QStringLiteral("0"));
+    // Blanks pass the emptiness test but name no column of the file.
+    w.GRID->setTextMatrix(rowOf(w, "MG01_HIEGHT"), 4, QStringLiteral(" "));
+    w.cmdImporta_Click();
+    EXPECT_TRUE(messages.last().content.startsWith(QStringLiteral("La colonna di origine \" \"")));
+    EXPECT_EQ(count("MG01_CONTAINERS"), seeded);
+    map(w, "MG01_HIEGHT", "H");
+    w.cmdImporta_Click();
+    EXPECT_EQ(messages.last().mainInstruction, QStringLiteral("Importazione completata."));
+    EXPECT_EQ(count("MG01_CONTAINERS"), seeded + 1);
+}
+
+TEST_F(ImportWindow, TheMultiplierMustBeANumberAboveZero) {
+    const QString csv = writeFile("p.csv", "Codice;L;W;H\nP1;1,2;0,8;1\n");
+    const struct {
+        const char* text;
+        bool accepted;
+        QVariant length;
+    } cases[] = {{"", false, {}},    {"0", false, {}},     {"mille", false, {}},
+                 {"0,0", false, {}}, {"1000", true, 1200}, {"2,5", true, 3}};
+    for (const auto& c : cases) {
+        connection->Execute(QStringLiteral("delete from MG02_BOXES"));
+        recordsets.value(1)->Requery();
+        fImport w(tables());
+        w.cmbTo->setCurrentIndex(1);
+        chooseFile(w, csv);
+        w.chkPrimaRigaHead->click();
+        map(w, "MG02_CODE", "Codice");
+        map(w, "MG02_LENGTH", "L");
+        map(w, "MG02_WIDTH", "W");
+        map(w, "MG02_HEIGHT", "H");
+        w.chkMoltiplicaDimensioni->click();
+        w.txtMoltiplicaDimensioni->setText(QString::fromLatin1(c.text));
+        messages.clear();
+        w.cmdImporta_Click();
+        ASSERT_EQ(messages.size(), 1) << c.text;
+        if (!c.accepted) {
+            EXPECT_EQ(messages[0].content, QStringLiteral("Il moltiplicatore delle dimensioni deve "
+                                                          "essere un numero maggiore di zero."))
+                << c.text;
+            EXPECT_EQ(count("MG02_BOXES"), 0) << c.text;
+        } else {
+            EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "P1", "MG02_LENGTH"), c.length) << c.text;
+        }
+    }
+}
+
+TEST_F(ImportWindow, AnImportCannotBeStartedTwiceNorTheWindowClosed) {
+    QByteArray text = "Codice;L;W;H\n";
+    for (int i = 0; i < 5; ++i)
+        text += "P" + QByteArray::number(i) + ";1200;800;1000\n";
+    const QString csv = writeFile("p.csv", text);
+    fImport w(tables());
+    w.show();
+    w.cmbTo->setCurrentIndex(1);
+    chooseFile(w, csv);
+    w.chkPrimaRigaHead->click();
+    map(w, "MG02_CODE", "Codice");
+    map(w, "MG02_LENGTH", "L");
+    map(w, "MG02_WIDTH", "W");
+    map(w, "MG02_HEIGHT", "H");
+    QList<int> progress;
+    bool lockedDuring = false;
+    w.onRowProgress = [&](long row) {
+        progress.append(w.PRG->value());
+        if (row == 2) {
+            lockedDuring = w.isImporting() && !w.cmdImporta->isEnabled() && !w.cmbTo->isEnabled();
+            w.cmdImporta_Click();
+            w.close();
+            QMetaObject::invokeMethod(&w, "reject");
+        }
+    };
+    w.cmdImporta_Click();
+    EXPECT_TRUE(lockedDuring);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isImporting());
+    EXPECT_TRUE(w.cmdImporta->isEnabled());
+    EXPECT_TRUE(w.cmbTo->isEnabled());
+    EXPECT_EQ(progress, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(w.PRG->maximum(), 5);
+    EXPECT_EQ(w.lastCounts().added, 5);
+    EXPECT_EQ(count("MG02_BOXES"), 5);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].windowTitle, QStringLiteral("Elaborazione terminata"));
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace
