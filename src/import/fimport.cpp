@@ -49,7 +49,9 @@ void fImport::buildControls() {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     setFont(font);
-    setFixedSize(9825 / 15, 8295 / 15 - 30);
+    // Room for every control of the design; the design's height counted the
+    // window's frame.
+    setFixedSize(9825 / 15, 8295 / 15);
     setWindowIcon(ImportPictures::windowIcon());
 
     auto* band = new QFrame(this);
@@ -101,7 +103,7 @@ void fImport::buildControls() {
     const QString headers[] = {QStringLiteral("Importa"), QStringLiteral("Colonna"),
                                QStringLiteral("Field"), QStringLiteral("Tipo"),
                                QStringLiteral("Inserisci dati da")};
-    const int widths[] = {795, 2205, 1800, 1995, 3000};
+    const int widths[] = {795, 2000, 2200, 1900, 2700};
     for (int c = 0; c < 5; ++c) {
         GRID->setTextMatrix(0, c, headers[c]);
         GRID->setColWidth(c, widths[c] / 15);

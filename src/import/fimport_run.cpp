@@ -199,7 +199,7 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
             ++row;
         };
         stop = loop(*writer, progress);
-        if (kind != ImportSourceKind::Database && !stop.stopped) {
+        if (!stop.stopped) {
             try {
                 writer->finish();
             } catch (...) {

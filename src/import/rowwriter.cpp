@@ -115,7 +115,11 @@ RowWriter::Outcome RowWriter::write(const Values& values) {
         return Outcome::Present;
     }
 
-    m_work = m_main.Clone();
+    // One working copy serves the whole import: it shares its rows with the
+    // main window's recordset as a fresh one would, without rebuilding its
+    // view of every row for each source row.
+    if (!m_work)
+        m_work = m_main.Clone();
     if (existed) {
         QString quoted = key;
         quoted.replace(u'\'', QStringLiteral("''"));
@@ -151,9 +155,9 @@ RowWriter::Outcome RowWriter::write(const Values& values) {
         ++m_counts.refusedRows;
         return Outcome::Refused;
     }
-    if (database)
-        m_work->Resync(jet::adAffectCurrent, jet::adResyncAllValues);
-    else if (existed)
+    // Saving an added row already reads back what the database assigned (the
+    // automatic key, defaults), so the main window shows the stored row.
+    if (existed)
         m_work->setFilter(jet::adFilterNone);
     if (existed) {
         ++m_counts.updated;

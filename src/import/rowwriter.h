@@ -1,13 +1,11 @@
 // RowWriter: writes one source row into a target table through a clone of
-// the main window's recordset of that table, so the main window's grid shows
-// the row at once. The key is looked up first on the connection the main
-// window's recordset was opened on, with the key as it will be stored; a
-// file row then updates the row found or adds a new one, a database row is
-// skipped when its key is present. Each mapped value goes through the value
-// rules of its source and of the target column's kind; a value the column
-// does not take is left out and counted, the other columns are still
-// written. Rows are saved one at a time: an import that stops part-way keeps
-// every row saved before it, and a row is never left half written.
+// the main window's recordset of that table (one clone for the import), so the main window's grid
+// shows the row at once. The key is looked up first on the connection the main window's recordset
+// was opened on, with the key as it will be stored; a file row then updates the row found or adds a
+// new one, a database row is skipped when its key is present. Each mapped value goes through the
+// value rules of its source and of the target column's kind; a value the column does not take is
+// left out and counted, the other columns are still written. Rows are saved one at a time: an
+// import that stops part-way keeps every row saved before it, and a row is never left half written.
 #pragma once
 
 #include <QString>
@@ -76,8 +74,8 @@ public:
     // count).
     void skip() { ++m_counts.skipped; }
 
-    // After the last row of a file: re-reads the rows of the working copy
-    // from the database, so values the database assigned show.
+    // After the last row: re-reads the rows of the working copy from the
+    // database, so values the database assigned show.
     void finish();
 
     const ImportCounts& counts() const { return m_counts; }

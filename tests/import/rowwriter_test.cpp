@@ -238,7 +238,9 @@ TEST_F(RowWriting, DatabaseRowsSkipPresentKeysAndNullKeysAndCopyValues) {
     // The main window's recordset shows the new rows through the shared rows.
     auto& main = *recordsets.value(4);
     main.setFilter(QStringLiteral("AN04_CODICE = 'C2'"));
-    EXPECT_EQ(main.RecordCount(), 1);
+    ASSERT_EQ(main.RecordCount(), 1);
+    // with the values the database gave the saved row
+    EXPECT_EQ(main.Fields(QStringLiteral("AN04_LNG")).Value(), QVariant(0.0));
 }
 
 TEST_F(RowWriting, ARowTheDatabaseRefusesIsNotStoredAndNothingIsLeftPending) {

@@ -45,6 +45,16 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
+protected:
+    // A check-box cell shows its box alone; its "-1"/"0" text is for code.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_grid->isColBoolean(index.column())) {
+            option->text.clear();
+            option->features &= ~QStyleOptionViewItem::HasDisplay;
+        }
+    }
+
 private:
     FlexGrid* m_grid;
 };

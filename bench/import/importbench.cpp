@@ -1,0 +1,254 @@
+// importbench: imports N pallets (100,000 unless given) into MG02_BOXES of a
+// freshly installed data folder, row by row as the import does (key look-up,
+// clone of the recordset, one saved row), from a CSV file, an XML file and a
+// PostgreSQL table, and times a bare SQLite loop doing the same work on a
+// second fresh data folder: one look-up and one committed insert per row,
+// with the database layer's journal settings (the defaults). Goal: the CSV
+// import within 3x the bare loop. Prints wall-clock seconds and rows per
+// second.
+#include "import/csvreader.h"
+#include "import/importloops.h"
+#include "import/importtargets.h"
+#include "import/rowwriter.h"
+#include "import/sourcedatabase.h"
+#include "import/xmlreader.h"
+#include "installer.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "postgresserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Folder {
+    QTemporaryDir dir;
+    std::shared_ptr<jet::Connection> connection;
+    std::shared_ptr<jet::Recordset> pallets;
+
+    bool open() {
+        QString error;
+        if (!dir.isValid() || !Installation::installDataFolder(dir.path() + u'/', &error)) {
+            std::fprintf(stderr, "cannot lay out a data folder: %s\n", qPrintable(error));
+            return false;
+        }
+        connection = std::make_shared<jet::Connection>(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + database() + u';');
+        pallets = std::make_shared<jet::Recordset>();
+        pallets->Open(QStringLiteral("select * from [MG02_BOXES]"), *connection);
+        return true;
+    }
+    QString database() const { return dir.path() + QStringLiteral("/BrimloData.mdb"); }
+};
+
+const QStringList columns = {QStringLiteral("MG02_CODE"),   QStringLiteral("MG02_NAME"),
+                             QStringLiteral("MG02_QTA"),    QStringLiteral("MG02_WIDTH"),
+                             QStringLiteral("MG02_LENGTH"), QStringLiteral("MG02_HEIGHT"),
+                             QStringLiteral("MG02_WEIGHT")};
+
+QStringList rowValues(int i) {
+    return {QStringLiteral("BENCH%1").arg(i, 6, 10, QLatin1Char('0')),
+            QStringLiteral("Pallet %1").arg(i),
+            QString::number(1 + i % 5),
+            QString::number(800 + i % 400),
+            QString::number(1200 + i % 300),
+            QString::number(1000 + i % 700),
+            QStringLiteral("%1,5").arg(100 + i % 900)};
+}
+
+ImportMapping mapping() {
+    ImportMapping m;
+    m.key = {columns.first(), 0};
+    for (int i = 0; i < columns.size(); ++i)
+        m.fields.push_back({columns[i], i});
+    return m;
+}
+
+ImportProgress progress() {
+    return {[](long) { QCoreApplication::processEvents(); },
+            [] {
+                QCoreApplication::processEvents();
+            }};
+}
+
+double report(const char* what, long rows, const QElapsedTimer& timer, const ImportCounts* counts) {
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("%-34s %8ld rows %9.2f s %10.0f rows/s", what, rows, seconds,
+                double(rows) / seconds);
+    if (counts)
+        std::printf("  (added %ld, skipped %ld, refused %ld)", counts->added, counts->skipped,
+                    counts->refusedValues + counts->refusedRows);
+    std::printf("\n");
+    std::fflush(stdout);
+    return seconds;
+}
+
+double bareLoop(const QString& path, int rows) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    sqlite3_stmt* exists = nullptr;
+    sqlite3_prepare_v2(
+        db, "SELECT MG02_CODE FROM MG02_BOXES WHERE MG02_CODE = ? COLLATE NOCASE LIMIT 1", -1,
+        &exists, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA, MG02_WIDTH, "
+        "MG02_LENGTH, MG02_HEIGHT, MG02_WEIGHT, MG02_COLOR) VALUES (?,?,?,?,?,?,?,?)",
+        -1, &insert, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rows; ++i) {
+        const QStringList v = rowValues(i);
+        const QByteArray code = v[0].toUtf8();
+        const QByteArray name = v[1].toUtf8();
+        sqlite3_bind_text(exists, 1, code.constData(), -1, SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(exists) == SQLITE_ROW;
+        sqlite3_reset(exists);
+        if (found)
+            continue;
+        sqlite3_bind_text(insert, 1, code.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, name.constData(), -1, SQLITE_TRANSIENT);
+        for (int c = 2; c < 6; ++c)
+            sqlite3_bind_int(insert, c + 1, v[c].toInt());
+        sqlite3_bind_double(insert, 7, 100.5 + i % 900);
+        sqlite3_bind_int(insert, 8, 1 + i % 16581375);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+    }
+    const double seconds = report("bare SQLite loop (commit per row)", rows, timer, nullptr);
+    sqlite3_finalize(exists);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir work;
+
+    // The source files.
+    QString csv = columns.join(u';') + QStringLiteral("\r\n");
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pallets>\n";
+    for (int i = 0; i < rows; ++i) {
+        const QStringList v = rowValues(i);
+        csv += v.join(u';') + QStringLiteral("\r\n");
+        xml += "<p>";
+        for (int c = 0; c < columns.size(); ++c)
+            xml +=
+                '<' + columns[c].toUtf8() + '>' + v[c].toUtf8() + "</" + columns[c].toUtf8() + '>';
+        xml += "</p>\n";
+    }
+    xml += "</pallets>\n";
+    const QString csvPath = work.filePath(QStringLiteral("pallets.csv"));
+    const QString xmlPath = work.filePath(QStringLiteral("pallets.xml"));
+    QFile csvFile(csvPath);
+    QFile xmlFile(xmlPath);
+    if (!csvFile.open(QIODevice::WriteOnly) || !xmlFile.open(QIODevice::WriteOnly))
+        return 1;
+    csvFile.write(csv.toUtf8());
+    xmlFile.write(xml);
+    csvFile.close();
+    xmlFile.close();
+
+    const ImportTarget& pallets = *ImportTargets::byTipo(1);
+
+    Folder bare;
+    if (!bare.open())
+        return 1;
+    bare.pallets.reset();
+    bare.connection->Close();
+    const double bareSeconds = bareLoop(bare.database(), rows);
+
+    {
+        Folder folder;
+        if (!folder.open())
+            return 1;
+        QElapsedTimer timer;
+        timer.start();
+        CsvReader reader;
+        reader.setFirstLineNames(true);
+        reader.load(csvPath);
+        RowWriter writer(pallets, *folder.pallets, *folder.connection, mapping(), {});
+        ImportLoops::csv(reader, reader.columnCount(0), writer, progress());
+        writer.finish();
+        const double seconds = report("CSV import", rows, timer, &writer.counts());
+        std::printf("CSV import / bare loop: %.2f (goal: at most 3)\n", seconds / bareSeconds);
+    }
+    {
+        Folder folder;
+        if (!folder.open())
+            return 1;
+        QElapsedTimer timer;
+        timer.start();
+        XmlReader reader;
+        reader.load(xmlPath);
+        ImportOptions options;
+        options.source = ImportSourceKind::Xml;
+        RowWriter writer(pallets, *folder.pallets, *folder.connection, mapping(), options);
+        ImportLoops::xml(reader, columns, writer, progress());
+        writer.finish();
+        report("XML import", rows, timer, &writer.counts());
+    }
+    {
+        PostgresServer server;
+        if (!server.start()) {
+            std::printf("PostgreSQL import: no server (%s)\n", qPrintable(server.error()));
+            return 0;
+        }
+        SourceConnection settings;
+        settings.driver = QStringLiteral("QPSQL");
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = server.port();
+        settings.database = QStringLiteral("postgres");
+        settings.user = server.user();
+        SourceDatabase source;
+        if (!source.open(settings))
+            return 1;
+        QSqlQuery load(source.database());
+        QStringList definitions;
+        for (const QString& column : columns)
+            definitions << column + QStringLiteral(" varchar(50)");
+        load.exec(QStringLiteral("CREATE TABLE pallets (") + definitions.join(u',') + u')');
+        load.exec(QStringLiteral("COPY pallets FROM '") + csvPath +
+                  QStringLiteral("' WITH (FORMAT csv, DELIMITER ';', HEADER true)"));
+        if (source.rowCount(QStringLiteral("pallets")) != rows) {
+            // The server may not read the work folder: load through the client.
+            source.database().transaction();
+            QSqlQuery insert(source.database());
+            insert.prepare(QStringLiteral("INSERT INTO pallets VALUES (?,?,?,?,?,?,?)"));
+            for (int i = 0; i < rows; ++i) {
+                const QStringList v = rowValues(i);
+                for (int c = 0; c < v.size(); ++c)
+                    insert.bindValue(c, c == 6 ? QString(v[c]).replace(u',', u'.') : v[c]);
+                insert.exec();
+            }
+            source.database().commit();
+        }
+        Folder folder;
+        if (!folder.open())
+            return 1;
+        QElapsedTimer timer;
+        timer.start();
+        ImportOptions options;
+        options.source = ImportSourceKind::Database;
+        RowWriter writer(pallets, *folder.pallets, *folder.connection, mapping(), options);
+        ImportLoops::database(source, QStringLiteral("pallets"), columns, writer, progress());
+        report("PostgreSQL import", rows, timer, &writer.counts());
+    }
+    return 0;
+}
