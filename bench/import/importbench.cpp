@@ -4,8 +4,10 @@
 // PostgreSQL table, and times a bare SQLite loop doing the same work on a
 // second fresh data folder: one look-up and one committed insert per row,
 // with the database layer's journal settings (the defaults). Goal: the CSV
-// import within 3x the bare loop. Prints wall-clock seconds and rows per
-// second.
+// import within 3x the bare loop. Prints wall-clock seconds, rows per second
+// and the CPU seconds of the importing thread (user and system), which stay
+// steady on a machine that is busy with other work; the ratio is taken on
+// both.
 #include "import/csvreader.h"
 #include "import/importloops.h"
 #include "import/importtargets.h"
@@ -26,9 +28,31 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
+
+// CPU time of this thread in seconds, user and system.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Timing {
+    QElapsedTimer wall;
+    double cpuStart = 0;
+    void start() {
+        wall.start();
+        cpuStart = cpuSeconds();
+    }
+};
+
+struct Figures {
+    double wall = 0;
+    double cpu = 0;
+};
 
 struct Folder {
     QTemporaryDir dir;
@@ -89,10 +113,10 @@ double report(const char* what, long rows, const QElapsedTimer& timer, const Imp
                     counts->refusedValues + counts->refusedRows);
     std::printf("\n");
     std::fflush(stdout);
-    return seconds;
+    return f;
 }
 
-double bareLoop(const QString& path, int rows) {
+Figures bareLoop(const QString& path, int rows) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
@@ -106,7 +130,7 @@ double bareLoop(const QString& path, int rows) {
         "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA, MG02_WIDTH, "
         "MG02_LENGTH, MG02_HEIGHT, MG02_WEIGHT, MG02_COLOR) VALUES (?,?,?,?,?,?,?,?)",
         -1, &insert, nullptr);
-    QElapsedTimer timer;
+    Timing timer;
     timer.start();
     for (int i = 0; i < rows; ++i) {
         const QStringList v = rowValues(i);
@@ -127,7 +151,7 @@ double bareLoop(const QString& path, int rows) {
             std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
         sqlite3_reset(insert);
     }
-    const double seconds = report("bare SQLite loop (commit per row)", rows, timer, nullptr);
+    const Figures seconds = report("bare SQLite loop (commit per row)", rows, timer, nullptr);
     sqlite3_finalize(exists);
     sqlite3_finalize(insert);
     sqlite3_close(db);
@@ -172,13 +196,13 @@ int main(int argc, char** argv) {
         return 1;
     bare.pallets.reset();
     bare.connection->Close();
-    const double bareSeconds = bareLoop(bare.database(), rows);
+    const Figures bareSeconds = bareLoop(bare.database(), rows);
 
     {
         Folder folder;
         if (!folder.open())
             return 1;
-        QElapsedTimer timer;
+        Timing timer;
         timer.start();
         CsvReader reader;
         reader.setFirstLineNames(true);
@@ -186,14 +210,15 @@ int main(int argc, char** argv) {
         RowWriter writer(pallets, *folder.pallets, *folder.connection, mapping(), {});
         ImportLoops::csv(reader, reader.columnCount(0), writer, progress());
         writer.finish();
-        const double seconds = report("CSV import", rows, timer, &writer.counts());
-        std::printf("CSV import / bare loop: %.2f (goal: at most 3)\n", seconds / bareSeconds);
+        const Figures seconds = report("CSV import", rows, timer, &writer.counts());
+        std::printf("CSV import / bare loop: wall %.2f, cpu %.2f (goal: at most 3)\n",
+                    seconds.wall / bareSeconds.wall, seconds.cpu / bareSeconds.cpu);
     }
     {
         Folder folder;
         if (!folder.open())
             return 1;
-        QElapsedTimer timer;
+        Timing timer;
         timer.start();
         XmlReader reader;
         reader.load(xmlPath);
@@ -242,7 +267,7 @@ int main(int argc, char** argv) {
         Folder folder;
         if (!folder.open())
             return 1;
-        QElapsedTimer timer;
+        Timing timer;
         timer.start();
         ImportOptions options;
         options.source = ImportSourceKind::Database;

@@ -258,6 +258,15 @@ void fImport::GRID_ComboCloseUp(int row, int) {
     GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
 }
 
+void fImport::selectTarget(int tipoImport) {
+    int position = 0;
+    for (size_t i = 0; i < ImportTargets::all().size(); ++i)
+        if (ImportTargets::all()[i].tipoImport == tipoImport)
+            position = int(i);
+    cmbTo->setCurrentIndex(position);
+    TipoImport = ImportTargets::all()[size_t(position)].tipoImport;
+}
+
 QList<int> fImport::mandatoryRows(int tipoImport) {
     QList<int> rows;
     if (const ImportTarget* target = ImportTargets::byTipo(tipoImport))

@@ -57,6 +57,10 @@ public:
     // Source kind: 0 database, 1 data file.
     int TipoSource = 0;
 
+    // What the opener does before showing the window: selects the target
+    // with that TipoImport (the containers for any other value).
+    void selectTarget(int tipoImport);
+
     // Grid rows mandatory for a target, by TipoImport.
     static QList<int> mandatoryRows(int tipoImport);
 

@@ -231,7 +231,10 @@ void RowWriter::fillColour(bool added) {
 }
 
 void RowWriter::finish() {
-    if (m_work)
-        m_work->Resync(jet::adAffectAll, jet::adResyncAllValues);
+    if (!m_work)
+        return;
     m_work.reset();
+    // The working copy shares its rows with the main window's recordset:
+    // re-reading them there also tells the main window's grid.
+    m_main.Resync(jet::adAffectAll, jet::adResyncAllValues);
 }

@@ -74,8 +74,8 @@ public:
     // count).
     void skip() { ++m_counts.skipped; }
 
-    // After the last row: re-reads the rows of the working copy from the
-    // database, so values the database assigned show.
+    // After the last row: re-reads the rows from the database, so values the
+    // database assigned show and the main window's grid shows the new rows.
     void finish();
 
     const ImportCounts& counts() const { return m_counts; }

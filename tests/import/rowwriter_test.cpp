@@ -5,6 +5,8 @@
 #include "import/rowwriter.h"
 #include "importfixture.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 class RowWriting : public ImportFixture {
@@ -252,6 +254,20 @@ TEST_F(RowWriting, ARowTheDatabaseRefusesIsNotStoredAndNothingIsLeftPending) {
     EXPECT_EQ(w->counts().refusedRows, 1);
     EXPECT_EQ(count("MG03_GOODS"), 1);
     EXPECT_EQ(recordsets.value(7)->RecordCount(), 1);
+}
+
+TEST_F(RowWriting, FinishingRereadsTheRowsAndTellsTheMainWindowsRecordset) {
+    auto& main = *recordsets.value(5);
+    const long before = main.RecordCount();
+    auto w = writer(5, {QStringLiteral("AN01_CODE")}, options(ImportSourceKind::Csv));
+    w->write(row({"F1"}));
+    connection->Execute("update AN01_DESTINATIONS set AN01_CITY = 'Bari' where AN01_CODE = 'F1'");
+    QSignalSpy changed(&main, &jet::Recordset::RecordsetChanged);
+    w->finish();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(main.RecordCount(), before + 1);
+    main.setFilter(QStringLiteral("AN01_CODE = 'F1'"));
+    EXPECT_EQ(main.Fields(QStringLiteral("AN01_CITY")).Value(), QVariant(QStringLiteral("Bari")));
 }
 
 TEST_F(RowWriting, TheKeyLookUpRunsOnTheGivenConnection) {

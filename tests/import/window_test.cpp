@@ -99,6 +99,22 @@ TEST_F(ImportWindow, EachTargetWritesItsFieldTableAndMandatoryRows) {
     }
 }
 
+TEST_F(ImportWindow, TheOpenerChoosesTheTarget) {
+    fImport w(tables());
+    const struct {
+        int asked;
+        const char* shown;
+        int rows;
+    } cases[] = {
+        {7, "Articoli", 17}, {5, "Destinazioni", 8}, {0, "Containers", 11}, {3, "Containers", 11}};
+    for (const auto& c : cases) {
+        w.selectTarget(c.asked);
+        EXPECT_EQ(w.cmbTo->currentText(), QString::fromLatin1(c.shown)) << c.asked;
+        EXPECT_EQ(w.GRID->rows(), c.rows) << c.asked;
+        EXPECT_EQ(w.TipoImport, c.asked == 3 ? 0 : c.asked);
+    }
+}
+
 TEST_F(ImportWindow, OnlyTheUseCheckAndTheSourceColumnAreEditable) {
     fImport w(tables());
     for (int col = 0; col < 5; ++col) {
