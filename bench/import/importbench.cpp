@@ -104,10 +104,10 @@ ImportProgress progress() {
             }};
 }
 
-double report(const char* what, long rows, const QElapsedTimer& timer, const ImportCounts* counts) {
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("%-34s %8ld rows %9.2f s %10.0f rows/s", what, rows, seconds,
-                double(rows) / seconds);
+Figures report(const char* what, long rows, const Timing& timer, const ImportCounts* counts) {
+    const Figures f{double(timer.wall.nsecsElapsed()) / 1e9, cpuSeconds() - timer.cpuStart};
+    std::printf("%-34s %7ld rows %8.2f s %7.0f rows/s  cpu %7.2f s %7.0f rows/s", what, rows,
+                f.wall, double(rows) / f.wall, f.cpu, double(rows) / f.cpu);
     if (counts)
         std::printf("  (added %ld, skipped %ld, refused %ld)", counts->added, counts->skipped,
                     counts->refusedValues + counts->refusedRows);
