@@ -1,12 +1,18 @@
 // Benchmark of the packing engine on the public container-loading sets.
-// Each instance runs in a child process of its own (up to --jobs at a time):
-// the child writes a BoxData.mdb, calls the engine through its C entry points
-// (one thread), reads LoadTable back, validates it and reports one line.
+// Each instance runs in a child process of its own (up to --jobs at a time),
+// one thread each. By default the child hands the engine's core each box
+// type's allowed vertical sides as the data file gives them; with --exchange
+// it writes a BoxData.mdb, calls the engine through its C entry points and
+// reads LoadTable back, the box types mapped to exchange rows never looser
+// than the data (Direction "Yes" on one allowed side unless all three are).
+// Either way the plan is validated against the data's own rule.
 //
 //   brimloload_bench [--data DIR] [--sets thpack1,...,thpack9,alonso2019] [--first N]
-//                    [--budget SECONDS] [--jobs J] [--verbose] [--strict-turns]
-// --strict-turns keeps boxes with two allowed vertical sides upright on one
-// of them (the exchange tables know only "upright" and "any way").
+//                    [--budget SECONDS] [--effort N] [--jobs J] [--verbose]
+//                    [--exchange] [--dump DIR]
+// --dump DIR writes each layout as DIR/<set>-<n>.csv (type,x,y,z,dx,dy,dz; type
+// from 1 in the file's order, x along the container's length, y along its
+// width, z up).
 // --pieces runs the pieces calculator's pallet cases instead, one at a time.
 // --limits [SECONDS [DIR]] runs the runaway loads under a 2 GB address-space
 // limit with that hard time limit (10 s), printing wall time and peak memory;
@@ -15,6 +21,7 @@
 //   brimloload_bench --check FILE   validates the LoadTable of an exchange file
 #include "alonsoreader.h"
 #include "brimloload.h"
+#include "core/loadplanner.h"
 #include "exchangefile.h"
 #include "layeredpattern.h"
 #include "limitcases.h"
@@ -50,7 +57,9 @@ struct Options {
     int jobs = 8;
     bool verbose = false;
     bool pieces = false;
-    bool strictTurns = false;
+    bool exchange = false;
+    int64_t effort = brimloload::PlannerLimits{}.effort;
+    std::string dump;
 };
 
 struct Outcome {
@@ -73,35 +82,115 @@ double cpuTime() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-Outcome runInstance(const bench::Instance& inst, const std::string& folder) {
-    Outcome out;
-    const std::string path = folder + "/BoxData.mdb";
-    if (const std::string error = check::writeExchangeFile(path, {inst.container}, inst.boxes);
-        !error.empty()) {
-        out.firstFailure = "cannot write exchange file: " + error;
-        out.failures = 1;
-        return out;
+// The ways a box of the data may stand: the sides its flags allow, kept
+// upright where its row says so.
+Turns turnsOf(const check::BoxRow& b) {
+    const Turns allowed = turnsStandingOn(b.mayStandOn[0], b.mayStandOn[1], b.mayStandOn[2]);
+    return b.direction == "No" ? allowed : Turns(allowed & kUpright);
+}
+
+// The core's plan as the rows the exchange adapter would write.
+std::vector<check::LoadRow> planOnCore(const bench::Instance& inst, const Options& options) {
+    const check::ContainerRow& c = inst.container;
+    LoadRequest request;
+    request.containers.push_back({c.id, c.name, Length(c.width), Length(c.length), Length(c.height),
+                                  c.quantity, c.maxWeight, LoadSide(c.loadPriority), c.price});
+    for (const check::BoxRow& b : inst.boxes) {
+        request.boxes.push_back({b.id, b.name, Length(b.width), Length(b.length), Length(b.height),
+                                 turnsOf(b), b.quantity, b.weight, b.color, b.dest});
     }
+    PlannerLimits limits;
+    limits.effort = options.effort;
+    limits.searchSeconds = options.budget;
+    const LoadPlan plan = planLoad(request, limits);
+    std::vector<check::LoadRow> rows;
+    for (const Placement& p : plan.placements) {
+        const BoxType& b = request.boxes[size_t(p.boxType)];
+        rows.push_back({int64_t(rows.size() + 1), b.id, b.name, double(p.x), double(p.y),
+                        double(p.z), double(p.width), double(p.length), double(p.height), b.color,
+                        c.id, c.name, p.containerNumber, p.containerOrder});
+    }
+    return rows;
+}
+
+// The layout for an outside checker: one line per placed box.
+void dumpLayout(const bench::Instance& inst, const std::vector<check::LoadRow>& loads,
+                const std::string& folder) {
+    std::map<int64_t, size_t> typeOf;
+    for (size_t i = 0; i < inst.boxes.size(); ++i) {
+        typeOf[inst.boxes[i].id] = i + 1;
+    }
+    const std::string path = folder + "/" + inst.set + "-" + std::to_string(inst.number) + ".csv";
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr) {
+        std::perror(path.c_str());
+        return;
+    }
+    std::fprintf(out, "type,x,y,z,dx,dy,dz\n");
+    for (const check::LoadRow& r : loads) {
+        std::fprintf(out, "%zu,%.0f,%.0f,%.0f,%.0f,%.0f,%.0f\n", typeOf[r.boxId], r.posZ, r.posX,
+                     r.posY, r.length, r.width, r.height);
+    }
+    std::fclose(out);
+}
+
+Outcome runInstance(const bench::Instance& inst, const std::string& folder,
+                    const Options& options) {
+    Outcome out;
     for (const check::BoxRow& b : inst.boxes) {
         out.offered += b.quantity;
         out.offeredVolume += b.width * b.length * b.height * double(b.quantity);
         out.offeredWeight += b.weight * double(b.quantity);
     }
-    const std::string connection =
-        std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + kAccessTag;
-    ConsiderPrice(0);
-    const double cpuStart = cpuTime();
-    const auto start = std::chrono::steady_clock::now();
-    out.code = Optimize(connection.c_str());
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    out.cpuSeconds = cpuTime() - cpuStart;
-    std::string error;
-    check::ExchangeContent content{{inst.container}, inst.boxes, check::readLoadTable(path, error)};
-    if (!error.empty()) {
-        out.failures = 1;
-        out.firstFailure = "cannot read LoadTable: " + error;
-        return out;
+    std::vector<check::LoadRow> loads;
+    // The engine's own time: the call, or the core's planning, alone.
+    double cpuStart = 0;
+    std::chrono::steady_clock::time_point start;
+    auto startClock = [&] {
+        cpuStart = cpuTime();
+        start = std::chrono::steady_clock::now();
+    };
+    auto stopClock = [&] {
+        out.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        out.cpuSeconds = cpuTime() - cpuStart;
+    };
+    if (options.exchange) {
+        std::vector<check::BoxRow> rows;
+        for (const check::BoxRow& b : inst.boxes) {
+            rows.push_back(bench::exchangeRow(b));
+        }
+        const std::string path = folder + "/BoxData.mdb";
+        if (const std::string error = check::writeExchangeFile(path, {inst.container}, rows);
+            !error.empty()) {
+            out.firstFailure = "cannot write exchange file: " + error;
+            out.failures = 1;
+            return out;
+        }
+        const std::string connection =
+            std::string("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + kAccessTag;
+        ConsiderPrice(0);
+        startClock();
+        out.code = Optimize(connection.c_str());
+        stopClock();
+        std::string error;
+        loads = check::readLoadTable(path, error);
+        if (!error.empty()) {
+            out.failures = 1;
+            out.firstFailure = "cannot read LoadTable: " + error;
+            return out;
+        }
+    } else {
+        startClock();
+        loads = planOnCore(inst, options);
+        stopClock();
+        out.code = 0;
     }
+    if (!options.dump.empty()) {
+        dumpLayout(inst, loads, options.dump);
+    }
+    // Validated against the data's rows: the exchange mapping is never looser.
+    check::ExchangeContent content{{inst.container}, inst.boxes, loads};
     const check::ValidationReport report = check::validatePlan(content);
     out.boxVolume = report.boxVolume;
     out.containerVolume = report.containerVolume;
@@ -155,8 +244,12 @@ Options parse(int argc, char** argv) {
             o.budget = std::atof(value().c_str());
         } else if (a == "--jobs") {
             o.jobs = std::max(1, std::atoi(value().c_str()));
-        } else if (a == "--strict-turns") {
-            o.strictTurns = true;
+        } else if (a == "--exchange") {
+            o.exchange = true;
+        } else if (a == "--effort") {
+            o.effort = std::atoll(value().c_str());
+        } else if (a == "--dump") {
+            o.dump = value();
         } else if (a == "--pieces") {
             o.pieces = true;
         } else if (a == "--verbose") {
@@ -307,6 +400,10 @@ int main(int argc, char** argv) {
         return runPieces();
     }
     setenv("BRIMLOLOAD_SEARCH_SECONDS", std::to_string(options.budget).c_str(), 1);
+    setenv("BRIMLOLOAD_EFFORT", std::to_string(options.effort).c_str(), 1);
+    if (!options.dump.empty()) {
+        std::filesystem::create_directories(options.dump);
+    }
 
     std::vector<bench::Instance> instances;
     for (const std::string& set : options.sets) {
@@ -321,8 +418,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool multi = set == "thpack9";
-        std::vector<bench::Instance> all = bench::readThpackFile(
-            options.data + "/" + set + ".txt", set, multi ? 1000 : 1, options.strictTurns);
+        std::vector<bench::Instance> all =
+            bench::readThpackFile(options.data + "/" + set + ".txt", set, multi ? 1000 : 1);
         if (all.empty()) {
             std::fprintf(stderr, "no instances in %s/%s.txt\n", options.data.c_str(), set.c_str());
             return 2;
@@ -350,7 +447,8 @@ int main(int argc, char** argv) {
                 close(fds[0]);
                 const std::string folder = scratch + "/" + std::to_string(next);
                 std::filesystem::create_directories(folder);
-                const std::string line = encode(runInstance(instances[next], folder)) + "\n";
+                const std::string line =
+                    encode(runInstance(instances[next], folder, options)) + "\n";
                 std::filesystem::remove_all(folder);
                 const ssize_t written = write(fds[1], line.data(), line.size());
                 _exit(written == ssize_t(line.size()) ? 0 : 1);
@@ -439,7 +537,10 @@ int main(int argc, char** argv) {
             reportMultiContainer(set, instances, outcomes);
         }
     }
-    std::printf("\nwall time %.1f s with %d parallel processes, budget %.1f s per instance\n", wall,
-                options.jobs, options.budget);
+    std::printf("\nwall time %.1f s with %d parallel processes, budget %.1f s, effort %lld per "
+                "instance; %s\n",
+                wall, options.jobs, options.budget, static_cast<long long>(options.effort),
+                options.exchange ? "through the exchange rows, never looser than the data"
+                                 : "the engine's core told each type's allowed vertical sides");
     return 0;
 }

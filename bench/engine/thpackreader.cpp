@@ -34,7 +34,7 @@ std::vector<double> numbers(const std::string& line) {
 } // namespace
 
 std::vector<Instance> readThpackFile(const std::string& path, const std::string& set,
-                                     int64_t containerQuantity, bool strictTurns) {
+                                     int64_t containerQuantity) {
     const std::vector<std::string> text = lines(path);
     std::vector<Instance> result;
     if (text.empty()) {
@@ -52,34 +52,37 @@ std::vector<Instance> readThpackFile(const std::string& path, const std::string&
         const int types = int(numbers(text[at++]).at(0));
         for (int t = 0; t < types; ++t) {
             const std::vector<double> b = numbers(text[at++]);
-            double l = b.at(1), w = b.at(3), h = b.at(5);
-            const bool fl = b.at(2) != 0, fw = b.at(4) != 0, fh = b.at(6) != 0;
             check::BoxRow row;
             row.id = t + 1;
             row.name = "B" + std::to_string(t + 1);
             row.quantity = int64_t(b.at(7));
             row.color = 1000 * (t + 1);
-            const int vertical = int(fl) + int(fw) + int(fh);
-            if (vertical == 1 || (vertical == 2 && strictTurns)) {
-                if (fh) {
-                    // the height stays vertical
-                } else if (fl) {
-                    std::swap(l, h);
-                } else if (fw) {
-                    std::swap(w, h);
-                }
-                row.direction = "Yes";
-            } else {
-                row.direction = "No";
-            }
-            row.width = w;
-            row.length = l;
-            row.height = h;
+            row.length = b.at(1);
+            row.width = b.at(3);
+            row.height = b.at(5);
+            row.direction = "No";
+            row.mayStandOn = {b.at(4) != 0, b.at(2) != 0, b.at(6) != 0};
             inst.boxes.push_back(row);
         }
         result.push_back(inst);
     }
     return result;
+}
+
+check::BoxRow exchangeRow(const check::BoxRow& box) {
+    check::BoxRow row = box;
+    const auto [fw, fl, fh] = box.mayStandOn;
+    if (fw && fl && fh) {
+        return row; // as free as its Direction already says
+    }
+    if (!fh && fl) {
+        std::swap(row.length, row.height);
+    } else if (!fh && fw) {
+        std::swap(row.width, row.height);
+    }
+    row.direction = "Yes";
+    row.mayStandOn = {true, true, true}; // Direction "Yes" says it all
+    return row;
 }
 
 } // namespace brimloload::bench

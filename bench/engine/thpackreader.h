@@ -16,15 +16,16 @@ struct Instance {
     std::vector<check::BoxRow> boxes;
 };
 
-// Reads every problem of one file. Sizes: length along the container's Z,
-// width along X, height up. A box whose only vertical side is one of its
-// three sides is turned so that side is its Height and kept upright
-// ("Yes"); a box with two or three possible vertical sides may lie any way
-// ("No"), which is all the exchange format can say.
-// With strictTurns a box with exactly two possible vertical sides keeps one
-// of them (its own height when allowed) upright instead of lying any way: a
-// tighter rule than the file's where the looser one would be wider.
+// Reads every problem of one file. Sizes as the file gives them: length
+// along the container's Z, width along X, height up; each box's "may stand
+// vertical" flags go into mayStandOn (Direction "No": the flags are the rule).
 std::vector<Instance> readThpackFile(const std::string& path, const std::string& set,
-                                     int64_t containerQuantity, bool strictTurns = false);
+                                     int64_t containerQuantity);
+
+// The box as an exchange row can say it, never looser than its flags: with
+// all three sides allowed it keeps its Direction; otherwise one allowed
+// side (its height when allowed, else its length, else its width) is made
+// the Height and kept upright ("Yes").
+check::BoxRow exchangeRow(const check::BoxRow& box);
 
 } // namespace brimloload::bench

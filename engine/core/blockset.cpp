@@ -11,14 +11,14 @@ namespace brimloload {
 std::vector<Orientation> orientationsOf(const PackItem& item) {
     std::vector<Orientation> result;
     const Length w = item.width, l = item.length, h = item.height;
-    std::vector<Orientation> all = {{w, h, l}, {l, h, w}};
-    if (!item.upright) {
-        all.push_back({w, l, h});
-        all.push_back({h, l, w});
-        all.push_back({l, w, h});
-        all.push_back({h, w, l});
-    }
-    for (const Orientation& o : all) {
+    const std::pair<Turns, Orientation> all[] = {
+        {kHeightUpWidthAcross, {w, h, l}}, {kHeightUpLengthAcross, {l, h, w}},
+        {kLengthUpWidthAcross, {w, l, h}}, {kLengthUpHeightAcross, {h, l, w}},
+        {kWidthUpLengthAcross, {l, w, h}}, {kWidthUpHeightAcross, {h, w, l}}};
+    for (const auto& [turn, o] : all) {
+        if ((item.turns & turn) == 0) {
+            continue;
+        }
         const bool seen = std::any_of(result.begin(), result.end(), [&](const Orientation& r) {
             return r.across == o.across && r.up == o.up && r.depth == o.depth;
         });

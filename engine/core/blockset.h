@@ -8,12 +8,12 @@
 
 namespace brimloload {
 
-// A box type as the container search sees it: its sizes, whether it must stay
-// upright, how many are offered, its weight and its delivery group (0 is loaded
+// A box type as the container search sees it: its sizes, the ways it may
+// stand, how many are offered, its weight and its delivery group (0 is loaded
 // first, deepest in the container).
 struct PackItem {
     Length width = 0, length = 0, height = 0;
-    bool upright = true;
+    Turns turns = kUpright;
     int64_t quantity = 0;
     Weight weight = 0;
     int group = 0;
@@ -25,7 +25,8 @@ struct Orientation {
     Length across = 0, up = 0, depth = 0;
 };
 
-// The distinct orientations an item may take.
+// The distinct orientations an item may take: those of its turns, without
+// repeats where sides are equal.
 std::vector<Orientation> orientationsOf(const PackItem& item);
 
 // A regular array of one item in one orientation, offset inside its block.

@@ -49,6 +49,11 @@ struct BlockKey {
     int64_t count; // boxes in the block
 };
 
+// The least extent along each axis of the frame.
+struct Extents {
+    Length across, up, depth;
+};
+
 bool contains(const Space& a, const Space& b) {
     return a.x0 <= b.x0 && a.y0 <= b.y0 && a.z0 <= b.z0 && a.x1 >= b.x1 && a.y1 >= b.y1 &&
            a.z1 >= b.z1;
@@ -57,7 +62,11 @@ bool contains(const Space& a, const Space& b) {
 constexpr size_t kMaxBlocks = 12000;
 // The widest tree tried; far beyond what the effort allows on real loads.
 constexpr int kWidest = 4096;
-constexpr int kDeepestLookahead = 2;
+constexpr int kDeepestLookahead = 3;
+// Ways to fill a container, searched in turn: spaces bottom up before across
+// or across before bottom up, each with blocks against the nearer side wall
+// or always from the left wall. Each wins on some loads.
+constexpr int kVariants = 4;
 // How many blocks beyond those asked for are weighed for what they waste.
 constexpr int kExtraCandidates = 8;
 
@@ -102,14 +111,23 @@ public:
         }
         bound_ = volumeIsValue_ ? std::min(totalVolume_, space.across * space.up * space.depth)
                                 : totalValue_;
-        // One upright box type: no vertical line meets more than up / height
-        // boxes, so the count is at most that many floors of the floor area.
+        // One box type that always stands on the same height: no vertical line
+        // meets more than up / height boxes, so the count is at most that many
+        // floors of the floor area.
         const auto offered = std::count_if(items.begin(), items.end(),
                                            [](const PackItem& i) { return i.quantity > 0; });
-        for (const PackItem& item : items) {
-            if (offered == 1 && item.quantity > 0 && item.upright && volumeIsValue_) {
-                const int64_t floors = space.up / item.height;
-                const int64_t perFloor = (space.across * space.depth) / (item.width * item.length);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const PackItem& item = items[i];
+            const std::vector<Orientation>& turns = orientations_[i];
+            const bool oneHeight =
+                !turns.empty() &&
+                std::all_of(turns.begin(), turns.end(),
+                            [&](const Orientation& o) { return o.up == turns.front().up; });
+            if (offered == 1 && item.quantity > 0 && oneHeight && volumeIsValue_) {
+                const int64_t up = turns.front().up;
+                const int64_t floors = space.up / up;
+                const int64_t perFloor =
+                    (space.across * space.depth) / (item.width * item.length * item.height / up);
                 bound_ =
                     std::min(bound_, floors * perFloor * item.width * item.length * item.height);
             }
@@ -136,18 +154,23 @@ public:
         // Small loads exhaust the tree long before the effort is spent; the rest
         // goes into a deeper look-ahead.
         for (lookahead_ = 1; lookahead_ <= kDeepestLookahead && !finished(); ++lookahead_) {
-            int width[2] = {1, 1};
-            bool exhausted[2] = {false, false};
-            for (int round = 0; !finished() && !(exhausted[0] && exhausted[1]); ++round) {
-                const int order = round % 2;
-                if (exhausted[order]) {
+            int width[kVariants] = {1, 1, 1, 1};
+            bool exhausted[kVariants] = {false, false, false, false};
+            auto allExhausted = [&] {
+                return std::all_of(std::begin(exhausted), std::end(exhausted),
+                                   [](bool e) { return e; });
+            };
+            for (int round = 0; !finished() && !allExhausted(); ++round) {
+                const int variant = round % kVariants;
+                if (exhausted[variant]) {
                     continue;
                 }
-                acrossFirst_ = order == 1;
-                width[order] = width[order] < 4 ? width[order] + 1 : width[order] * 3 / 2;
+                acrossFirst_ = (variant & 1) != 0;
+                fromLeft_ = (variant & 2) != 0;
+                width[variant] = width[variant] < 4 ? width[variant] + 1 : width[variant] * 3 / 2;
                 // When no step had as many choices as the width, a wider tree
                 // finds nothing new.
-                exhausted[order] = !searchPass(start, width[order]) || width[order] > kWidest;
+                exhausted[variant] = !searchPass(start, width[variant]) || width[variant] > kWidest;
             }
         }
         return result();
@@ -252,10 +275,11 @@ private:
         return best;
     }
 
-    // Two orders are searched in turn: bottom up before across, and across
-    // before bottom up; each wins on some loads.
+    // The order of the spaces in the current variant: bottom up before across
+    // or across before bottom up, across from the nearer side wall or from
+    // the left.
     std::tuple<Length, Length, Length> key(const Space& s) const {
-        const Length side = std::min(s.x0, space_.across - s.x1);
+        const Length side = fromLeft_ ? s.x0 : std::min(s.x0, space_.across - s.x1);
         return acrossFirst_ ? std::tuple{s.z0, side, s.y0} : std::tuple{s.z0, s.y0, side};
     }
 
@@ -340,7 +364,7 @@ private:
             }
         }
         if (found.size() > 1) {
-            const Length thinnest = thinnestSide(state);
+            const Extents thinnest = thinnestExtents(state);
             std::vector<std::pair<int64_t, int>> scored;
             for (int b : found) {
                 scored.push_back({-score(keys_[b], w, h, d, thinnest), b});
@@ -357,16 +381,16 @@ private:
         return found;
     }
 
-    static int64_t score(const BlockKey& k, Length w, Length h, Length d, Length thinnest) {
+    static int64_t score(const BlockKey& k, Length w, Length h, Length d, const Extents& thinnest) {
         const Length rx = w - k.sx, ry = h - k.sy;
         int64_t waste = 0;
-        if (rx < thinnest) {
+        if (rx < thinnest.across) {
             waste += rx * k.sy * k.sz;
         }
-        if (ry < thinnest) {
+        if (ry < thinnest.up) {
             waste += ry * k.sx * k.sz;
         }
-        if (d - k.sz < thinnest) {
+        if (d - k.sz < thinnest.depth) {
             waste += (d - k.sz) * k.sx * k.sy;
         }
         return k.value - waste * (k.value / k.volume);
@@ -393,7 +417,7 @@ private:
         if (n <= 1) {
             return n == 1 ? found[0] : -1;
         }
-        const Length thinnest = thinnestSide(state);
+        const Extents thinnest = thinnestExtents(state);
         int best = found[0];
         int64_t bestScore = score(keys_[best], w, h, d, thinnest);
         for (int i = 1; i < n; ++i) {
@@ -406,13 +430,19 @@ private:
         return best;
     }
 
-    // The smallest side of any box still to load in this group or a later one.
-    Length thinnestSide(const State& state) const {
-        Length thinnest = std::numeric_limits<Length>::max();
+    // The smallest extent along each axis of any box still to load in this
+    // group or a later one, in the ways it may stand: a strip thinner than
+    // that, beside, above or in front of a block, stays empty.
+    Extents thinnestExtents(const State& state) const {
+        const Length none = std::numeric_limits<Length>::max();
+        Extents thinnest{none, none, none};
         for (size_t i = 0; i < items_.size(); ++i) {
             if (state.remaining[i] > 0 && items_[i].group >= state.group) {
-                thinnest =
-                    std::min({thinnest, items_[i].width, items_[i].length, items_[i].height});
+                for (const Orientation& o : orientations_[i]) {
+                    thinnest.across = std::min(thinnest.across, o.across);
+                    thinnest.up = std::min(thinnest.up, o.up);
+                    thinnest.depth = std::min(thinnest.depth, o.depth);
+                }
             }
         }
         return thinnest;
@@ -436,8 +466,10 @@ private:
         ++spent_;
         const Block& b = blocks_[bi];
         const Space target = state.spaces[si];
-        // Against the nearer side wall, at the back of the space, on its floor.
-        const Length x = (target.x0 <= space_.across - target.x1) ? target.x0 : target.x1 - b.sx;
+        // Against the nearer side wall (or the left one), at the back of the
+        // space, on its floor.
+        const Length x =
+            (fromLeft_ || target.x0 <= space_.across - target.x1) ? target.x0 : target.x1 - b.sx;
         const Length y = target.y0, z = target.z0;
         state.placed.push_back({bi, x, y, z});
         state.volume += b.volume;
@@ -613,6 +645,7 @@ private:
     unsigned clockChecks_ = 0;
     bool deadlineReached_ = false;
     bool acrossFirst_ = false;
+    bool fromLeft_ = false;
     // Each candidate is judged by the best of three further choices (and of
     // three after each of those, once the first level is exhausted), each
     // completed greedily.

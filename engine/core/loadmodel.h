@@ -8,6 +8,25 @@
 
 namespace brimloload {
 
+// The ways a box may stand, one bit each: which of its own sides is vertical
+// and which of the other two runs across the loading opening.
+using Turns = uint8_t;
+constexpr Turns kHeightUpWidthAcross = 1;
+constexpr Turns kHeightUpLengthAcross = 2;
+constexpr Turns kLengthUpWidthAcross = 4;
+constexpr Turns kLengthUpHeightAcross = 8;
+constexpr Turns kWidthUpLengthAcross = 16;
+constexpr Turns kWidthUpHeightAcross = 32;
+constexpr Turns kUpright = kHeightUpWidthAcross | kHeightUpLengthAcross;
+constexpr Turns kAnyWay = 63;
+
+// The turns that keep one of the chosen sides vertical, either way round.
+constexpr Turns turnsStandingOn(bool width, bool length, bool height) {
+    return Turns((height ? kUpright : 0) |
+                 (length ? kLengthUpWidthAcross | kLengthUpHeightAcross : 0) |
+                 (width ? kWidthUpLengthAcross | kWidthUpHeightAcross : 0));
+}
+
 using Length = int64_t; // millimetres (or whatever unit the caller uses consistently)
 using Weight = double;  // kilograms
 
@@ -17,7 +36,7 @@ struct BoxType {
     Length width = 0;
     Length length = 0;
     Length height = 0;
-    bool upright = true; // height must stay vertical; false: any of six orientations
+    Turns turns = kUpright; // the ways it may stand; kUpright keeps its height vertical
     int64_t quantity = 0;
     Weight weight = 0;
     int64_t color = 0;

@@ -56,7 +56,7 @@ Placement toContainerAxes(const PackedBox& b, const ContainerType& c) {
 }
 
 bool fitsInside(const BoxType& box, const ContainerType& c) {
-    PackItem item{box.width, box.length, box.height, box.upright, 1, 0, 0};
+    PackItem item{box.width, box.length, box.height, box.turns, 1, 0, 0};
     const PackSpace s = frameOf(c);
     for (const Orientation& o : orientationsOf(item)) {
         if (o.across <= s.across && o.up <= s.up && o.depth <= s.depth) {
@@ -234,7 +234,7 @@ private:
         std::vector<PackItem> items;
         for (size_t i = 0; i < request_.boxes.size(); ++i) {
             const BoxType& b = request_.boxes[i];
-            PackItem item{b.width, b.length, b.height, b.upright, remaining_[i], b.weight, 0};
+            PackItem item{b.width, b.length, b.height, b.turns, remaining_[i], b.weight, 0};
             if (favourLarge_ && largestBox_ > 0) {
                 // Worth more than their volume: the large boxes go in first and
                 // the small ones fill the gaps, instead of small boxes filling the

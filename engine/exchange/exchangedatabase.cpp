@@ -70,16 +70,17 @@ std::string text(sqlite3_stmt* s, int column) {
 }
 
 // "No" (or a false yes/no value) lets a box lie in any orientation; anything
-// else keeps it upright, the safe reading.
-bool uprightOnly(sqlite3_stmt* s, int column) {
+// else keeps it upright (its Height vertical, either way round), the safe
+// reading.
+Turns turnsOf(sqlite3_stmt* s, int column) {
     if (sqlite3_column_type(s, column) == SQLITE_INTEGER) {
-        return sqlite3_column_int64(s, column) != 0;
+        return sqlite3_column_int64(s, column) != 0 ? kUpright : kAnyWay;
     }
     std::string value = text(s, column);
     for (char& c : value) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
     }
-    return value != "no";
+    return value != "no" ? kUpright : kAnyWay;
 }
 
 Length size(double value) {
@@ -207,8 +208,8 @@ ExchangeDatabase::Status ExchangeDatabase::readRequest(LoadRequest& request) {
         if (!boxIds.insert(int64_t(v[0])).second) {
             return Status::BadInput;
         }
-        BoxType b{int64_t(v[0]),     text(s, 1),    size(v[2]), size(v[3]),    size(v[4]),
-                  uprightOnly(s, 5), int64_t(v[6]), v[7],       int64_t(v[8]), int(v[9])};
+        BoxType b{int64_t(v[0]), text(s, 1),    size(v[2]), size(v[3]),    size(v[4]),
+                  turnsOf(s, 5), int64_t(v[6]), v[7],       int64_t(v[8]), int(v[9])};
         if (b.quantity <= 0) {
             continue;
         }

@@ -3,6 +3,7 @@
 // with making it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct BoxRow {
     double weight = 0;
     int64_t color = 0;
     int dest = 0;
+    // Which of its sides (width, length, height) may stand vertical; tighter
+    // than Direction where the offer comes from data that says so.
+    std::array<bool, 3> mayStandOn = {true, true, true};
 };
 
 struct LoadRow {

@@ -76,6 +76,16 @@ bool isUpright(const BoxRow& b) {
     return d != "no";
 }
 
+bool standsOnAllowedSide(const LoadRow& r, const BoxRow& b) {
+    const double sides[] = {b.width, b.length, b.height};
+    for (int i = 0; i < 3; ++i) {
+        if (b.mayStandOn[size_t(i)] && sameSizes(r.height, sides[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class Checker {
 public:
     explicit Checker(const ExchangeContent& c) : c_(c) {}
@@ -127,6 +137,8 @@ private:
                 fail(&r, "placed sizes are not the box's sizes");
             } else if (isUpright(*box) && !sameSizes(r.height, box->height)) {
                 fail(&r, "an upright box was laid down");
+            } else if (!standsOnAllowedSide(r, *box)) {
+                fail(&r, "stands on a side that may not stand vertical");
             }
             if (r.posX < -kEps || r.posY < -kEps || r.posZ < -kEps ||
                 r.posX + r.width > cont->width + kEps || r.posY + r.height > cont->height + kEps ||

@@ -1,7 +1,7 @@
 // Checks a LoadTable against the offer it answers, rule by rule: the rows
 // refer to offered boxes and containers, every box keeps its sizes (upright
-// boxes their height), lies inside its container, overlaps no other box,
-// stands on the floor or wholly on boxes loaded before it, can be pushed in
+// boxes their height, every box on a side that may stand vertical), lies inside its container,
+// overlaps no other box, stands on the floor or wholly on boxes loaded before it, can be pushed in
 // from the open side past nothing already loaded, and no box of a later
 // delivery stands in front of one of an earlier delivery; quantities, weight
 // limits and the container numbering hold.

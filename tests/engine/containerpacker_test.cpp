@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 using namespace brimloload;
 
@@ -16,8 +17,8 @@ ContainerType cube(int64_t quantity = 1, Weight maxWeight = 0) {
     return {1, "Cube", 1000, 1000, 1000, quantity, maxWeight, LoadSide::EndFromLeft, 0};
 }
 
-BoxType box(Length w, Length l, Length h, int64_t qty, Weight weight = 1, bool upright = true) {
-    return {1, "B", w, l, h, upright, qty, weight, 0, 0};
+BoxType box(Length w, Length l, Length h, int64_t qty, Weight weight = 1, Turns turns = kUpright) {
+    return {1, "B", w, l, h, turns, qty, weight, 0, 0};
 }
 
 struct OutcomeCase {
@@ -78,7 +79,7 @@ TEST(LoadPlanner, OutcomesOfSmallLoads) {
          true,
          false},
         {"too large",
-         {{cube()}, {box(1001, 10, 10, 1, 1, false)}},
+         {{cube()}, {box(1001, 10, 10, 1, 1, kAnyWay)}},
          0,
          false,
          false,
@@ -104,11 +105,60 @@ TEST(LoadPlanner, UprightBoxesKeepTheirHeight) {
     // 300 x 200 x 100 boxes in a 600 x 600 x 300 room: lying down the room
     // takes 18 of them, upright only 6 per floor with 3 floors.
     LoadRequest request{{{1, "Room", 600, 600, 300, 1, 0, LoadSide::EndFromLeft, 0}},
-                        {box(300, 200, 100, 30, 1, true)}};
+                        {box(300, 200, 100, 30, 1, kUpright)}};
     const LoadPlan upright = planLoad(request, {200000, 1.0, 60.0});
     EXPECT_EQ(upright.placements.size(), 18u);
     for (const Placement& p : upright.placements) {
         EXPECT_EQ(p.height, 100);
+    }
+}
+
+TEST(LoadPlanner, BoxesStandOnlyTheWaysTheirTurnsAllow) {
+    // 300 x 200 x 100 boxes (width, length, height) in a room 600 across,
+    // 300 up and 600 deep; each set of turns gives its own best count.
+    using Extents = std::tuple<Length, Length, Length>; // across, up, depth
+    struct TurnCase {
+        const char* name;
+        Turns turns;
+        size_t count;
+        std::vector<Extents> allowed;
+    };
+    const TurnCase cases[] = {
+        {"height vertical", kUpright, 18, {{300, 100, 200}, {200, 100, 300}}},
+        {"length vertical",
+         turnsStandingOn(false, true, false),
+         12,
+         {{300, 200, 100}, {100, 200, 300}}},
+        {"width vertical",
+         turnsStandingOn(true, false, false),
+         18,
+         {{200, 300, 100}, {100, 300, 200}}},
+        {"one turn alone", kWidthUpLengthAcross, 18, {{200, 300, 100}}},
+        {"height or length vertical",
+         turnsStandingOn(false, true, true),
+         18,
+         {{300, 100, 200}, {200, 100, 300}, {300, 200, 100}, {100, 200, 300}}},
+        {"any way",
+         kAnyWay,
+         18,
+         {{300, 100, 200},
+          {200, 100, 300},
+          {300, 200, 100},
+          {100, 200, 300},
+          {200, 300, 100},
+          {100, 300, 200}}},
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadRequest request{{{1, "Room", 600, 600, 300, 1, 0, LoadSide::EndFromLeft, 0}},
+                                  {box(300, 200, 100, 40, 1, c.turns)}};
+        const LoadPlan plan = planLoad(request, {200000, 1.0, 60.0});
+        EXPECT_EQ(plan.placements.size(), c.count);
+        for (const Placement& p : plan.placements) {
+            const Extents placed{p.width, p.height, p.length};
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), placed), c.allowed.end())
+                << p.width << " x " << p.height << " x " << p.length;
+        }
     }
 }
 

@@ -36,6 +36,16 @@ TEST(PlanValidator, AcceptsASoundPlan) {
     EXPECT_EQ(report.containersUsed, 1);
     EXPECT_DOUBLE_EQ(report.boxVolume, 2 * 125e6 + 400 * 200 * 100);
     EXPECT_DOUBLE_EQ(report.containerVolume, 1e9);
+
+    // The flat box on its length, which alone may stand vertical.
+    ExchangeContent turned = soundPlan();
+    turned.boxes[1].direction = "No";
+    turned.boxes[1].mayStandOn = {false, true, false};
+    turned.loads[2].width = 400;
+    turned.loads[2].height = 200;
+    turned.loads[2].length = 100;
+    const ValidationReport turnedReport = validatePlan(turned);
+    EXPECT_TRUE(turnedReport.failures.empty()) << turnedReport.failures.front();
 }
 
 TEST(PlanValidator, ReportsEachBrokenRule) {
@@ -66,6 +76,14 @@ TEST(PlanValidator, ReportsEachBrokenRule) {
          [](ExchangeContent& c) {
              c.loads[2].width = 100;
              c.loads[2].height = 400;
+         }},
+        {"stands on a side that may not stand vertical",
+         [](ExchangeContent& c) {
+             c.boxes[1].direction = "No";
+             c.boxes[1].mayStandOn = {false, true, true};
+             c.loads[2].width = 100;
+             c.loads[2].height = 400;
+             c.loads[2].length = 200;
          }},
         {"sizes not the box's",
          [](ExchangeContent& c) {
