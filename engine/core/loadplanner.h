@@ -9,7 +9,7 @@ namespace brimloload {
 struct PlannerLimits {
     // Block placements the search may try over the whole plan; bounds the work
     // so that equal input gives an equal plan.
-    int64_t effort = 4'000'000;
+    int64_t effort = 3'000'000;
     // Wall-clock time for the search; it returns its best plan when it runs out.
     double searchSeconds = 5.0;
     // Hard limit: a search still running then is cut short and reported as such.
