@@ -1,18 +1,56 @@
-// The main window: the one top-level window that owns the panels, grids,
-// recordsets, ribbon and task dialog of the program. Created at its first
-// use (during start-up, the settings restore), when its initialisation runs
-// at once; shown by start-up after its recordsets are open; its unloading
-// saves the window's settings and ends the program.
+// The main window: the one top-level window of the program. The ribbon at the
+// top, the status bar at the bottom and, between them, ten panels stacked on
+// one rectangle, each holding the grid or grids and the navigation bar of one
+// data area. The window owns the recordsets its grids show, turns every
+// ribbon command into an action after writing pending grid edits back, and
+// ends the program when it is closed.
+//
+// This header is the table of contents of the window. Each section names the
+// folder that defines its members: the window's own sections live in
+// mainwindow/, the members another subsystem carries out live in that
+// subsystem's folder (src/<folder>/fmain_<folder>*.cpp).
 #pragma once
 
 #include "services/servicehost.h"
 
 #include <QMainWindow>
+#include <QString>
 
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CalendarPopup;
+class ColorPicker;
+class CommandBarControl;
 class CommandBars;
-class QStackedWidget;
-class QTableView;
+class DataGrid;
+class DataGridColumn;
+class DropDownGrid;
+class FileDialog;
+class KeyedDictionary;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class RibbonBar;
+class SplitBar;
+class StatusBar;
+class StatusBarPane;
 class TaskDialog;
+class fHelp;
+class fInfoSu;
+namespace Trackpane {
+class NavBar;
+class NavBarMini;
+} // namespace Trackpane
+namespace jet {
+class Connection;
+class Recordset;
+} // namespace jet
 
 class fMain : public QMainWindow, public ServiceHost {
     Q_OBJECT
@@ -21,67 +59,460 @@ class fMain : public QMainWindow, public ServiceHost {
     Q_PROPERTY(int ColorCurrVal MEMBER ColorCurrVal)
 
 public:
+    // ======================================================================
+    // The one instance (mainwindow/fmain.cpp)
+    // ======================================================================
+
     // The one instance, created (and initialised) at the first call.
     static fMain* Instance();
     // The instance when it exists, else null; never creates it.
     static fMain* Existing();
     // Destroys the instance without unloading it (no settings are saved).
     static void Release();
-
     // Shows the window without waiting, in the state its settings gave it.
     void Show();
-
-    // Opens and binds every recordset of the window on cnLocale, cnDati and
-    // cnTemp by the database choice, advancing the splash progress to 100.
-    void InizialieRecordset() override;
 
     // The default-colour cursor: the AN03_POS handed out last and its colour.
     short ColorCurrPos = 10;
     int ColorCurrVal = 10526975;
 
-    // The nine data grids whose column widths the settings keep.
-    QTableView* gridCamion = nullptr;
-    QTableView* gridPallet = nullptr;
-    QTableView* gridArticoli = nullptr;
-    QTableView* gridClienti = nullptr;
-    QTableView* gridProvince = nullptr;
-    QTableView* gridCountry = nullptr;
-    QTableView* gridColor = nullptr;
-    QTableView* gridOptimCont = nullptr;
-    QTableView* gridOptim = nullptr;
+    // ======================================================================
+    // Panels, grids, bars and the company card (mainwindow/fmain_panels.cpp)
+    // ======================================================================
 
-    // The containers page, in front when the window opens.
-    QWidget* picCamion = nullptr;
-    // The task-dialog control of the window's notices and confirmations.
-    TaskDialog* TSK = nullptr;
+    // The ten panels, stacked on the free rectangle of the command bars; a
+    // panel is shown by bringing it to the front, never by hiding the others.
+    QWidget* picCamion = nullptr;     // containers and trucks
+    QWidget* picPallet = nullptr;     // pallets in stock
+    QWidget* picArticoli = nullptr;   // articles
+    QWidget* picClienti = nullptr;    // customers
+    QWidget* picProvince = nullptr;   // destinations
+    QWidget* picCountry = nullptr;    // countries
+    QWidget* picColor = nullptr;      // default colours
+    QWidget* picPosAzienda = nullptr; // the user's company and its map
+    QWidget* picOptim = nullptr;      // current optimisation result
+    QWidget* picPDC = nullptr;        // stored load plans
+    // The panels in the order the layout handles them.
+    std::array<QWidget*, 10> Panels() const;
+    // The panel on view (the last brought to the front).
+    QWidget* PanelInFront() const;
+    // Brings a panel to the front.
+    void BringToFront(QWidget* panel);
+
+    // The twelve data grids and the hidden print grid.
+    DataGrid* gridCamion = nullptr;
+    DataGrid* gridPallet = nullptr;
+    DataGrid* gridArticoli = nullptr;
+    DataGrid* gridClienti = nullptr;
+    DataGrid* gridProvince = nullptr;
+    DataGrid* gridCountry = nullptr;
+    DataGrid* gridColor = nullptr;
+    DataGrid* gridOptimCont = nullptr;
+    DataGrid* gridOptim = nullptr;
+    DataGrid* gridPdc = nullptr;
+    DataGrid* gridPdcC = nullptr;
+    DataGrid* gridPdcB = nullptr;
+    DataGrid* gridStampa = nullptr;
+    // The drop-down lists the grid columns name.
+    DropDownGrid* cmbClienti = nullptr;
+    DropDownGrid* cmbCountry = nullptr;
+    DropDownGrid* cmbDestinazioni = nullptr;
+    DropDownGrid* cmbLatoDiCarico = nullptr;
+    DropDownGrid* cmbLatoDiInizio = nullptr;
+    DropDownGrid* cmbRotations = nullptr;
+
+    // The navigation bars under the grids.
+    Trackpane::NavBar* navContainer = nullptr;
+    Trackpane::NavBar* navMagazzino = nullptr;
+    Trackpane::NavBar* navArticoli = nullptr;
+    Trackpane::NavBar* navClienti = nullptr;
+    Trackpane::NavBar* navDestinazioni = nullptr;
+    Trackpane::NavBar* navNazioni = nullptr;
+    Trackpane::NavBar* navColori = nullptr;
+    Trackpane::NavBarMini* navPdc = nullptr;
+
+    // The result panel's toolbar and its buttons, left to right.
+    QWidget* picOptimToolbar = nullptr;
+    QPushButton* btnOptimSalva = nullptr;   // "Esporta"
+    QPushButton* btnOptimApri = nullptr;    // "Importa"
+    QPushButton* btnOptimCreaPDC = nullptr; // "Crea PDC"
+    QPushButton* btnOptimStampa = nullptr;  // "Stampa lista carico"
+
+    // The company card: the group box filling the company panel, its text
+    // boxes (filled from AN05_AZIENDE), the route kind, the logo.
+    QGroupBox* rqdPosAzienda = nullptr;
+    QLineEdit* txtDestRagSoc = nullptr;
+    QLineEdit* txtDestContCog = nullptr;
+    QLineEdit* txtDestContNom = nullptr;
+    QLineEdit* txtDestPIVA = nullptr;
+    QLineEdit* txtDestCodFis = nullptr;
+    QLineEdit* txtDestCap = nullptr;
+    QLineEdit* txtDestCity = nullptr;
+    QLineEdit* txtDestInd = nullptr;
+    QLineEdit* txtDestCountry = nullptr;
+    QLineEdit* txtDestUrl = nullptr;
+    QLineEdit* txtDestEmail = nullptr;
+    QLineEdit* txtDestTel = nullptr;
+    QLineEdit* txtDestFax = nullptr;
+    QLineEdit* txtDestCell = nullptr;
+    QLineEdit* txtDestLat = nullptr;
+    QLineEdit* txtDestLng = nullptr;
+    std::array<QRadioButton*, 2> optCalcoloPercorso{};
+    QLabel* picLogoAzienda = nullptr;
+
+    // The colour picker the colour columns place over a cell, and the month
+    // calendar of the load-plan dates; both hidden until a grid shows them.
+    ColorPicker* cboColor = nullptr;
+    CalendarPopup* cboCal = nullptr;
+
+    // ======================================================================
+    // Start-up, ribbon, status bar, grid theme (mainwindow/fmain_startup.cpp)
+    // ======================================================================
+
     // The command bars: the ribbon above the panels, the status bar below.
     CommandBars* CmdBars = nullptr;
+    // The status bar and its progress pane (index 3, id 103).
+    StatusBar* stBar = nullptr;
+    StatusBarPane* prgPane = nullptr;
+    // The ribbon; null (after the error report) when the command bars fail.
+    ::RibbonBar* RibbonBar();
+    // Applies the common grid theme to one grid.
+    void ColoraGrid(DataGrid* grid);
+    // The task-dialog control of the window's notices and confirmations.
+    TaskDialog* TSK = nullptr;
 
-    // What the shared services use of the window. The result recordsets and
-    // the container and pallet recordsets are not bound yet: the window shows
-    // its panels without data until its recordsets are opened.
+    // ======================================================================
+    // Ribbon commands (mainwindow/fmain_dispatcher.cpp, fmain_notify.cpp)
+    // ======================================================================
+
+    // The Execute event of the command bars: saves pending edits, then
+    // carries out the control's command.
+    void CmdBars_Execute(CommandBarControl* Control);
+    // Unchecks the panel buttons and checks CurrID.
+    void DeCheckAllButton(int CurrID);
+    // The ControlNotify and ControlSelected events of the command bars.
+    void CmdBars_ControlNotify();
+    void CmdBars_ControlSelected(CommandBarControl* Control);
+    // The colour picker's pick: writes the colour into the field nTipoColore
+    // names and hides the picker.
+    void cboColor_Click();
+
+    // The key of the panel on view ("ID_CAMION" …).
+    QString sPaginaCorrente;
+    // The action the next Yes of TSK carries out (set by the bars' deletes).
+    QString sAzioneConferma;
+    // Which colour field the picker writes: 0 MG02_COLOR, 1 AN03_COLOR.
+    short nTipoColore = 0;
+
+    // One command the dispatcher knows: the key (or type) it answers and a
+    // name for the action it runs, as the window's procedures are named.
+    struct RibbonCommand {
+        QString key;
+        QString action;
+        std::function<void(fMain&)> run;
+    };
+    // The commands of buttons, of combo boxes, and of the other types by
+    // their type name ("popup", "checkbox").
+    static const std::vector<RibbonCommand>& ButtonCommands();
+    static const std::vector<RibbonCommand>& ComboCommands();
+    // Runs a command; by default its run member. Tests install one that
+    // records which command a control reached (null restores the default).
+    using CommandRunner = std::function<void(fMain&, const RibbonCommand&)>;
+    static void setCommandRunner(CommandRunner runner);
+    // The optimisation kind of ID_OPTIM_COST (with costs) and ID_OPTIM_CONT.
+    static short OptimisationKind(bool withCosts, long availableContainerTypes);
+    // The help page of a panel key.
+    static QString HelpPageOf(const QString& key);
+
+    // ======================================================================
+    // Pending grid edits (mainwindow/fmain_pending.cpp)
+    // ======================================================================
+
+    // Saves the pending edits of the ten master-data and load-plan
+    // recordsets and refreshes their grids. False when a save failed (after
+    // its error report); the commands that change data then stop.
+    bool AggiornaTuttiRecordset();
+    // Saves one recordset's pending edits; false after a reported failure.
+    bool AggiornaRecordSingolo(jet::Recordset* recordset);
+
+    // ======================================================================
+    // The sixteen recordsets (mainwindow/fmain_recordsets.cpp)
+    // ======================================================================
+
+    // Opens and binds every recordset on cnLocale, cnDati and cnTemp by the
+    // database choice, fills the company card, reads the run number.
+    void InizialieRecordset() override;
+    // Opens and binds the two recordsets of the current result on cnTemp.
+    void InizialieRecordsetOptim() override;
+
+    std::shared_ptr<jet::Recordset> rstAziende;      // AN05_AZIENDE, company card
+    std::shared_ptr<jet::Recordset> rstContainers;   // MG01_CONTAINERS
+    std::shared_ptr<jet::Recordset> rstBoxes;        // MG02_BOXES
+    std::shared_ptr<jet::Recordset> rstArticoli;     // MG03_GOODS
+    std::shared_ptr<jet::Recordset> rstRotations;    // MG00_ROTATIONS
+    std::shared_ptr<jet::Recordset> rstProvince;     // AN01_DESTINATIONS
+    std::shared_ptr<jet::Recordset> rstCountry;      // AN00_COUNTRIES
+    std::shared_ptr<jet::Recordset> rstColor;        // AN03_COLORDEFAULT
+    std::shared_ptr<jet::Recordset> rstClienti;      // AN04_CLIENTI
+    std::shared_ptr<jet::Recordset> rstLatoDiCarico; // MG05_OPENSIDES
+    std::shared_ptr<jet::Recordset> rstLatoDiInizio; // MG06_INTISIDE
+    std::shared_ptr<jet::Recordset> rstOptimCont;    // MG07_OPTIM_CONT (work database)
+    std::shared_ptr<jet::Recordset> rstOptim;        // MG04_OPTIMIZED (work database)
+    std::shared_ptr<jet::Recordset> rstPdc;          // PC01_HEAD
+    std::shared_ptr<jet::Recordset> rstPdcC;         // PC02_CONTAINERS
+    std::shared_ptr<jet::Recordset> rstPdcB;         // PC03_BOXES
+    // The connection a recordset was opened on; statements that act on a
+    // table take it from here, never from the database choice, which may
+    // have changed since. Null for a recordset the window did not open.
+    std::shared_ptr<jet::Connection> ConnectionOf(const jet::Recordset* recordset) const;
+
+    // True while InizialieRecordset replaces the recordsets.
+    bool bCaricamentoRecordset = false;
+
+    // ======================================================================
+    // Database choice per table (mainwindow/fmain_databasechoice.cpp)
+    // ======================================================================
+
+    // The ribbon combos 1095, 1096, 1097; looked up anew by both procedures.
+    CommandBarControl* cboDatabaseContainer = nullptr;
+    CommandBarControl* cboDatabasePallet = nullptr;
+    CommandBarControl* cboDatabaseArticoli = nullptr;
+    // Shows the stored choices in the combos.
+    void SetComboDatabaseChoose();
+    // Takes the combos' choices and writes "LayoutDataChoose.dll"; the
+    // variables change only once the file is written. False after a
+    // reported failure.
+    bool SaveComboDatabaseChoose();
+
+    // ======================================================================
+    // Panel layout and splitter bars (mainwindow/fmain_layout.cpp,
+    // mainwindow/fmain_splitters.cpp)
+    // ======================================================================
+
+    // Places the ten panels on the free rectangle and arranges each inside.
+    void CmdBars_ResizeClient(int Left, int Top, int Right, int Bottom);
+    // The bars between the result grids and between the load-plan grids.
+    SplitBar* bckSeparator = nullptr;
+    SplitBar* bckSepPdc = nullptr;
+    SplitBar* bckSepPdcH = nullptr;
+    // Pointer events of the bars: button state (1 left, 2 right, 4 middle),
+    // shift state, pointer position in the bar's pixels.
+    void bckSeparator_MouseMove(int Button, int Shift, float X, float Y);
+    void bckSeparator_MouseUp(int Button, int Shift, float X, float Y);
+    void bckSepPdc_MouseMove(int Button, int Shift, float X, float Y);
+    void bckSepPdc_MouseUp(int Button, int Shift, float X, float Y);
+    void bckSepPdcH_MouseMove(int Button, int Shift, float X, float Y);
+    void bckSepPdcH_MouseUp(int Button, int Shift, float X, float Y);
+    // Grab offsets of the bars; set by the first drag, never reset.
+    float nOffsetSeparator = 0;
+    float nOffsetSepPdc = 0;
+    float nOffsetSepPdcH = 0;
+
+    // ======================================================================
+    // What the shared services use of the window (mainwindow/fmain_host.cpp)
+    // ======================================================================
+
     QWidget* mainWindow() override { return this; }
     TaskDialog* taskDialog() override { return TSK; }
+    // Through the window's one file dialog CDL.
     std::optional<QString> askFile(const FileRequest& request) override;
-    void InizialieRecordsetOptim() override;
     void showContainersPanel() override;
-    jet::Recordset* rstContainers() override { return nullptr; }
-    jet::Recordset* rstBoxes() override { return nullptr; }
+    jet::Recordset* containersRecordset() override { return rstContainers.get(); }
+    jet::Recordset* boxesRecordset() override { return rstBoxes.get(); }
     qint16 colorCurrPos() override { return ColorCurrPos; }
     qint32 colorCurrVal() override { return ColorCurrVal; }
     void setColorCurrPos(qint16 pos) override { ColorCurrPos = pos; }
     void setColorCurrVal(qint32 colour) override { ColorCurrVal = colour; }
+    // The window's one file dialog, shared by every open and save.
+    FileDialog* CDL = nullptr;
+
+    // ======================================================================
+    // Warehouse and container data (defined in warehouse/)
+    // ======================================================================
+
+    // The pallet selection: "K" + bookmark → MG02_ID, and → selected flag.
+    std::unique_ptr<KeyedDictionary> dicMagId;
+    std::unique_ptr<KeyedDictionary> dicMagSel;
+    // True while the pallets bar's select-all fills the selection.
+    bool bSelezioneInCorso = false;
+    // The columns of the grid whose filter bar changed last.
+    DataGrid* colsFiltro = nullptr;
+    // Column layouts of gridCamion, gridPallet, gridArticoli and the settings
+    // of navContainer, navMagazzino, navArticoli beyond the window's own.
+    void designWarehouseGrids();
+    // Connects the warehouse grids' and bars' events to their handlers.
+    void connectWarehouseEvents();
+    // The answer handler of TSK: on Yes carries out sAzioneConferma.
+    void TSK_ButtonClicked(int id);
+    void rstContainers_MoveComplete();
+    void rstBoxes_MoveComplete();
+    void rstArticoli_MoveComplete();
+
+    // ======================================================================
+    // Optimisation and load plans (defined in optimisation/)
+    // ======================================================================
+
+    // Column layouts of the result and load-plan grids and navPdc's settings.
+    void designOptimisationGrids();
+    // Connects the result and load-plan grids, bars and toolbar buttons.
+    void connectOptimisationEvents();
+    // Runs one optimisation of the selected pallets: kind 0 containers only,
+    // 1 with the containers' costs.
+    void OttimizzaMagazzino(short kind);
+    // Container types marked available (MG01_DISPONIBILE), 0 after an error.
+    long GetNumContScelti();
+    void rstOptimCont_MoveComplete();
+    void rstOptim_MoveComplete();
+    void rstPdc_MoveComplete();
+    void rstPdcC_MoveComplete();
+
+    // ======================================================================
+    // Three-dimensional load viewer (defined in viewer3d/)
+    // ======================================================================
+
+    // Copies the current result (mode 0) or load plan (mode 1) into the 3D
+    // database; false when there is nothing to show or it failed.
+    bool TrasferisciDati3D(short mode);
+    // The 3D commands: the viewer's mode set, TrasferisciDati3D, and on
+    // success the grey background, RefreshContainer3D and the modal viewer.
+    void showViewer3D(short mode);
+
+    // ======================================================================
+    // Customers, destinations, countries and colours (defined in customers/)
+    // ======================================================================
+
+    // Column layouts of gridClienti, gridProvince, gridCountry, gridColor.
+    void designCustomerGrids();
+    // Connects those grids' and their bars' events.
+    void connectCustomerEvents();
+    void gridColor_ButtonClick(int ColIndex);
+    void gridColor_RowColChange();
+    void rstClienti_MoveComplete();
+    void rstColor_MoveComplete();
+    void rstCountry_MoveComplete();
+    void rstProvince_MoveComplete();
+
+    // ======================================================================
+    // Routes and maps (defined in routes/)
+    // ======================================================================
+
+    // The web view of the company panel, inside rqdPosAzienda.
+    QWidget* webAzienda = nullptr;
+    // Creates webAzienda at its design place (440, 75) in rqdPosAzienda.
+    void designCompanyMap();
+    // Empties the route legs of the work database; pane 5 "Nessun percorso".
+    void AzzeraPercorso();
+    // The stored route of the current load plan in the default browser.
+    void VisualPercorsoPDC();
+    // Shows "_LOGO_AZIENDA.bmp" of the data folder in picLogoAzienda.
+    void CaricaLogoAzienda();
+    // The nearby-customers search over a clone of rstProvince, on cnDati.
+    void showNearbyCustomers();
+
+    // ======================================================================
+    // Reports and statistics (defined in reports/)
+    // ======================================================================
+
+    // The kind of print in preparation: 0 load list, 1 load-plan
+    // statistics, 2 container statistics.
+    long nTipoStampa = 0;
+    // The ribbon combos of the load-plan filter and of the statistics.
+    CommandBarControl* cmdPdcAnno = nullptr;
+    CommandBarControl* cmdPdcClienti = nullptr;
+    CommandBarControl* cmbStatsAnno = nullptr;
+    CommandBarControl* cmbStatsMese = nullptr;
+    CommandBarControl* cmbStatsGiorno = nullptr;
+    void StampaStatistichePdC_CUSTOM();
+    void StampaStatisticheContainer();
+    void StampaListaDiCaricoDaPDC();
+    // The filter of rstPdc for the year and customer combos.
+    QString PdcFiltra();
+    // Fills the five combos once, when the ribbon has created them all.
+    void AddVociPdcFilter();
+    // Exports a grid's rows to an HTML file the user names.
+    void EsportaInExcel(DataGrid* grid);
+
+    // ======================================================================
+    // Data import (defined in import/)
+    // ======================================================================
+
+    // The modal import window for a kind of data (0 containers, 1 pallets,
+    // 4 customers, 5 destinations, 7 articles).
+    void showImport(short TipoImport);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     fMain();
     ~fMain() override;
+
+    // The window's design: panels, grids, bars, company card (fmain_panels.cpp).
+    void createPanels();
+    void createCompanyCard();
+    void createResultToolbar();
+    void createSplitBars();
+    void connectWindowEvents();
+
+    // Start-up (fmain_startup.cpp).
     void Form_Initialize();
+    void Form_Load();
+    void Form_Paint();
+    void Form_Resize();
+    void Form_Activate();
+    void RefreshCommandBars();
+    void stBar_PaneDblClick(StatusBarPane* Pane);
+    void addGroupDividers();
+    void setUpStatusBar();
+
+    // Shutdown (fmain_shutdown.cpp). Form_Terminate ends the program.
     void Form_Unload();
     void Form_Terminate();
+    // Saves pending edits before a close; false when the user keeps the
+    // window open after a failed save.
+    bool saveBeforeClosing();
 
-    QStackedWidget* m_panels = nullptr;
-    QString m_lastFileName;
+    // The ribbon commands (fmain_dispatcher.cpp).
+    void showPanel(const QString& key);
+    void cmdOttimizza();
+    void cmdOptimisation(bool withCosts);
+    void cmdHelp();
+    void cmdInfo();
+    void cmdHomePage();
+    void cmdEmail();
+    void cmdEsci();
+    void cmdPdcFilter();
+    void cmdDatabaseChoice();
+    void cmdCheckBox();
+    void cmdPopup();
+    static bool changesData(const QString& key, int type);
+
+    // The recordsets (fmain_recordsets.cpp).
+    // A new recordset over source on the connection, its move events going
+    // to the handler (null: none); throws when it cannot be opened.
+    std::shared_ptr<jet::Recordset> openSlot(const QString& source,
+                                             const std::shared_ptr<jet::Connection>& connection,
+                                             void (fMain::*moveComplete)());
+    template <class... Controls>
+    void replaceSlot(std::shared_ptr<jet::Recordset>& slot,
+                     const std::shared_ptr<jet::Recordset>& fresh, Controls*... controls);
+    void fillCompanyCard();
+
+    std::map<const jet::Recordset*, std::shared_ptr<jet::Connection>> m_slotConnections;
+    CommandBarControl* m_executedControl = nullptr;
+    bool m_commandRunning = false;
+    // The last command's save of pending edits failed.
+    bool m_lastSaveFailed = false;
+    // A close from the exit command, which has saved already (and whether
+    // that save failed).
+    bool m_closeSaved = false;
+    bool m_closeSaveFailed = false;
+    bool m_terminated = false;
+    QWidget* m_panelHost = nullptr;
+    QWidget* m_front = nullptr;
+    fHelp* m_help = nullptr;
+    fInfoSu* m_about = nullptr;
 };

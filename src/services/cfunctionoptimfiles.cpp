@@ -146,8 +146,8 @@ void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResul
 // table's writes in one transaction (one for both when they share a
 // connection). Throws after rolling back.
 void loadIntoWarehouse(ServiceHost& host, const SavedResult& saved) {
-    jet::Recordset* containers = host.rstContainers();
-    jet::Recordset* boxes = host.rstBoxes();
+    jet::Recordset* containers = host.containersRecordset();
+    jet::Recordset* boxes = host.boxesRecordset();
     if (containers == nullptr || boxes == nullptr)
         throw AppError(QStringLiteral("Le tabelle del magazzino non sono aperte"));
     const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
@@ -176,11 +176,11 @@ void loadIntoWarehouse(ServiceHost& host, const SavedResult& saved) {
 // The grids show what the tables hold, whatever happened.
 void rereadWarehouse(ServiceHost& host) {
     ResumeNext skip;
-    if (jet::Recordset* containers = host.rstContainers()) {
+    if (jet::Recordset* containers = host.containersRecordset()) {
         skip.step([&] { containers->setFilter(QString()); });
         skip.step([&] { containers->Requery(); });
     }
-    if (jet::Recordset* boxes = host.rstBoxes())
+    if (jet::Recordset* boxes = host.boxesRecordset())
         skip.step([&] { boxes->Requery(); });
 }
 

@@ -48,8 +48,8 @@ public:
     // (DeCheckAllButton) and brings the containers page to the front.
     virtual void showContainersPanel() = 0;
     // fMain.rstContainers and fMain.rstBoxes: open and updatable.
-    virtual jet::Recordset* rstContainers() = 0;
-    virtual jet::Recordset* rstBoxes() = 0;
+    virtual jet::Recordset* containersRecordset() = 0;
+    virtual jet::Recordset* boxesRecordset() = 0;
     // fMain.ColorCurrPos and fMain.ColorCurrVal.
     virtual qint16 colorCurrPos() = 0;
     virtual qint32 colorCurrVal() = 0;

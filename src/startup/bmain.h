@@ -69,6 +69,10 @@ extern std::shared_ptr<jet::Connection> cnLocale;
 extern std::shared_ptr<jet::Connection> cnDati;
 extern std::shared_ptr<jet::Connection> cnTemp;
 
+// The number of the current optimisation run: the stored last run once the
+// main window has opened its recordsets, then each new run's.
+extern double nContatoreOptim;
+
 // --- Procedures -----------------------------------------------------------
 
 // The program entry: shows the splash window, resolves the folders, opens the

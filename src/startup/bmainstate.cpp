@@ -33,4 +33,6 @@ std::shared_ptr<jet::Connection> cnLocale;
 std::shared_ptr<jet::Connection> cnDati;
 std::shared_ptr<jet::Connection> cnTemp;
 
+double nContatoreOptim = 0;
+
 } // namespace bMain

@@ -52,8 +52,8 @@ public:
             onReopen();
     }
     void showContainersPanel() override { ++containersShown; }
-    jet::Recordset* rstContainers() override { return containers.get(); }
-    jet::Recordset* rstBoxes() override { return boxes.get(); }
+    jet::Recordset* containersRecordset() override { return containers.get(); }
+    jet::Recordset* boxesRecordset() override { return boxes.get(); }
     qint16 colorCurrPos() override { return colorPos; }
     qint32 colorCurrVal() override { return colorVal; }
     void setColorCurrPos(qint16 pos) override { colorPos = pos; }

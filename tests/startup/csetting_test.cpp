@@ -4,6 +4,7 @@
 #include "startupfixture.h"
 
 #include "platform/commandbars/commandbars.h"
+#include "platform/grid/datagrid.h"
 #include "platform/registry/registrystore.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
@@ -26,6 +27,9 @@ protected:
         StartupFixture::SetUp();
         bMain::oRegistry = std::make_shared<cRegistry>();
         bMain::sPathDati = path("documents") + '/';
+        // No data folder is installed here: the window reports its missing
+        // ribbon files while it is created.
+        DialogRecorder creation;
         window = fMain::Instance();
     }
 
@@ -49,8 +53,11 @@ protected:
     static QStandardItemModel* giveColumns(QTableView* grid, int columns, int width) {
         auto* model = new QStandardItemModel(1, columns, grid);
         grid->setModel(model);
-        for (int i = 0; i < columns; ++i)
+        for (int i = 0; i < columns; ++i) {
+            // The window's grids hide some designed columns; these are all shown.
+            grid->setColumnHidden(i, false);
             grid->setColumnWidth(i, width);
+        }
         return model;
     }
 
@@ -74,7 +81,7 @@ TEST_F(SettingTest, TheSectionIsNamedAfterTitleAndForm) {
 }
 
 TEST_F(SettingTest, AFirstRunOpensMaximisedOverTheDefaultPlacement) {
-    giveColumns(window->gridPallet, 3, 77);
+    giveColumns(window->gridPallet->view(), 3, 77);
     window->ColorCurrPos = 3;
     window->ColorCurrVal = 5;
     DialogRecorder recorder;
@@ -84,7 +91,7 @@ TEST_F(SettingTest, AFirstRunOpensMaximisedOverTheDefaultPlacement) {
     EXPECT_EQ(window->normalGeometry(), QRect(50, 50, 1000, 600));
     EXPECT_EQ(window->ColorCurrPos, 10);
     EXPECT_EQ(window->ColorCurrVal, 0xA0A0FF);
-    EXPECT_EQ(widthsOf(window->gridPallet), (QList<int>{77, 77, 77}));
+    EXPECT_EQ(widthsOf(window->gridPallet->view()), (QList<int>{77, 77, 77}));
 }
 
 TEST_F(SettingTest, SavingWritesTheStateAndOnlyANormalPlacement) {
@@ -169,7 +176,7 @@ TEST_F(SettingTest, AValueThatIsNotANumberIsNamedAndTakesItsDefault) {
         for (const auto& [name, text] : c.values)
             store(name, text);
         store("ColorCurrPos", QStringLiteral("7"));
-        giveColumns(window->gridCamion, 2, 90);
+        giveColumns(window->gridCamion->view(), 2, 90);
         writeFile(bMain::sPathDati + "GridContainer.dll", "200\r\n300\r\n");
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(10, 10, 300, 200);
@@ -190,7 +197,7 @@ TEST_F(SettingTest, AValueThatIsNotANumberIsNamedAndTakesItsDefault) {
         EXPECT_EQ(bool(window->windowState() & Qt::WindowMaximized), c.maximised);
         EXPECT_EQ(window->normalGeometry(), c.placement);
         EXPECT_EQ(window->ColorCurrPos, 7);
-        EXPECT_EQ(widthsOf(window->gridCamion), (QList<int>{200, 300}));
+        EXPECT_EQ(widthsOf(window->gridCamion->view()), (QList<int>{200, 300}));
         EXPECT_EQ(trail, (QList<int>{32, 34, 38, 40, 41, 42, 44, 45, 48, 50}));
     }
 }
@@ -217,7 +224,7 @@ TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
             ASSERT_TRUE(QDir().mkpath(file));
         else
             writeFile(file, c.content);
-        giveColumns(window->gridCamion, 2, 90);
+        giveColumns(window->gridCamion->view(), 2, 90);
         writeFile(bMain::sPathDati + "GridContainer.dll", "200\r\n300\r\n");
         {
             DialogRecorder recorder;
@@ -230,7 +237,7 @@ TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
         }
         EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(window->normalGeometry(), QRect(50, 50, 1000, 600));
-        EXPECT_EQ(widthsOf(window->gridCamion), (QList<int>{200, 300}));
+        EXPECT_EQ(widthsOf(window->gridCamion->view()), (QList<int>{200, 300}));
         {
             DialogRecorder recorder;
             setting.SaveAllFormSetting(window);
@@ -253,7 +260,7 @@ TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
 // window's own values are saved all the same.
 TEST_F(SettingTest, GridFilesThatCannotBeWrittenAreNamedOnce) {
     bMain::sPathDati = path("documents/gone") + '/';
-    giveColumns(window->gridPallet, 2, 70);
+    giveColumns(window->gridPallet->view(), 2, 70);
     DialogRecorder recorder;
     setting.SaveAllFormSetting(window);
     ASSERT_EQ(recorder.shown.size(), 1);
@@ -283,7 +290,7 @@ TEST_F(SettingTest, GridFilesSetTheFirstColumnsAndIgnoreTheRest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        giveColumns(window->gridOptim, 4, 60);
+        giveColumns(window->gridOptim->view(), 4, 60);
         QFile::remove(bMain::sPathDati + "GridOptim.dll");
         if (c.file)
             writeFile(bMain::sPathDati + "GridOptim.dll", *c.file);
@@ -293,27 +300,30 @@ TEST_F(SettingTest, GridFilesSetTheFirstColumnsAndIgnoreTheRest) {
         const QList<int> trail = fSplash::ProgressTrail();
         fSplash::Unload();
         EXPECT_TRUE(recorder.shown.isEmpty());
-        EXPECT_EQ(widthsOf(window->gridOptim), c.widths);
+        EXPECT_EQ(widthsOf(window->gridOptim->view()), c.widths);
         EXPECT_EQ(trail, (QList<int>{32, 34, 38, 40, 41, 42, 44, 45, 48, 50}));
     }
 }
 
 TEST_F(SettingTest, SavedGridFilesHoldTheLastWidthsOnly) {
-    giveColumns(window->gridColor, 3, 10);
-    window->gridColor->setColumnWidth(0, 100);
-    window->gridColor->setColumnWidth(1, 64);
-    window->gridColor->setColumnWidth(2, 250);
+    giveColumns(window->gridColor->view(), 3, 10);
+    window->gridColor->view()->setColumnWidth(0, 100);
+    window->gridColor->view()->setColumnWidth(1, 64);
+    window->gridColor->view()->setColumnWidth(2, 250);
     setting.SaveAllFormSetting(window);
-    window->gridColor->setColumnWidth(1, 70);
+    window->gridColor->view()->setColumnWidth(1, 70);
     setting.SaveAllFormSetting(window);
     auto content = [&](const char* file) {
         QFile in(bMain::sPathDati + file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
     };
     EXPECT_EQ(content("GridColor.dll"), QByteArray("100\r\n70\r\n250\r\n"));
+    // The other grids keep one line per designed column.
     for (const cSetting::GridFile& f : cSetting::kGridFiles) {
         if (QString::fromLatin1(f.grid) != QLatin1String("gridColor")) {
-            EXPECT_EQ(content(f.file), QByteArray()) << f.file << ": a grid without columns";
+            auto* grid = window->findChild<QTableView*>(QString::fromLatin1(f.grid));
+            ASSERT_NE(grid, nullptr) << f.grid;
+            EXPECT_EQ(content(f.file).count("\r\n"), grid->model()->columnCount()) << f.file;
         }
     }
 }

@@ -3,16 +3,25 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
+#include <QRegularExpression>
 
 namespace web {
 
+QUrl addressToUrl(const QString& address) {
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        return QUrl();
+    if (QFileInfo(trimmed).isAbsolute())
+        return QUrl::fromLocalFile(trimmed);
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (scheme.match(trimmed).hasMatch())
+        return QUrl(trimmed, QUrl::TolerantMode);
+    return QUrl(QStringLiteral("https://") + trimmed, QUrl::TolerantMode);
+}
+
 bool openInDefaultProgram(const QString& address) {
-    if (address.trimmed().isEmpty())
-        return false;
-    const QUrl url = QFileInfo(address).isAbsolute() ? QUrl::fromLocalFile(address)
-                                                     : QUrl(address, QUrl::TolerantMode);
-    if (!url.isValid())
+    const QUrl url = addressToUrl(address);
+    if (!url.isValid() || url.isEmpty())
         return false;
     return QDesktopServices::openUrl(url);
 }

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace web {
 
-// Hands `address` ("https://…", "mailto:…", a file path) to the desktop.
-// Returns false when no program took it; never throws.
+// The address as the desktop must receive it: an absolute path becomes a
+// file address, an address with a scheme ("https:", "mailto:") stays as it
+// is, and a bare web address ("www.example.it", "example.it/page") gets
+// "https://", or the desktop would take it for a file in the current folder.
+QUrl addressToUrl(const QString& address);
+
+// Hands `address` ("https://…", "mailto:…", "www.…", a file path) to the
+// desktop. Returns false when no program took it; never throws.
 bool openInDefaultProgram(const QString& address);
 
 } // namespace web

@@ -1,0 +1,291 @@
+// The window's design: the ten panels with their grids, navigation bars and
+// drop-down lists, the result toolbar, the splitter bars, the company card,
+// the colour picker and the calendar. Sizes and places inside the panels are
+// set by the layout (fmain_layout.cpp); what is fixed here is the design.
+#include "mainwindow/fmain.h"
+
+#include "mainwindow/splitbar.h"
+#include "navbar/navbar.h"
+#include "navbar/navbarmini.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/dialogs/calendarpopup.h"
+#include "platform/dialogs/colorpicker.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/dropdowngrid.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace {
+
+QWidget* makePanel(QWidget* host, const char* name) {
+    auto* panel = new QWidget(host);
+    panel->setObjectName(QString::fromLatin1(name));
+    // Opaque, so the panels behind the one in front are never painted.
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+DataGrid* makeGrid(QWidget* panel, const char* name) {
+    auto* grid = new DataGrid(panel);
+    grid->setObjectName(QString::fromLatin1(name));
+    // The settings find a grid's columns by the grid's name.
+    grid->view()->setObjectName(QString::fromLatin1(name));
+    // The layout and the splitter bars size the grid; its contents must
+    // not hold it larger than they ask.
+    grid->setMinimumSize(0, 0);
+    return grid;
+}
+
+template <class Bar> Bar* makeBar(QWidget* panel, const char* name) {
+    auto* bar = new Bar(panel);
+    bar->setObjectName(QString::fromLatin1(name));
+    return bar;
+}
+
+DropDownGrid* makeDropDown(QObject* owner, const char* name, const QStringList& fields,
+                           const QString& listField) {
+    auto* list = new DropDownGrid(owner);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setColumns(fields);
+    list->setListField(listField);
+    return list;
+}
+
+} // namespace
+
+std::array<QWidget*, 10> fMain::Panels() const {
+    return {picCamion,  picArticoli, picPallet, picProvince, picPosAzienda,
+            picCountry, picOptim,    picPDC,    picColor,    picClienti};
+}
+
+QWidget* fMain::PanelInFront() const {
+    return m_front;
+}
+
+void fMain::BringToFront(QWidget* panel) {
+    if (!panel)
+        return;
+    panel->raise();
+    m_front = panel;
+}
+
+void fMain::createPanels() {
+    QWidget* host = m_panelHost;
+    picCamion = makePanel(host, "picCamion");
+    picPallet = makePanel(host, "picPallet");
+    picArticoli = makePanel(host, "picArticoli");
+    picClienti = makePanel(host, "picClienti");
+    picProvince = makePanel(host, "picProvince");
+    picCountry = makePanel(host, "picCountry");
+    picColor = makePanel(host, "picColor");
+    picPosAzienda = makePanel(host, "picPosAzienda");
+    picOptim = makePanel(host, "picOptim");
+    picPDC = makePanel(host, "picPDC");
+
+    gridCamion = makeGrid(picCamion, "gridCamion");
+    navContainer = makeBar<Trackpane::NavBar>(picCamion, "navContainer");
+    navContainer->setTextSelTutti(QStringLiteral("Sel. tutti"));
+    navContainer->setTextDeselTutti(QStringLiteral("Desel. tutti"));
+
+    gridPallet = makeGrid(picPallet, "gridPallet");
+    navMagazzino = makeBar<Trackpane::NavBar>(picPallet, "navMagazzino");
+    navMagazzino->setTextSelTutti(QStringLiteral("Sel. tutti"));
+    navMagazzino->setTextDeselTutti(QStringLiteral("Desel. tutti"));
+    navMagazzino->setDisplayOrderMaps(true);
+
+    gridArticoli = makeGrid(picArticoli, "gridArticoli");
+    navArticoli = makeBar<Trackpane::NavBar>(picArticoli, "navArticoli");
+    navArticoli->setDisplayCaricaMagazzino(true);
+    navArticoli->setDisplayCalcolaPezzi(true);
+    navArticoli->setDisplaySelTutti(false);
+
+    // The four master-data bars: no delete-all, no selection buttons; the
+    // colours keep a clear-filter button that cannot be pressed.
+    const struct {
+        QWidget* panel;
+        DataGrid** grid;
+        const char* gridName;
+        Trackpane::NavBar** bar;
+        const char* barName;
+        bool noFilter;
+    } masters[] = {
+        {picClienti, &gridClienti, "gridClienti", &navClienti, "navClienti", true},
+        {picProvince, &gridProvince, "gridProvince", &navDestinazioni, "navDestinazioni", true},
+        {picCountry, &gridCountry, "gridCountry", &navNazioni, "navNazioni", true},
+        {picColor, &gridColor, "gridColor", &navColori, "navColori", false},
+    };
+    for (const auto& master : masters) {
+        *master.grid = makeGrid(master.panel, master.gridName);
+        Trackpane::NavBar* bar = makeBar<Trackpane::NavBar>(master.panel, master.barName);
+        bar->setDisplayEliminaTutti(false);
+        bar->setDisplaySelTutti(false);
+        bar->setEnableNoFiltro(master.noFilter);
+        *master.bar = bar;
+    }
+
+    gridOptimCont = makeGrid(picOptim, "gridOptimCont");
+    gridOptim = makeGrid(picOptim, "gridOptim");
+    createResultToolbar();
+
+    gridPdc = makeGrid(picPDC, "gridPdc");
+    navPdc = makeBar<Trackpane::NavBarMini>(picPDC, "navPdc");
+    navPdc->setDisplayAggiungi(false);
+    navPdc->setDisplaySelTutti(false);
+    gridPdcC = makeGrid(picPDC, "gridPdcC");
+    gridPdcB = makeGrid(picPDC, "gridPdcB");
+    createSplitBars();
+
+    createCompanyCard();
+
+    // The hidden grid the prints fill.
+    gridStampa = makeGrid(host, "gridStampa");
+    gridStampa->hide();
+
+    cmbClienti = makeDropDown(host, "cmbClienti",
+                              {QStringLiteral("AN04_CODICE"), QStringLiteral("AN04_RAGSOC"),
+                               QStringLiteral("AN04_LOCALITA"), QStringLiteral("AN04_INDIRIZZO"),
+                               QStringLiteral("AN04_COUNTRY_AN00")},
+                              QStringLiteral("AN04_CODICE"));
+    cmbDestinazioni = makeDropDown(host, "cmbDestinazioni",
+                                   {QStringLiteral("AN01_CODE"), QStringLiteral("AN01_ZIPCODE"),
+                                    QStringLiteral("AN01_CITY"), QStringLiteral("AN01_ADDRESS"),
+                                    QStringLiteral("AN01_COUNTRY_AN00")},
+                                   QStringLiteral("AN01_CODE"));
+    cmbCountry =
+        makeDropDown(host, "cmbCountry", {QStringLiteral("AN00_CODE"), QStringLiteral("AN00_NAME")},
+                     QStringLiteral("AN00_CODE"));
+    cmbRotations = makeDropDown(
+        host, "cmbRotations", {QStringLiteral("MG00_ROTATION"), QStringLiteral("MG00_DESCRIPTION")},
+        QStringLiteral("MG00_ROTATION"));
+    cmbLatoDiCarico = makeDropDown(host, "cmbLatoDiCarico", {}, QString());
+    cmbLatoDiInizio = makeDropDown(host, "cmbLatoDiInizio", {}, QString());
+
+    cboColor = new ColorPicker(host);
+    cboColor->setObjectName(QStringLiteral("cboColor"));
+    cboColor->hide();
+    cboCal = new CalendarPopup(host);
+    cboCal->setObjectName(QStringLiteral("cboCal"));
+    cboCal->hide();
+
+    // The window opens on the containers.
+    BringToFront(picCamion);
+}
+
+void fMain::createResultToolbar() {
+    picOptimToolbar = new QWidget(picOptim);
+    picOptimToolbar->setObjectName(QStringLiteral("picOptimToolbar"));
+    picOptimToolbar->setAutoFillBackground(true);
+    picOptimToolbar->resize(600, 70);
+    const struct {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+    } buttons[] = {
+        {&btnOptimSalva, "btnOptimSalva", "Esporta"},
+        {&btnOptimApri, "btnOptimApri", "Importa"},
+        {&btnOptimCreaPDC, "btnOptimCreaPDC", "Crea PDC"},
+        {&btnOptimStampa, "btnOptimStampa", "Stampa lista carico"},
+    };
+    int left = 8;
+    for (const auto& design : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(design.caption), picOptimToolbar);
+        button->setObjectName(QString::fromLatin1(design.name));
+        button->setGeometry(left, 15, 130, 40);
+        left += 138;
+        *design.button = button;
+    }
+}
+
+void fMain::createSplitBars() {
+    // Design places: the result panel's upper grid 120 high, the load-plan
+    // list 315 wide and the plan's containers 131 high; bars 5 thick.
+    bckSeparator = new SplitBar(Qt::Horizontal, picOptim);
+    bckSeparator->setObjectName(QStringLiteral("bckSeparator"));
+    bckSeparator->resize(600, 5);
+    gridOptimCont->resize(600, 120);
+
+    bckSepPdc = new SplitBar(Qt::Vertical, picPDC);
+    bckSepPdc->setObjectName(QStringLiteral("bckSepPdc"));
+    bckSepPdc->setGeometry(315, 0, 5, 400);
+    bckSepPdcH = new SplitBar(Qt::Horizontal, picPDC);
+    bckSepPdcH->setObjectName(QStringLiteral("bckSepPdcH"));
+    bckSepPdcH->resize(400, 5);
+    gridPdcC->resize(400, 131);
+}
+
+void fMain::createCompanyCard() {
+    rqdPosAzienda = new QGroupBox(QStringLiteral("La tua azienda"), picPosAzienda);
+    rqdPosAzienda->setObjectName(QStringLiteral("rqdPosAzienda"));
+    const struct {
+        QLineEdit** box;
+        const char* name;
+        const char* caption;
+    } fields[] = {
+        {&txtDestRagSoc, "txtDestRagSoc", "Ragione sociale"},
+        {&txtDestContCog, "txtDestContCog", "Cognome referente"},
+        {&txtDestContNom, "txtDestContNom", "Nome referente"},
+        {&txtDestPIVA, "txtDestPIVA", "Partita IVA"},
+        {&txtDestCodFis, "txtDestCodFis", "Codice fiscale"},
+        {&txtDestInd, "txtDestInd", "Indirizzo"},
+        {&txtDestCap, "txtDestCap", "CAP"},
+        {&txtDestCity, "txtDestCity", "Località"},
+        {&txtDestCountry, "txtDestCountry", "Nazione"},
+        {&txtDestTel, "txtDestTel", "Telefono"},
+        {&txtDestFax, "txtDestFax", "Fax"},
+        {&txtDestCell, "txtDestCell", "Cellulare"},
+        {&txtDestEmail, "txtDestEmail", "Email"},
+        {&txtDestUrl, "txtDestUrl", "Sito web"},
+        {&txtDestLat, "txtDestLat", "Latitudine"},
+        {&txtDestLng, "txtDestLng", "Longitudine"},
+    };
+    // Two columns of captions and boxes left of the map, which starts at 440.
+    int top = 28;
+    for (const auto& field : fields) {
+        auto* caption = new QLabel(QString::fromUtf8(field.caption), rqdPosAzienda);
+        caption->setGeometry(12, top + 3, 130, 18);
+        auto* box = new QLineEdit(rqdPosAzienda);
+        box->setObjectName(QString::fromLatin1(field.name));
+        box->setGeometry(145, top, 280, 22);
+        *field.box = box;
+        top += 27;
+    }
+    auto* routeKind = new QGroupBox(QStringLiteral("Tipo di calcolo percorso"), rqdPosAzienda);
+    routeKind->setGeometry(12, top + 4, 413, 70);
+    optCalcoloPercorso[0] = new QRadioButton(
+        QStringLiteral("Considera l'ultima destinazione come punto finale del percorso"),
+        routeKind);
+    optCalcoloPercorso[0]->setObjectName(QStringLiteral("optCalcoloPercorso0"));
+    optCalcoloPercorso[0]->setGeometry(10, 20, 400, 20);
+    optCalcoloPercorso[1] = new QRadioButton(
+        QStringLiteral("Considera sempre il ritorno in sede come punto finale del percorso"),
+        routeKind);
+    optCalcoloPercorso[1]->setObjectName(QStringLiteral("optCalcoloPercorso1"));
+    optCalcoloPercorso[1]->setGeometry(10, 42, 400, 20);
+    optCalcoloPercorso[0]->setChecked(true);
+
+    picLogoAzienda = new QLabel(rqdPosAzienda);
+    picLogoAzienda->setObjectName(QStringLiteral("picLogoAzienda"));
+    picLogoAzienda->setGeometry(12, top + 84, 413, 120);
+    picLogoAzienda->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void fMain::connectWindowEvents() {
+    connect(CmdBars, &CommandBars::execute, this, &fMain::CmdBars_Execute);
+    connect(CmdBars, &CommandBars::controlNotify, this, [this] { CmdBars_ControlNotify(); });
+    connect(CmdBars, &CommandBars::controlSelected, this, &fMain::CmdBars_ControlSelected);
+    connect(CmdBars, &CommandBars::resizeClient, this, &fMain::CmdBars_ResizeClient);
+    connect(cboColor, &ColorPicker::clicked, this, &fMain::cboColor_Click);
+    connect(TSK, &TaskDialog::buttonClicked, this, &fMain::TSK_ButtonClicked);
+    connect(bckSeparator, &SplitBar::mouseMove, this, &fMain::bckSeparator_MouseMove);
+    connect(bckSeparator, &SplitBar::mouseUp, this, &fMain::bckSeparator_MouseUp);
+    connect(bckSepPdc, &SplitBar::mouseMove, this, &fMain::bckSepPdc_MouseMove);
+    connect(bckSepPdc, &SplitBar::mouseUp, this, &fMain::bckSepPdc_MouseUp);
+    connect(bckSepPdcH, &SplitBar::mouseMove, this, &fMain::bckSepPdcH_MouseMove);
+    connect(bckSepPdcH, &SplitBar::mouseUp, this, &fMain::bckSepPdcH_MouseUp);
+}

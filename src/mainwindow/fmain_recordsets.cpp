@@ -1,0 +1,275 @@
+// The sixteen recordsets of the window: opened on the connection each table
+// is served by, bound to their grids and drop-down lists, with the first
+// load plan's and the first result container's details as initial filters;
+// the company card filled from the company row.
+#include "mainwindow/fmain.h"
+
+#include "platform/commandbars/commandbarcontrol.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/dropdowngrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "services/apperror.h"
+#include "services/bfunction.h"
+#include "services/cfunction.h"
+#include "services/procedure.h"
+#include "services/systemcolours.h"
+#include "startup/bmain.h"
+#include "startup/fsplash.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+
+namespace {
+
+// The connection of a master table: exactly 1 is the local database, any
+// other value the default one.
+std::shared_ptr<jet::Connection> byChoice(qint16 choice) {
+    return choice == 1 ? bMain::cnLocale : bMain::cnDati;
+}
+
+QString fieldText(jet::Recordset& recordset, const char* field) {
+    return recordset.Fields(QString::fromLatin1(field)).Value().toString();
+}
+
+void presentAsCheckBox(DataGrid* grid, int column) {
+    if (DataGridColumn* c = grid->column(column))
+        c->setPresentation(DataGridColumn::CheckBox);
+}
+
+} // namespace
+
+std::shared_ptr<jet::Connection> fMain::ConnectionOf(const jet::Recordset* recordset) const {
+    const auto found = m_slotConnections.find(recordset);
+    return found == m_slotConnections.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<jet::Recordset> fMain::openSlot(const QString& source,
+                                                const std::shared_ptr<jet::Connection>& connection,
+                                                void (fMain::*moveComplete)()) {
+    if (!connection)
+        throw AppError(QStringLiteral("Operation is not allowed when the object is closed."));
+    auto recordset = std::make_shared<jet::Recordset>();
+    if (moveComplete) {
+        // The handlers ignore their own failures: a move raised while a
+        // master is open and its detail still the previous object is harmless.
+        connect(recordset.get(), &jet::Recordset::MoveComplete, this,
+                [this, moveComplete] { (this->*moveComplete)(); });
+    }
+    recordset->Open(source, *connection);
+    m_slotConnections[recordset.get()] = connection;
+    return recordset;
+}
+
+// Puts the new recordset into its slot and binds the controls to it before
+// the previous one is released, so no control ever shows a freed recordset.
+template <class... Controls>
+void fMain::replaceSlot(std::shared_ptr<jet::Recordset>& slot,
+                        const std::shared_ptr<jet::Recordset>& fresh, Controls*... controls) {
+    std::shared_ptr<jet::Recordset> previous = slot;
+    slot = fresh;
+    (controls->setDataSource(fresh.get()), ...);
+    if (previous)
+        m_slotConnections.erase(previous.get());
+    previous.reset();
+}
+
+void fMain::InizialieRecordset() {
+    Procedure proc(QStringLiteral("fMain.InizialieRecordset"));
+    const bool opened = proc.run([&] {
+        proc.at(1000);
+        bCaricamentoRecordset = true;
+        sPaginaCorrente = QStringLiteral("ID_CAMION");
+        proc.at(1005);
+        const QColor buttonFace = SystemColours::colour(15);
+        for (DataGrid* grid :
+             {gridCamion, gridArticoli, gridPallet, gridProvince, gridClienti, gridCountry,
+              gridColor, gridOptim, gridOptimCont, gridPdc, gridPdcC, gridPdcB})
+            grid->setSurfaceColor(buttonFace);
+
+        proc.at(1010);
+        auto company = openSlot(QStringLiteral("select * from [AN05_AZIENDE] WHERE AN05_CODE = 1"),
+                                bMain::cnDati, nullptr);
+        if (company->BOF() && company->EOF_()) {
+            company->AddNew();
+            company->Fields(QStringLiteral("AN05_CODE")).setValue(qint16(1));
+            company->Update();
+        }
+        replaceSlot(rstAziende, company);
+        proc.at(1015);
+        fillCompanyCard();
+        fSplash::SetProgress(53);
+
+        proc.at(1020);
+        replaceSlot(rstContainers,
+                    openSlot(QStringLiteral("select * from [MG01_CONTAINERS]"),
+                             byChoice(bMain::nDatabaseContainer),
+                             &fMain::rstContainers_MoveComplete),
+                    gridCamion);
+        presentAsCheckBox(gridCamion, 1);
+        fSplash::SetProgress(56);
+        proc.at(1025);
+        replaceSlot(rstBoxes,
+                    openSlot(QStringLiteral("select * from [MG02_BOXES]"),
+                             byChoice(bMain::nDatabasePallet), &fMain::rstBoxes_MoveComplete),
+                    gridPallet);
+        presentAsCheckBox(gridPallet, 1);
+        presentAsCheckBox(gridPallet, 11);
+        fSplash::SetProgress(60);
+        proc.at(1030);
+        replaceSlot(rstArticoli,
+                    openSlot(QStringLiteral("select * from [MG03_GOODS]"),
+                             byChoice(bMain::nDatabaseArticoli), &fMain::rstArticoli_MoveComplete),
+                    gridArticoli);
+        fSplash::SetProgress(63);
+        proc.at(1035);
+        replaceSlot(
+            rstRotations,
+            openSlot(QStringLiteral("select * from [MG00_ROTATIONS]"), bMain::cnLocale, nullptr),
+            cmbRotations);
+        fSplash::SetProgress(66);
+        proc.at(1040);
+        replaceSlot(rstProvince,
+                    openSlot(QStringLiteral("select * from [AN01_DESTINATIONS]"), bMain::cnDati,
+                             &fMain::rstProvince_MoveComplete),
+                    gridProvince, cmbDestinazioni);
+        fSplash::SetProgress(70);
+        proc.at(1045);
+        replaceSlot(rstCountry,
+                    openSlot(QStringLiteral("select * from [AN00_COUNTRIES] order by AN00_NAME"),
+                             bMain::cnDati, &fMain::rstCountry_MoveComplete),
+                    gridCountry);
+        presentAsCheckBox(gridCountry, 2);
+        cmbCountry->setDataSource(rstCountry.get());
+        fSplash::SetProgress(73);
+        proc.at(1050);
+        replaceSlot(rstColor,
+                    openSlot(QStringLiteral("select * from [AN03_COLORDEFAULT] order by AN03_POS"),
+                             bMain::cnLocale, &fMain::rstColor_MoveComplete),
+                    gridColor);
+        fSplash::SetProgress(76);
+        proc.at(1055);
+        replaceSlot(rstClienti,
+                    openSlot(QStringLiteral("select * from [AN04_CLIENTI]"), bMain::cnDati,
+                             &fMain::rstClienti_MoveComplete),
+                    gridClienti, cmbClienti);
+        fSplash::SetProgress(80);
+        proc.at(1060);
+        replaceSlot(
+            rstLatoDiCarico,
+            openSlot(QStringLiteral("select * from [MG05_OPENSIDES]"), bMain::cnLocale, nullptr),
+            cmbLatoDiCarico);
+        fSplash::SetProgress(84);
+        proc.at(1065);
+        replaceSlot(
+            rstLatoDiInizio,
+            openSlot(QStringLiteral("select * from [MG06_INTISIDE]"), bMain::cnLocale, nullptr),
+            cmbLatoDiInizio);
+        fSplash::SetProgress(88);
+
+        proc.at(1070);
+        InizialieRecordsetOptim();
+        fSplash::SetProgress(94);
+
+        proc.at(1075);
+        replaceSlot(
+            rstPdc,
+            openSlot(
+                QStringLiteral("select * from [PC01_HEAD] order by PC01_ANNO desc, PC01_NUM desc"),
+                bMain::cnDati, &fMain::rstPdc_MoveComplete),
+            gridPdc);
+        proc.at(1080);
+        auto containers =
+            openSlot(QStringLiteral("select * from [PC02_CONTAINERS] order by PC02_CONTCOUNT ASC"),
+                     bMain::cnDati, &fMain::rstPdcC_MoveComplete);
+        if (!containers->BOF() && !containers->EOF_())
+            containers->setFilter(QStringLiteral(" PC02_ID_PC01 = ") +
+                                  fieldText(*rstPdc, "PC01_ID"));
+        replaceSlot(rstPdcC, containers, gridPdcC);
+        proc.at(1085);
+        auto boxes = openSlot(QStringLiteral("select * from [PC03_BOXES] order by PC03_ORDER asc"),
+                              bMain::cnDati, nullptr);
+        if (!boxes->BOF() && !boxes->EOF_())
+            boxes->setFilter(QStringLiteral(" PC03_ID_PC01 = ") + fieldText(*rstPdc, "PC01_ID") +
+                             QStringLiteral(" and PC03_ID_PC02 = ") +
+                             fieldText(*rstPdcC, "PC02_ID"));
+        replaceSlot(rstPdcB, boxes, gridPdcB);
+        fSplash::SetProgress(95);
+        fSplash::SetProgress(96);
+
+        proc.at(1090);
+        bMain::nContatoreOptim = bMain::oFunction->GetLastContatore(*bMain::cnLocale);
+        proc.at(1095);
+        // Without a ribbon there is no button to check.
+        if (CommandBarControl* containersButton = CmdBars->findControl(0, 1021))
+            containersButton->setChecked(true);
+        fSplash::SetProgress(100);
+    });
+    // A failed opening must not leave the save of pending edits switched
+    // off for the rest of the run; the save then skips the recordsets whose
+    // connection is gone.
+    bCaricamentoRecordset = false;
+    Q_UNUSED(opened);
+}
+
+void fMain::InizialieRecordsetOptim() {
+    Procedure proc(QStringLiteral("fMain.InizialieRecordsetOptim"));
+    proc.run([&] {
+        proc.at(1000);
+        replaceSlot(
+            rstOptimCont,
+            openSlot(QStringLiteral("select * from [MG07_OPTIM_CONT] order by MG07_CONTCOUNT asc"),
+                     bMain::cnTemp, &fMain::rstOptimCont_MoveComplete),
+            gridOptimCont);
+        proc.at(1005);
+        auto placed = openSlot(
+            QStringLiteral(
+                "select * from [MG04_OPTIMIZED] order by MG04_CONTNUM asc, MG04_ORDER asc"),
+            bMain::cnTemp, &fMain::rstOptim_MoveComplete);
+        if (!placed->BOF() && !placed->EOF_())
+            placed->setFilter(QStringLiteral(" MG04_CONTID_MG01 = ") +
+                              fieldText(*rstOptimCont, "MG07_CONTID_MG01") +
+                              QStringLiteral(" and MG04_CONTNUM = ") +
+                              fieldText(*rstOptimCont, "MG07_CONTNUM") +
+                              QStringLiteral(" and MG04_CONTCOUNT = ") +
+                              fieldText(*rstOptimCont, "MG07_CONTCOUNT"));
+        replaceSlot(rstOptim, placed, gridOptim);
+    });
+}
+
+void fMain::fillCompanyCard() {
+    const struct {
+        const char* field;
+        QLineEdit* box;
+    } card[] = {
+        {"AN05_RAGSOC", txtDestRagSoc},
+        {"AN05_COGNOME", txtDestContCog},
+        {"AN05_NOME", txtDestContNom},
+        {"AN05_PIVA", txtDestPIVA},
+        {"AN05_CODFISC", txtDestCodFis},
+        {"AN05_CAP", txtDestCap},
+        {"AN05_LOCALITA", txtDestCity},
+        {"AN05_INDIRIZZO", txtDestInd},
+        {"AN05_COUNTRY_AN00", txtDestCountry},
+        {"AN05_URL", txtDestUrl},
+        {"AN05_EMAIL", txtDestEmail},
+        {"AN05_TEL", txtDestTel},
+        {"AN05_FAX", txtDestFax},
+        {"AN05_CELL", txtDestCell},
+        {"AN05_LAT", txtDestLat},
+        {"AN05_LNG", txtDestLng},
+    };
+    for (const auto& entry : card) {
+        const QVariant value =
+            bFunction::NVL(rstAziende->Fields(QString::fromLatin1(entry.field)), QString());
+        // Numbers show as a text box shows them, in the program's locale.
+        entry.box->setText(value.typeId() == QMetaType::Double
+                               ? QLocale().toString(value.toDouble())
+                               : value.toString());
+    }
+    const QVariant kind =
+        bFunction::NVL(rstAziende->Fields(QStringLiteral("AN05_TIPOPERCORSO")), 0);
+    optCalcoloPercorso[kind.toDouble() == 0 ? 0 : 1]->setChecked(true);
+}

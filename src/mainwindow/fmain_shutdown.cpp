@@ -1,0 +1,83 @@
+// Closing the main window ends the program: the pending grid edits are saved
+// (a failed save asks first), the database choice, the window's settings
+// and the command-bar layout are stored, the window's references and the
+// service objects are released and the program ends.
+#include "mainwindow/fmain.h"
+
+#include "platform/dialogs/taskdialog.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/dropdowngrid.h"
+#include "platform/jet/recordset.h"
+#include "services/cfunction.h"
+#include "services/procedure.h"
+#include "services/resumenext.h"
+#include "startup/apptitle.h"
+#include "startup/bmain.h"
+#include "startup/cregistry.h"
+#include "startup/csetting.h"
+
+#include <QCoreApplication>
+
+bool fMain::saveBeforeClosing() {
+    const bool saved = m_closeSaved ? !m_closeSaveFailed : AggiornaTuttiRecordset();
+    if (saved)
+        return true;
+    // A dialog of its own: the window's TSK would carry out a pending
+    // delete confirmation on Yes.
+    TaskDialog question;
+    question.setWindowTitle(QStringLiteral("Attenzione"));
+    question.setMainInstruction(QStringLiteral("Modifiche non salvate."));
+    question.setContent(QStringLiteral("Alcune modifiche delle griglie non sono state salvate e "
+                                       "andranno perse.\r\n\r\nChiudere comunque il programma?"));
+    question.setFooter(AppTitle::title());
+    question.setOwner(this);
+    question.setMainIcon(TaskDialog::QuestionIcon);
+    question.setCommonButtons(TaskDialog::YesButton | TaskDialog::NoButton);
+    return question.showDialog() == TaskDialog::YesButton;
+}
+
+void fMain::Form_Unload() {
+    Procedure proc(QStringLiteral("fMain.Form_Unload"));
+    proc.run([&] {
+        proc.at(1000);
+        SaveComboDatabaseChoose();
+        proc.at(1005);
+        if (bMain::oSetting) {
+            bMain::oSetting->SaveAllFormSetting(this);
+            proc.at(1010);
+            bMain::oSetting->SaveSettingCommandBars(this);
+        }
+    });
+    Form_Terminate();
+}
+
+void fMain::Form_Terminate() {
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    ResumeNext skip;
+    skip.step([&] { stBar = nullptr; });
+    skip.step([&] { prgPane = nullptr; });
+    skip.step([&] { colsFiltro = nullptr; });
+    // The controls let go of the recordsets before these are released.
+    skip.step([&] {
+        for (DataGrid* grid :
+             {gridCamion, gridPallet, gridArticoli, gridClienti, gridProvince, gridCountry,
+              gridColor, gridOptimCont, gridOptim, gridPdc, gridPdcC, gridPdcB})
+            grid->setDataSource(nullptr);
+        for (DropDownGrid* list : {cmbClienti, cmbCountry, cmbDestinazioni, cmbLatoDiCarico,
+                                   cmbLatoDiInizio, cmbRotations})
+            list->setDataSource(nullptr);
+    });
+    for (std::shared_ptr<jet::Recordset>* slot :
+         {&rstAziende, &rstContainers, &rstBoxes, &rstArticoli, &rstProvince, &rstCountry,
+          &rstColor, &rstClienti, &rstOptim, &rstOptimCont, &rstRotations, &rstLatoDiCarico,
+          &rstLatoDiInizio, &rstPdc, &rstPdcB, &rstPdcC})
+        skip.step([&] { slot->reset(); });
+    m_slotConnections.clear();
+    skip.step([&] { bMain::oSetting.reset(); });
+    skip.step([&] { bMain::oFunction.reset(); });
+    skip.step([&] { bMain::oRegistry.reset(); });
+    // The connections end with the process, never closed here.
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,346 @@
+// The main window from opening to closing: the status bar, a ribbon file
+// that cannot be read, the database choice kept across a restart, the
+// pending edits saved on close, the help viewer and the about box.
+#include "mainwindowfixture.h"
+
+#include "mainwindow/databasechoicefile.h"
+#include "mainwindow/fhelp.h"
+#include "mainwindow/finfosu.h"
+#include "platform/commandbars/statusbar.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "platform/grid/datagrid.h"
+#include "services/filereplace.h"
+#include "startup/fsplash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <QTimer>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Closes the modal window that the next command opens.
+void closeNextModal() {
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+class WindowTest : public MainWindowFixture {
+protected:
+    // Closes the window and starts the program again on the same folders.
+    void restart() {
+        window->close();
+        useFolders(m_base);
+        ASSERT_TRUE(bMain::Main());
+        window = fMain::Existing();
+        ASSERT_NE(window, nullptr);
+    }
+
+    QString choiceFile() const { return dataFolder() + "LayoutDataChoose.dll"; }
+};
+
+TEST_F(WindowTest, TheStatusBarHasItsPanesInOrder) {
+    StatusBar* bar = window->stBar;
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        int id;
+        const char* text;
+        int width;
+    } panes[] = {
+        {0, "", 50},        {1, "Database Locale", 130}, {2, "", 30},         {103, "", 150},
+        {4, "", 10},        {5, "Nessun percorso", 230}, {59137, nullptr, 0}, {59138, nullptr, 0},
+        {59139, nullptr, 0}};
+    ASSERT_EQ(bar->paneCount(), 9);
+    for (int index = 0; index < 9; ++index) {
+        SCOPED_TRACE(index);
+        StatusBarPane* pane = bar->pane(index);
+        EXPECT_EQ(pane->id(), panes[index].id);
+        if (panes[index].text) {
+            EXPECT_EQ(pane->text(), QString::fromUtf8(panes[index].text));
+            EXPECT_EQ(pane->paneWidth(), panes[index].width);
+        }
+    }
+    EXPECT_EQ(window->prgPane, bar->pane(3));
+    EXPECT_EQ(bar->pane(1)->tipText(), bMain::sDbLocale);
+    EXPECT_EQ(bar->pane(1)->iconId(), 1074);
+    EXPECT_EQ(bar->pane(5)->iconId(), 1084);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // The splash window was taken through every step up to 100.
+    EXPECT_EQ(fSplash::ProgressTrail().last(), 100);
+}
+
+TEST_F(WindowTest, TheWindowOpensOnTheContainersWithTheFirstTabAndEveryGridBound) {
+    EXPECT_EQ(window->PanelInFront(), window->picCamion);
+    EXPECT_EQ(checkedPanelButtons(), QList<int>{1021});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brimlo Desk"));
+    for (DataGrid* grid :
+         {window->gridCamion, window->gridPallet, window->gridArticoli, window->gridClienti,
+          window->gridProvince, window->gridCountry, window->gridColor, window->gridOptimCont,
+          window->gridOptim, window->gridPdc, window->gridPdcC, window->gridPdcB}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        EXPECT_NE(grid->dataSource(), nullptr);
+        EXPECT_GT(grid->columnCount(), 0);
+        EXPECT_EQ(grid->rowHeight(), 20);
+    }
+    EXPECT_EQ(window->gridColor->rowCountShown(), 12);
+    EXPECT_FALSE(window->bCaricamentoRecordset);
+}
+
+class SharedDatabaseTest : public WindowTest {
+protected:
+    void prepare() override {
+        ASSERT_TRUE(QFile::copy(dataFolder() + "BrimloData.mdb", path("shared.mdb")));
+        writeFile(dataFolder() + "Layout3D.dll", path("shared.mdb").toUtf8() + "\r\n");
+    }
+};
+
+TEST_F(SharedDatabaseTest, TheDatabasePaneNamesTheSharedFile) {
+    StatusBarPane* pane = window->stBar->pane(1);
+    EXPECT_EQ(pane->text(), QStringLiteral("Database Condiviso"));
+    EXPECT_EQ(pane->tipText(), path("shared.mdb"));
+    EXPECT_EQ(pane->iconId(), 1075);
+}
+
+TEST_F(SharedDatabaseTest, TheDatabaseChoiceSurvivesACloseAndARestart) {
+    // Articles start on the default (shared) database, the others local.
+    EXPECT_EQ(window->ConnectionOf(window->rstContainers.get()), bMain::cnLocale);
+    EXPECT_EQ(window->ConnectionOf(window->rstArticoli.get()), bMain::cnDati);
+
+    control("ID_DATABASECONTAINER")->setListIndex(2);
+    control("ID_DATABASEARTICOLI")->setListIndex(1);
+    execute("ID_DATABASECONTAINER");
+    EXPECT_EQ(readAll(choiceFile()),
+              QByteArray("Container...: 2\r\nPallet......: 1\r\nArticoli....: 1\r\n"));
+    // The open recordsets keep their connection until the next opening.
+    EXPECT_EQ(window->ConnectionOf(window->rstContainers.get()), bMain::cnLocale);
+
+    restart();
+    EXPECT_EQ(bMain::nDbCondiviso, 1);
+    EXPECT_EQ(window->ConnectionOf(window->rstContainers.get()), bMain::cnDati);
+    EXPECT_EQ(window->ConnectionOf(window->rstArticoli.get()), bMain::cnLocale);
+    EXPECT_EQ(control("ID_DATABASECONTAINER")->listIndex(), 2);
+    EXPECT_EQ(control("ID_DATABASEARTICOLI")->listIndex(), 1);
+    // A close without any change keeps the stored choice.
+    restart();
+    EXPECT_EQ(readAll(choiceFile()),
+              QByteArray("Container...: 2\r\nPallet......: 1\r\nArticoli....: 1\r\n"));
+}
+
+TEST_F(WindowTest, TheDatabaseChoiceSurvivesACloseAndARestartInLocalMode) {
+    control("ID_DATABASEPALLET")->setListIndex(2);
+    window->sAzioneConferma = QStringLiteral("SVUOTA_PALLET");
+    execute("ID_DATABASEPALLET");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Riavviare Brimlo Desk."));
+    EXPECT_EQ(dialogs.shown[0].content,
+              QStringLiteral("Hai modificato la scelta della tipologia del database.\r\n\r\n"
+                             "Ti consigliamo di riavviare il programma per rendere effettive le "
+                             "modifiche apportate."));
+    EXPECT_TRUE(window->sAzioneConferma.isEmpty());
+    EXPECT_EQ(bMain::nDatabasePallet, 2);
+    EXPECT_EQ(readAll(choiceFile()).size(), 51);
+
+    restart();
+    EXPECT_EQ(bMain::nDatabasePallet, 2);
+    EXPECT_EQ(window->ConnectionOf(window->rstBoxes.get()), bMain::cnDati);
+    EXPECT_EQ(control("ID_DATABASEPALLET")->listIndex(), 2);
+}
+
+TEST_F(WindowTest, AComboWithoutAChoiceStoresZeroWhichOpensTheDefaultDatabase) {
+    control("ID_DATABASECONTAINER")->setListIndex(0);
+    execute("ID_DATABASECONTAINER");
+    EXPECT_TRUE(readAll(choiceFile()).startsWith("Container...: 0\r\n"));
+    restart();
+    EXPECT_EQ(bMain::nDatabaseContainer, 0);
+    EXPECT_EQ(window->ConnectionOf(window->rstContainers.get()), bMain::cnDati);
+    EXPECT_EQ(control("ID_DATABASECONTAINER")->listIndex(), 0);
+}
+
+TEST_F(WindowTest, AChoiceThatCannotBeWrittenChangesNeitherFileNorChoice) {
+    writeFile(choiceFile(), DatabaseChoiceFile::text(1, 1, 2));
+    // A folder where the temporary file should go makes the write fail.
+    const QString blocker = FileReplace::besideTarget(choiceFile(), QStringLiteral("choice"));
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    control("ID_DATABASECONTAINER")->setListIndex(2);
+    execute("ID_DATABASECONTAINER");
+    EXPECT_EQ(readAll(choiceFile()), DatabaseChoiceFile::text(1, 1, 2));
+    EXPECT_EQ(bMain::nDatabaseContainer, 1);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].content.contains("LayoutDataChoose.dll"));
+    EXPECT_TRUE(dialogs.shown[1].content.contains("Routine: fMain.SaveComboDatabaseChoose()"));
+}
+
+TEST_F(WindowTest, TheChoiceFileHoldsThreeLabelledLines) {
+    const struct {
+        qint16 c, p, a;
+        const char* text;
+    } cases[] = {
+        {1, 1, 2, "Container...: 1\r\nPallet......: 1\r\nArticoli....: 2\r\n"},
+        {0, 2, -1, "Container...: 0\r\nPallet......: 2\r\nArticoli....: -1\r\n"},
+        {12, 1, 1, "Container...: 12\r\nPallet......: 1\r\nArticoli....: 1\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DatabaseChoiceFile::text(c.c, c.p, c.a), QByteArray(c.text));
+}
+
+TEST_F(WindowTest, ClosingTheWindowSavesThePendingGridEdits) {
+    window->rstColor->MoveFirst();
+    window->rstColor->Fields(QStringLiteral("AN03_COLOR")).setValue(4242);
+    const auto connection = bMain::cnLocale;
+    window->close();
+    auto rs = connection->Execute(
+        QStringLiteral("select count(*) as N from AN03_COLORDEFAULT where AN03_COLOR = 4242"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("N")).Value().toInt(), 1);
+}
+
+TEST_F(WindowTest, AFailedSaveOnCloseAsksAndNoKeepsTheWindowOpen) {
+    for (int answer : {int(TaskDialog::NoButton), int(TaskDialog::YesButton)}) {
+        SCOPED_TRACE(answer);
+        DialogRecorder asked(answer);
+        window->rstContainers->MoveFirst();
+        window->rstContainers->Fields(QStringLiteral("MG01_NAME"))
+            .setValue(QStringLiteral("Bilico"));
+        window->close();
+        ASSERT_EQ(asked.shown.size(), 2);
+        EXPECT_EQ(asked.shown[1].mainInstruction, QStringLiteral("Modifiche non salvate."));
+        EXPECT_EQ(window->isVisible(), answer == TaskDialog::NoButton);
+        if (answer == TaskDialog::NoButton)
+            window->rstContainers->CancelUpdate();
+    }
+}
+
+TEST_F(WindowTest, AFailedOpeningLeavesTheSaveOfTheLiveRecordsetsOn) {
+    bMain::cnDati->Close();
+    window->InizialieRecordset();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].content.contains("Routine: fMain.InizialieRecordset()"));
+    EXPECT_FALSE(window->bCaricamentoRecordset);
+    // Recordsets left on the closed connection are skipped without a report;
+    // those on a live one are still saved.
+    window->rstColor->MoveFirst();
+    window->rstColor->Fields(QStringLiteral("AN03_COLOR")).setValue(777);
+    EXPECT_TRUE(window->AggiornaTuttiRecordset());
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    auto rs = bMain::cnLocale->Execute(
+        QStringLiteral("select count(*) as N from AN03_COLORDEFAULT where AN03_COLOR = 777"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("N")).Value().toInt(), 1);
+}
+
+TEST_F(WindowTest, TheResultRecordsetsAreNotSavedBeforeACommand) {
+    bMain::cnTemp->Execute(QStringLiteral(
+        "INSERT INTO MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNUM, MG07_CONTCOUNT) "
+        "VALUES (1, 1, 1)"));
+    bMain::cnTemp->Execute(
+        QStringLiteral("INSERT INTO MG04_OPTIMIZED (MG04_BOXCODE, MG04_CONTID_MG01, MG04_CONTNUM, "
+                       "MG04_CONTCOUNT, MG04_ORDER) VALUES ('P1', 1, 1, 1, 1)"));
+    window->InizialieRecordsetOptim();
+    window->rstOptim->Fields(QStringLiteral("MG04_BOXCODE")).setValue(QStringLiteral("P9"));
+    window->bCaricamentoRecordset = false;
+    EXPECT_TRUE(window->AggiornaTuttiRecordset());
+    auto rs = bMain::cnTemp->Execute(QStringLiteral("select MG04_BOXCODE from MG04_OPTIMIZED"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG04_BOXCODE")).Value().toString(), QStringLiteral("P1"));
+    // While the recordsets are being opened nothing is saved at all.
+    window->rstColor->Fields(QStringLiteral("AN03_COLOR")).setValue(31337);
+    window->bCaricamentoRecordset = true;
+    EXPECT_TRUE(window->AggiornaTuttiRecordset());
+    window->bCaricamentoRecordset = false;
+    rs = bMain::cnLocale->Execute(
+        QStringLiteral("select count(*) as N from AN03_COLORDEFAULT where AN03_COLOR = 31337"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("N")).Value().toInt(), 0);
+    window->rstColor->CancelUpdate();
+    window->rstOptim->CancelUpdate();
+}
+
+TEST_F(WindowTest, HelpOpensThePageOfThePanelOnViewWithTheTopicMenu) {
+    const struct {
+        const char* panel;
+        const char* page;
+    } cases[] = {{"ID_COMPANY", "Pallet.htm"},
+                 {"ID_CLIENTI", "Clienti.htm"},
+                 {"ID_CAMION", "Container.htm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        execute(QString::fromLatin1(c.panel));
+        closeNextModal();
+        execute("ID_HELP");
+        auto* help = window->findChild<fHelp*>();
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->windowTitle(), QStringLiteral("Guida"));
+        EXPECT_EQ(help->currentPage(), bMain::sPathHelp + QString::fromLatin1(c.page));
+        EXPECT_TRUE(help->pageFound());
+        EXPECT_FALSE(help->menuBar()->isHidden());
+        EXPECT_TRUE(help->webHelp->toPlainText().size() > 100);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(WindowTest, AMissingHelpPageShowsNotFoundInsideTheViewer) {
+    QFile::remove(bMain::sPathHelp + "Nazioni.htm");
+    execute("ID_NAZIONI");
+    closeNextModal();
+    execute("ID_HELP");
+    auto* help = window->findChild<fHelp*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->pageFound());
+    EXPECT_TRUE(help->webHelp->toPlainText().contains("Pagina non trovata"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(WindowTest, EveryTopicOfTheHelpMenuHasItsPage) {
+    fHelp help;
+    for (const fHelp::Topic& topic : fHelp::kTopics) {
+        SCOPED_TRACE(topic.page);
+        help.findChild<QAction*>(QString::fromLatin1(topic.name))->trigger();
+        EXPECT_TRUE(help.pageFound());
+        EXPECT_EQ(help.currentPage(), bMain::sPathHelp + QString::fromLatin1(topic.page));
+    }
+}
+
+TEST_F(WindowTest, TheAboutBoxShowsTheVersionWithTwoMinorDigits) {
+    const struct {
+        int major, minor;
+        const char* text;
+    } cases[] = {{4, 5, "4.05"}, {4, 12, "4.12"}, {4, 0, "4.00"}, {1, 117, "1.17"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(fInfoSu::VersionText(c.major, c.minor), QString::fromLatin1(c.text));
+    closeNextModal();
+    execute("ID_INFO");
+    auto* about = window->findChild<fInfoSu*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->lblVersion->text(), fInfoSu::VersionText(1, 17));
+    EXPECT_FALSE(about->Link->isHidden());
+    EXPECT_TRUE(about->lblTitleApp->isHidden());
+}
+
+class BrokenRibbonTest : public WindowTest {
+protected:
+    void prepare() override {
+        writeFile(dataFolder() + "Layout.dll", "<commandbars version=\"1\"><ribbon><tab");
+    }
+};
+
+TEST_F(BrokenRibbonTest, TheWindowStillOpensWithItsStatusBarAndNamesTheFile) {
+    ASSERT_GE(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].content.contains("Layout.dll"));
+    EXPECT_TRUE(dialogs.shown[0].content.contains("Routine: fMain.Form_Initialize()"));
+    ASSERT_NE(window->stBar, nullptr);
+    EXPECT_EQ(window->stBar->paneCount(), 9);
+    EXPECT_EQ(window->stBar->pane(5)->text(), QStringLiteral("Nessun percorso"));
+    EXPECT_EQ(window->PanelInFront(), window->picCamion);
+    // Without combos the close stores nothing over the choice file.
+    writeFile(choiceFile(), DatabaseChoiceFile::text(2, 2, 1));
+    window->close();
+    EXPECT_EQ(readAll(choiceFile()), DatabaseChoiceFile::text(2, 2, 1));
+}
+
+} // namespace
