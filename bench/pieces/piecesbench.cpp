@@ -45,8 +45,8 @@ public:
     void InizialieRecordset() override {}
     void InizialieRecordsetOptim() override {}
     void showContainersPanel() override {}
-    jet::Recordset* rstContainers() override { return nullptr; }
-    jet::Recordset* rstBoxes() override { return nullptr; }
+    jet::Recordset* containersRecordset() override { return nullptr; }
+    jet::Recordset* boxesRecordset() override { return nullptr; }
     qint16 colorCurrPos() override { return pos; }
     qint32 colorCurrVal() override { return val; }
     void setColorCurrPos(qint16 p) override { pos = p; }

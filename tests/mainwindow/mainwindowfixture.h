@@ -16,7 +16,7 @@ class MainWindowFixture : public StartupFixture {
 protected:
     void SetUp() override {
         StartupFixture::SetUp();
-        install(dataFolder());
+        install(dataFolder(applicationTitle()));
         prepare();
         ASSERT_TRUE(bMain::Main());
         window = fMain::Existing();
@@ -31,6 +31,8 @@ protected:
 
     // Runs before start-up: files a case writes into the data folder.
     virtual void prepare() {}
+    // The title the program will run under, which names its data folder.
+    virtual QString applicationTitle() const { return QStringLiteral("Brimlo Desk"); }
 
     // The ribbon control with the key (and the type, when given).
     CommandBarControl* control(const QString& key, int type = 0) const {
