@@ -1,0 +1,173 @@
+// f3D: the window settings kept per user in the registry section
+// "Software\OrvantoWorks\<title>\Setting_<form name>" — window state, normal
+// placement in twips and the mouse-help panel flag, all as text values.
+#include "viewer3d/f3d.h"
+
+#include "services/apperror.h"
+#include "services/procedure.h"
+#include "startup/bmain.h"
+#include "startup/cregistry.h"
+#include "startup/csetting.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+
+namespace {
+
+cRegistry& registryAt(const QWidget* frm) {
+    if (!bMain::oRegistry)
+        throw AppError(QStringLiteral("Object variable or With block variable not set"));
+    cRegistry& reg = *bMain::oRegistry;
+    reg.setClassKey(cRegistry::HKEY_CURRENT_USER);
+    reg.setSectionKey(cSetting::SectionKey(frm));
+    reg.setValueType(cRegistry::REG_SZ);
+    return reg;
+}
+
+void write(cRegistry& reg, const char* name, qint64 value) {
+    reg.setValueKey(QString::fromLatin1(name));
+    reg.setValue(QString::number(value));
+}
+
+// The stored number, or `missing` when there is none; a stored text that is
+// no number is a type mismatch.
+double read(cRegistry& reg, const char* name, double missing) {
+    reg.setValueKey(QString::fromLatin1(name));
+    const QVariant stored = reg.Value();
+    if (!stored.isValid() || stored.isNull())
+        return missing;
+    bool ok = false;
+    const double value = QLocale().toDouble(stored.toString().trimmed(), &ok);
+    if (!ok)
+        throw AppError(QStringLiteral("Type mismatch"));
+    return value;
+}
+
+int stateOf(const QWidget* frm) {
+    const Qt::WindowStates s = frm->windowState();
+    if (s & Qt::WindowMinimized)
+        return 1;
+    return (s & Qt::WindowMaximized) ? 2 : 0;
+}
+
+Qt::WindowStates windowStateOf(int state) {
+    switch (state) {
+    case 1:
+        return Qt::WindowMinimized;
+    case 2:
+        return Qt::WindowMaximized;
+    default:
+        return Qt::WindowNoState;
+    }
+}
+
+// The outer placement of the normal window. While the window is hidden and
+// maximised it is set as the one it returns to when restored.
+void setPlacement(QWidget* frm, const QRect& outer) {
+    const Qt::WindowStates state = frm->windowState();
+    const bool hiddenAndNotNormal =
+        !frm->isVisible() && (state & (Qt::WindowMaximized | Qt::WindowMinimized));
+    if (hiddenAndNotNormal)
+        frm->setWindowState(Qt::WindowNoState);
+    const QSize frame = frm->frameGeometry().size() - frm->geometry().size();
+    frm->move(outer.topLeft());
+    frm->resize(outer.size() - frame);
+    if (hiddenAndNotNormal)
+        frm->setWindowState(state);
+}
+
+bool meetsAScreen(const QRect& outer) {
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(outer))
+            return true;
+    return false;
+}
+
+// A window whose stored placement is on no screen (a monitor since removed)
+// opens centred on its owner, or on the primary screen without one.
+void centreWhenOffScreen(QWidget* frm) {
+    const QRect outer = frm->frameGeometry();
+    if (meetsAScreen(outer))
+        return;
+    const QWidget* owner = frm->parentWidget() ? frm->parentWidget()->window() : nullptr;
+    QRect area;
+    if (owner && meetsAScreen(owner->frameGeometry()))
+        area = owner->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    QRect centred(QPoint(), outer.size());
+    centred.moveCenter(area.center());
+    setPlacement(frm, centred);
+}
+
+} // namespace
+
+void f3D::SaveAllFormSetting(QWidget* frm) {
+    Procedure proc(QStringLiteral("f3D.SaveAllFormSetting"));
+    proc.run([&] {
+        proc.at(1000);
+        cRegistry& reg = registryAt(frm);
+        const int tx = cSetting::TwipsPerPixelX();
+        const int ty = cSetting::TwipsPerPixelY();
+        proc.at(1005);
+        const int state = stateOf(frm);
+        if (state == 1) {
+            write(reg, "WindowState", 0);
+        } else {
+            write(reg, "WindowState", state);
+            if (state == 0) {
+                const QRect outer = frm->frameGeometry();
+                proc.at(1010);
+                write(reg, "Left", qint64(outer.x()) * tx);
+                write(reg, "Top", qint64(outer.y()) * ty);
+                write(reg, "Width", qint64(outer.width()) * tx);
+                write(reg, "Height", qint64(outer.height()) * ty);
+            }
+        }
+        proc.at(1015);
+        const QVariant flag = frm->property("MouseVisible");
+        if (!flag.isValid())
+            throw AppError(QStringLiteral("Method or data member not found"));
+        write(reg, "MouseVisible", flag.toLongLong());
+    });
+}
+
+void f3D::LoadAllFormSetting(QWidget* frm) {
+    Procedure proc(QStringLiteral("f3D.LoadAllFormSetting"));
+    proc.run([&] {
+        proc.at(1000);
+        QCoreApplication::processEvents();
+        proc.at(1005);
+        cRegistry& reg = registryAt(frm);
+        const int tx = cSetting::TwipsPerPixelX();
+        const int ty = cSetting::TwipsPerPixelY();
+        proc.at(1010);
+        frm->setWindowState(windowStateOf(int(read(reg, "WindowState", 2))));
+        // Each value is applied as it is read: a value that fails leaves the
+        // ones before it applied and the later ones as they were.
+        QRect outer = frm->frameGeometry();
+        proc.at(1015);
+        outer.moveLeft(qRound(read(reg, "Left", 50.0 * tx) / tx));
+        setPlacement(frm, outer);
+        proc.at(1020);
+        outer.moveTop(qRound(read(reg, "Top", 50.0 * ty) / ty));
+        setPlacement(frm, outer);
+        proc.at(1025);
+        outer.setWidth(qRound(read(reg, "Width", 1000.0 * tx) / tx));
+        setPlacement(frm, outer);
+        proc.at(1030);
+        outer.setHeight(qRound(read(reg, "Height", 600.0 * ty) / ty));
+        setPlacement(frm, outer);
+        proc.at(1035);
+        centreWhenOffScreen(frm);
+        proc.at(1040);
+        const double flag = read(reg, "MouseVisible", 1);
+        if (frm->metaObject()->indexOfProperty("MouseVisible") < 0)
+            throw AppError(QStringLiteral("Method or data member not found"));
+        frm->setProperty("MouseVisible", QVariant::fromValue(qint16(flag)));
+    });
+}

@@ -1,0 +1,190 @@
+// The viewer window: its settings in the registry, the mouse-help panel, its
+// layout when resized, and the print-preview window.
+#include "viewer3d/f3d.h"
+
+#include "platform/registry/registrystore.h"
+#include "render3d/draw3d.h"
+#include "startup/csetting.h"
+#include "viewer3d/freport.h"
+#include "viewerfixture.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+// Lets window-system events run until `done` holds or two seconds passed: a
+// shown window takes a new size through the window system.
+template <class Pred> bool waitFor(Pred done) {
+    for (int i = 0; i < 200 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+const QString kSection = QStringLiteral("Software\\OrvantoWorks\\Brimlo Desk\\Setting_f3D");
+
+class ViewerWindowTest : public ViewerFixture::Fixture {
+protected:
+    std::unique_ptr<f3D> load() {
+        auto v = std::make_unique<f3D>();
+        v->Draw3D1();
+        return v;
+    }
+
+    QString stored(const char* name) {
+        return bMain::oRegistry
+            ->ValueEx(cRegistry::HKEY_CURRENT_USER, kSection, QString::fromLatin1(name),
+                      cRegistry::REG_SZ, QVariant())
+            .toString();
+    }
+
+    void store(const char* name, const QString& text) {
+        bMain::oRegistry->setValueEx(cRegistry::HKEY_CURRENT_USER, kSection,
+                                     QString::fromLatin1(name), cRegistry::REG_SZ, QVariant(),
+                                     text);
+    }
+
+    static int tx() { return cSetting::TwipsPerPixelX(); }
+    static int ty() { return cSetting::TwipsPerPixelY(); }
+};
+
+TEST_F(ViewerWindowTest, FirstOpeningIsMaximisedWithTheMousePanelOpen) {
+    auto v = load();
+    EXPECT_TRUE(v->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(v->MouseVisible, 1);
+    EXPECT_FALSE(v->picMouse->isHidden());
+    EXPECT_TRUE(v->picMouseMini->isHidden());
+    v->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(v->frameGeometry().topLeft(), QPoint(50, 50));
+    EXPECT_EQ(v->frameGeometry().size(), QSize(1000, 600));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(ViewerWindowTest, CollapsedMousePanelComesBackCollapsed) {
+    {
+        auto v = load();
+        v->imgCloseMouse_Click();
+        EXPECT_EQ(v->MouseVisible, 0);
+        EXPECT_TRUE(v->picMouse->isHidden());
+        EXPECT_FALSE(v->picMouseMini->isHidden());
+        v->close();
+    }
+    EXPECT_EQ(stored("MouseVisible"), QStringLiteral("0"));
+    auto again = load();
+    EXPECT_EQ(again->MouseVisible, 0);
+    EXPECT_TRUE(again->picMouse->isHidden());
+    EXPECT_FALSE(again->picMouseMini->isHidden());
+    again->picMouseMini_Click();
+    EXPECT_EQ(again->MouseVisible, 1);
+    EXPECT_FALSE(again->picMouse->isHidden());
+}
+
+TEST_F(ViewerWindowTest, SavedStateAndPlacementFollowTheWindowState) {
+    const struct {
+        const char* name;
+        Qt::WindowStates state;
+        const char* storedState;
+        bool placementWritten;
+    } cases[] = {
+        {"normal", Qt::WindowNoState, "0", true},
+        {"maximised", Qt::WindowMaximized, "2", false},
+        {"minimised", Qt::WindowMinimized, "0", false},
+    };
+    for (const auto& c : cases) {
+        registry::Store::user().deleteKey(registry::HKEY_CURRENT_USER, kSection);
+        auto v = std::make_unique<f3D>();
+        v->setWindowState(Qt::WindowNoState);
+        v->setGeometry(120, 90, 700, 400);
+        v->setWindowState(c.state);
+        v->SaveAllFormSetting(v.get());
+        EXPECT_EQ(stored("WindowState"), QLatin1String(c.storedState)) << c.name;
+        EXPECT_EQ(stored("Left").isEmpty(), !c.placementWritten) << c.name;
+        if (c.placementWritten) {
+            EXPECT_EQ(stored("Left"), QString::number(v->frameGeometry().x() * tx())) << c.name;
+            EXPECT_EQ(stored("Width"), QString::number(v->frameGeometry().width() * tx()))
+                << c.name;
+        }
+        EXPECT_EQ(stored("MouseVisible"), QStringLiteral("1")) << c.name;
+    }
+}
+
+TEST_F(ViewerWindowTest, StoredPlacementIsRestoredAlsoLeftOfTheScreen) {
+    store("WindowState", QStringLiteral("0"));
+    store("Left", QString::number(-80 * tx()));
+    store("Top", QString::number(30 * ty()));
+    store("Width", QString::number(900 * tx()));
+    store("Height", QString::number(500 * ty()));
+    auto v = load();
+    EXPECT_FALSE(v->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(v->frameGeometry(), QRect(-80, 30, 900, 500));
+    v->close();
+    EXPECT_EQ(stored("Left"), QString::number(-80 * tx()));
+}
+
+TEST_F(ViewerWindowTest, PlacementOnNoScreenOpensCentredOnTheOwner) {
+    QWidget owner;
+    owner.setGeometry(100, 100, 600, 400);
+    store("WindowState", QStringLiteral("0"));
+    store("Left", QString::number(50000 * tx()));
+    store("Top", QString::number(20 * ty()));
+    store("Width", QString::number(300 * tx()));
+    store("Height", QString::number(200 * ty()));
+    f3D v(&owner);
+    v.Draw3D1();
+    EXPECT_EQ(v.frameGeometry().size(), QSize(300, 200));
+    EXPECT_EQ(v.frameGeometry().center(), owner.frameGeometry().center());
+}
+
+TEST_F(ViewerWindowTest, StoredTextThatIsNoNumberStopsTheRestoreThere) {
+    store("WindowState", QStringLiteral("0"));
+    store("Left", QString::number(70 * tx()));
+    store("Top", QStringLiteral("abc"));
+    store("MouseVisible", QStringLiteral("0"));
+    auto v = load();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].content.contains(QLatin1String("f3D.LoadAllFormSetting()")));
+    EXPECT_EQ(v->frameGeometry().x(), 70);
+    EXPECT_EQ(v->MouseVisible, 1);
+}
+
+TEST_F(ViewerWindowTest, LayoutKeepsListToolbarAndMousePanelInTheirCorners) {
+    store("WindowState", QStringLiteral("0"));
+    auto v = load();
+    const int listWidth = v->lst3Dpallet->width();
+    const int toolbar = v->pic3DToolbar->height();
+    v->show();
+    for (const QSize size : {QSize(1000, 600), QSize(1300, 700)}) {
+        v->resize(size);
+        ASSERT_TRUE(waitFor([&] { return v->pic3D->size() == size; }));
+        EXPECT_EQ(v->lst3Dpallet->geometry(),
+                  QRect(size.width() - listWidth, 0, listWidth, size.height() - toolbar));
+        EXPECT_EQ(v->Draw3D1()->geometry(),
+                  QRect(0, 0, size.width() - listWidth, size.height() - toolbar));
+        EXPECT_EQ(v->pic3DToolbar->geometry(),
+                  QRect(0, size.height() - toolbar, size.width(), toolbar));
+        EXPECT_EQ(v->picMouse->geometry().bottomRight(), v->Draw3D1()->geometry().bottomRight());
+        EXPECT_EQ(v->Draw3D1()->lastFrame().size(), v->Draw3D1()->size());
+    }
+    const QRect before = v->Draw3D1()->geometry();
+    v->resize(listWidth - 50, toolbar - 20);
+    ASSERT_TRUE(waitFor([&] { return v->pic3D->width() == listWidth - 50; }));
+    EXPECT_EQ(v->Draw3D1()->geometry(), before);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST(PrintPreviewWindow, PreviewFillsTheWindowAtEverySize) {
+    fReport report;
+    EXPECT_EQ(report.windowTitle(), QStringLiteral("Stampa"));
+    EXPECT_EQ(report.size(), QSize(830, 600));
+    report.show();
+    for (const QSize size : {QSize(830, 600), QSize(400, 300), QSize(1200, 900)}) {
+        report.resize(size);
+        ASSERT_TRUE(waitFor([&] { return report.PRT->size() == size; }));
+        EXPECT_EQ(report.PRT->geometry(), QRect(QPoint(), size));
+    }
+}
+
+} // namespace
