@@ -27,9 +27,9 @@ constexpr int kAnglePerUnit = 60;
 
 } // namespace
 
-f3D* f3D::Instance() {
+f3D* f3D::Instance(QWidget* owner) {
     if (!g_instance)
-        g_instance = new f3D(QApplication::activeWindow());
+        g_instance = new f3D(owner);
     return g_instance;
 }
 

@@ -5,7 +5,7 @@
 // loading step by step.
 //
 // Opening, as the main window's dispatcher does it:
-//   1. f3D::Instance()->TipoVisualizzazione = mode;
+//   1. f3D::Instance(mainWindow)->TipoVisualizzazione = mode;
 //   2. fMain::TrasferisciDati3D(mode), stop unless it returns true;
 //   3. Draw3D1()->setBackColor(8421504): the first touch of the view runs the
 //      window's load step (settings, caption and info text by mode);
@@ -44,9 +44,9 @@ class f3D : public QDialog {
     Q_PROPERTY(qint16 MouseVisible MEMBER MouseVisible)
 
 public:
-    // The viewer the main window opens: created at the first call, the same
-    // object until Release().
-    static f3D* Instance();
+    // The viewer the main window opens: created at the first call over
+    // `owner`, the same object until Release().
+    static f3D* Instance(QWidget* owner = nullptr);
     // The viewer when it exists, else null; never creates it.
     static f3D* Existing();
     // Deletes the viewer (after it was closed).

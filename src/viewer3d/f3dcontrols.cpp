@@ -49,9 +49,11 @@ QToolButton* button(QWidget* parent, const char* name, const QRect& place, const
     b->setToolTip(tip);
     b->setAutoRaise(false);
     if (!text.isEmpty()) {
+        // The caption under a small picture keeps "Step by Step" whole in the
+        // button's design width.
         b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIconSize(QSize(20, 20));
     }
     return b;
 }
@@ -225,8 +227,8 @@ void f3D::buildContainerPanel() {
                          &lblContDirezCarico};
     for (int i = 0; i < 5; ++i) {
         const int y = 14 + 15 * i;
-        label(grp3Dcontainer, QString::fromLatin1(captions[i]), QRect(5, y, 70, 15));
-        *values[i] = label(grp3Dcontainer, QString(), QRect(75, y, 143, 15));
+        label(grp3Dcontainer, QString::fromLatin1(captions[i]), QRect(5, y, 76, 15));
+        *values[i] = label(grp3Dcontainer, QString(), QRect(82, y, 136, 15));
     }
     lblContNome->setStyleSheet(QStringLiteral("font-weight: bold;"));
 

@@ -1,0 +1,182 @@
+// Screenshots of the viewer on a 40-foot container packed by the packing
+// engine's own algorithm: the whole window at the first, a middle and the
+// last loading step, saved as PNG files into the folder given as argument.
+//
+// Run under an X server:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" viewer3d_shots <folder> [side]
+// side: 0 loaded through the end from the left (default), 1 through the end
+// from the right, 2 through the long side.
+#include "core/loadplanner.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "render3d/draw3d.h"
+#include "services/cfunction.h"
+#include "startup/bmain.h"
+#include "startup/cregistry.h"
+#include "support/datafolder.h"
+#include "viewer3d/f3d.h"
+#include "viewer3d/transfer3d.h"
+#include "workresult.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+QString connectionTo(const QString& path) {
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + u';';
+}
+
+brimloload::LoadRequest request(int side) {
+    brimloload::LoadRequest r;
+    brimloload::ContainerType c;
+    c.id = 1;
+    c.name = "40' HC";
+    c.width = 2352;
+    c.length = 12032;
+    c.height = 2393;
+    c.quantity = 1;
+    c.side = side == 2   ? brimloload::LoadSide::SideFromFront
+             : side == 1 ? brimloload::LoadSide::EndFromRight
+                         : brimloload::LoadSide::EndFromLeft;
+    r.containers.push_back(c);
+    const struct {
+        const char* name;
+        int w, l, h, qty, colour, dest;
+        bool upright;
+    } types[] = {
+        {"EUR-1100", 800, 1200, 1100, 12, 0x3C3CC8, 2, true},
+        {"IND-0950", 1000, 1200, 950, 8, 0xC88C3C, 1, true},
+        {"CRT-600", 600, 400, 500, 60, 0x3CBEE6, 1, false},
+        {"DRM-200", 590, 590, 880, 16, 0x5AAA5A, 0, true},
+        {"BOX-330", 400, 300, 330, 90, 0xC86EAA, 0, false},
+    };
+    int id = 1;
+    for (const auto& t : types) {
+        brimloload::BoxType b;
+        b.id = id++;
+        b.name = t.name;
+        b.width = t.w;
+        b.length = t.l;
+        b.height = t.h;
+        b.quantity = t.qty;
+        b.color = t.colour;
+        b.dest = t.dest;
+        b.upright = t.upright;
+        b.weight = 100;
+        r.boxes.push_back(b);
+    }
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: viewer3d_shots <folder> [side]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const int side = argc > 2 ? std::atoi(argv[2]) : 0;
+    QDir().mkpath(out);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    TempDataFolder folder;
+    bMain::sPathDati = folder.path();
+    bMain::sDb3D = folder.file(QStringLiteral("BrimloData3D.mdb"));
+    bMain::sDbTemp = folder.file(QStringLiteral("BrimloDataTemp.mdb"));
+    bMain::oFunction = std::make_shared<cFunction>();
+    bMain::oRegistry = std::make_shared<cRegistry>();
+
+    const brimloload::LoadRequest req = request(side);
+    brimloload::PlannerLimits limits;
+    limits.searchSeconds = 3;
+    const brimloload::LoadPlan plan = brimloload::planLoad(req, limits);
+    std::vector<WorkResult::Container> containers;
+    std::vector<WorkResult::Box> boxes;
+    for (const brimloload::Placement& p : plan.placements) {
+        if (p.containerOrder != 1)
+            continue;
+        const brimloload::BoxType& t = req.boxes[std::size_t(p.boxType)];
+        WorkResult::Box b;
+        b.x = int(p.x);
+        b.y = int(p.y);
+        b.z = int(p.z);
+        b.width = int(p.width);
+        b.height = int(p.height);
+        b.length = int(p.length);
+        b.typeId = int(t.id);
+        b.code = QString::fromStdString(t.name);
+        b.colour = int(t.color);
+        b.destination = QStringLiteral("D%1").arg(t.dest);
+        boxes.push_back(b);
+    }
+    WorkResult::Container c;
+    c.name = QStringLiteral("40' HC");
+    c.length = 12032;
+    c.width = 2352;
+    c.height = 2393;
+    c.loadingSide = side == 2 ? 1 : 0;
+    c.startSide = side == 1 ? 1 : 0;
+    c.cost = 1850;
+    double volume = 0;
+    for (const auto& b : boxes)
+        volume += double(b.width) * b.height * b.length;
+    c.usedPercent = 100 * volume / (12032.0 * 2352 * 2393);
+    containers.push_back(c);
+    auto cnTemp = std::make_shared<jet::Connection>(connectionTo(bMain::sDbTemp));
+    WorkResult::write(*cnTemp, containers, boxes);
+    std::printf("%zu boxes placed in the first container\n", boxes.size());
+
+    f3D viewer;
+    viewer.TipoVisualizzazione = 0;
+    jet::Recordset optim, optimCont;
+    optim.Open(QStringLiteral("MG04_OPTIMIZED"), *cnTemp);
+    optimCont.Open(QStringLiteral("MG07_OPTIM_CONT"), *cnTemp);
+    Transfer3D::Sources sources;
+    sources.cnTemp = cnTemp;
+    sources.rstOptim = &optim;
+    sources.rstOptimCont = &optimCont;
+    sources.db3D = bMain::sDb3D;
+    if (!Transfer3D::run(viewer, 0, sources))
+        return 1;
+    viewer.Draw3D1()->setBackColor(8421504);
+    viewer.setWindowState(Qt::WindowNoState);
+    viewer.setGeometry(20, 20, 1600, 900);
+    viewer.show();
+    if (!QTest::qWaitForWindowExposed(&viewer))
+        std::fprintf(stderr, "the viewer window was not shown\n");
+    viewer.RefreshContainer3D();
+
+    // Every step once, to know how many there are, then the three shots.
+    int steps = 0;
+    while (viewer.PosCurr < viewer.Draw3D1()->Items()->Count()) {
+        viewer.cmdStepViewNext->click();
+        ++steps;
+    }
+    const int shots[] = {1, (steps + 1) / 2, steps};
+    const char* names[] = {"first", "middle", "last"};
+    for (int i = 0; i < 3; ++i) {
+        viewer.cmd3dBoxInizio->click();
+        for (int s = 0; s < shots[i]; ++s)
+            viewer.cmdStepViewNext->click();
+        QTest::qWait(50);
+        const QString file =
+            out + QStringLiteral("/viewer-side%1-%2.png").arg(side).arg(QLatin1String(names[i]));
+        viewer.grab().save(file);
+        std::printf("step %d of %d (load %d): %s\n", shots[i], steps, int(viewer.PosCurr),
+                    qPrintable(file));
+    }
+    viewer.close();
+    bMain::oFunction.reset();
+    bMain::oRegistry.reset();
+    return 0;
+}
