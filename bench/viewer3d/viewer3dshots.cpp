@@ -68,7 +68,7 @@ brimloload::LoadRequest request(int side) {
         b.quantity = t.qty;
         b.color = t.colour;
         b.dest = t.dest;
-        b.upright = t.upright;
+        b.turns = t.upright ? brimloload::kUpright : brimloload::Turns(63);
         b.weight = 100;
         r.boxes.push_back(b);
     }
