@@ -298,6 +298,7 @@ void f3D::connectControls() {
         {cmdZoomLeft, &f3D::cmdZoomLeft_Click},
         {cmdZoomFront, &f3D::cmdZoomFront_Click},
         {cmdZoomRight, &f3D::cmdZoomRight_Click},
+        {cmdHelp, &f3D::cmdHelp_Click},
     };
     for (const auto& [b, handler] : buttons)
         connect(b, &QToolButton::clicked, this, handler);
