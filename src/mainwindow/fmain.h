@@ -15,6 +15,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class CalendarPopup;
+struct CellStyle;
 class ColorPicker;
 class CommandBarControl;
 class CommandBars;
@@ -357,12 +359,27 @@ public:
     // Connects the result and load-plan grids, bars and toolbar buttons.
     void connectOptimisationEvents();
     // Runs one optimisation of the selected pallets: kind 0 containers only,
-    // 1 with the containers' costs.
+    // 1 with the containers' costs (optimisation/fmain_optimisationrun.cpp).
     void OttimizzaMagazzino(short kind);
     // Container types marked available (MG01_DISPONIBILE), 0 after an error.
     long GetNumContScelti();
+    // Enables or disables the two optimisation commands and the container
+    // and pallet grids around a run.
+    void AbilitaPulstantiOttimizzazione(bool enabled);
+    // True while a run rebuilds the result, and while a load plan is made
+    // from it; the result's move handler keeps quiet meanwhile.
+    bool bOttimizzazione = false;
+    bool bCreazionePdc = false;
+    // The result grids' handlers (optimisation/fmain_resultgrids.cpp).
+    void gridOptimCont_FetchCellStyle(int Col, const QVariant& Bookmark, CellStyle* CellStyle);
+    void gridOptimCont_FormatText(int ColIndex, QVariant* Value);
+    void gridOptim_FetchCellStyle(int Col, const QVariant& Bookmark, CellStyle* CellStyle);
     void rstOptimCont_MoveComplete();
     void rstOptim_MoveComplete();
+    // "Esporta" and "Importa" of the result toolbar: save the current result
+    // to a file, or bring a saved one back.
+    void btnOptimSalva_Click();
+    void btnOptimApri_Click();
     void rstPdc_MoveComplete();
     void rstPdcC_MoveComplete();
 

@@ -1,13 +1,12 @@
-// The main window's optimisation and load-plan members in their least form:
-// the column layouts of the result and load-plan grids, the count of the
-// available container types, and the record moves that narrow each detail
-// grid to its master row. The optimisation run itself comes with the
-// optimisation's own work.
+// The column layouts of the result and load-plan grids, the count of the
+// available container types, and the record moves that narrow each
+// load-plan detail grid to its master row.
 #include "mainwindow/fmain.h"
 
 #include "mainwindow/griddesign.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/datagridcolumn.h"
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
 #include "services/procedure.h"
@@ -65,6 +64,12 @@ void fMain::designOptimisationGrids() {
                                {"Incidenza Pezzo", "MG04_INCPEZZO", "0.00000", 105, false},
                                {"Valore pallet", "MG04_VALORE", "0.0000", 90, false},
                            });
+
+    // The usage bands and the box colour are painted per cell.
+    gridOptimCont->column(12)->setFetchStyle(true);
+    for (int c = 0; c < gridOptim->columnCount(); ++c)
+        if (gridOptim->column(c)->dataField() == QLatin1String("MG04_BOXCOLOR"))
+            gridOptim->column(c)->setFetchStyle(true);
 
     gridPdc->setSplitCaption(QStringLiteral("Piani di Carico"));
     gridPdc->setFilterBar(true);
@@ -144,17 +149,6 @@ void fMain::designOptimisationGrids() {
                            });
 }
 
-void fMain::connectOptimisationEvents() {}
-
-void fMain::OttimizzaMagazzino(short) {
-    bMain::oFunction->ShowMessage(
-        this, TSK, QStringLiteral("Attenzione"),
-        QStringLiteral("Ottimizzazione non ancora disponibile."),
-        QStringLiteral("Questa versione non esegue ancora l'ottimizzazione "
-                       "dei carichi."),
-        3, 1);
-}
-
 long fMain::GetNumContScelti() {
     Procedure proc(QStringLiteral("fMain.GetNumContScelti"));
     return proc.run(0L, [&] {
@@ -164,20 +158,6 @@ long fMain::GetNumContScelti() {
         return clone->RecordCount();
     });
 }
-
-void fMain::rstOptimCont_MoveComplete() {
-    ResumeNext skip;
-    skip.step([&] {
-        if (!rstOptimCont || !rstOptim || rstOptimCont->BOF() || rstOptimCont->EOF_())
-            return;
-        rstOptim->setFilter(
-            QStringLiteral(" MG04_CONTID_MG01 = ") + fieldText(*rstOptimCont, "MG07_CONTID_MG01") +
-            QStringLiteral(" and MG04_CONTNUM = ") + fieldText(*rstOptimCont, "MG07_CONTNUM") +
-            QStringLiteral(" and MG04_CONTCOUNT = ") + fieldText(*rstOptimCont, "MG07_CONTCOUNT"));
-    });
-}
-
-void fMain::rstOptim_MoveComplete() {}
 
 void fMain::rstPdc_MoveComplete() {
     ResumeNext skip;

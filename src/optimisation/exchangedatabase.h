@@ -1,0 +1,48 @@
+// The engine exchange database of an optimisation run: emptied, filled with
+// the available container types and the selected pallets, and read back
+// after the engine has written its placements into LoadTable.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace jet {
+class Connection;
+class Recordset;
+} // namespace jet
+
+namespace ExchangeDatabase {
+
+// Empties ContainerTable, BoxDataTable and LoadTable in one transaction.
+void empty(jet::Connection& boxData);
+
+// The height of the lowest container marked available, through the
+// connection of the container table in use; 0 when none is available.
+double lowestAvailableHeight(jet::Connection& containers);
+
+// One ContainerTable row per available container type of `containers` (a
+// clone of the window's container recordset), in the recordset's order.
+void writeContainers(jet::Connection& boxData, jet::Recordset& containers);
+
+// The pallet selection as the run hands it over.
+struct Selection {
+    QString filter;      // every selected pallet
+    QString orderFilter; // the selected pallets that have a route stop
+};
+
+// One BoxDataTable row per selected pallet of `pallets` (a clone of the
+// window's pallet recordset). A pallet that may not carry anything is
+// offered as high as the lowest available container and upright; its own
+// row keeps its real height in MG02_LASTHEIGHT and becomes upright-only.
+// With a route, each group of equal route order gets a delivery rank that
+// falls from ten times the highest order.
+void writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, const Selection& selection,
+                double lowestHeight);
+
+// The used containers in the order of their first placement, and every
+// placement with the weight of one box of its type, in loading order.
+std::shared_ptr<jet::Recordset> usedContainers(jet::Connection& boxData);
+std::shared_ptr<jet::Recordset> placements(jet::Connection& boxData);
+
+} // namespace ExchangeDatabase

@@ -1,0 +1,224 @@
+// The optimisation run: the selected pallets and the available containers go
+// into the engine exchange database, the engine places them, and its
+// placements become the current result that the result grids show.
+#include "mainwindow/fmain.h"
+
+#include "optimisation/coptimize.h"
+#include "optimisation/exchangedatabase.h"
+#include "optimisation/outcometext.h"
+#include "optimisation/resultrows.h"
+#include "optimisation/runengine.h"
+#include "platform/commandbars/commandbarcontrol.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "services/cfunction.h"
+#include "services/keyeddictionary.h"
+#include "services/mousepointer.h"
+#include "services/procedure.h"
+#include "startup/bmain.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace {
+
+void yield() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void fMain::AbilitaPulstantiOttimizzazione(bool enabled) {
+    Procedure proc(QStringLiteral("fMain.AbilitaPulstantiOttimizzazione"));
+    proc.run([&] {
+        proc.at(1000);
+        for (int id : {1053, 1054})
+            if (CommandBarControl* control = CmdBars->findControl(0, id))
+                control->setEnabled(enabled);
+        proc.at(1005);
+        gridPallet->setEnabled(enabled);
+        gridCamion->setEnabled(enabled);
+    });
+}
+
+void fMain::OttimizzaMagazzino(short kind) {
+    Procedure proc(QStringLiteral("fMain.OttimizzaMagazzino"));
+    const auto progress = [&](int value) {
+        if (prgPane)
+            prgPane->setValue(value);
+    };
+    // A run that fails half-way gives the window back as it found it:
+    // commands, grids, flags, bindings and pointer.
+    const auto giveWindowBack = [&] {
+        if (gridOptim->dataSource() != rstOptim.get())
+            gridOptim->setDataSource(rstOptim.get());
+        if (gridOptimCont->dataSource() != rstOptimCont.get())
+            gridOptimCont->setDataSource(rstOptimCont.get());
+        AbilitaPulstantiOttimizzazione(true);
+        bOttimizzazione = false;
+        progress(0);
+        MousePointer::normal();
+    };
+
+    const bool completed = proc.run([&] {
+        proc.at(1000);
+        const KeyedDictionary none;
+        const KeyedDictionary* ids = dicMagId ? dicMagId.get() : &none;
+        const KeyedDictionary* selected = dicMagSel ? dicMagSel.get() : &none;
+        const ExchangeDatabase::Selection selection{
+            bMain::oFunction->GetFiltroBoxesSel(ids, selected),
+            bMain::oFunction->GetFiltroBoxesSelOrder(ids, selected)};
+
+        proc.at(1005);
+        MousePointer::hourglass();
+        bOttimizzazione = true;
+        AbilitaPulstantiOttimizzazione(false);
+        proc.at(1010);
+        bMain::nContatoreOptim = bMain::oFunction->GetNewContatore(*bMain::cnLocale);
+
+        proc.at(1015);
+        gridOptimCont->setDataSource(nullptr);
+        gridOptim->setDataSource(nullptr);
+        yield();
+        progress(0);
+
+        // The exchange database: emptied, then the offer written.
+        proc.at(1020);
+        const QString boxDataConnection = bMain::oFunction->GetStringConnection(bMain::sDbBoxData);
+        auto cnBoxData = std::make_unique<jet::Connection>(boxDataConnection);
+        ExchangeDatabase::empty(*cnBoxData);
+        cnBoxData->Close();
+        cnBoxData->Open(boxDataConnection);
+
+        // Statements on a table go through the connection its recordset was
+        // opened on, whatever the database choice says now.
+        proc.at(1025);
+        std::shared_ptr<jet::Connection> containerConnection = ConnectionOf(rstContainers.get());
+        std::shared_ptr<jet::Connection> palletConnection = ConnectionOf(rstBoxes.get());
+        if (!containerConnection || !palletConnection)
+            throw std::runtime_error("The container or pallet table is not open.");
+        const double lowestHeight = ExchangeDatabase::lowestAvailableHeight(*containerConnection);
+
+        proc.at(1030);
+        {
+            auto containers = rstContainers->Clone();
+            yield();
+            progress(10);
+            ExchangeDatabase::writeContainers(*cnBoxData, *containers);
+        }
+        yield();
+        progress(20);
+
+        proc.at(1035);
+        {
+            auto pallets = rstBoxes->Clone();
+            yield();
+            progress(30);
+            ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, selection, lowestHeight);
+        }
+        cnBoxData.reset();
+        yield();
+        progress(40);
+
+        // The engine.
+        proc.at(1040);
+        qint32 result = 0;
+        {
+            auto cOptim = std::make_unique<cOptimize>(OptimisationRunEngine::services());
+            cOptim->TipoOttimizzazione = kind;
+            yield();
+            result = cOptim->OttimizzaPallet();
+        }
+        yield();
+        progress(50);
+
+        // The current result is emptied and the warehouse snapshot taken.
+        proc.at(1045);
+        bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG07_OPTIM_CONT]"));
+        rstOptimCont->Requery();
+        bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG04_OPTIMIZED]"));
+        rstOptim->Requery();
+        bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG02_BOXES]"));
+        proc.at(1050);
+        const QString columns = QStringLiteral(
+            "MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, MG02_QTA, MG02_WEIGHT\r\n"
+            ", MG02_ROTATION_MG00, MG02_COLOR, MG02_DESTIN_AN01, MG02_ID, MG02_DISPONIBILE\r\n"
+            ", MG02_ORDER, MG02_IMPORTED, MG02_EXPORTED, MG02_CLIENTE_AN04, MG02_PZXPALLET\r\n"
+            ", MG02_IMPILABILE, MG02_LASTHEIGHT, MG02_VALORE\r\n");
+        palletConnection->Execute(QStringLiteral("insert into MG02_BOXES \r\n(") + columns +
+                                  QStringLiteral(")\r\nin \"") + bMain::sDbTemp +
+                                  QStringLiteral("\" \r\n\r\nselect ") + columns +
+                                  QStringLiteral("\r\nfrom MG02_BOXES \r\n"));
+
+        if (result != -2) {
+            // The placements become the result rows.
+            proc.at(1055);
+            cnBoxData = std::make_unique<jet::Connection>(boxDataConnection);
+            ResultRows rows(
+                {rstContainers.get(), rstBoxes.get(), rstClienti.get(), rstProvince.get()});
+            auto used = ExchangeDatabase::usedContainers(*cnBoxData);
+            if (rows.addContainers(*used, *rstOptimCont, bMain::nContatoreOptim))
+                rstContainers->setFilter(QString());
+
+            proc.at(1060);
+            auto placed = ExchangeDatabase::placements(*cnBoxData);
+            if (!(placed->BOF() && placed->EOF_())) {
+                rows.addBoxes(*placed, *rstOptim, [&](int share) {
+                    yield();
+                    progress(50 + share);
+                });
+                // Each row was looked up in these recordsets; they end
+                // unfiltered, whatever filter the planner had set.
+                rstContainers->setFilter(QString());
+                rstProvince->setFilter(QString());
+                rstBoxes->setFilter(QString());
+                if (rows.customerLookedUp())
+                    rstClienti->setFilter(QString());
+            }
+
+            proc.at(1065);
+            placed.reset();
+            ResultRows::computeFigures(*bMain::cnTemp, *rstOptimCont);
+            rstOptimCont->Requery();
+            rstOptim->Requery();
+            if (!(rstOptim->BOF() && rstOptim->EOF_()) &&
+                !(rstOptimCont->BOF() && rstOptimCont->EOF_())) {
+                rstOptimCont->MoveFirst();
+                rstOptim->setFilter(ResultRows::detailFilter(*rstOptimCont));
+                rstOptim->setSort(QStringLiteral(" MG04_ORDER ASC"));
+            }
+
+            proc.at(1070);
+            cnBoxData.reset();
+            rstOptim->Resync();
+            bMain::cnTemp->Execute(QStringLiteral("update MG08_TMPROUTE set MG08_COUNTER = ") +
+                                   QString::number(qint64(bMain::nContatoreOptim)));
+        }
+
+        proc.at(1075);
+        gridOptim->setDataSource(rstOptim.get());
+        gridOptimCont->setDataSource(rstOptimCont.get());
+        yield();
+        progress(150);
+
+        proc.at(1080);
+        AbilitaPulstantiOttimizzazione(true);
+        bOttimizzazione = false;
+        MousePointer::normal();
+
+        proc.at(1085);
+        const bool anyPlaced = rstOptim->RecordCount() > 0;
+        btnOptimSalva->setEnabled(anyPlaced);
+        btnOptimCreaPDC->setEnabled(anyPlaced);
+        bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
+                                      QStringLiteral("Ottimizzazione terminata."),
+                                      OptimisationOutcomeText(result, anyPlaced), 3, 1);
+        yield();
+        progress(0);
+    });
+    if (!completed)
+        giveWindowBack();
+}

@@ -1,0 +1,12 @@
+// The engine services every optimisation run of the main window hands to its
+// cOptimize. The program leaves them empty (the real engine, clock and
+// exchange database); tests put a stand-in engine and clock here.
+#pragma once
+
+#include "optimisation/coptimize.h"
+
+namespace OptimisationRunEngine {
+
+cOptimize::Services& services();
+
+} // namespace OptimisationRunEngine

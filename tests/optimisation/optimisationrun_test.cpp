@@ -1,0 +1,303 @@
+// The optimisation run through the main window: the offer written into the
+// exchange database, the engine's placements turned into the result rows
+// and figures, the outcome message of each engine answer, the result grids'
+// colours and texts, and a result saved and brought back.
+#include "fakeclock.h"
+#include "mainwindowfixture.h"
+
+#include "optimisation/enginelibrary.h"
+#include "optimisation/outcometext.h"
+#include "optimisation/runengine.h"
+#include "platform/dialogs/colorpicker.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/grid/cellstyle.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/field.h"
+#include "services/cfunction.h"
+#include "services/keyeddictionary.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+double num(jet::Recordset& rs, const char* field) {
+    return rs.Fields(QString::fromLatin1(field)).Value().toDouble();
+}
+
+class OptimisationRun : public MainWindowFixture {
+protected:
+    void TearDown() override {
+        OptimisationRunEngine::services() = {};
+        FileDialog::setAnswerer(nullptr);
+        MainWindowFixture::TearDown();
+    }
+
+    // Runs a statement on the data database through the window's own
+    // connection, then reopens the window's recordsets.
+    void data(const QString& sql) { bMain::cnLocale->Execute(sql); }
+    void reopen() { window->InizialieRecordset(); }
+
+    // Marks every pallet row as selected, as the pallet bar's select-all does.
+    void selectAllPallets() {
+        window->dicMagId = std::make_unique<KeyedDictionary>();
+        window->dicMagSel = std::make_unique<KeyedDictionary>();
+        auto pallets = window->rstBoxes->Clone();
+        for (pallets->MoveFirst(); !pallets->EOF_(); pallets->MoveNext()) {
+            const QString key = pallets->Bookmark().toString() + QStringLiteral("K");
+            window->dicMagId->Add(key, pallets->Fields(QStringLiteral("MG02_ID")).Value());
+            window->dicMagSel->Add(key, true);
+        }
+    }
+
+    std::shared_ptr<jet::Recordset> query(jet::Connection& connection, const QString& sql) {
+        return connection.Execute(sql);
+    }
+
+    QString lastContent() const {
+        return dialogs.shown.isEmpty() ? QString() : dialogs.shown.last().content;
+    }
+};
+
+// The worked example: a 5900 × 2350 × 2390 container costing 1500 holding a
+// stackable pallet and one that nothing may stand on.
+TEST_F(OptimisationRun, TheRealEngineGivesTheWorkedExampleFigures) {
+    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &engine;
+    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
+    data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
+    data(QStringLiteral(
+        "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, MG01_QTA, "
+        "MG01_MAXWEIGHT, MG01_DISPONIBILE, MG01_COSTO, MG01_LATOCARICO, MG01_LATOINIZIO) "
+        "VALUES ('C20', 5900, 2350, 2390, 1, 20000, True, 1500, 1, 1)"));
+    data(QStringLiteral(
+        "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, "
+        "MG02_QTA, MG02_WEIGHT, MG02_IMPILABILE, MG02_PZXPALLET) VALUES "
+        "('ST', 'Stackable', 1200, 800, 1300, 1, 400, True, 24), "
+        "('NS', 'Not stackable', 1200, 800, 1000, 1, 300, False, 0)"));
+    reopen();
+    selectAllPallets();
+    const double runBefore = bMain::nContatoreOptim;
+
+    window->OttimizzaMagazzino(0);
+    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
+
+    // One container offered and used: the engine calls the load perfect.
+    EXPECT_EQ(lastContent(),
+              QStringLiteral("Elaborazione perfetta. Tutti i container sono stati utilizzati."));
+    EXPECT_EQ(bMain::nContatoreOptim, runBefore + 1);
+    EXPECT_FALSE(window->bOttimizzazione);
+    EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
+
+    // The offer: both sides set give LoadPriority 3; the pallet nothing may
+    // stand on is offered as high as the container, upright.
+    jet::Connection boxData(bMain::oFunction->GetStringConnection(bMain::sDbBoxData));
+    auto offer = query(boxData, QStringLiteral("SELECT LoadPriority, Price FROM ContainerTable"));
+    EXPECT_EQ(num(*offer, "LoadPriority"), 3);
+    EXPECT_EQ(num(*offer, "Price"), 1500);
+    auto boxes = query(boxData, QStringLiteral("SELECT Name, Height, Direction FROM BoxDataTable "
+                                               "WHERE Name = 'NS'"));
+    EXPECT_EQ(num(*boxes, "Height"), 2390);
+    EXPECT_EQ(boxes->Fields(QStringLiteral("Direction")).Value().toString(), QStringLiteral("Yes"));
+    auto pallet = query(*bMain::cnLocale,
+                        QStringLiteral("SELECT MG02_LASTHEIGHT, MG02_ROTATION_MG00 FROM MG02_BOXES "
+                                       "WHERE MG02_CODE = 'NS'"));
+    EXPECT_EQ(num(*pallet, "MG02_LASTHEIGHT"), 1000);
+    EXPECT_EQ(num(*pallet, "MG02_ROTATION_MG00"), 1);
+
+    auto container = query(*bMain::cnTemp, QStringLiteral("SELECT * FROM MG07_OPTIM_CONT"));
+    ASSERT_EQ(container->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(num(*container, "MG07_PERCUSO"), 10.69005);
+    EXPECT_DOUBLE_EQ(num(*container, "MG07_METRICUBI"), 2.208);
+    EXPECT_DOUBLE_EQ(num(*container, "MG07_PESOUTILIZZATO"), 700);
+    EXPECT_EQ(num(*container, "MG07_COUNTER"), runBefore + 1);
+
+    struct Expected {
+        const char* code;
+        double percVolume, percUso, incidenza, incPezzo, height;
+    };
+    for (const Expected& e : {Expected{"ST", 3.76614, 35.2303, 528.455, 528.455 / 24, 1300},
+                              Expected{"NS", 6.92391, 64.7697, 971.545, 971.545, 1000}}) {
+        auto box = query(*bMain::cnTemp,
+                         QStringLiteral("SELECT * FROM MG04_OPTIMIZED WHERE MG04_BOXCODE = '") +
+                             QLatin1String(e.code) + QLatin1Char('\''));
+        ASSERT_EQ(box->RecordCount(), 1) << e.code;
+        EXPECT_DOUBLE_EQ(num(*box, "MG04_PERCVOLUME"), e.percVolume) << e.code;
+        EXPECT_NEAR(num(*box, "MG04_PERCUSO"), e.percUso, 1e-4) << e.code;
+        EXPECT_NEAR(num(*box, "MG04_INCIDENZA"), e.incidenza, 1e-3) << e.code;
+        EXPECT_NEAR(num(*box, "MG04_INCPEZZO"), e.incPezzo, 1e-3) << e.code;
+        EXPECT_EQ(num(*box, "MG04_HEIGHT"), e.height) << e.code;
+    }
+    // The warehouse snapshot holds every pallet as the run left it.
+    auto snapshot = query(*bMain::cnTemp, QStringLiteral("SELECT MG02_LASTHEIGHT FROM MG02_BOXES "
+                                                         "WHERE MG02_CODE = 'NS'"));
+    EXPECT_EQ(num(*snapshot, "MG02_LASTHEIGHT"), 1000);
+}
+
+// Every engine answer ends in one message; the result tables hold what the
+// engine wrote (nothing, with the stand-in engine).
+TEST_F(OptimisationRun, EachEngineAnswerEndsInItsMessage) {
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                        "MG02_HEIGHT, MG02_QTA) VALUES ('P1', 1200, 800, 1000, 1)"));
+    bMain::cnTemp->Execute(QStringLiteral(
+        "INSERT INTO MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A, MG08_COUNTER) VALUES (1, 'SEDE', "
+        "'D1', 77)"));
+    reopen();
+    selectAllPallets();
+
+    struct Case {
+        const char* folder;
+        const char* answer;
+        QString content;
+        double routeCounterAfter; // -1: the new run number
+    };
+    for (const Case& c :
+         {Case{TEST_ENGINE_WHOLE, "0",
+               QStringLiteral("L'elaborazione non ha prodotto nessun pallet."), -1},
+          Case{TEST_ENGINE_WHOLE, "2",
+               QStringLiteral("I container non sono abbastanza per completare tutto il carico."),
+               -1},
+          Case{TEST_ENGINE_WHOLE, "12", QStringLiteral("Errore 12."), -1},
+          Case{TEST_ENGINE_HALF, "0", QStringLiteral("TimeOut scaduto."), 77}}) {
+        // The route legs keep their run number only when the engine is silent.
+        bMain::cnTemp->Execute(QStringLiteral("UPDATE MG08_TMPROUTE SET MG08_COUNTER = 77"));
+        EngineLibrary engine(QString::fromUtf8(c.folder), QStringLiteral("BrimloLoad"));
+        FakeClock clock;
+        OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
+        qputenv("BRIMLO_TEST_ENGINE_ANSWER", c.answer);
+        const double runBefore = bMain::nContatoreOptim;
+
+        window->OttimizzaMagazzino(0);
+
+        EXPECT_EQ(lastContent(), c.content) << c.folder << ' ' << c.answer;
+        EXPECT_EQ(dialogs.shown.last().mainInstruction,
+                  QStringLiteral("Ottimizzazione terminata."));
+        EXPECT_EQ(bMain::nContatoreOptim, runBefore + 1) << "a run number is always consumed";
+        EXPECT_EQ(window->rstOptimCont->RecordCount(), 0);
+        auto legs = query(*bMain::cnTemp, QStringLiteral("SELECT MG08_COUNTER FROM MG08_TMPROUTE"));
+        EXPECT_EQ(num(*legs, "MG08_COUNTER"),
+                  c.routeCounterAfter < 0 ? bMain::nContatoreOptim : c.routeCounterAfter)
+            << c.folder << ' ' << c.answer;
+        EXPECT_TRUE(window->gridCamion->isEnabled());
+    }
+    qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");
+}
+
+// Delivery ranks: groups of equal route order numbered down from ten times
+// the highest order; a pallet without a stop comes first.
+TEST_F(OptimisationRun, RouteOrdersBecomeDeliveryRanks) {
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                        "MG02_HEIGHT, MG02_QTA, MG02_ORDER) VALUES "
+                        "('A', 1200, 800, 1000, 1, 3), ('B', 1200, 800, 1000, 1, 1), "
+                        "('C', 1200, 800, 1000, 1, 0), ('D', 1200, 800, 1000, 1, 2), "
+                        "('E', 1200, 800, 1000, 1, 2)"));
+    reopen();
+    selectAllPallets();
+    EngineLibrary engine(QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad"));
+    FakeClock clock;
+    OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
+
+    window->OttimizzaMagazzino(0);
+
+    jet::Connection boxData(bMain::oFunction->GetStringConnection(bMain::sDbBoxData));
+    auto rows = query(boxData, QStringLiteral("SELECT Name, Dest FROM BoxDataTable"));
+    QMap<QString, int> ranks;
+    for (rows->MoveFirst(); !rows->EOF_(); rows->MoveNext())
+        ranks[rows->Fields(QStringLiteral("Name")).Value().toString()] = int(num(*rows, "Dest"));
+    const QMap<QString, int> expected{{"C", 30}, {"B", 29}, {"D", 28}, {"E", 28}, {"A", 27}};
+    EXPECT_EQ(ranks, expected);
+}
+
+TEST_F(OptimisationRun, NoSelectedPalletStartsNothing) {
+    const double runBefore = bMain::nContatoreOptim;
+    execute(QStringLiteral("ID_OPTIM_CONT"));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.shown.last().mainInstruction, QStringLiteral("Nessun pallet selezionato."));
+    EXPECT_EQ(bMain::nContatoreOptim, runBefore);
+}
+
+// The result grids: usage bands (lower bound included), the side texts, and
+// the detail following the container row.
+TEST_F(OptimisationRun, ResultGridsPaintBandsAndFollowTheContainer) {
+    jet::Connection& work = *bMain::cnTemp;
+    const double usages[] = {19.999, 20, 40, 60, 70, 79.999, 80, 100, -1};
+    int count = 1;
+    for (double usage : usages) {
+        work.Execute(QStringLiteral("INSERT INTO MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNUM, "
+                                    "MG07_CONTCOUNT, MG07_PERCUSO) VALUES (5, %1, %1, %2)")
+                         .arg(count)
+                         .arg(usage));
+        work.Execute(QStringLiteral("INSERT INTO MG04_OPTIMIZED (MG04_CONTID_MG01, MG04_CONTNUM, "
+                                    "MG04_CONTCOUNT, MG04_ORDER, MG04_BOXCODE) VALUES "
+                                    "(5, %1, %1, %1, 'B%1')")
+                         .arg(count));
+        ++count;
+    }
+    window->InizialieRecordsetOptim();
+    const int expected[] = {8421631,  8438015, 8454143, 16777152, 16039541,
+                            16039541, 8454016, 8454016, -1};
+    jet::Recordset& containers = *window->rstOptimCont;
+    ASSERT_EQ(containers.RecordCount(), 9);
+    containers.MoveFirst();
+    for (int row = 0; row < 9; ++row, containers.MoveNext()) {
+        CellStyle style;
+        window->gridOptimCont_FetchCellStyle(12, containers.Bookmark(), &style);
+        if (expected[row] < 0)
+            EXPECT_FALSE(style.backColor.isValid()) << usages[row];
+        else
+            EXPECT_EQ(style.backColor, ColorPicker::toQColor(expected[row])) << usages[row];
+        // The detail shows this container's one box.
+        ASSERT_EQ(window->rstOptim->RecordCount(), 1);
+        EXPECT_EQ(window->rstOptim->Fields(QStringLiteral("MG04_BOXCODE")).Value().toString(),
+                  QStringLiteral("B%1").arg(row + 1));
+    }
+    // The move past the last row came back to it.
+    EXPECT_FALSE(containers.EOF_());
+    EXPECT_EQ(num(containers, "MG07_CONTCOUNT"), 9);
+
+    struct Side {
+        int column;
+        QVariant code;
+        QVariant shown;
+    };
+    for (const Side& s :
+         {Side{9, 0, QStringLiteral("Larghezza")}, Side{9, 1, QStringLiteral("Lunghezza")},
+          Side{9, 2, 2}, Side{10, 0, QStringLiteral("Sinistra")},
+          Side{10, 1, QStringLiteral("Destra")}, Side{10, QVariant(), QVariant()}}) {
+        QVariant value = s.code;
+        window->gridOptimCont_FormatText(s.column, &value);
+        EXPECT_EQ(value, s.shown) << s.column << ' ' << s.code.toString().toStdString();
+    }
+}
+
+TEST(OptimisationOutcome, UnlistedCodesNameTheirNumber) {
+    EXPECT_EQ(OptimisationOutcomeText(0, true),
+              QStringLiteral("Elaborazione completata con successo."));
+    EXPECT_EQ(OptimisationOutcomeText(-7, false), QStringLiteral("Errore -7."));
+    EXPECT_EQ(OptimisationOutcomeText(7, true), QStringLiteral("Errore 7."));
+}
+
+// A saved result comes back after a new run replaced it.
+TEST_F(OptimisationRun, ASavedResultComesBack) {
+    bMain::cnTemp->Execute(QStringLiteral(
+        "INSERT INTO MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNAME, MG07_CONTNUM, "
+        "MG07_CONTCOUNT) VALUES (1, 'Saved', 1, 1)"));
+    window->InizialieRecordsetOptim();
+    const QString file = dataFolder() + QStringLiteral("kept.dtopt");
+    FileDialog::setAnswerer([&](const FileDialog::Request&) { return file; });
+    window->btnOptimSalva_Click();
+    ASSERT_TRUE(QFile::exists(file));
+
+    bMain::cnTemp->Execute(QStringLiteral("DELETE FROM MG07_OPTIM_CONT"));
+    window->InizialieRecordsetOptim();
+    ASSERT_EQ(window->rstOptimCont->RecordCount(), 0);
+
+    window->btnOptimApri_Click();
+    ASSERT_EQ(window->rstOptimCont->RecordCount(), 1);
+    EXPECT_EQ(window->rstOptimCont->Fields(QStringLiteral("MG07_CONTNAME")).Value().toString(),
+              QStringLiteral("Saved"));
+    EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
+}
+
+} // namespace
