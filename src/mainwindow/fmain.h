@@ -19,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -380,6 +381,25 @@ public:
     // to a file, or bring a saved one back.
     void btnOptimSalva_Click();
     void btnOptimApri_Click();
+
+    // "Crea PDC": stores the current result as a new numbered load plan
+    // (optimisation/fmain_loadplancreation.cpp).
+    void btnOptimCreaPDC_Click();
+    // The load-plan grids, their calendar and bar
+    // (optimisation/fmain_loadplangrids.cpp).
+    // Which plan date the calendar edits: 0 PC01_DATAPDC, 1 PC01_DATASPED.
+    short nTipoData = 0;
+    void gridPdc_ButtonClick(int ColIndex);
+    void cboCal_DateClick();
+    void gridPdc_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel);
+    void gridPdc_FilterChange();
+    void gridPdcC_FilterChange();
+    void gridPdcB_FilterChange();
+    void gridPdcC_FetchCellStyle(int Col, const QVariant& Bookmark, CellStyle* CellStyle);
+    void gridPdcB_FetchCellStyle(int Col, const QVariant& Bookmark, CellStyle* CellStyle);
+    void navPdc_Elimina();
+    void navPdc_EliminaTutti();
+    void navPdc_NoFilter();
     void rstPdc_MoveComplete();
     void rstPdcC_MoveComplete();
 
@@ -506,6 +526,14 @@ private:
     void cmdCheckBox();
     void cmdPopup();
     static bool changesData(const QString& key, int type);
+
+    // The load plans (optimisation/): the commands locked while a plan is
+    // made, the bar's moves, a plan grid's filter over its master's.
+    void connectLoadPlanEvents();
+    void lockForLoadPlan(bool locked);
+    void movePlans(void (jet::Recordset::*move)());
+    void applyPlanFilter(DataGrid* grid, jet::Recordset* recordset, const QString& master,
+                         std::initializer_list<DataGrid*> dependents, bool masterFirstWithAnd);
 
     // The recordsets (fmain_recordsets.cpp).
     // A new recordset over source on the connection, its move events going

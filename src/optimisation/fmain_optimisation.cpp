@@ -89,6 +89,10 @@ void fMain::designOptimisationGrids() {
                                {"Rag. Soc. Cliente", "PC01_RAGSOC_AN04", "Standard", 120, false},
                            });
 
+    gridPdc->column(5)->setButton(true);
+    gridPdc->column(6)->setButton(true);
+    gridPdc->column(10)->setDropDown(cmbClienti);
+
     gridPdcC->setSplitCaption(QStringLiteral("Container utilizzati"));
     gridPdcC->setFilterBar(true);
     GridDesign::setColumns(
@@ -108,6 +112,9 @@ void fMain::designOptimisationGrids() {
                       {"Peso (kg)", "PC02_PESOUTILIZZATO", "General Number", 76, false},
                       {"Volume (m³)", "PC02_METRICUBI", "0.000", 101, false},
                   });
+
+    gridPdcC->setAllowUpdate(false);
+    gridPdcC->column(8)->setFetchStyle(true);
 
     gridPdcB->setSplitCaption(QStringLiteral("Pallet ottimizzati"));
     gridPdcB->setFilterBar(true);
@@ -147,6 +154,8 @@ void fMain::designOptimisationGrids() {
                                {"Incidenza Pezzo", "PC03_INCPEZZO", "0.000", 110, false},
                                {"Valore pallet", "PC03_VALORE", "0.0000", 90, false},
                            });
+    gridPdcB->setAllowUpdate(false);
+    gridPdcB->column(6)->setFetchStyle(true);
 }
 
 long fMain::GetNumContScelti() {
@@ -156,27 +165,5 @@ long fMain::GetNumContScelti() {
         std::shared_ptr<jet::Recordset> clone = rstContainers->Clone();
         clone->setFilter(QStringLiteral(" MG01_DISPONIBILE = True "));
         return clone->RecordCount();
-    });
-}
-
-void fMain::rstPdc_MoveComplete() {
-    ResumeNext skip;
-    skip.step([&] {
-        if (!rstPdc || !rstPdcC || rstPdc->BOF() || rstPdc->EOF_())
-            return;
-        rstPdcC->setFilter(QStringLiteral(" PC02_ID_PC01 = ") + fieldText(*rstPdc, "PC01_ID"));
-        rstPdcC->setSort(QStringLiteral(" PC02_CONTCOUNT ASC"));
-    });
-}
-
-void fMain::rstPdcC_MoveComplete() {
-    ResumeNext skip;
-    skip.step([&] {
-        if (!rstPdcC || !rstPdcB || rstPdcC->BOF() || rstPdcC->EOF_())
-            return;
-        rstPdcB->setFilter(QStringLiteral(" PC03_ID_PC01 = ") +
-                           fieldText(*rstPdcC, "PC02_ID_PC01") +
-                           QStringLiteral(" and PC03_ID_PC02 = ") + fieldText(*rstPdcC, "PC02_ID"));
-        rstPdcB->setSort(QStringLiteral(" PC03_ORDER ASC"));
     });
 }

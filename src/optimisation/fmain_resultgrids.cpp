@@ -3,7 +3,9 @@
 // texts and hints; and the toolbar buttons that save and reopen a result.
 #include "mainwindow/fmain.h"
 
+#include "optimisation/loadingsidetext.h"
 #include "optimisation/resultrows.h"
+#include "optimisation/usagebands.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/colorpicker.h"
@@ -16,17 +18,8 @@
 #include "startup/bmain.h"
 
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace {
-
-// The leading number of a cell's text, as the grid shows it; 0 when the text
-// does not start with one.
-double leadingNumber(QString text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
-}
 
 // The cell's value in the grid for the row being painted.
 QVariant paintedValue(DataGrid* grid, int column, const QVariant& bookmark) {
@@ -65,6 +58,8 @@ void fMain::connectOptimisationEvents() {
     connect(gridOptim, &DataGrid::mouseMove, this, [this] { showHint(stBar, gridOptim); });
     connect(btnOptimSalva, &QPushButton::clicked, this, [this] { btnOptimSalva_Click(); });
     connect(btnOptimApri, &QPushButton::clicked, this, [this] { btnOptimApri_Click(); });
+    connect(btnOptimCreaPDC, &QPushButton::clicked, this, [this] { btnOptimCreaPDC_Click(); });
+    connectLoadPlanEvents();
 }
 
 void fMain::gridOptimCont_FetchCellStyle(int Col, const QVariant& Bookmark, CellStyle* style) {
@@ -73,22 +68,10 @@ void fMain::gridOptimCont_FetchCellStyle(int Col, const QVariant& Bookmark, Cell
         if (Col != 12)
             return;
         // The usage as the grid writes it, with the decimal comma read back.
-        QString text = italianText(paintedValue(gridOptimCont, Col, Bookmark));
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        const double usage = leadingNumber(text);
-        if (usage < 0)
+        const int colour = UsageBands::colourOf(
+            UsageBands::fromCellText(italianText(paintedValue(gridOptimCont, Col, Bookmark))));
+        if (colour < 0)
             return;
-        int colour = 8454016; // 80 and above
-        if (usage < 20)
-            colour = 8421631;
-        else if (usage < 40)
-            colour = 8438015;
-        else if (usage < 60)
-            colour = 8454143;
-        else if (usage < 70)
-            colour = 16777152;
-        else if (usage < 80)
-            colour = 16039541;
         style->backColor = ColorPicker::toQColor(colour);
     });
 }
@@ -96,13 +79,8 @@ void fMain::gridOptimCont_FetchCellStyle(int Col, const QVariant& Bookmark, Cell
 void fMain::gridOptimCont_FormatText(int ColIndex, QVariant* Value) {
     Procedure proc(QStringLiteral("fMain.gridOptimCont_FormatText"));
     proc.run([&] {
-        if (ColIndex != 9 && ColIndex != 10)
-            return;
-        const QString code = Value->toString().trimmed();
-        if (code == QLatin1String("0"))
-            *Value = ColIndex == 9 ? QStringLiteral("Larghezza") : QStringLiteral("Sinistra");
-        else if (code == QLatin1String("1"))
-            *Value = ColIndex == 9 ? QStringLiteral("Lunghezza") : QStringLiteral("Destra");
+        if (ColIndex == 9 || ColIndex == 10)
+            LoadingSideText::apply(ColIndex == 10, Value);
     });
 }
 

@@ -1,0 +1,170 @@
+// Load plans made from the current result: numbering per year (also when two
+// workstations race on one shared file), what is copied, a failure that
+// leaves nothing behind, and the plan grids' checks of typed values.
+#include "mainwindowfixture.h"
+
+#include "optimisation/loadplannumber.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/field.h"
+#include "services/cfunction.h"
+
+#include <QDate>
+
+#include <thread>
+
+namespace {
+
+double num(jet::Recordset& rs, const char* field) {
+    return rs.Fields(QString::fromLatin1(field)).Value().toDouble();
+}
+
+long count(jet::Connection& connection, const QString& sql) {
+    auto rs = connection.Execute(sql);
+    return rs->Fields(0).Value().toLongLong();
+}
+
+class LoadPlans : public MainWindowFixture {
+protected:
+    // A result of two containers (costs 1000 and empty) with three boxes,
+    // and two route legs, one with an apostrophe and an empty distance.
+    void writeResult() {
+        jet::Connection& work = *bMain::cnTemp;
+        work.Execute(QStringLiteral(
+            "INSERT INTO MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNAME, MG07_CONTNUM, "
+            "MG07_CONTCOUNT, MG07_COSTO, MG07_PERCUSO) VALUES (1, 'Bilico', 1, 1, 1000, 55.5), "
+            "(1, 'Bilico', 2, 2, NULL, 20)"));
+        work.Execute(QStringLiteral(
+            "INSERT INTO MG04_OPTIMIZED (MG04_CONTID_MG01, MG04_CONTNUM, MG04_CONTCOUNT, "
+            "MG04_ORDER, MG04_BOXCODE, MG04_POSX, MG04_POSY, MG04_POSZ, MG04_VALORE) VALUES "
+            "(1, 1, 1, 1, 'A', 10, 20, 30, 5), (1, 1, 1, 2, 'B', 0, 0, 0, NULL), "
+            "(1, 2, 2, 3, 'C', 0, 0, 0, 1)"));
+        work.Execute(QStringLiteral(
+            "INSERT INTO MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A, MG08_KM_TER, MG08_KM_AIR) "
+            "VALUES (1, 'SEDE', 'D''ORO', 12.5, 10), (2, 'D''ORO', 'X', NULL, 3)"));
+        window->InizialieRecordsetOptim();
+    }
+    jet::Connection& plans() { return *bMain::cnDati; }
+};
+
+TEST_F(LoadPlans, EachCreationStoresTheResultUnderTheNextNumber) {
+    writeResult();
+    const long workRowsBefore =
+        count(*bMain::cnTemp, QStringLiteral("SELECT COUNT(*) FROM MG04_OPTIMIZED"));
+
+    window->btnOptimCreaPDC_Click();
+    window->btnOptimCreaPDC_Click();
+
+    const int year = QDate::currentDate().year();
+    auto heads = plans().Execute(QStringLiteral("SELECT * FROM PC01_HEAD ORDER BY PC01_NUM"));
+    ASSERT_EQ(heads->RecordCount(), 2);
+    for (int n = 1; n <= 2; ++n, heads->MoveNext()) {
+        EXPECT_EQ(num(*heads, "PC01_NUM"), n);
+        EXPECT_EQ(num(*heads, "PC01_ANNO"), year);
+        EXPECT_EQ(num(*heads, "PC01_COSTOSPED"), 1000) << "an empty cost adds 0";
+        const QString id = heads->Fields(QStringLiteral("PC01_ID")).Value().toString();
+        EXPECT_EQ(count(plans(), "SELECT COUNT(*) FROM PC02_CONTAINERS WHERE PC02_ID_PC01 = " + id),
+                  2);
+        EXPECT_EQ(count(plans(), "SELECT COUNT(*) FROM PC03_BOXES WHERE PC03_ID_PC01 = " + id), 3);
+        EXPECT_EQ(count(plans(), "SELECT COUNT(*) FROM PC04_ROUTES WHERE PC04_ID_PC01 = " + id), 2);
+    }
+    // Y and Z cross over into the plan's axes; empty values as the Part of
+    // the copy says: a box value becomes 0, a leg distance stays empty.
+    auto box = plans().Execute(QStringLiteral("SELECT * FROM PC03_BOXES WHERE PC03_BOXCODE = 'A'"));
+    EXPECT_EQ(num(*box, "PC03_POSY"), 30);
+    EXPECT_EQ(num(*box, "PC03_POSZ"), 20);
+    auto emptyValue = plans().Execute(
+        QStringLiteral("SELECT PC03_VALORE FROM PC03_BOXES WHERE PC03_BOXCODE = 'B'"));
+    EXPECT_EQ(emptyValue->Fields(0).Value(), QVariant(0.0).toDouble());
+    EXPECT_EQ(count(plans(), "SELECT COUNT(*) FROM PC04_ROUTES WHERE PC04_A = 'D''ORO'"), 2);
+    EXPECT_EQ(count(plans(), "SELECT COUNT(*) FROM PC04_ROUTES WHERE PC04_KM_TER IS NULL"), 2);
+
+    // The result is untouched; the window is back to normal with the newest
+    // plan first and current.
+    EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT COUNT(*) FROM MG04_OPTIMIZED")),
+              workRowsBefore);
+    EXPECT_FALSE(window->bCreazionePdc);
+    EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
+    EXPECT_EQ(num(*window->rstPdc, "PC01_NUM"), 2);
+    EXPECT_EQ(window->rstPdcC->RecordCount(), 2);
+}
+
+TEST_F(LoadPlans, AnEmptyResultMakesAHeadAndStillCopiesTheLegs) {
+    bMain::cnTemp->Execute(QStringLiteral(
+        "INSERT INTO MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A) VALUES (1, 'SEDE', 'D1')"));
+    window->InizialieRecordsetOptim();
+    window->btnOptimCreaPDC_Click();
+    auto head = plans().Execute(QStringLiteral("SELECT * FROM PC01_HEAD"));
+    ASSERT_EQ(head->RecordCount(), 1);
+    EXPECT_EQ(num(*head, "PC01_COSTOSPED"), 0);
+    EXPECT_EQ(count(plans(), QStringLiteral("SELECT COUNT(*) FROM PC04_ROUTES")), 1);
+}
+
+// A failure part-way (here the route table is gone) leaves no plan at all,
+// and the plan lists show none.
+TEST_F(LoadPlans, AFailureLeavesNoPartialPlan) {
+    writeResult();
+    plans().Execute(QStringLiteral("DROP TABLE PC04_ROUTES"));
+    window->btnOptimCreaPDC_Click();
+    EXPECT_EQ(count(plans(), QStringLiteral("SELECT COUNT(*) FROM PC01_HEAD")), 0);
+    EXPECT_EQ(count(plans(), QStringLiteral("SELECT COUNT(*) FROM PC02_CONTAINERS")), 0);
+    EXPECT_EQ(window->rstPdc->RecordCount(), 0);
+    EXPECT_EQ(window->rstPdcC->RecordCount(), 0);
+    EXPECT_FALSE(window->bCreazionePdc);
+    EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
+}
+
+// Two workstations on one shared file count and store at the same moment:
+// the write lock taken before counting gives them different numbers.
+TEST_F(LoadPlans, TwoConnectionsRacingGetTwoNumbers) {
+    const QString connection =
+        bMain::oFunction->GetStringConnection(dataFolder() + "BrimloData.mdb");
+    std::vector<double> numbers(2);
+    auto create = [&](int i) {
+        jet::Connection mine(connection);
+        for (int round = 0; round < 20; ++round) {
+            mine.BeginTrans();
+            const double n = LoadPlanNumber::next(mine, 2030);
+            std::this_thread::yield();
+            mine.Execute(
+                QStringLiteral("INSERT INTO PC01_HEAD (PC01_NUM, PC01_ANNO) VALUES (%1, 2030)")
+                    .arg(n));
+            mine.CommitTrans();
+            numbers[i] = n;
+        }
+    };
+    std::thread first(create, 0), second(create, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(
+        count(plans(), QStringLiteral("SELECT COUNT(*) FROM PC01_HEAD WHERE PC01_ANNO = 2030")),
+        40);
+    EXPECT_EQ(count(plans(),
+                    QStringLiteral(
+                        "SELECT COUNT(DISTINCT PC01_NUM) FROM PC01_HEAD WHERE PC01_ANNO = 2030")),
+              40);
+}
+
+// Typed values the plan list refuses, each with a message and nothing stored.
+TEST_F(LoadPlans, TypedDatesAndDuplicateNumbersAreRefused) {
+    writeResult();
+    window->btnOptimCreaPDC_Click();
+    window->btnOptimCreaPDC_Click();
+    window->rstPdc->MoveFirst(); // plan 2
+    struct Case {
+        int column;
+        QVariant typed;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{5, QStringLiteral("domani"), true}, Case{5, QStringLiteral("12/03/2026"), false},
+          Case{1, 1, true}, Case{1, 7, false}, Case{1, QStringLiteral("abc"), true}}) {
+        const int shownBefore = int(dialogs.shown.size());
+        QVariant value = c.typed;
+        bool cancel = false;
+        window->gridPdc_BeforeColUpdate(c.column, &value, &cancel);
+        EXPECT_EQ(cancel, c.refused) << c.column << ' ' << c.typed.toString().toStdString();
+        EXPECT_EQ(int(dialogs.shown.size()) > shownBefore, c.refused);
+    }
+}
+
+} // namespace
