@@ -110,6 +110,7 @@ fContainer::fContainer() {
     cboIniziaCarico = new QComboBox;
 
     auto* data = new QGridLayout;
+    data->setHorizontalSpacing(12);
     int row = 0;
     auto addRow = [&](const QString& caption, QWidget* w) {
         data->addWidget(new QLabel(caption), row, 0);
@@ -170,7 +171,7 @@ fContainer::fContainer() {
     chart = new QChart;
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setMargins(QMargins(36, 4, 8, 4));
     m_chartView = new QChartView(chart);
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setMinimumHeight(230);
@@ -303,6 +304,7 @@ void fContainer::CalcolaKm() {
             x->append(labels);
             x->setTitleText(QStringLiteral("Tempo"));
             x->setLabelsAngle(315);
+            x->setTruncateLabels(false);
             auto* y = new QValueAxis;
             y->setTitleText(QStringLiteral("Km"));
             y->setRange(0, largest);
