@@ -14,6 +14,7 @@
 #include "services/servicehost.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -39,6 +40,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVariant;
 class RibbonBar;
 class SplitBar;
 class StatusBar;
@@ -47,6 +49,7 @@ class TaskDialog;
 class fHelp;
 class fInfoSu;
 namespace Trackpane {
+class NavButton;
 class NavBar;
 class NavBarMini;
 } // namespace Trackpane
@@ -351,6 +354,89 @@ public:
     void rstBoxes_MoveComplete();
     void rstArticoli_MoveComplete();
 
+    // The filter expression of the grid whose columns colsFiltro holds (the
+    // empty text when no filter text yields a clause), and the emptying of
+    // every filter text of that grid. Callers set colsFiltro first.
+    QString getFilter();
+    void clearFilter();
+    // Asks on TSK to confirm a delete, after noting its key in
+    // sAzioneConferma; the answer reaches TSK_ButtonClicked.
+    void AskConfirmation(const QString& key, const QString& mainText, const QString& content);
+    // Drops the selection entries of pallet rows gone from the table.
+    void DropGoneSelection();
+
+    // The containers grid and bar (warehouse/fmain_gridcamion.cpp,
+    // warehouse/fmain_navcontainer.cpp).
+    void gridCamion_AfterColEdit(int ColIndex);
+    void gridCamion_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel);
+    void gridCamion_ButtonClick(int ColIndex);
+    void gridCamion_Error(long DataError, int* Response);
+    void gridCamion_FilterChange();
+    void gridCamion_FormatText(int ColIndex, QVariant* Value);
+    void gridCamion_MouseMove();
+    void navContainer_Aggiungi();
+    void navContainer_Inizio();
+    void navContainer_Indietro();
+    void navContainer_Avanti();
+    void navContainer_Ultimo();
+    void navContainer_SelezionaTutti();
+    void navContainer_DeselezionaTutti();
+    void navContainer_AzzeraQuantita();
+    void navContainer_Elimina();
+    void navContainer_EliminaTutti();
+    void navContainer_NoFilter();
+    void navContainer_EsportaExcel();
+    void navContainer_MouseIn(Trackpane::NavButton* Ctrl);
+
+    // The pallets grid and bar (warehouse/fmain_gridpallet.cpp,
+    // warehouse/fmain_navmagazzino.cpp).
+    void gridPallet_UnboundColumnFetch(const QVariant& Bookmark, int Col, QVariant* Value);
+    void gridPallet_AfterColEdit(int ColIndex);
+    void gridPallet_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel);
+    void gridPallet_ButtonClick(int ColIndex);
+    void gridPallet_Error(long DataError, int* Response);
+    void gridPallet_FetchCellStyle(int Col, const QVariant& Bookmark, CellStyle* style);
+    void gridPallet_FilterChange();
+    void gridPallet_FormatText(int ColIndex, QVariant* Value);
+    void gridPallet_MouseMove();
+    void gridPallet_RowColChange();
+    void navMagazzino_Aggiungi();
+    void navMagazzino_Inizio();
+    void navMagazzino_Indietro();
+    void navMagazzino_Avanti();
+    void navMagazzino_Ultimo();
+    void navMagazzino_SelezionaTutti();
+    void navMagazzino_DeselezionaTutti();
+    void navMagazzino_AzzeraQuantita();
+    void navMagazzino_AzzeraOrdinamento();
+    void navMagazzino_Elimina();
+    void navMagazzino_EliminaTutti();
+    void navMagazzino_NoFilter();
+    void navMagazzino_EsportaExcel();
+    void navMagazzino_MouseIn(Trackpane::NavButton* Ctrl);
+
+    // The articles grid and bar (warehouse/fmain_gridarticoli.cpp,
+    // warehouse/fmain_navarticoli.cpp).
+    void gridArticoli_AfterColEdit(int ColIndex);
+    void gridArticoli_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel);
+    void gridArticoli_Error(long DataError, int* Response);
+    void gridArticoli_FilterChange();
+    void gridArticoli_FormatText(int ColIndex, QVariant* Value);
+    void gridArticoli_MouseMove();
+    void gridArticoli_RowColChange();
+    void navArticoli_Aggiungi();
+    void navArticoli_Inizio();
+    void navArticoli_Indietro();
+    void navArticoli_Avanti();
+    void navArticoli_Ultimo();
+    void navArticoli_Elimina();
+    void navArticoli_EliminaTutti();
+    void navArticoli_NoFilter();
+    void navArticoli_EsportaExcel();
+    void navArticoli_MouseIn(Trackpane::NavButton* Ctrl);
+    void navArticoli_CaricaMagazzino();
+    void navArticoli_CalcolaPezzi();
+
     // ======================================================================
     // Optimisation and load plans (defined in optimisation/)
     // ======================================================================
@@ -547,6 +633,10 @@ private:
     void fillCompanyCard();
 
     std::map<const jet::Recordset*, std::shared_ptr<jet::Connection>> m_slotConnections;
+    // The pallet recordset whose row changes keep the selection tidy
+    // (warehouse/fmain_warehouse.cpp).
+    void watchPalletRows();
+    QPointer<jet::Recordset> m_watchedBoxes;
     CommandBarControl* m_executedControl = nullptr;
     bool m_commandRunning = false;
     // The last command's save of pending edits failed.

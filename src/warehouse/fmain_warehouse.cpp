@@ -1,114 +1,188 @@
-// The main window's warehouse members in their least form: the column
-// layouts of the containers, pallets and articles grids, and the record
-// moves that keep those recordsets on a row. The grids' and bars' own
-// handlers and the confirmed deletes come with the warehouse's own work.
+// fMain: how the warehouse panels are put together — the column layouts of
+// the three grids and the settings of their bars, the wiring of their
+// events, the move handlers of their recordsets, and the upkeep of the
+// pallet selection when rows leave the table.
 #include "mainwindow/fmain.h"
-
-#include "mainwindow/griddesign.h"
+#include "navbar/navbar.h"
+#include "navbar/navbutton.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/datagridcolumn.h"
 #include "platform/jet/recordset.h"
+#include "services/keyeddictionary.h"
 #include "services/resumenext.h"
+#include "warehouse/palletselection.h"
+#include "warehouse/warehousecolumns.h"
 
 namespace {
 
-// A move that left the rows puts the recordset back on the nearest one.
-void stayOnRows(jet::Recordset* recordset) {
+void checkBox(DataGrid* grid, int column) {
+    grid->column(column)->setPresentation(DataGridColumn::CheckBox);
+}
+
+void dropDown(DataGrid* grid, int column, DropDownGrid* list) {
+    if (list)
+        grid->column(column)->setDropDown(list);
+}
+
+// The move handlers' rule: a recordset with rows never rests before the
+// first or after the last one.
+void keepOnARow(jet::Recordset* rs) {
     ResumeNext skip;
     skip.step([&] {
-        if (!recordset || recordset->RecordCount() == 0)
+        if (!rs || (rs->BOF() && rs->EOF_()))
             return;
-        if (recordset->BOF())
-            recordset->MoveFirst();
-        else if (recordset->EOF_())
-            recordset->MoveLast();
+        if (rs->BOF())
+            rs->MoveFirst();
+        if (rs->EOF_())
+            rs->MoveLast();
     });
 }
 
 } // namespace
 
 void fMain::designWarehouseGrids() {
-    gridCamion->setSplitCaption(QStringLiteral("Container disponibili"));
-    gridCamion->setFilterBar(true);
-    GridDesign::setColumns(gridCamion,
-                           {
-                               {"ID", "MG01_ID", "General Number", 0, true},
-                               {"Disp.", "MG01_DISPONIBILE", "", 0, false},
-                               {"Nome", "MG01_NAME", "", 0, false},
-                               {"Lunghezza (mm)", "MG01_LENGTH", "General Number", 0, false},
-                               {"Larghezza (mm)", "MG01_WIDTH", "General Number", 0, false},
-                               {"Altezza (mm)", "MG01_HIEGHT", "General Number", 0, false},
-                               {"Quantità", "MG01_QTA", "General Number", 0, false},
-                               {"Max peso (kg)", "MG01_MAXWEIGHT", "General Number", 0, false},
-                               {"Lato di carico", "MG01_LATOCARICO", "FormatText Event", 0, false},
-                               {"Inzio carico da", "MG01_LATOINIZIO", "FormatText Event", 0, false},
-                               {"Costo medio", "MG01_COSTO", "0.00", 0, false},
-                               {"Km x tariffa", "MG01_KMTARIFFA", "0.00", 0, false},
-                               {"Info", "", "", 0, false},
-                           });
-    gridCamion->column(12)->setButton(true);
+    using namespace WarehouseColumns;
+    layOut(*gridCamion, containers(), QStringLiteral("Container disponibili"));
+    checkBox(gridCamion, Camion::Disp);
+    gridCamion->column(Camion::Id)->setLocked(true);
+    gridCamion->column(Camion::Info)->setButton(true);
+    gridCamion->column(Camion::Info)->setLocked(true);
+    dropDown(gridCamion, Camion::LatoCarico, cmbLatoDiCarico);
+    dropDown(gridCamion, Camion::LatoInizio, cmbLatoDiInizio);
 
-    gridPallet->setSplitCaption(QStringLiteral("Magazzino Pallet"));
-    gridPallet->setFilterBar(true);
-    GridDesign::setColumns(gridPallet,
-                           {
-                               {"ID", "MG02_ID", "General Number", 0, true},
-                               {"Disp.", "", "", 0, false},
-                               {"Codice Pallet", "MG02_CODE", "", 0, false},
-                               {"Descrizione", "MG02_NAME", "", 0, false},
-                               {"Lunghezza (mm)", "MG02_LENGTH", "General Number", 0, false},
-                               {"Larghezza (mm)", "MG02_WIDTH", "General Number", 0, false},
-                               {"Altezza (mm)", "MG02_HEIGHT", "General Number", 0, false},
-                               {"Quantità", "MG02_QTA", "General Number", 0, false},
-                               {"Pezzi per Pallet", "MG02_PZXPALLET", "0", 0, false},
-                               {"Peso (kg)", "MG02_WEIGHT", "General Number", 0, false},
-                               {"Rotazione", "MG02_ROTATION_MG00", "FormatText Event", 0, false},
-                               {"Impilabile", "MG02_IMPILABILE", "", 0, false},
-                               {"Colore", "MG02_COLOR", "General Number", 0, false},
-                               {"Destinazione", "MG02_DESTIN_AN01", "", 0, false},
-                               {"Ordine di carico", "MG02_ORDER", "0.0", 0, false},
-                               {"Cod. Cliente", "MG02_CLIENTE_AN04", "", 0, false},
-                               {"Valore pallet", "MG02_VALORE", "0.0000", 0, false},
-                           });
-    gridPallet->column(12)->setButton(true);
+    layOut(*gridPallet, pallets(), QStringLiteral("Magazzino Pallet"));
+    checkBox(gridPallet, Pallet::Disp);
+    checkBox(gridPallet, Pallet::Impilabile);
+    gridPallet->column(Pallet::Id)->setLocked(true);
+    gridPallet->column(Pallet::Colore)->setButton(true);
+    gridPallet->column(Pallet::Colore)->setFetchStyle(true);
+    dropDown(gridPallet, Pallet::Rotazione, cmbRotations);
+    dropDown(gridPallet, Pallet::Destinazione, cmbDestinazioni);
+    dropDown(gridPallet, Pallet::Cliente, cmbClienti);
 
-    gridArticoli->setSplitCaption(QStringLiteral("Articoli per pallet"));
-    gridArticoli->setFilterBar(true);
-    GridDesign::setColumns(gridArticoli,
-                           {
-                               {"Codice", "MG03_CODE", "", 0, false},
-                               {"Descrizione", "MG03_DESCR", "", 0, false},
-                               {"Lung.", "MG03_LENGT", "0", 0, false},
-                               {"Larg.", "MG03_WIDTH", "0", 0, false},
-                               {"Spess.", "MG03_HEIGHT", "0", 0, false},
-                               {"Qta per 1 Pallet", "MG03_QTAPALLET", "General Number", 0, false},
-                               {"Codice Pallet", "MG03_CODEPALL", "", 0, false},
-                               {"Descr. Pallet", "MG03_NAMEPALL", "", 0, false},
-                               {"Lung. Pallet", "MG03_LENGTHPALL", "General Number", 0, false},
-                               {"Larg. Pallet", "MG03_WIDTHPALL", "General Number", 0, false},
-                               {"Alt. Pallet", "MG03_HEIGHTPALL", "General Number", 0, false},
-                               {"Spess. Base", "MG03_SPESSPALLET", "0", 0, false},
-                               {"Peso Pallet", "MG03_WEIGHTPALL", "General Number", 0, false},
-                               {"Rotaz. Pallet", "MG03_ROTATIONPALL", "FormatText Event", 0, false},
-                               {"Colore Pallet", "MG03_COLORPALL", "General Number", 0, true},
-                               {"Destin. Pallet", "MG03_DESTPALL_AN01", "", 0, false},
-                               {"Cod. Cliente", "MG03_CLIENTE_AN04", "", 0, false},
-                               {"Valore pezzo", "MG03_VALORE", "0.0000", 0, false},
-                           });
+    layOut(*gridArticoli, articles(), QStringLiteral("Articoli per pallet"));
+    dropDown(gridArticoli, Articolo::Rotazione, cmbRotations);
+    dropDown(gridArticoli, Articolo::Destinazione, cmbDestinazioni);
+    dropDown(gridArticoli, Articolo::Cliente, cmbClienti);
+
+    navContainer->setTextSelTutti(QStringLiteral("Sel. tutti"));
+    navContainer->setTextDeselTutti(QStringLiteral("Desel. tutti"));
+    navMagazzino->setTextSelTutti(QStringLiteral("Sel. tutti"));
+    navMagazzino->setTextDeselTutti(QStringLiteral("Desel. tutti"));
+    navMagazzino->setDisplayOrderMaps(true);
+    navArticoli->setDisplayCaricaMagazzino(true);
+    navArticoli->setDisplayCalcolaPezzi(true);
+    navArticoli->setDisplaySelTutti(false);
 }
 
-void fMain::connectWarehouseEvents() {}
+void fMain::connectWarehouseEvents() {
+    connect(gridCamion, &DataGrid::afterColEdit, this, &fMain::gridCamion_AfterColEdit);
+    connect(gridCamion, &DataGrid::beforeColUpdate, this, &fMain::gridCamion_BeforeColUpdate);
+    connect(gridCamion, &DataGrid::buttonClick, this, &fMain::gridCamion_ButtonClick);
+    connect(gridCamion, &DataGrid::error, this, &fMain::gridCamion_Error);
+    connect(gridCamion, &DataGrid::filterChange, this, &fMain::gridCamion_FilterChange);
+    connect(gridCamion, &DataGrid::formatText, this, &fMain::gridCamion_FormatText);
+    connect(gridCamion, &DataGrid::mouseMove, this, &fMain::gridCamion_MouseMove);
 
-void fMain::TSK_ButtonClicked(int) {}
+    connect(gridPallet, &DataGrid::unboundColumnFetch, this, &fMain::gridPallet_UnboundColumnFetch);
+    connect(gridPallet, &DataGrid::afterColEdit, this, &fMain::gridPallet_AfterColEdit);
+    connect(gridPallet, &DataGrid::beforeColUpdate, this, &fMain::gridPallet_BeforeColUpdate);
+    connect(gridPallet, &DataGrid::buttonClick, this, &fMain::gridPallet_ButtonClick);
+    connect(gridPallet, &DataGrid::error, this, &fMain::gridPallet_Error);
+    connect(gridPallet, &DataGrid::fetchCellStyle, this, &fMain::gridPallet_FetchCellStyle);
+    connect(gridPallet, &DataGrid::filterChange, this, &fMain::gridPallet_FilterChange);
+    connect(gridPallet, &DataGrid::formatText, this, &fMain::gridPallet_FormatText);
+    connect(gridPallet, &DataGrid::mouseMove, this, &fMain::gridPallet_MouseMove);
+    connect(gridPallet, &DataGrid::rowColChange, this, &fMain::gridPallet_RowColChange);
+
+    connect(gridArticoli, &DataGrid::afterColEdit, this, &fMain::gridArticoli_AfterColEdit);
+    connect(gridArticoli, &DataGrid::beforeColUpdate, this, &fMain::gridArticoli_BeforeColUpdate);
+    connect(gridArticoli, &DataGrid::error, this, &fMain::gridArticoli_Error);
+    connect(gridArticoli, &DataGrid::filterChange, this, &fMain::gridArticoli_FilterChange);
+    connect(gridArticoli, &DataGrid::formatText, this, &fMain::gridArticoli_FormatText);
+    connect(gridArticoli, &DataGrid::mouseMove, this, &fMain::gridArticoli_MouseMove);
+    connect(gridArticoli, &DataGrid::rowColChange, this, &fMain::gridArticoli_RowColChange);
+
+    using Trackpane::NavBar;
+    connect(navContainer, &NavBar::Aggiungi, this, &fMain::navContainer_Aggiungi);
+    connect(navContainer, &NavBar::Inizio, this, &fMain::navContainer_Inizio);
+    connect(navContainer, &NavBar::Indietro, this, &fMain::navContainer_Indietro);
+    connect(navContainer, &NavBar::Avanti, this, &fMain::navContainer_Avanti);
+    connect(navContainer, &NavBar::Ultimo, this, &fMain::navContainer_Ultimo);
+    connect(navContainer, &NavBar::SelezionaTutti, this, &fMain::navContainer_SelezionaTutti);
+    connect(navContainer, &NavBar::DeselezionaTutti, this, &fMain::navContainer_DeselezionaTutti);
+    connect(navContainer, &NavBar::AzzeraQuantita, this, &fMain::navContainer_AzzeraQuantita);
+    connect(navContainer, &NavBar::Elimina, this, &fMain::navContainer_Elimina);
+    connect(navContainer, &NavBar::EliminaTutti, this, &fMain::navContainer_EliminaTutti);
+    connect(navContainer, &NavBar::NoFilter, this, &fMain::navContainer_NoFilter);
+    connect(navContainer, &NavBar::EsportaExcel, this, &fMain::navContainer_EsportaExcel);
+    connect(navContainer, &NavBar::MouseIn, this, &fMain::navContainer_MouseIn);
+
+    connect(navMagazzino, &NavBar::Aggiungi, this, &fMain::navMagazzino_Aggiungi);
+    connect(navMagazzino, &NavBar::Inizio, this, &fMain::navMagazzino_Inizio);
+    connect(navMagazzino, &NavBar::Indietro, this, &fMain::navMagazzino_Indietro);
+    connect(navMagazzino, &NavBar::Avanti, this, &fMain::navMagazzino_Avanti);
+    connect(navMagazzino, &NavBar::Ultimo, this, &fMain::navMagazzino_Ultimo);
+    connect(navMagazzino, &NavBar::SelezionaTutti, this, &fMain::navMagazzino_SelezionaTutti);
+    connect(navMagazzino, &NavBar::DeselezionaTutti, this, &fMain::navMagazzino_DeselezionaTutti);
+    connect(navMagazzino, &NavBar::AzzeraQuantita, this, &fMain::navMagazzino_AzzeraQuantita);
+    connect(navMagazzino, &NavBar::AzzeraOrdinamento, this, &fMain::navMagazzino_AzzeraOrdinamento);
+    connect(navMagazzino, &NavBar::Elimina, this, &fMain::navMagazzino_Elimina);
+    connect(navMagazzino, &NavBar::EliminaTutti, this, &fMain::navMagazzino_EliminaTutti);
+    connect(navMagazzino, &NavBar::NoFilter, this, &fMain::navMagazzino_NoFilter);
+    connect(navMagazzino, &NavBar::EsportaExcel, this, &fMain::navMagazzino_EsportaExcel);
+    connect(navMagazzino, &NavBar::MouseIn, this, &fMain::navMagazzino_MouseIn);
+
+    connect(navArticoli, &NavBar::Aggiungi, this, &fMain::navArticoli_Aggiungi);
+    connect(navArticoli, &NavBar::Inizio, this, &fMain::navArticoli_Inizio);
+    connect(navArticoli, &NavBar::Indietro, this, &fMain::navArticoli_Indietro);
+    connect(navArticoli, &NavBar::Avanti, this, &fMain::navArticoli_Avanti);
+    connect(navArticoli, &NavBar::Ultimo, this, &fMain::navArticoli_Ultimo);
+    connect(navArticoli, &NavBar::Elimina, this, &fMain::navArticoli_Elimina);
+    connect(navArticoli, &NavBar::EliminaTutti, this, &fMain::navArticoli_EliminaTutti);
+    connect(navArticoli, &NavBar::NoFilter, this, &fMain::navArticoli_NoFilter);
+    connect(navArticoli, &NavBar::EsportaExcel, this, &fMain::navArticoli_EsportaExcel);
+    connect(navArticoli, &NavBar::CaricaMagazzino, this, &fMain::navArticoli_CaricaMagazzino);
+    connect(navArticoli, &NavBar::CalcolaPezzi, this, &fMain::navArticoli_CalcolaPezzi);
+    connect(navArticoli, &NavBar::MouseIn, this, &fMain::navArticoli_MouseIn);
+}
 
 void fMain::rstContainers_MoveComplete() {
-    stayOnRows(rstContainers.get());
+    keepOnARow(rstContainers.get());
 }
 
 void fMain::rstBoxes_MoveComplete() {
-    if (!bSelezioneInCorso)
-        stayOnRows(rstBoxes.get());
+    if (bSelezioneInCorso)
+        return;
+    watchPalletRows();
+    keepOnARow(rstBoxes.get());
 }
 
 void fMain::rstArticoli_MoveComplete() {
-    stayOnRows(rstArticoli.get());
+    keepOnARow(rstArticoli.get());
+}
+
+void fMain::watchPalletRows() {
+    if (!rstBoxes || rstBoxes.get() == m_watchedBoxes)
+        return;
+    // A new pallet recordset: rows the selection names may be gone.
+    m_watchedBoxes = rstBoxes.get();
+    DropGoneSelection();
+    connect(rstBoxes.get(), &jet::Recordset::RecordsetChanged, this, [this](jet::EventReason r) {
+        if (r == jet::adRsnRequery || r == jet::adRsnResynch)
+            DropGoneSelection();
+    });
+    connect(rstBoxes.get(), &jet::Recordset::RecordChanged, this, [this](jet::EventReason r, long) {
+        if (r == jet::adRsnDelete)
+            DropGoneSelection();
+    });
+}
+
+void fMain::DropGoneSelection() {
+    ResumeNext skip;
+    skip.step([&] {
+        if (rstBoxes && dicMagId && dicMagSel)
+            PalletSelection::dropGone(*dicMagId, *dicMagSel,
+                                      PalletSelection::keysOfAllRows(*rstBoxes));
+    });
 }

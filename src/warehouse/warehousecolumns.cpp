@@ -18,9 +18,9 @@ const QList<Column>& containers() {
         {"ID", "MG01_ID", kGeneral, kNoValue, 40, false},
         {"Disp.", "MG01_DISPONIBILE", {}, kNoValue, 40},
         {"Nome", "MG01_NAME", {}, kEmptyText, 160},
-        {"Lunghezza (mm)", "MG01_LENGTH", kGeneral, 0, 100},
-        {"Larghezza (mm)", "MG01_WIDTH", kGeneral, 0, 100},
-        {"Altezza (mm)", "MG01_HIEGHT", kGeneral, 0, 100},
+        {"Lunghezza (mm)", "MG01_LENGTH", kGeneral, 0, 115},
+        {"Larghezza (mm)", "MG01_WIDTH", kGeneral, 0, 115},
+        {"Altezza (mm)", "MG01_HIEGHT", kGeneral, 0, 105},
         {"Quantità", "MG01_QTA", kGeneral, 1, 70},
         {"Max peso (kg)", "MG01_MAXWEIGHT", kGeneral, 0, 100},
         {"Lato di carico", "MG01_LATOCARICO", kFormatText, 1, 100},
@@ -38,17 +38,17 @@ const QList<Column>& pallets() {
         {"Disp.", {}, {}, kNoValue, 40},
         {"Codice Pallet", "MG02_CODE", {}, kEmptyText, 110},
         {"Descrizione", "MG02_NAME", {}, kEmptyText, 160},
-        {"Lunghezza (mm)", "MG02_LENGTH", kGeneral, 1200, 100},
-        {"Larghezza (mm)", "MG02_WIDTH", kGeneral, 800, 100},
-        {"Altezza (mm)", "MG02_HEIGHT", kGeneral, 1300, 90},
+        {"Lunghezza (mm)", "MG02_LENGTH", kGeneral, 1200, 115},
+        {"Larghezza (mm)", "MG02_WIDTH", kGeneral, 800, 115},
+        {"Altezza (mm)", "MG02_HEIGHT", kGeneral, 1300, 105},
         {"Quantità", "MG02_QTA", kGeneral, 1, 70},
-        {"Pezzi per Pallet", "MG02_PZXPALLET", "0", 1, 100},
+        {"Pezzi per Pallet", "MG02_PZXPALLET", "0", 1, 110},
         {"Peso (kg)", "MG02_WEIGHT", kGeneral, 0, 80},
         {"Rotazione", "MG02_ROTATION_MG00", kFormatText, 1, 80},
         {"Impilabile", "MG02_IMPILABILE", {}, kNoValue, 70},
-        {"Colore", "MG02_COLOR", kGeneral, kNoValue, 80},
+        {"Colore", "MG02_COLOR", kGeneral, kNoValue, 100},
         {"Destinazione", "MG02_DESTIN_AN01", {}, kEmptyText, 100},
-        {"Ordine di carico", "MG02_ORDER", "0.0", 0, 100},
+        {"Ordine di carico", "MG02_ORDER", "0.0", 0, 115},
         {"Cod. Cliente", "MG02_CLIENTE_AN04", {}, kNoValue, 100},
         {"Valore pallet", "MG02_VALORE", "0.0000", 0, 100},
     };
@@ -62,7 +62,7 @@ const QList<Column>& articles() {
         {"Lung.", "MG03_LENGT", "0", 0, 60},
         {"Larg.", "MG03_WIDTH", "0", 0, 60},
         {"Spess.", "MG03_HEIGHT", "0", 0, 60},
-        {"Qta per 1 Pallet", "MG03_QTAPALLET", kGeneral, 1, 100},
+        {"Qta per 1 Pallet", "MG03_QTAPALLET", kGeneral, 1, 115},
         {"Codice Pallet", "MG03_CODEPALL", {}, kEmptyText, 100},
         {"Descr. Pallet", "MG03_NAMEPALL", {}, kEmptyText, 130},
         {"Lung. Pallet", "MG03_LENGTHPALL", kGeneral, 1200, 80},
@@ -113,7 +113,8 @@ void layOut(DataGrid& grid, const QList<Column>& table, const QString& splitCapt
         column->setNumberFormat(c.numberFormat);
         column->setWidth(c.width);
         column->setVisible(c.visible);
-        if (!c.numberFormat.isEmpty())
+        // Numbers to the right; coded values show as words, to the left.
+        if (!c.numberFormat.isEmpty() && c.numberFormat != kFormatText)
             column->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     grid.setSplitCaption(splitCaption);

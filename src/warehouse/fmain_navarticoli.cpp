@@ -1,0 +1,157 @@
+// fMain: the articles bar navArticoli — add an article with a free code,
+// moves, confirmed deletes, clear filter, export, hints, loading the
+// article's pallet into the warehouse and the pieces calculator.
+#include "mainwindow/fmain.h"
+#include "navbar/navbutton.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "services/cfunction.h"
+#include "services/procedure.h"
+#include "startup/bmain.h"
+#include "warehouse/articlepallet.h"
+#include "warehouse/freecode.h"
+#include "warehouse/piecescalculator.h"
+#include "warehouse/piecesexchange.h"
+#include "warehouse/warehousecommon.h"
+
+using WarehouseCommon::Move;
+
+void fMain::navArticoli_Aggiungi() {
+    Procedure proc(QStringLiteral("fMain.navArticoli_Aggiungi"));
+    proc.run([&] {
+        proc.at(1000);
+        bMain::oFunction->GetNextColor(ColorCurrPos, ColorCurrVal);
+        proc.at(1005);
+        const std::optional<QString> code = FreeCode::find(
+            WarehouseCommon::connectionOf(*this, rstArticoli), QStringLiteral("MG03_GOODS"),
+            QStringLiteral("MG03_CODE"), QStringLiteral("_ART"));
+        if (!code) {
+            WarehouseCommon::noFreeCode(*this, QStringLiteral("l'articolo"),
+                                        QStringLiteral("_ART"));
+            return;
+        }
+        proc.at(1010);
+        WarehouseCommon::addRow(*rstArticoli, [&](jet::Recordset& rs) {
+            rs.Fields(QStringLiteral("MG03_CODE")).setValue(*code);
+            rs.Fields(QStringLiteral("MG03_CODEPALL")).setValue(*code);
+            rs.Fields(QStringLiteral("MG03_COLORPALL")).setValue(ColorCurrVal);
+        });
+    });
+}
+
+void fMain::navArticoli_Inizio() {
+    WarehouseCommon::moveIfRows(rstArticoli, Move::First);
+}
+void fMain::navArticoli_Indietro() {
+    WarehouseCommon::moveIfRows(rstArticoli, Move::Previous);
+}
+void fMain::navArticoli_Avanti() {
+    WarehouseCommon::moveIfRows(rstArticoli, Move::Next);
+}
+void fMain::navArticoli_Ultimo() {
+    WarehouseCommon::moveIfRows(rstArticoli, Move::Last);
+}
+
+void fMain::navArticoli_Elimina() {
+    Procedure proc(QStringLiteral("fMain.navArticoli_Elimina"));
+    proc.run([&] {
+        proc.at(1000);
+        if (!rstArticoli || rstArticoli->EOF_())
+            return;
+        AskConfirmation(QStringLiteral("ELIMINA_ARTICOLO"),
+                        QStringLiteral("Eliminazione Articoli."),
+                        QStringLiteral("Stai per eliminare l'articolo selezionato."));
+    });
+}
+
+void fMain::navArticoli_EliminaTutti() {
+    Procedure proc(QStringLiteral("fMain.navArticoli_EliminaTutti"));
+    proc.run([&] {
+        proc.at(1000);
+        AskConfirmation(QStringLiteral("SVUOTA_ARTICOLI"), QStringLiteral("Eliminazione Articoli."),
+                        QStringLiteral("Stai per eliminare tutti gli articoli presenti."));
+    });
+}
+
+void fMain::navArticoli_NoFilter() {
+    Procedure proc(QStringLiteral("fMain.navArticoli_NoFilter"));
+    proc.run([&] {
+        proc.at(1000);
+        WarehouseCommon::clearGridFilter(gridArticoli, rstArticoli);
+    });
+}
+
+void fMain::navArticoli_EsportaExcel() {
+    EsportaInExcel(gridArticoli);
+}
+
+void fMain::navArticoli_MouseIn(Trackpane::NavButton* Ctrl) {
+    if (Ctrl)
+        WarehouseCommon::hint(*this, Ctrl->Tag());
+}
+
+void fMain::navArticoli_CaricaMagazzino() {
+    Procedure proc(QStringLiteral("fMain.navArticoli_CaricaMagazzino"));
+    proc.run([&] {
+        proc.at(1000);
+        switch (
+            ArticlePallet::check(*rstArticoli, WarehouseCommon::connectionOf(*this, rstBoxes))) {
+        case ArticlePallet::Check::MissingCodes:
+            WarehouseCommon::notice(
+                *this, QStringLiteral("Impossibile aggiungere Pallet senza codici"),
+                QStringLiteral("Inserire il codice Articolo e codice Pallet prima "
+                               "di aggiungerli in magazzino."),
+                1);
+            return;
+        case ArticlePallet::Check::Exists:
+            WarehouseCommon::notice(
+                *this, QStringLiteral("Impossibile aggiungere il Pallet"),
+                QStringLiteral("Esiste già un Pallet con questo codice. "
+                               "Modificare le quantità del pallet in magazzino."),
+                1);
+            return;
+        case ArticlePallet::Check::Ok:
+            break;
+        }
+        proc.at(1005);
+        bMain::oFunction->GetNextColor(ColorCurrPos, ColorCurrVal);
+        if (rstColor)
+            rstColor->Requery();
+        proc.at(1010);
+        ArticlePallet::add(*rstArticoli, *rstBoxes, ColorCurrVal);
+        proc.at(1015);
+        rstBoxes->Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+    });
+}
+
+void fMain::navArticoli_CalcolaPezzi() {
+    Procedure proc(QStringLiteral("fMain.navArticoli_CalcolaPezzi"));
+    proc.run([&] {
+        proc.at(1000);
+        if (!AggiornaTuttiRecordset() || !WarehouseCommon::hasCurrentRow(rstArticoli))
+            return;
+        proc.at(1005);
+        PiecesExchange::Fields fields = PiecesExchange::fromArticle(*rstArticoli);
+        proc.at(1010);
+        if (!PiecesCalculator::run(this, fields))
+            return;
+        // Every text is checked before the article is touched.
+        proc.at(1015);
+        const QString refused = PiecesExchange::checkWriteBack(fields, *rstArticoli);
+        if (!refused.isEmpty()) {
+            WarehouseCommon::notice(*this, QStringLiteral("Dati dell'articolo non salvati"),
+                                    refused, 1);
+            return;
+        }
+        proc.at(1020);
+        try {
+            PiecesExchange::writeBack(fields, *rstArticoli);
+        } catch (...) {
+            rstArticoli->CancelUpdate();
+            throw;
+        }
+        proc.at(1025);
+        AggiornaTuttiRecordset();
+    });
+}

@@ -1,0 +1,117 @@
+// fMain: the containers bar navContainer — add a container with a free name
+// and default sizes, moves, every container available or not, quantities to
+// zero, confirmed deletes, clear filter, export, hints. Every statement goes
+// to the connection the containers recordset is open on.
+#include "mainwindow/fmain.h"
+#include "navbar/navbutton.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "services/procedure.h"
+#include "warehouse/freecode.h"
+#include "warehouse/warehousecommon.h"
+
+using WarehouseCommon::Move;
+
+namespace {
+
+// A bulk update of every container row, then all rows read again.
+void updateAll(fMain& w, const QString& routine, const QString& sql) {
+    Procedure proc(routine);
+    proc.run([&] {
+        proc.at(1000);
+        WarehouseCommon::connectionOf(w, w.rstContainers).Execute(sql);
+        proc.at(1005);
+        w.rstContainers->Resync(jet::adAffectAll, jet::adResyncAllValues);
+    });
+}
+
+} // namespace
+
+void fMain::navContainer_Aggiungi() {
+    Procedure proc(QStringLiteral("fMain.navContainer_Aggiungi"));
+    proc.run([&] {
+        proc.at(1000);
+        const std::optional<QString> name = FreeCode::find(
+            WarehouseCommon::connectionOf(*this, rstContainers), QStringLiteral("MG01_CONTAINERS"),
+            QStringLiteral("MG01_NAME"), QStringLiteral("Container n."));
+        if (!name) {
+            WarehouseCommon::noFreeCode(*this, QStringLiteral("il container"),
+                                        QStringLiteral("Container n."));
+            return;
+        }
+        proc.at(1005);
+        WarehouseCommon::addRow(*rstContainers, [&](jet::Recordset& rs) {
+            rs.Fields(QStringLiteral("MG01_NAME")).setValue(*name);
+            rs.Fields(QStringLiteral("MG01_WIDTH")).setValue(qint16(2350));
+            rs.Fields(QStringLiteral("MG01_HIEGHT")).setValue(qint16(2390));
+            rs.Fields(QStringLiteral("MG01_LENGTH")).setValue(qint16(5900));
+            rs.Fields(QStringLiteral("MG01_KMTARIFFA")).setValue(qint16(600));
+        });
+    });
+}
+
+void fMain::navContainer_Inizio() {
+    WarehouseCommon::moveIfRows(rstContainers, Move::First);
+}
+void fMain::navContainer_Indietro() {
+    WarehouseCommon::moveIfRows(rstContainers, Move::Previous);
+}
+void fMain::navContainer_Avanti() {
+    WarehouseCommon::moveIfRows(rstContainers, Move::Next);
+}
+void fMain::navContainer_Ultimo() {
+    WarehouseCommon::moveIfRows(rstContainers, Move::Last);
+}
+
+void fMain::navContainer_SelezionaTutti() {
+    updateAll(*this, QStringLiteral("fMain.navContainer_SelezionaTutti"),
+              QStringLiteral("update MG01_CONTAINERS\r\nset MG01_DISPONIBILE = True\r\n"));
+}
+
+void fMain::navContainer_DeselezionaTutti() {
+    updateAll(*this, QStringLiteral("fMain.navContainer_DeselezionaTutti"),
+              QStringLiteral("update MG01_CONTAINERS\r\nset MG01_DISPONIBILE = False\r\n"));
+}
+
+void fMain::navContainer_AzzeraQuantita() {
+    updateAll(*this, QStringLiteral("fMain.navContainer_AzzeraQuantita"),
+              QStringLiteral("update MG01_CONTAINERS \r\nset MG01_QTA = 0\r\n"));
+}
+
+void fMain::navContainer_Elimina() {
+    Procedure proc(QStringLiteral("fMain.navContainer_Elimina"));
+    proc.run([&] {
+        proc.at(1000);
+        if (!rstContainers || rstContainers->EOF_())
+            return;
+        AskConfirmation(QStringLiteral("ELIMINA_CAMION"), QStringLiteral("Eliminazione Container."),
+                        QStringLiteral("Stai per eliminare il container selezionato."));
+    });
+}
+
+void fMain::navContainer_EliminaTutti() {
+    Procedure proc(QStringLiteral("fMain.navContainer_EliminaTutti"));
+    proc.run([&] {
+        proc.at(1000);
+        AskConfirmation(QStringLiteral("SVUOTA_CAMION"), QStringLiteral("Eliminazione Container."),
+                        QStringLiteral("Stai per eliminare tutti i container presenti."));
+    });
+}
+
+void fMain::navContainer_NoFilter() {
+    Procedure proc(QStringLiteral("fMain.navContainer_NoFilter"));
+    proc.run([&] {
+        proc.at(1000);
+        WarehouseCommon::clearGridFilter(gridCamion, rstContainers);
+    });
+}
+
+void fMain::navContainer_EsportaExcel() {
+    EsportaInExcel(gridCamion);
+}
+
+void fMain::navContainer_MouseIn(Trackpane::NavButton* Ctrl) {
+    if (Ctrl)
+        WarehouseCommon::hint(*this, Ctrl->Tag());
+}

@@ -1,0 +1,168 @@
+// fMain: the pallets bar navMagazzino — add a pallet with a free code and
+// the next default colour, moves, select and deselect all, quantities to
+// zero, reset of the route order, confirmed deletes, clear filter, export,
+// hints. Every statement goes to the connection the pallets recordset is
+// open on.
+#include "mainwindow/fmain.h"
+#include "navbar/navbutton.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "services/cfunction.h"
+#include "services/keyeddictionary.h"
+#include "services/procedure.h"
+#include "startup/bmain.h"
+#include "warehouse/freecode.h"
+#include "warehouse/palletselection.h"
+#include "warehouse/warehousecommon.h"
+
+using WarehouseCommon::Move;
+
+namespace {
+
+// Keeps bSelezioneInCorso set for its lifetime, cleared on every exit.
+class SelectionInProgress {
+public:
+    explicit SelectionInProgress(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~SelectionInProgress() { m_flag = false; }
+    SelectionInProgress(const SelectionInProgress&) = delete;
+    SelectionInProgress& operator=(const SelectionInProgress&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+void fMain::navMagazzino_Aggiungi() {
+    Procedure proc(QStringLiteral("fMain.navMagazzino_Aggiungi"));
+    proc.run([&] {
+        proc.at(1000);
+        bMain::oFunction->GetNextColor(ColorCurrPos, ColorCurrVal);
+        if (rstColor)
+            rstColor->Requery();
+        proc.at(1005);
+        const std::optional<QString> code = FreeCode::find(
+            WarehouseCommon::connectionOf(*this, rstBoxes), QStringLiteral("MG02_BOXES"),
+            QStringLiteral("MG02_CODE"), QStringLiteral("_PALLET"));
+        if (!code) {
+            WarehouseCommon::noFreeCode(*this, QStringLiteral("il pallet"),
+                                        QStringLiteral("_PALLET"));
+            return;
+        }
+        proc.at(1010);
+        WarehouseCommon::addRow(*rstBoxes, [&](jet::Recordset& rs) {
+            rs.Fields(QStringLiteral("MG02_CODE")).setValue(*code);
+            rs.Fields(QStringLiteral("MG02_COLOR")).setValue(ColorCurrVal);
+        });
+    });
+}
+
+void fMain::navMagazzino_Inizio() {
+    WarehouseCommon::moveIfRows(rstBoxes, Move::First);
+}
+void fMain::navMagazzino_Indietro() {
+    WarehouseCommon::moveIfRows(rstBoxes, Move::Previous);
+}
+void fMain::navMagazzino_Avanti() {
+    WarehouseCommon::moveIfRows(rstBoxes, Move::Next);
+}
+void fMain::navMagazzino_Ultimo() {
+    WarehouseCommon::moveIfRows(rstBoxes, Move::Last);
+}
+
+void fMain::navMagazzino_SelezionaTutti() {
+    Procedure proc(QStringLiteral("fMain.navMagazzino_SelezionaTutti"));
+    proc.run([&] {
+        proc.at(1000);
+        {
+            SelectionInProgress busy(bSelezioneInCorso);
+            dicMagId = std::make_unique<KeyedDictionary>();
+            dicMagSel = std::make_unique<KeyedDictionary>();
+            proc.at(1005);
+            if (rstBoxes && !(rstBoxes->BOF() && rstBoxes->EOF_())) {
+                PalletSelection::selectShown(*rstBoxes, *dicMagId, *dicMagSel);
+                rstBoxes->MoveFirst();
+            }
+        }
+        proc.at(1010);
+        if (rstBoxes)
+            rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+    });
+}
+
+void fMain::navMagazzino_DeselezionaTutti() {
+    Procedure proc(QStringLiteral("fMain.navMagazzino_DeselezionaTutti"));
+    proc.run([&] {
+        proc.at(1000);
+        dicMagId = std::make_unique<KeyedDictionary>();
+        dicMagSel = std::make_unique<KeyedDictionary>();
+        proc.at(1005);
+        if (rstBoxes)
+            rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+    });
+}
+
+void fMain::navMagazzino_AzzeraQuantita() {
+    Procedure proc(QStringLiteral("fMain.navMagazzino_AzzeraQuantita"));
+    proc.run([&] {
+        proc.at(1000);
+        WarehouseCommon::connectionOf(*this, rstBoxes)
+            .Execute(QStringLiteral("update MG02_BOXES \r\nset MG02_QTA = 0\r\n"));
+        proc.at(1005);
+        rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+    });
+}
+
+void fMain::navMagazzino_AzzeraOrdinamento() {
+    Procedure proc(QStringLiteral("fMain.navMagazzino_AzzeraOrdinamento"));
+    proc.run([&] {
+        proc.at(1000);
+        WarehouseCommon::connectionOf(*this, rstBoxes)
+            .Execute(QStringLiteral("update MG02_BOXES \r\nset MG02_ORDER = 0\r\n"));
+        // The route legs go and the status bar says there is no route.
+        proc.at(1005);
+        AzzeraPercorso();
+        proc.at(1010);
+        rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+    });
+}
+
+void fMain::navMagazzino_Elimina() {
+    Procedure proc(QStringLiteral("fMain.navMagazzino_Elimina"));
+    proc.run([&] {
+        proc.at(1000);
+        if (!rstBoxes || rstBoxes->EOF_())
+            return;
+        AskConfirmation(QStringLiteral("ELIMINA_PALLET"), QStringLiteral("Eliminazione Pallet."),
+                        QStringLiteral("Stai per eliminare il pallet selezionato."));
+    });
+}
+
+void fMain::navMagazzino_EliminaTutti() {
+    Procedure proc(QStringLiteral("fMain.navMagazzino_EliminaTutti"));
+    proc.run([&] {
+        proc.at(1000);
+        AskConfirmation(QStringLiteral("SVUOTA_PALLET"), QStringLiteral("Eliminazione Pallet."),
+                        QStringLiteral("Stai per eliminare tutti i pallet presenti."));
+    });
+}
+
+void fMain::navMagazzino_NoFilter() {
+    WarehouseCommon::clearGridFilter(gridPallet, nullptr);
+    // A failure of the removal is ignored: the filter bar is empty already.
+    try {
+        if (rstBoxes)
+            rstBoxes->setFilter(QString());
+    } catch (...) {
+    }
+}
+
+void fMain::navMagazzino_EsportaExcel() {
+    EsportaInExcel(gridPallet);
+}
+
+void fMain::navMagazzino_MouseIn(Trackpane::NavButton* Ctrl) {
+    if (Ctrl)
+        WarehouseCommon::hint(*this, Ctrl->Tag());
+}

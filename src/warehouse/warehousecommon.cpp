@@ -1,0 +1,153 @@
+#include "warehouse/warehousecommon.h"
+
+#include "mainwindow/fmain.h"
+#include "platform/commandbars/statusbar.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/datagridcolumn.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/error.h"
+#include "platform/jet/recordset.h"
+#include "services/apperror.h"
+#include "services/bfunction.h"
+#include "services/cfunction.h"
+#include "services/numbertext.h"
+#include "startup/bmain.h"
+#include "warehouse/warehousecolumns.h"
+
+#include <cmath>
+
+namespace WarehouseCommon {
+
+void notice(fMain& w, const QString& mainText, const QString& content, int icon) {
+    bMain::oFunction->ShowMessage(&w, w.TSK, QStringLiteral("Attenzione"), mainText, content, icon,
+                                  1);
+}
+
+jet::Connection& connectionOf(fMain& w, const std::shared_ptr<jet::Recordset>& recordset) {
+    const std::shared_ptr<jet::Connection> cn = w.ConnectionOf(recordset.get());
+    if (!cn)
+        throw AppError(QStringLiteral("La tabella non è aperta su nessun database."));
+    return *cn;
+}
+
+QString customerDestination(jet::Recordset& rstClienti, const QString& code) {
+    const std::shared_ptr<jet::Recordset> customers = rstClienti.Clone();
+    QString literal = code;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    customers->setFilter(QStringLiteral(" AN04_CODICE = '") + literal + QLatin1Char('\''));
+    return bFunction::NVL(customers->Fields(QStringLiteral("AN04_DESTIN_AN01")), QString())
+        .toString();
+}
+
+double roundHalfEvenTo(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    const double floor = std::floor(scaled);
+    const double rest = scaled - floor;
+    double whole;
+    // Typed decimals are not exact in binary: 2.35 × 10 lies a hair off
+    // 23.5, and still counts as a half.
+    if (std::abs(rest - 0.5) < 1e-9)
+        whole = std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+    else
+        whole = std::round(scaled);
+    return whole / scale;
+}
+
+void writeEmptyDefault(DataGrid& grid, const QList<WarehouseColumns::Column>& table, int index) {
+    QVariant value = WarehouseColumns::emptyValue(table, index);
+    if (value.typeId() == QMetaType::Int)
+        value = QVariant::fromValue<qint16>(qint16(value.toInt()));
+    if (DataGridColumn* column = grid.column(index))
+        column->setValue(value);
+}
+
+bool refuseNegative(fMain& w, const QList<WarehouseColumns::Column>& table, int index,
+                    const QVariant& value) {
+    if (!WarehouseColumns::isSizeColumn(table, index))
+        return false;
+    bool ok = false;
+    const double number = NumberText::parse(value.toString(), &ok);
+    if (!ok || number >= 0)
+        return false;
+    notice(w, QStringLiteral("Valore non valido"),
+           QStringLiteral("Misure, quantità e pesi non possono essere negativi."), 1);
+    return true;
+}
+
+void answerDataError(fMain& w, long dataError, int* response, const QString& duplicateMain,
+                     const QString& duplicateContent, int duplicateIcon) {
+    if (dataError == jet::Error::DuplicateKey) {
+        notice(w, duplicateMain, duplicateContent, duplicateIcon);
+        *response = 0;
+    } else if (dataError == jet::Error::InvalidValue) {
+        notice(w, QStringLiteral("Dati mancanti o non corretti"),
+               QStringLiteral("Durante il salvataggio dei dati alcuni campi risultano incompleti o "
+                              "non compatibili."),
+               1);
+        *response = 0;
+    }
+}
+
+void hint(fMain& w, const QString& text) {
+    if (w.stBar)
+        if (StatusBarPane* pane = w.stBar->pane(0))
+            pane->setText(text);
+}
+
+bool hasCurrentRow(const std::shared_ptr<jet::Recordset>& recordset) {
+    return recordset && recordset->State() == jet::adStateOpen && !recordset->BOF() &&
+           !recordset->EOF_();
+}
+
+} // namespace WarehouseCommon
+
+namespace WarehouseCommon {
+
+void moveIfRows(const std::shared_ptr<jet::Recordset>& recordset, Move move) {
+    if (!recordset || (recordset->BOF() && recordset->EOF_()))
+        return;
+    switch (move) {
+    case Move::First:
+        recordset->MoveFirst();
+        break;
+    case Move::Previous:
+        recordset->MovePrevious();
+        break;
+    case Move::Next:
+        recordset->MoveNext();
+        break;
+    case Move::Last:
+        recordset->MoveLast();
+        break;
+    }
+}
+
+void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset) {
+    for (int i = 0; i < grid->columnCount(); ++i)
+        grid->column(i)->setFilterText(QString());
+    if (recordset)
+        recordset->setFilter(QString());
+}
+
+void addRow(jet::Recordset& recordset, const std::function<void(jet::Recordset&)>& fill) {
+    recordset.AddNew();
+    try {
+        fill(recordset);
+        recordset.Update();
+    } catch (...) {
+        recordset.CancelUpdate();
+        throw;
+    }
+    recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+}
+
+void noFreeCode(fMain& w, const QString& what, const QString& prefix) {
+    notice(w, QStringLiteral("Impossibile aggiungere ") + what,
+           QStringLiteral("Tutti i codici da \"%1%2\" a \"%1%3\" sono già in uso.")
+               .arg(prefix, QStringLiteral("0"), QStringLiteral("9999")),
+           1);
+}
+
+} // namespace WarehouseCommon

@@ -1,0 +1,89 @@
+// Small steps the warehouse handlers of the main window share: the notices
+// of the warehouse grids, the connection of a table's open recordset, the
+// destination of a customer, the value an emptied cell receives, the refusal
+// of negative sizes, the status hint.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class DataGrid;
+class fMain;
+namespace jet {
+class Connection;
+class Recordset;
+} // namespace jet
+namespace WarehouseColumns {
+struct Column;
+}
+
+namespace WarehouseCommon {
+
+// A notice of the main window titled "Attenzione", OK alone.
+void notice(fMain& w, const QString& mainText, const QString& content, int icon);
+
+// The connection `recordset` is open on; throws AppError when there is none,
+// so no statement ever goes to a database the grid is not showing.
+jet::Connection& connectionOf(fMain& w, const std::shared_ptr<jet::Recordset>& recordset);
+
+// The destination (AN04_DESTIN_AN01, trimmed) of the customer with `code`,
+// read on a clone so the customers grid keeps its filter and current row;
+// the empty text when no customer has the code or it has no destination.
+QString customerDestination(jet::Recordset& rstClienti, const QString& code);
+
+// The number brought to `decimals` decimals, halves to the even digit.
+double roundHalfEvenTo(double value, int decimals);
+
+// Writes into the cell of column `index` (and its field) the value an
+// emptied cell receives; numbers as 16-bit integers.
+void writeEmptyDefault(DataGrid& grid, const QList<WarehouseColumns::Column>& table, int index);
+
+// Whether the edited value of a size column is negative; shows the refusal
+// when it is.
+bool refuseNegative(fMain& w, const QList<WarehouseColumns::Column>& table, int index,
+                    const QVariant& value);
+
+// The data errors of a grid: a duplicate code (-1605) and a missing or
+// unfitting value (6156) get their notices and the grid says nothing more.
+void answerDataError(fMain& w, long dataError, int* response, const QString& duplicateMain,
+                     const QString& duplicateContent, int duplicateIcon);
+
+// Writes a hint into pane 0 of the status bar.
+void hint(fMain& w, const QString& text);
+
+// The filter-change protocol of a warehouse grid: a coded column's filter
+// text is emptied and nothing filters; otherwise the recordset takes the
+// filter of the grid's filter bar and typing goes on in the same cell.
+void filterGrid(fMain& w, DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset,
+                const QList<WarehouseColumns::Column>& table, const QString& routine);
+
+// True when the recordset exists and stands on a row.
+bool hasCurrentRow(const std::shared_ptr<jet::Recordset>& recordset);
+
+} // namespace WarehouseCommon
+
+namespace WarehouseCommon {
+
+// The moves of a navigation bar: only when the recordset holds rows (its
+// move handler brings a step past either end back).
+enum class Move { First, Previous, Next, Last };
+void moveIfRows(const std::shared_ptr<jet::Recordset>& recordset, Move move);
+
+// The "No Filtro" command: every filter text of the grid emptied, then the
+// recordset's filter removed.
+void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset);
+
+// Adds a row with a generated code through `recordset`: `fill` writes the
+// new row's fields, the row is stored and read back (its autonumber and
+// defaults). A row the table refuses is cancelled, not left pending, and the
+// failure is thrown on.
+void addRow(jet::Recordset& recordset, const std::function<void(jet::Recordset&)>& fill);
+
+// The notice when every generated code of `prefix` is in use.
+void noFreeCode(fMain& w, const QString& what, const QString& prefix);
+
+} // namespace WarehouseCommon

@@ -1,0 +1,235 @@
+// The pallets panel of the real window: its grid and its bar.
+#include "warehousewindow.h"
+
+#include "platform/commandbars/statusbar.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "services/cfunction.h"
+#include "services/keyeddictionary.h"
+#include "warehouse/warehousecolumns.h"
+
+namespace {
+
+namespace Col = WarehouseColumns::Pallet;
+
+class PalletsPanel : public WarehouseWindow {
+protected:
+    void SetUp() override {
+        WarehouseWindow::SetUp();
+        sql("delete * from MG02_BOXES");
+        for (int i = 1; i <= 4; ++i)
+            sql(QStringLiteral(
+                    "insert into MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA, MG02_ORDER, "
+                    "MG02_DESTIN_AN01, MG02_CLIENTE_AN04, MG02_VALORE) "
+                    "values ('P%1', 'Pallet %1', %1, %1, 'D%1', 'C%1', 5)")
+                    .arg(i));
+        reopen();
+        grid = w->gridPallet;
+        ASSERT_EQ(grid->rowCountShown(), 4);
+    }
+    QVariant field(const char* name) { return w->rstBoxes->Fields(QLatin1String(name)).Value(); }
+    double selectedCount() { return cFunction().GetTotPalletSelezionati(w->dicMagSel.get()); }
+
+    DataGrid* grid = nullptr;
+};
+
+TEST_F(PalletsPanel, EmptiedCellsTakeTheirDefaults) {
+    const struct {
+        int column;
+        const char* field;
+        QVariant expected;
+    } cases[] = {
+        {Col::Codice, "MG02_CODE", QString("")},
+        {Col::Descrizione, "MG02_NAME", QString("")},
+        {Col::Lunghezza, "MG02_LENGTH", 1200},
+        {Col::Larghezza, "MG02_WIDTH", 800},
+        {Col::Altezza, "MG02_HEIGHT", 1300},
+        {Col::Qta, "MG02_QTA", 1},
+        {Col::PzPallet, "MG02_PZXPALLET", 1},
+        {Col::Peso, "MG02_WEIGHT", 0},
+        {Col::Ordine, "MG02_ORDER", 0},
+        {Col::Valore, "MG02_VALORE", 0},
+        {Col::Destinazione, "MG02_DESTIN_AN01", QString("")},
+        {Col::Cliente, "MG02_CLIENTE_AN04", QVariant()},
+    };
+    for (const auto& c : cases) {
+        typeIntoCell(grid, 1, c.column, QString());
+        const QVariant value = field(c.field);
+        EXPECT_EQ(value.isNull(), c.expected.isNull()) << c.field;
+        EXPECT_EQ(value.toString(), c.expected.toString()) << c.field;
+    }
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
+TEST_F(PalletsPanel, RoutePositionKeepsOneDecimalHalvesToEven) {
+    const struct {
+        const char* typed;
+        double stored;
+    } cases[] = {{"2,35", 2.4}, {"2.35", 2.4}, {"2,25", 2.2}, {"7", 7}, {"3,14159", 3.1}};
+    for (const auto& c : cases) {
+        typeIntoCell(grid, 0, Col::Ordine, QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(field("MG02_ORDER").toDouble(), c.stored) << c.typed;
+    }
+}
+
+TEST_F(PalletsPanel, ClearingStackableMakesThePalletUpright) {
+    sql("update MG02_BOXES set MG02_ROTATION_MG00 = 0, MG02_IMPILABILE = True");
+    reopen();
+    clickCell(grid, 1, Col::Codice);
+    clickCell(grid, 1, Col::Impilabile);
+    EXPECT_FALSE(field("MG02_IMPILABILE").toBool());
+    EXPECT_EQ(field("MG02_ROTATION_MG00").toInt(), 1);
+    EXPECT_EQ(grid->cellText(1, Col::Rotazione), QStringLiteral("Verticale"));
+    // Ticking it again changes nothing else.
+    clickCell(grid, 1, Col::Impilabile);
+    EXPECT_TRUE(field("MG02_IMPILABILE").toBool());
+    EXPECT_EQ(field("MG02_ROTATION_MG00").toInt(), 1);
+}
+
+TEST_F(PalletsPanel, CustomerBringsItsDestinationAndLeavesTheCustomersGridAlone) {
+    bMain::cnDati->Execute("delete * from AN04_CLIENTI");
+    bMain::cnDati->Execute("insert into AN04_CLIENTI (AN04_CODICE, AN04_DESTIN_AN01) values "
+                           "('C1', ' D1 '), ('C''2', null)");
+    reopen();
+    w->rstClienti->setFilter(QStringLiteral("AN04_CODICE = 'C1'"));
+    typeIntoCell(grid, 0, Col::Destinazione, QStringLiteral("MANO"));
+    const struct {
+        const char* customer;
+        const char* destination;
+    } cases[] = {{"C'2", ""}, {"C1", "D1"}, {"NONE", ""}};
+    for (const auto& c : cases) {
+        typeIntoCell(grid, 0, Col::Cliente, QString::fromUtf8(c.customer));
+        EXPECT_EQ(field("MG02_DESTIN_AN01").toString(), QString::fromUtf8(c.destination))
+            << c.customer;
+    }
+    EXPECT_EQ(w->rstClienti->Filter(), QStringLiteral("AN04_CODICE = 'C1'"));
+}
+
+TEST_F(PalletsPanel, RefusedInputLeavesTheRowAsItWas) {
+    sql("update MG02_BOXES set MG02_LENGTH = 1000");
+    reopen();
+    const struct {
+        const char* name;
+        int column;
+        QString typed;
+        const char* notice;
+    } cases[] = {
+        {"negative size", Col::Lunghezza, "-5", "Valore non valido"},
+        {"text in a number", Col::Lunghezza, "lungo", "Dati mancanti o non corretti"},
+        {"10,000-character name", Col::Descrizione, QString(10000, 'x'),
+         "Dati mancanti o non corretti"},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        typeIntoCell(grid, 0, c.column, c.typed);
+        ASSERT_EQ(shown.size(), 1) << c.name;
+        EXPECT_EQ(shown[0].mainInstruction.toStdString(), c.notice) << c.name;
+        storeRow(grid, 1);
+        EXPECT_EQ(stored("select MG02_LENGTH from MG02_BOXES where MG02_CODE = 'P1'").toInt(), 1000)
+            << c.name;
+        EXPECT_EQ(stored("select MG02_NAME from MG02_BOXES where MG02_CODE = 'P1'").toString(),
+                  QStringLiteral("Pallet 1"))
+            << c.name;
+    }
+}
+
+TEST_F(PalletsPanel, DuplicateCodeInAnyCaseIsRefusedOnce) {
+    typeIntoCell(grid, 0, Col::Codice, QStringLiteral("p2"));
+    shown.clear();
+    storeRow(grid, 2);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Modificare il codice."));
+    EXPECT_EQ(stored("select count(*) from MG02_BOXES where MG02_CODE = 'P1'").toInt(), 1);
+}
+
+TEST_F(PalletsPanel, SelectionToggleFollowsTheStoredFlag) {
+    const bool expected[] = {true, false, true};
+    clickCell(grid, 2, Col::Codice);
+    for (bool flag : expected) {
+        clickCell(grid, 2, Col::Disp);
+        EXPECT_EQ(selectedCount(), flag ? 1.0 : 0.0);
+        EXPECT_EQ(grid->cellValue(2, Col::Disp).toBool(), flag);
+    }
+    EXPECT_EQ(w->dicMagId->Count(), 1);
+}
+
+TEST_F(PalletsPanel, SelectAllUnderAFilterThenDeletesDropTheirEntries) {
+    typeIntoFilter(grid, Col::Codice, QStringLiteral("P"));
+    typeIntoFilter(grid, Col::Qta, QStringLiteral("3"));
+    ASSERT_EQ(grid->rowCountShown(), 1);
+    w->navMagazzino_SelezionaTutti();
+    EXPECT_FALSE(w->bSelezioneInCorso);
+    EXPECT_EQ(selectedCount(), 1.0);
+    w->navMagazzino_NoFilter();
+    EXPECT_EQ(grid->rowCountShown(), 4);
+    w->navMagazzino_SelezionaTutti();
+    EXPECT_EQ(selectedCount(), 4.0);
+
+    // One deleted through the bar, the rest through delete-all: nothing
+    // stays selected, so an optimisation would say no pallet is selected.
+    answer = TaskDialog::YesButton;
+    clickCell(grid, 0, Col::Codice);
+    w->navMagazzino_Elimina();
+    EXPECT_EQ(selectedCount(), 3.0);
+    w->navMagazzino_EliminaTutti();
+    EXPECT_EQ(stored("select count(*) from MG02_BOXES").toInt(), 0);
+    EXPECT_EQ(selectedCount(), 0.0);
+}
+
+TEST_F(PalletsPanel, DeletesAskAndOnlyYesDeletes) {
+    const struct {
+        const char* name;
+        int answer;
+        void (fMain::*command)();
+        int remaining;
+    } cases[] = {
+        {"one, No", TaskDialog::NoButton, &fMain::navMagazzino_Elimina, 4},
+        {"all, No", TaskDialog::NoButton, &fMain::navMagazzino_EliminaTutti, 4},
+        {"one, Yes", TaskDialog::YesButton, &fMain::navMagazzino_Elimina, 3},
+        {"all, Yes", TaskDialog::YesButton, &fMain::navMagazzino_EliminaTutti, 0},
+        {"one on an empty table asks nothing", TaskDialog::YesButton, &fMain::navMagazzino_Elimina,
+         0},
+    };
+    for (const auto& c : cases) {
+        answer = c.answer;
+        shown.clear();
+        (w->*(c.command))();
+        EXPECT_EQ(stored("select count(*) from MG02_BOXES").toInt(), c.remaining) << c.name;
+        if (c.remaining == 0 && c.command == &fMain::navMagazzino_Elimina) {
+            EXPECT_TRUE(shown.isEmpty()) << c.name;
+        } else {
+            ASSERT_EQ(shown.size(), 1) << c.name;
+            EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Eliminazione Pallet.")) << c.name;
+            EXPECT_EQ(shown[0].commonButtons, TaskDialog::YesButton + TaskDialog::NoButton);
+            EXPECT_TRUE(shown[0].content.endsWith(QStringLiteral("\r\n\r\nContinuare?")));
+        }
+    }
+}
+
+TEST_F(PalletsPanel, BarCommandsActOnTheDatabaseTheGridShows) {
+    // A shared database is attached and the choice moves to it after the
+    // grid was opened: the commands still act on the rows the planner sees.
+    const QString shared = path("Condiviso.mdb");
+    ASSERT_TRUE(QFile::copy(bMain::sDbLocale, shared));
+    auto cnShared = std::make_shared<jet::Connection>(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + shared + ';');
+    bMain::cnDati = cnShared;
+    bMain::nDatabasePallet = 2;
+    w->navMagazzino_AzzeraQuantita();
+    EXPECT_EQ(stored("select sum(MG02_QTA) from MG02_BOXES").toInt(), 0);
+    EXPECT_EQ(field("MG02_QTA").toInt(), 0);
+    w->navMagazzino_AzzeraOrdinamento();
+    EXPECT_EQ(stored("select sum(MG02_ORDER) from MG02_BOXES").toInt(), 0);
+    EXPECT_EQ(w->stBar->pane(5)->text(), QStringLiteral("Nessun percorso"));
+    w->navMagazzino_Aggiungi();
+    EXPECT_EQ(stored("select count(*) from MG02_BOXES").toInt(), 5);
+    EXPECT_TRUE(field("MG02_CODE").toString().startsWith(QStringLiteral("_PALLET")));
+    EXPECT_EQ(field("MG02_COLOR").toInt(), w->ColorCurrVal);
+    EXPECT_FALSE(field("MG02_ID").isNull());
+    auto untouched =
+        cnShared->Execute("select count(*), sum(MG02_QTA), sum(MG02_ORDER) from MG02_BOXES");
+    EXPECT_EQ(untouched->Fields(0).Value().toInt(), 4);
+    EXPECT_EQ(untouched->Fields(1).Value().toInt(), 10);
+    EXPECT_EQ(untouched->Fields(2).Value().toInt(), 10);
+}
+
+} // namespace

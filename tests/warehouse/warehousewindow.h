@@ -1,0 +1,96 @@
+// The real main window on a freshly installed data folder, started as the
+// program starts, with helpers that work its grids and bars as a planner
+// would: click a cell, type into it or empty it, type into a filter cell,
+// answer the task dialogs.
+#pragma once
+
+#include "mainwindow/fmain.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/datagridcolumn.h"
+#include "platform/grid/filterheader.h"
+#include "platform/grid/recordsetmodel.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "startup/startupfixture.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+class WarehouseWindow : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        install(dataFolder());
+        answers = std::make_unique<ScopedTaskDialogAnswerer>([this](const TaskDialog::Message& m) {
+            shown.append(m);
+            return answer;
+        });
+        ASSERT_TRUE(bMain::Main());
+        w = fMain::Instance();
+        ASSERT_NE(w, nullptr);
+        shown.clear();
+    }
+
+    void TearDown() override {
+        answers.reset();
+        StartupFixture::TearDown();
+    }
+
+    // Runs a statement on the local database and reopens the window's
+    // recordsets, as after a change made elsewhere.
+    void sql(const QString& statement) { bMain::cnLocale->Execute(statement); }
+    void reopen() { w->InizialieRecordset(); }
+
+    QVariant stored(const QString& query) {
+        auto rs = bMain::cnLocale->Execute(query);
+        return rs->EOF_() ? QVariant() : rs->Fields(0).Value();
+    }
+
+    void clickCell(DataGrid* grid, int row, int column) {
+        QTableView* view = grid->view();
+        const QModelIndex index = grid->model()->index(row, column);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+
+    // Types `text` into the cell (the empty text empties it) and confirms.
+    void typeIntoCell(DataGrid* grid, int row, int column, const QString& text) {
+        clickCell(grid, row, column);
+        grid->view()->edit(grid->model()->index(row, column));
+        auto* editor = grid->view()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << "no editor for column " << column;
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        if (text.size() > 40)
+            editor->setText(text); // typing thousands of keys adds nothing
+        else if (!text.isEmpty())
+            QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+    }
+
+    void typeIntoFilter(DataGrid* grid, int column, const QString& text) {
+        QLineEdit* editor = grid->filterHeader()->editor(column);
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        editor->clear();
+        QTest::keyClicks(editor, text);
+    }
+
+    // Leaves the current row, so that the grid stores its pending edit.
+    void storeRow(DataGrid* grid, int otherRow) { clickCell(grid, otherRow, 2); }
+
+    QStringList mainTexts() const {
+        QStringList texts;
+        for (const auto& m : shown)
+            texts << m.mainInstruction;
+        return texts;
+    }
+
+    fMain* w = nullptr;
+    int answer = TaskDialog::OkButton;
+    QList<TaskDialog::Message> shown;
+    std::unique_ptr<ScopedTaskDialogAnswerer> answers;
+};
