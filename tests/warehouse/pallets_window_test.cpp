@@ -217,6 +217,7 @@ TEST_F(PalletsPanel, BarCommandsActOnTheDatabaseTheGridShows) {
     w->navMagazzino_AzzeraQuantita();
     EXPECT_EQ(stored("select sum(MG02_QTA) from MG02_BOXES").toInt(), 0);
     EXPECT_EQ(field("MG02_QTA").toInt(), 0);
+    w->stBar->pane(5)->setText(QStringLiteral("Percorso calcolato"));
     w->navMagazzino_AzzeraOrdinamento();
     EXPECT_EQ(stored("select sum(MG02_ORDER) from MG02_BOXES").toInt(), 0);
     EXPECT_EQ(w->stBar->pane(5)->text(), QStringLiteral("Nessun percorso"));
