@@ -122,7 +122,7 @@ void throughCalculator(fMain* w, const std::function<void(fCalcolaPezzi&)>& inCa
             return;
         inCalculator(*c);
         if (c->isVisible())
-            c->reject();
+            c->close(); // the close box
     });
     w->navArticoli_CalcolaPezzi();
 }
