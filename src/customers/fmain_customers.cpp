@@ -1,16 +1,24 @@
-// The main window's members for customers, destinations, countries and
-// default colours in their least form: the four grids' column layouts and
-// the colour picker of the default-colours grid. The grids' and bars' own
-// handlers come with the customers' own work.
+// fMain: how the panels of customers, destinations, countries and default
+// colours are put together — the column layouts of the four grids, the
+// wiring of the grids' and bars' events, and the move handlers that keep
+// their recordsets on a row.
 #include "mainwindow/fmain.h"
 
+#include "customers/masterpanel.h"
 #include "mainwindow/griddesign.h"
-#include "platform/dialogs/colorpicker.h"
+#include "navbar/navbar.h"
+#include "navbar/navbutton.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/recordset.h"
-#include "services/resumenext.h"
 
-#include <QTableView>
+namespace {
+
+void dropDown(DataGrid* grid, int column, DropDownGrid* list) {
+    if (list)
+        grid->column(column)->setDropDown(list);
+}
+
+} // namespace
 
 void fMain::designCustomerGrids() {
     gridClienti->setSplitCaption(QStringLiteral("Anagrafica Clienti"));
@@ -40,7 +48,13 @@ void fMain::designCustomerGrids() {
                                {"Crea Destinazione", "", "", 0, false},
                            });
     gridClienti->column(18)->setButton(true);
+    gridClienti->column(18)->setLocked(true);
     gridClienti->column(20)->setButton(true);
+    gridClienti->column(20)->setLocked(true);
+    // A text typed over the unbound button column filters nothing.
+    gridClienti->column(20)->setFilterTextExcluded(true);
+    dropDown(gridClienti, 10, cmbCountry);
+    dropDown(gridClienti, 19, cmbDestinazioni);
 
     gridProvince->setSplitCaption(QStringLiteral("Anagrafica Destinazioni"));
     gridProvince->setFilterBar(true);
@@ -56,6 +70,8 @@ void fMain::designCustomerGrids() {
                                {"Geo!", "", "", 0, false},
                            });
     gridProvince->column(7)->setButton(true);
+    gridProvince->column(7)->setLocked(true);
+    dropDown(gridProvince, 4, cmbCountry);
 
     gridCountry->setSplitCaption(QStringLiteral("Anagrafica Nazioni"));
     gridCountry->setFilterBar(true);
@@ -71,33 +87,82 @@ void fMain::designCustomerGrids() {
                                           {"Colore", "AN03_COLOR", "General Number", 0, false},
                                       });
     gridColor->column(1)->setButton(true);
+    gridColor->column(1)->setFetchStyle(true);
 }
 
 void fMain::connectCustomerEvents() {
+    connect(gridClienti, &DataGrid::error, this, &fMain::gridClienti_Error);
+    connect(gridClienti, &DataGrid::filterChange, this, &fMain::gridClienti_FilterChange);
+    connect(gridClienti, &DataGrid::mouseMove, this, &fMain::gridClienti_MouseMove);
+    connect(gridClienti, &DataGrid::buttonClick, this, &fMain::gridClienti_ButtonClick);
+    connect(gridClienti, &DataGrid::beforeColUpdate, this, &fMain::gridClienti_BeforeColUpdate);
+
+    connect(gridProvince, &DataGrid::error, this, &fMain::gridProvince_Error);
+    connect(gridProvince, &DataGrid::filterChange, this, &fMain::gridProvince_FilterChange);
+    connect(gridProvince, &DataGrid::mouseMove, this, &fMain::gridProvince_MouseMove);
+    connect(gridProvince, &DataGrid::buttonClick, this, &fMain::gridProvince_ButtonClick);
+    connect(gridProvince, &DataGrid::beforeColUpdate, this, &fMain::gridProvince_BeforeColUpdate);
+
+    connect(gridCountry, &DataGrid::error, this, &fMain::gridCountry_Error);
+    connect(gridCountry, &DataGrid::filterChange, this, &fMain::gridCountry_FilterChange);
+    connect(gridCountry, &DataGrid::mouseMove, this, &fMain::gridCountry_MouseMove);
+
+    connect(gridColor, &DataGrid::error, this, &fMain::gridColor_Error);
+    connect(gridColor, &DataGrid::mouseMove, this, &fMain::gridColor_MouseMove);
     connect(gridColor, &DataGrid::buttonClick, this, &fMain::gridColor_ButtonClick);
+    connect(gridColor, &DataGrid::fetchCellStyle, this, &fMain::gridColor_FetchCellStyle);
     connect(gridColor, &DataGrid::rowColChange, this, [this] { gridColor_RowColChange(); });
+
+    using Trackpane::NavBar;
+    connect(navClienti, &NavBar::Aggiungi, this, &fMain::navClienti_Aggiungi);
+    connect(navClienti, &NavBar::Inizio, this, &fMain::navClienti_Inizio);
+    connect(navClienti, &NavBar::Indietro, this, &fMain::navClienti_Indietro);
+    connect(navClienti, &NavBar::Avanti, this, &fMain::navClienti_Avanti);
+    connect(navClienti, &NavBar::Ultimo, this, &fMain::navClienti_Ultimo);
+    connect(navClienti, &NavBar::Elimina, this, &fMain::navClienti_Elimina);
+    connect(navClienti, &NavBar::NoFilter, this, &fMain::navClienti_NoFilter);
+    connect(navClienti, &NavBar::EsportaExcel, this, &fMain::navClienti_EsportaExcel);
+    connect(navClienti, &NavBar::MouseIn, this, &fMain::navClienti_MouseIn);
+
+    connect(navColori, &NavBar::Aggiungi, this, &fMain::navColori_Aggiungi);
+    connect(navColori, &NavBar::Inizio, this, &fMain::navColori_Inizio);
+    connect(navColori, &NavBar::Indietro, this, &fMain::navColori_Indietro);
+    connect(navColori, &NavBar::Avanti, this, &fMain::navColori_Avanti);
+    connect(navColori, &NavBar::Ultimo, this, &fMain::navColori_Ultimo);
+    connect(navColori, &NavBar::Elimina, this, &fMain::navColori_Elimina);
+    connect(navColori, &NavBar::EsportaExcel, this, &fMain::navColori_EsportaExcel);
+    connect(navColori, &NavBar::MouseIn, this, &fMain::navColori_MouseIn);
+
+    connect(navDestinazioni, &NavBar::Aggiungi, this, &fMain::navDestinazioni_Aggiungi);
+    connect(navDestinazioni, &NavBar::Inizio, this, &fMain::navDestinazioni_Inizio);
+    connect(navDestinazioni, &NavBar::Indietro, this, &fMain::navDestinazioni_Indietro);
+    connect(navDestinazioni, &NavBar::Avanti, this, &fMain::navDestinazioni_Avanti);
+    connect(navDestinazioni, &NavBar::Ultimo, this, &fMain::navDestinazioni_Ultimo);
+    connect(navDestinazioni, &NavBar::Elimina, this, &fMain::navDestinazioni_Elimina);
+    connect(navDestinazioni, &NavBar::NoFilter, this, &fMain::navDestinazioni_NoFilter);
+    connect(navDestinazioni, &NavBar::EsportaExcel, this, &fMain::navDestinazioni_EsportaExcel);
+    connect(navDestinazioni, &NavBar::MouseIn, this, &fMain::navDestinazioni_MouseIn);
+
+    connect(navNazioni, &NavBar::Aggiungi, this, &fMain::navNazioni_Aggiungi);
+    connect(navNazioni, &NavBar::Inizio, this, &fMain::navNazioni_Inizio);
+    connect(navNazioni, &NavBar::Indietro, this, &fMain::navNazioni_Indietro);
+    connect(navNazioni, &NavBar::Avanti, this, &fMain::navNazioni_Avanti);
+    connect(navNazioni, &NavBar::Ultimo, this, &fMain::navNazioni_Ultimo);
+    connect(navNazioni, &NavBar::Elimina, this, &fMain::navNazioni_Elimina);
+    connect(navNazioni, &NavBar::NoFilter, this, &fMain::navNazioni_NoFilter);
+    connect(navNazioni, &NavBar::EsportaExcel, this, &fMain::navNazioni_EsportaExcel);
+    connect(navNazioni, &NavBar::MouseIn, this, &fMain::navNazioni_MouseIn);
 }
 
-void fMain::gridColor_ButtonClick(int ColIndex) {
-    nTipoColore = 1;
-    if (ColIndex != 1)
-        return;
-    ResumeNext skip;
-    skip.step([&] {
-        const QVariant stored = rstColor->Fields(QStringLiteral("AN03_COLOR")).Value();
-        cboColor->setColor(stored.isNull() ? 0 : stored.toInt());
-        const QPoint topLeft = gridColor->view()->viewport()->mapTo(
-            cboColor->parentWidget(),
-            QPoint(gridColor->columnLeft(1), gridColor->rowTop(gridColor->row())));
-        cboColor->showOver(QRect(topLeft, QSize(gridColor->column(1)->width(), 20)));
-    });
+void fMain::rstClienti_MoveComplete() {
+    MasterPanel::keepOnRow(rstClienti.get());
 }
-
-void fMain::gridColor_RowColChange() {
-    cboColor->hide();
+void fMain::rstColor_MoveComplete() {
+    MasterPanel::keepOnRow(rstColor.get());
 }
-
-void fMain::rstClienti_MoveComplete() {}
-void fMain::rstColor_MoveComplete() {}
-void fMain::rstCountry_MoveComplete() {}
-void fMain::rstProvince_MoveComplete() {}
+void fMain::rstCountry_MoveComplete() {
+    MasterPanel::keepOnRow(rstCountry.get());
+}
+void fMain::rstProvince_MoveComplete() {
+    MasterPanel::keepOnRow(rstProvince.get());
+}

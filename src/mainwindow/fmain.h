@@ -508,8 +508,74 @@ public:
     void designCustomerGrids();
     // Connects those grids' and their bars' events.
     void connectCustomerEvents();
+
+    // The four grids' events (customers/fmain_mastergrids.cpp): write
+    // failures answered by the panel's own dialog, the filter bars, hints.
+    void gridClienti_Error(long DataError, int* Response);
+    void gridColor_Error(long DataError, int* Response);
+    void gridCountry_Error(long DataError, int* Response);
+    void gridProvince_Error(long DataError, int* Response);
+    void gridClienti_FilterChange();
+    void gridCountry_FilterChange();
+    void gridProvince_FilterChange();
+    void gridClienti_MouseMove();
+    void gridColor_MouseMove();
+    void gridCountry_MouseMove();
+    void gridProvince_MouseMove();
+    // Coordinates typed with a point or a comma (customers and destinations).
+    void gridClienti_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel);
+    void gridProvince_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel);
+
+    // The four bars (customers/fmain_masterbars.cpp): moves, deletes without
+    // a question, clear filter, export, hints.
+    void navClienti_Inizio();
+    void navClienti_Indietro();
+    void navClienti_Avanti();
+    void navClienti_Ultimo();
+    void navClienti_Elimina();
+    void navClienti_NoFilter();
+    void navClienti_EsportaExcel();
+    void navClienti_MouseIn(Trackpane::NavButton* Ctrl);
+    void navColori_Inizio();
+    void navColori_Indietro();
+    void navColori_Avanti();
+    void navColori_Ultimo();
+    void navColori_Elimina();
+    void navColori_EsportaExcel();
+    void navColori_MouseIn(Trackpane::NavButton* Ctrl);
+    void navDestinazioni_Inizio();
+    void navDestinazioni_Indietro();
+    void navDestinazioni_Avanti();
+    void navDestinazioni_Ultimo();
+    void navDestinazioni_Elimina();
+    void navDestinazioni_NoFilter();
+    void navDestinazioni_EsportaExcel();
+    void navDestinazioni_MouseIn(Trackpane::NavButton* Ctrl);
+    void navNazioni_Inizio();
+    void navNazioni_Indietro();
+    void navNazioni_Avanti();
+    void navNazioni_Ultimo();
+    void navNazioni_Elimina();
+    void navNazioni_NoFilter();
+    void navNazioni_EsportaExcel();
+    void navNazioni_MouseIn(Trackpane::NavButton* Ctrl);
+
+    // Customers (customers/fmain_clienti.cpp): a free code, the "Geo!"
+    // button (18) and the destination of the customer's city (20).
+    void navClienti_Aggiungi();
+    void gridClienti_ButtonClick(int ColIndex);
+    // Destinations (customers/fmain_destinazioni.cpp): a free code and the
+    // "Geo!" button (7).
+    void navDestinazioni_Aggiungi();
+    void gridProvince_ButtonClick(int ColIndex);
+    // Countries and default colours (customers/fmain_nazionicolori.cpp).
+    void navNazioni_Aggiungi();
+    void navColori_Aggiungi();
     void gridColor_ButtonClick(int ColIndex);
+    void gridColor_FetchCellStyle(int Col, const QVariant& Bookmark, CellStyle* style);
     void gridColor_RowColChange();
+
+    // Keep the four recordsets on a row (customers/fmain_customers.cpp).
     void rstClienti_MoveComplete();
     void rstColor_MoveComplete();
     void rstCountry_MoveComplete();

@@ -1,0 +1,182 @@
+// fMain: the customers panel — a new customer with a free code, the
+// customer's address geolocated ("Geo!"), and the customer linked to the
+// delivery destination of its city, which is created and geolocated when
+// the city has none yet ("Crea Destinazione").
+#include "mainwindow/fmain.h"
+
+#include "customers/citycode.h"
+#include "customers/coordinates.h"
+#include "customers/masterpanel.h"
+#include "platform/jet/recordset.h"
+#include "services/bfunction.h"
+#include "services/cfunction.h"
+#include "services/procedure.h"
+#include "services/resumenext.h"
+#include "startup/bmain.h"
+
+namespace {
+
+constexpr int kGeo = 18;
+constexpr int kCreaDestinazione = 20;
+constexpr int kCodes = 100;
+
+// A field's text as stored, the empty text for no value.
+QString stored(jet::Recordset& rs, const char* field) {
+    return rs.Fields(QLatin1String(field)).Value().toString();
+}
+
+QString quoted(QString text) {
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+// The code a customer is linked with: the destination's own code
+// upper-cased, without apostrophes and leading blanks. A blank at its end,
+// which destinations saved long ago may carry, stays, so that the link
+// names the row.
+QString linkCode(const QString& code) {
+    QString link = code.toUpper().remove(QLatin1Char('\''));
+    while (link.startsWith(QLatin1Char(' ')))
+        link.remove(0, 1);
+    return link;
+}
+
+// The destination of the city among the rows the filter shows: one whose
+// city is this one or empty. Its code, or nothing. The rows are read in
+// place: a move past the last one would be put back by the move handler.
+std::optional<QString> destinationOfCity(jet::Recordset& provinces, const QString& city) {
+    const int codeField = provinces.fieldIndex(QStringLiteral("AN01_CODE"));
+    const int cityField = provinces.fieldIndex(QStringLiteral("AN01_CITY"));
+    for (long i = 0; i < provinces.RecordCount(); ++i) {
+        const QString rowCity = provinces.valueAt(i, cityField).toString().trimmed();
+        if (rowCity.isEmpty() || CityCode::sameCity(rowCity, city))
+            return provinces.valueAt(i, codeField).toString();
+    }
+    return std::nullopt;
+}
+
+struct CityLookup {
+    std::optional<QString> existing; // the city's destination
+    QString freeCode;                // else the code a new one takes
+};
+
+// Tries the city's codes in turn: a code whose rows belong to another city
+// is passed over. Both empty when every candidate belongs to other cities.
+CityLookup lookUpCity(jet::Recordset& provinces, const QString& city) {
+    const QString older = CityCode::olderFormOf(city);
+    for (int k = 0; k <= CityCode::kCandidates; ++k) {
+        const QString code = CityCode::candidate(city, k);
+        QString filter = QStringLiteral("AN01_CODE = ") + quoted(code);
+        if (k == 0 && older != code)
+            filter += QStringLiteral(" OR AN01_CODE = ") + quoted(older);
+        provinces.setFilter(filter);
+        if (provinces.RecordCount() == 0)
+            return {std::nullopt, code};
+        if (std::optional<QString> found = destinationOfCity(provinces, city))
+            return {found, QString()};
+    }
+    return {};
+}
+
+void creaDestinazione(fMain& w, Procedure& proc) {
+    jet::Recordset& clienti = *w.rstClienti;
+    jet::Recordset& provinces = *w.rstProvince;
+    proc.at(1000);
+    const QString city =
+        bFunction::NVL(clienti.Fields(QStringLiteral("AN04_LOCALITA")), QString()).toString();
+    if (city.isEmpty())
+        return;
+    // Whatever happens, the destinations end unfiltered, on their first row.
+    struct Unfilter {
+        jet::Recordset& rs;
+        ~Unfilter() {
+            ResumeNext skip;
+            skip.step([&] { rs.setFilter(jet::adFilterNone); });
+        }
+    } unfilter{provinces};
+
+    proc.at(1005);
+    const CityLookup lookup = lookUpCity(provinces, city);
+    QString code;
+    if (lookup.existing) {
+        code = *lookup.existing;
+    } else if (lookup.freeCode.isEmpty()) {
+        bMain::oFunction->ShowMessage(
+            &w, w.TSK, QStringLiteral("Attenzione"),
+            QStringLiteral("Impossibile creare la destinazione"),
+            QStringLiteral("Troppe destinazioni di altre località hanno un codice che inizia come "
+                           "quello di questa località. Scegliere la destinazione del cliente "
+                           "nella colonna Destinazione."),
+            3, 1);
+        return;
+    } else {
+        proc.at(1010);
+        provinces.setFilter(jet::adFilterNone);
+        bool found = false;
+        const QString answer = bMain::oFunction->GetLocation(
+            Coordinates::searchText(
+                {stored(clienti, "AN04_COUNTRY_AN00"), stored(clienti, "AN04_LOCALITA")}),
+            &found);
+        const std::optional<Coordinates::Position> position =
+            found ? Coordinates::fromFragment(answer) : std::nullopt;
+        if (!position) {
+            bMain::oFunction->ShowMessage(
+                &w, w.TSK, QStringLiteral("Attenzione"),
+                QStringLiteral("Impossibile geolocalizzare la destinazione"),
+                QStringLiteral("Inserire almeno la Nazione e la Località del cliente."), 3, 1);
+            return;
+        }
+        proc.at(1015);
+        const QString country =
+            bFunction::NVL(clienti.Fields(QStringLiteral("AN04_COUNTRY_AN00")), QString())
+                .toString()
+                .toUpper();
+        MasterPanel::addRow(provinces, {{QStringLiteral("AN01_CODE"), lookup.freeCode},
+                                        {QStringLiteral("AN01_CITY"), city.left(50)},
+                                        {QStringLiteral("AN01_COUNTRY_AN00"), country.left(50)},
+                                        {QStringLiteral("AN01_LATITUDE"), position->latitude},
+                                        {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
+        proc.at(1020);
+        provinces.UpdateBatch();
+        code = lookup.freeCode;
+    }
+    proc.at(1025);
+    // Saved with the customer's other edits when the row is left.
+    clienti.Fields(QStringLiteral("AN04_DESTIN_AN01")).setValue(linkCode(code));
+}
+
+} // namespace
+
+void fMain::navClienti_Aggiungi() {
+    Procedure proc(QStringLiteral("fMain.navClienti_Aggiungi"));
+    proc.run([&] {
+        proc.at(1000);
+        const std::optional<QString> code = MasterPanel::freeCode(
+            MasterPanel::connectionOf(*this, rstClienti.get()), QStringLiteral("AN04_CLIENTI"),
+            QStringLiteral("AN04_CODICE"), QStringLiteral("_CLI"), kCodes);
+        if (!code) {
+            MasterPanel::tellNoFreeCode(*this, QStringLiteral("un cliente"),
+                                        QStringLiteral("_CLI0"), QStringLiteral("_CLI99"));
+            return;
+        }
+        proc.at(1005);
+        MasterPanel::addRow(*rstClienti, {{QStringLiteral("AN04_CODICE"), *code}});
+    });
+}
+
+void fMain::gridClienti_ButtonClick(int ColIndex) {
+    Procedure proc(QStringLiteral("fMain.gridClienti_ButtonClick"));
+    proc.run([&] {
+        if (ColIndex == kGeo) {
+            proc.at(1030);
+            jet::Recordset& rs = *rstClienti;
+            MasterPanel::geolocate(*this, rs,
+                                   Coordinates::searchText({stored(rs, "AN04_COUNTRY_AN00"),
+                                                            stored(rs, "AN04_LOCALITA"),
+                                                            stored(rs, "AN04_INDIRIZZO")}),
+                                   QStringLiteral("AN04_LAT"), QStringLiteral("AN04_LNG"));
+        } else if (ColIndex == kCreaDestinazione) {
+            creaDestinazione(*this, proc);
+        }
+    });
+}

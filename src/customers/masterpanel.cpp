@@ -1,0 +1,212 @@
+#include "customers/masterpanel.h"
+
+#include "customers/coordinates.h"
+#include "mainwindow/fmain.h"
+#include "platform/commandbars/statusbar.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/recordset.h"
+#include "services/apperror.h"
+#include "services/cfunction.h"
+#include "services/procedure.h"
+#include "services/resumenext.h"
+#include "startup/bmain.h"
+#include "warehouse/freecode.h"
+#include "warehouse/gridfilter.h"
+
+namespace MasterPanel {
+namespace {
+
+void notice(fMain& window, const QString& mainText, const QString& content, int icon = 3) {
+    bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Attenzione"), mainText,
+                                  content, icon, 1);
+}
+
+} // namespace
+
+void keepOnRow(jet::Recordset* recordset) {
+    if (!recordset)
+        return;
+    ResumeNext skip;
+    bool empty = false;
+    skip.step([&] { empty = recordset->BOF() && recordset->EOF_(); });
+    if (empty)
+        return;
+    skip.step([&] {
+        if (recordset->BOF())
+            recordset->MoveFirst();
+    });
+    skip.step([&] {
+        if (recordset->EOF_())
+            recordset->MoveLast();
+    });
+}
+
+void move(jet::Recordset* recordset, Move where, const QString& routine) {
+    Procedure proc(routine);
+    proc.run([&] {
+        proc.at(1000);
+        if (!recordset || (recordset->BOF() && recordset->EOF_()))
+            return;
+        proc.at(1005);
+        switch (where) {
+        case Move::First:
+            recordset->MoveFirst();
+            break;
+        case Move::Previous:
+            recordset->MovePrevious();
+            break;
+        case Move::Next:
+            recordset->MoveNext();
+            break;
+        case Move::Last:
+            recordset->MoveLast();
+            break;
+        }
+    });
+}
+
+void deleteCurrent(jet::Recordset* recordset, const QString& routine) {
+    Procedure proc(routine);
+    proc.run([&] {
+        proc.at(1000);
+        if (!recordset || recordset->EOF_())
+            return;
+        proc.at(1005);
+        recordset->Delete();
+    });
+}
+
+void clearFilter(DataGrid* grid, jet::Recordset* recordset, const QString& routine) {
+    Procedure proc(routine);
+    proc.run([&] {
+        proc.at(1000);
+        GridFilter::clear(*grid);
+        proc.at(1005);
+        recordset->setFilter(jet::adFilterNone);
+    });
+}
+
+void hint(fMain& window, const QString& text) {
+    if (window.stBar)
+        if (StatusBarPane* pane = window.stBar->pane(0))
+            pane->setText(text);
+}
+
+void answerWriteError(fMain& window, long dataError, int* response, bool zeroIsDuplicate,
+                      const QString& duplicateMain, const QString& duplicateContent,
+                      const QString& routine) {
+    Procedure proc(routine);
+    proc.run([&] {
+        proc.at(1000);
+        if (dataError == -1605 || (zeroIsDuplicate && dataError == 0)) {
+            notice(window, duplicateMain, duplicateContent);
+            *response = 0;
+        } else if (dataError == 6156) {
+            notice(window, QStringLiteral("Dati mancanti o non corretti"),
+                   QStringLiteral("Durante il salvataggio dei dati alcuni campi risultano "
+                                  "incompleti o non compatibili."),
+                   1);
+            *response = 0;
+        }
+    });
+}
+
+void filterChanged(fMain& window, DataGrid* grid, jet::Recordset* recordset, int excludedColumn,
+                   const QString& routine) {
+    Procedure proc(routine);
+    proc.run([&] {
+        proc.at(1000);
+        const int c = grid->col();
+        if (c == excludedColumn) {
+            proc.at(1005);
+            grid->column(c)->setFilterText(QString());
+            return;
+        }
+        proc.at(1010);
+        window.colsFiltro = grid;
+        grid->holdFields();
+        proc.at(1015);
+        recordset->setFilter(GridFilter::build(GridFilter::columnsOf(*window.colsFiltro)));
+        proc.at(1020);
+        grid->setCol(c);
+        grid->setEditActive(true);
+    });
+}
+
+void addRow(jet::Recordset& recordset, std::initializer_list<std::pair<QString, QVariant>> values) {
+    recordset.AddNew();
+    try {
+        for (const auto& [field, value] : values)
+            recordset.Fields(field).setValue(value);
+        recordset.Update();
+    } catch (...) {
+        ResumeNext skip;
+        skip.step([&] { recordset.CancelUpdate(); });
+        throw;
+    }
+    recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+}
+
+std::optional<QString> freeCode(jet::Connection& connection, const QString& table,
+                                const QString& column, const QString& prefix, int count) {
+    const std::optional<QString> code = FreeCode::find(
+        connection, table, column, prefix, [count] { return FreeCode::clockDraw() % count; });
+    // The search looks beyond our range once the range is full.
+    if (!code || code->mid(prefix.size()).toInt() >= count)
+        return std::nullopt;
+    return code;
+}
+
+jet::Connection& connectionOf(const fMain& window, const jet::Recordset* recordset) {
+    const std::shared_ptr<jet::Connection> connection = window.ConnectionOf(recordset);
+    if (!connection)
+        throw AppError(QStringLiteral("Object variable or With block variable not set"));
+    return *connection;
+}
+
+void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchText,
+               const QString& latitudeField, const QString& longitudeField) {
+    bool found = false;
+    const QString answer = bMain::oFunction->GetLocation(searchText, &found);
+    if (answer.isEmpty())
+        return; // the request could not be built; its report was shown
+    const std::optional<Coordinates::Position> position =
+        found ? Coordinates::fromFragment(answer) : std::nullopt;
+    if (!position) {
+        tellNotGeolocated(window);
+        return;
+    }
+    const bool wasEditing = recordset.editMode() != jet::adEditNone;
+    const QVariant oldLatitude = recordset.Fields(latitudeField).Value();
+    const QVariant oldLongitude = recordset.Fields(longitudeField).Value();
+    try {
+        recordset.Fields(latitudeField).setValue(position->latitude);
+        recordset.Fields(longitudeField).setValue(position->longitude);
+        recordset.Update();
+    } catch (...) {
+        ResumeNext skip;
+        if (wasEditing) {
+            skip.step([&] { recordset.Fields(latitudeField).setValue(oldLatitude); });
+            skip.step([&] { recordset.Fields(longitudeField).setValue(oldLongitude); });
+        } else {
+            skip.step([&] { recordset.CancelUpdate(); });
+        }
+        throw;
+    }
+}
+
+void tellNoFreeCode(fMain& window, const QString& what, const QString& first, const QString& last) {
+    notice(window, QStringLiteral("Nessun codice libero"),
+           QStringLiteral("I codici da %1 a %2 sono tutti in uso: per aggiungere %3 assegnare "
+                          "prima un altro codice a uno di quelli già presenti.")
+               .arg(first, last, what));
+}
+
+void tellNotGeolocated(fMain& window) {
+    notice(window, QStringLiteral("Impossibile geolocalizzare l'indirizzo"),
+           QStringLiteral("Il servizio di geolocalizzazione non ha trovato l'indirizzo o non ha "
+                          "risposto. Le coordinate non sono state modificate."));
+}
+
+} // namespace MasterPanel

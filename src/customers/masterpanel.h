@@ -1,0 +1,77 @@
+// What the four master-data panels (customers, destinations, countries,
+// default colours) do alike: their recordsets kept on a row, the bar's
+// moves, deletes, clear filter and hints, the grids' write failures and
+// filter bars, rows added with their key, and the panels' notices.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+class DataGrid;
+class fMain;
+namespace jet {
+class Connection;
+class Recordset;
+} // namespace jet
+
+namespace MasterPanel {
+
+// A recordset with rows never rests before the first or after the last.
+// Failures are ignored: the code that moved never sees one.
+void keepOnRow(jet::Recordset* recordset);
+
+enum class Move { First, Previous, Next, Last };
+// A move of the bar; nothing when the recordset shows no row.
+void move(jet::Recordset* recordset, Move where, const QString& routine);
+// Deletes the current row at once, without a question; nothing at EOF.
+void deleteCurrent(jet::Recordset* recordset, const QString& routine);
+// Empties every filter cell of the grid and removes the recordset's filter.
+void clearFilter(DataGrid* grid, jet::Recordset* recordset, const QString& routine);
+// The text of status pane 0.
+void hint(fMain& window, const QString& text);
+
+// The panel's dialog for a write the table refused: a second row with the
+// same key (-1605, and 0 where `zeroIsDuplicate`) or a missing or unfit
+// value (6156). Sets *response to 0 when it answered.
+void answerWriteError(fMain& window, long dataError, int* response, bool zeroIsDuplicate,
+                      const QString& duplicateMain, const QString& duplicateContent,
+                      const QString& routine);
+
+// The filter bar changed: an excluded column's text is emptied at once,
+// otherwise the recordset takes the filter of the grid's columns and typing
+// goes on in the same filter cell.
+void filterChanged(fMain& window, DataGrid* grid, jet::Recordset* recordset, int excludedColumn,
+                   const QString& routine);
+
+// Appends a row with only these values set, stores it and reads it back
+// with the table's defaults; it stays the current row. A row the table
+// refuses is dropped again and the failure passes on.
+void addRow(jet::Recordset& recordset, std::initializer_list<std::pair<QString, QVariant>> values);
+
+// A free code "prefix" + n, n from 0 to count - 1, that no row of the table
+// uses (in any letter case): a few random draws first, then the lowest free
+// number. Nothing when all `count` codes are taken. Throws when a
+// statement fails.
+std::optional<QString> freeCode(jet::Connection& connection, const QString& table,
+                                const QString& column, const QString& prefix, int count);
+
+// The connection the recordset was opened on; throws when there is none.
+jet::Connection& connectionOf(const fMain& window, const jet::Recordset* recordset);
+
+// Geocodes the search text and writes both coordinates into the current
+// row, then stores it. When the service finds nothing, answers with an
+// error or not at all, or gives a coordinate that is no number, the row
+// keeps its coordinates and the user is told. A store that fails leaves
+// the coordinates as they were and passes the failure on.
+void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchText,
+               const QString& latitudeField, const QString& longitudeField);
+
+// Notices (title "Attenzione").
+void tellNoFreeCode(fMain& window, const QString& what, const QString& first, const QString& last);
+void tellNotGeolocated(fMain& window);
+
+} // namespace MasterPanel

@@ -1,0 +1,244 @@
+// Geolocation of customers and destinations and the destination of a
+// customer's city, with the geocoding service answered on 127.0.0.1.
+#include "customerswindow.h"
+
+namespace {
+
+class Geolocation : public CustomersWindow {
+protected:
+    void SetUp() override {
+        CustomersWindow::SetUp();
+        sql("insert into AN04_CLIENTI (AN04_CODICE, AN04_INDIRIZZO, AN04_LOCALITA, "
+            "AN04_COUNTRY_AN00, AN04_LAT, AN04_LNG) values "
+            "('C1', 'Via Roma 1', 'Bologna', 'Italia', 1.5, 2.5)");
+        sql("insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY, AN01_ADDRESS, "
+            "AN01_COUNTRY_AN00, AN01_LATITUDE, AN01_LONGITUDE) values "
+            "('D1', 'Modena', 'Via Emilia 5', 'Italia', 3.5, 4.5)");
+        reopen();
+        replies[QStringLiteral("Italia, Bologna, Via Roma 1")] =
+            json(R"([{"lat":"44.4949","lon":"11.34262495"}])");
+        replies[QStringLiteral("Italia, Modena, Via Emilia 5")] =
+            json(R"([{"lat":"-44.6471","lon":"10.9252"}])");
+    }
+
+    double customer(const char* field) {
+        return stored(QStringLiteral("select %1 from AN04_CLIENTI where AN04_CODICE = 'C1'")
+                          .arg(QLatin1String(field)))
+            .toDouble();
+    }
+    double destination(const char* field) {
+        return stored(QStringLiteral("select %1 from AN01_DESTINATIONS where AN01_CODE = 'D1'")
+                          .arg(QLatin1String(field)))
+            .toDouble();
+    }
+    // A second customer in a city; it becomes the current row.
+    void customerIn(const char* code, const char* city, const char* country = "Italia") {
+        bMain::cnDati->Execute(
+            QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, AN04_LOCALITA, "
+                           "AN04_COUNTRY_AN00) values ('%1', '%2', '%3')")
+                .arg(QLatin1String(code), QString::fromUtf8(city).replace("'", "''"),
+                     QLatin1String(country)));
+        reopen();
+        window->rstClienti->setBookmark(QString::fromLatin1(code));
+    }
+    QString linked() {
+        return window->rstClienti->Fields(QStringLiteral("AN04_DESTIN_AN01")).Value().toString();
+    }
+};
+
+TEST_F(Geolocation, FoundAddressesAreStoredRoundedWithAPoint) {
+    window->gridClienti_ButtonClick(18);
+    EXPECT_DOUBLE_EQ(customer("AN04_LAT"), 44.4949);
+    EXPECT_DOUBLE_EQ(customer("AN04_LNG"), 11.342625); // a half, to the even digit
+    window->gridProvince_ButtonClick(7);
+    EXPECT_DOUBLE_EQ(destination("AN01_LATITUDE"), -44.6471);
+    EXPECT_DOUBLE_EQ(destination("AN01_LONGITUDE"), 10.9252);
+    EXPECT_EQ(searches(), (QStringList{QStringLiteral("Italia, Bologna, Via Roma 1"),
+                                       QStringLiteral("Italia, Modena, Via Emilia 5")}));
+    // Other button columns do nothing.
+    window->gridClienti_ButtonClick(5);
+    window->gridProvince_ButtonClick(3);
+    EXPECT_EQ(server.targets.size(), 2);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
+TEST_F(Geolocation, FailedLookupsKeepTheCoordinatesAndSaySo) {
+    const struct {
+        const char* what;
+        LocalWebServer::Reply reply;
+    } cases[] = {
+        {"nothing found", json("[]")},
+        {"error page", json("<html><body>Service unavailable</body></html>", 503)},
+        {"empty answer", json("")},
+        {"latitude only", json(R"([{"lat":"44.5"}])")},
+        {"not a number", json(R"([{"lat":"44,5","lon":"11.3"}])")},
+    };
+    for (const auto& c : cases) {
+        replies[QStringLiteral("Italia, Bologna, Via Roma 1")] = c.reply;
+        replies[QStringLiteral("Italia, Modena, Via Emilia 5")] = c.reply;
+        dialogs.shown.clear();
+        window->gridClienti_ButtonClick(18);
+        window->gridProvince_ButtonClick(7);
+        EXPECT_EQ(customer("AN04_LAT"), 1.5) << c.what;
+        EXPECT_EQ(customer("AN04_LNG"), 2.5) << c.what;
+        EXPECT_EQ(destination("AN01_LATITUDE"), 3.5) << c.what;
+        EXPECT_EQ(destination("AN01_LONGITUDE"), 4.5) << c.what;
+        EXPECT_EQ(window->rstClienti->Fields(QStringLiteral("AN04_LAT")).Value().toDouble(), 1.5)
+            << c.what;
+        EXPECT_EQ(window->rstProvince->editMode(), jet::adEditNone) << c.what;
+        EXPECT_EQ(mainTexts(), QStringList(2, QStringLiteral("Impossibile geolocalizzare "
+                                                             "l'indirizzo")))
+            << c.what;
+    }
+}
+
+TEST_F(Geolocation, EmptyFieldsSendBothSeparators) {
+    sql("update AN01_DESTINATIONS set AN01_CITY = null, AN01_ADDRESS = null, "
+        "AN01_COUNTRY_AN00 = null");
+    reopen();
+    window->gridProvince_ButtonClick(7);
+    EXPECT_EQ(searches(), QStringList(QStringLiteral(", , ")));
+}
+
+TEST_F(Geolocation, TypedCoordinatesTakeACommaOrAPoint) {
+    const struct {
+        const char* typed;
+        double stored;
+    } cases[] = {{"45,464", 45.464}, {"45.5", 45.5}, {"-7,25", -7.25}};
+    for (const auto& c : cases) {
+        typeIntoCell(window->gridClienti, 0, 16, QString::fromLatin1(c.typed));
+        typeIntoCell(window->gridProvince, 0, 6, QString::fromLatin1(c.typed));
+        window->AggiornaTuttiRecordset();
+        EXPECT_DOUBLE_EQ(customer("AN04_LAT"), c.stored) << c.typed;
+        EXPECT_DOUBLE_EQ(destination("AN01_LONGITUDE"), c.stored) << c.typed;
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
+TEST_F(Geolocation, CreaDestinazioneCreatesTheCitysDestinationOnceAndLinksTheCustomer) {
+    replies[QStringLiteral("Italia, L'Aquila")] = json(R"([{"lat":"42.3498","lon":"13.3995"}])");
+    customerIn("C2", "L'Aquila");
+    window->rstProvince->setFilter(QStringLiteral("AN01_CODE = 'D1'"));
+    window->gridClienti_ButtonClick(20);
+
+    EXPECT_EQ(linked(), QStringLiteral("LAQUILA"));
+    EXPECT_EQ(window->rstClienti->editMode(), jet::adEditInProgress);
+    EXPECT_TRUE(
+        stored(QStringLiteral("select AN04_DESTIN_AN01 from AN04_CLIENTI where AN04_CODICE = 'C2'"))
+            .isNull());
+    auto row = bMain::cnDati->Execute(
+        QStringLiteral("select * from AN01_DESTINATIONS where AN01_CODE = 'LAQUILA'"));
+    ASSERT_FALSE(row->EOF_());
+    EXPECT_EQ(row->Fields(QStringLiteral("AN01_CITY")).Value().toString(),
+              QStringLiteral("L'Aquila"));
+    EXPECT_EQ(row->Fields(QStringLiteral("AN01_COUNTRY_AN00")).Value().toString(),
+              QStringLiteral("ITALIA"));
+    EXPECT_DOUBLE_EQ(row->Fields(QStringLiteral("AN01_LATITUDE")).Value().toDouble(), 42.3498);
+    EXPECT_DOUBLE_EQ(row->Fields(QStringLiteral("AN01_LONGITUDE")).Value().toDouble(), 13.3995);
+    // The destinations show all rows again, from the first.
+    EXPECT_EQ(window->rstProvince->Filter(), QString());
+    EXPECT_EQ(window->rstProvince->RecordCount(), 2);
+    EXPECT_EQ(window->rstProvince->AbsolutePosition(), 1);
+    // Saved with the row's other edits when the commands save.
+    window->AggiornaTuttiRecordset();
+    EXPECT_EQ(stored(QStringLiteral(
+                  "select AN04_DESTIN_AN01 from AN04_CLIENTI where AN04_CODICE = 'C2'")),
+              QVariant(QStringLiteral("LAQUILA")));
+
+    // Another customer of the same city: linked, no request, no second row.
+    customerIn("C3", " l'aquila ");
+    window->gridClienti_ButtonClick(20);
+    EXPECT_EQ(linked(), QStringLiteral("LAQUILA"));
+    EXPECT_EQ(server.targets.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("AN01_DESTINATIONS")), 2);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
+TEST_F(Geolocation, CreaDestinazioneWithoutACityOrAFoundCityCreatesNothing) {
+    const struct {
+        const char* city;
+        LocalWebServer::Reply reply;
+        const char* message;
+    } cases[] = {
+        {"   ", json("[]"), nullptr},
+        {"Nowhere", json("[]"), "Impossibile geolocalizzare la destinazione"},
+        {"Nowhere", json("Bad gateway", 502), "Impossibile geolocalizzare la destinazione"},
+        {"Nowhere", json(""), "Impossibile geolocalizzare la destinazione"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        replies[QStringLiteral("Italia, Nowhere")] = c.reply;
+        dialogs.shown.clear();
+        const QByteArray code = "X" + QByteArray::number(++n);
+        customerIn(code.constData(), c.city);
+        window->gridClienti_ButtonClick(20);
+        EXPECT_EQ(count(QStringLiteral("AN01_DESTINATIONS")), 1) << c.city;
+        EXPECT_EQ(window->rstProvince->RecordCount(), 1) << c.city;
+        EXPECT_EQ(window->rstProvince->editMode(), jet::adEditNone) << c.city;
+        EXPECT_EQ(linked(), QString()) << c.city;
+        if (c.message) {
+            ASSERT_EQ(dialogs.shown.size(), 1) << c.city;
+            EXPECT_EQ(dialogs.shown[0].mainInstruction.toStdString(), c.message);
+            EXPECT_EQ(dialogs.shown[0].content,
+                      QStringLiteral("Inserire almeno la Nazione e la Località del cliente."));
+        } else {
+            EXPECT_TRUE(dialogs.shown.isEmpty());
+        }
+    }
+}
+
+TEST_F(Geolocation, CitiesSharingTheirFirstFifteenCharactersGetTheirOwnDestinations) {
+    sql("insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY, AN01_LATITUDE, AN01_LONGITUDE) "
+        "values ('SAN GIOVANNI IN', 'San Giovanni in Persiceto', 44.64, 11.18), "
+        "('CASALECCHIO DI ', 'Casalecchio di Reno', 44.48, 11.27)");
+    replies[QStringLiteral("Italia, San Giovanni in Fiore")] =
+        json(R"([{"lat":"39.2583","lon":"16.6967"}])");
+
+    // Found in its older form, ending in a blank: linked, nothing asked.
+    customerIn("C2", "Casalecchio di Reno");
+    window->gridClienti_ButtonClick(20);
+    EXPECT_EQ(linked(), QStringLiteral("CASALECCHIO DI "));
+
+    customerIn("C3", "San Giovanni in Persiceto");
+    window->gridClienti_ButtonClick(20);
+    EXPECT_EQ(linked(), QStringLiteral("SAN GIOVANNI IN"));
+
+    customerIn("C4", "San Giovanni in Fiore");
+    window->gridClienti_ButtonClick(20);
+    EXPECT_EQ(linked(), QStringLiteral("SAN GIOVANNI 2"));
+    EXPECT_EQ(stored(QStringLiteral("select AN01_CITY from AN01_DESTINATIONS where AN01_CODE = "
+                                    "'SAN GIOVANNI 2'")),
+              QVariant(QStringLiteral("San Giovanni in Fiore")));
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("select AN01_LATITUDE from AN01_DESTINATIONS where "
+                                           "AN01_CODE = 'SAN GIOVANNI IN'"))
+                         .toDouble(),
+                     44.64);
+    EXPECT_EQ(searches(), QStringList(QStringLiteral("Italia, San Giovanni in Fiore")));
+
+    // The second press for that city finds its own row.
+    window->gridClienti_ButtonClick(20);
+    EXPECT_EQ(linked(), QStringLiteral("SAN GIOVANNI 2"));
+    EXPECT_EQ(server.targets.size(), 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
+TEST_F(Geolocation, ADestinationTheTableRefusesIsDroppedAndTheCustomerNotLinked) {
+    replies[QStringLiteral("Italia, Ferrara")] = json(R"([{"lat":"44.8","lon":"11.6"}])");
+    customerIn("C2", "Ferrara");
+    // Saved by another workstation after this one read the destinations.
+    sql("insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY) values ('ferrara', 'Ferrara')");
+    window->gridClienti_ButtonClick(20);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].windowTitle, QStringLiteral("Attention, application error"));
+    EXPECT_TRUE(
+        dialogs.shown[0].content.contains(QStringLiteral("fMain.gridClienti_ButtonClick()")));
+    EXPECT_EQ(linked(), QString());
+    EXPECT_EQ(window->rstProvince->editMode(), jet::adEditNone);
+    EXPECT_EQ(window->rstProvince->RecordCount(), 1);
+    EXPECT_EQ(window->rstProvince->Filter(), QString());
+    // A later save of everything stores no half-made destination.
+    EXPECT_TRUE(window->AggiornaTuttiRecordset());
+    EXPECT_EQ(count(QStringLiteral("AN01_DESTINATIONS")), 2);
+}
+
+} // namespace

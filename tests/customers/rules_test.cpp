@@ -1,0 +1,123 @@
+// The city codes of destinations and the reading of coordinates.
+#include "customers/citycode.h"
+#include "customers/coordinates.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(CityCode, CodesAreCutTrimmedAndFreeOfApostrophes) {
+    const struct {
+        const char* city;
+        const char* code;
+        const char* older;
+    } cases[] = {
+        {"L'Aquila", "LAQUILA", "LAQUILA"},
+        {"  Reggio nell'Emilia ", "REGGIO NELLEMIL", "REGGIO NELLEMIL"},
+        {"Casalecchio di Reno", "CASALECCHIO DI", "CASALECCHIO DI "},
+        {"Forlì", "FORLÌ", "FORLÌ"},
+        {"   ", "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString city = QString::fromUtf8(c.city);
+        EXPECT_EQ(CityCode::of(city), QString::fromUtf8(c.code)) << c.city;
+        EXPECT_EQ(CityCode::olderFormOf(city), QString::fromUtf8(c.older)) << c.city;
+    }
+}
+
+TEST(CityCode, AlternativesStayWithinFifteenCharactersAndDiffer) {
+    const QString city = QStringLiteral("San Giovanni in Persiceto");
+    EXPECT_EQ(CityCode::candidate(city, 0), QStringLiteral("SAN GIOVANNI IN"));
+    EXPECT_EQ(CityCode::candidate(city, 1), QStringLiteral("SAN GIOVANNI 2"));
+    EXPECT_EQ(CityCode::candidate(city, 98), QStringLiteral("SAN GIOVANNI 99"));
+    EXPECT_EQ(CityCode::candidate(QStringLiteral("Bra"), 1), QStringLiteral("BRA 2"));
+    QSet<QString> seen;
+    for (int k = 0; k <= CityCode::kCandidates; ++k) {
+        const QString code = CityCode::candidate(city, k);
+        EXPECT_LE(code.size(), CityCode::kCodeLength) << code.toStdString();
+        EXPECT_FALSE(code.endsWith(QLatin1Char(' '))) << code.toStdString();
+        seen.insert(code);
+    }
+    EXPECT_EQ(seen.size(), CityCode::kCandidates + 1);
+}
+
+TEST(CityCode, SameCityIgnoresCaseBlanksAndApostrophes) {
+    EXPECT_TRUE(CityCode::sameCity(QStringLiteral("L'Aquila"), QStringLiteral(" laquila ")));
+    EXPECT_FALSE(CityCode::sameCity(QStringLiteral("San Giovanni in Persiceto"),
+                                    QStringLiteral("San Giovanni in Fiore")));
+}
+
+// The service's numbers read the same under any workstation format.
+TEST(Coordinates, ServiceNumbersUseThePointAndRoundHalfToEven) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"45.4642035", 45.4642035}, {"-33.86881975", -33.8688198}, // half, odd digit before it: up
+        {"1.00000005", 1.0},        // half, even digit before it: stays
+        {"1.000000051", 1.0000001}, // more than half
+        {"1.00000015", 1.0000002},  {"9.99999999", 10.0},
+        {"-0.00000004", -0.0},      {"12", 12.0},
+        {"45,46", std::nullopt},    {"4.5.6", std::nullopt},
+        {"", std::nullopt},         {"-", std::nullopt},
+        {"abc", std::nullopt},      {" 45.1", std::nullopt},
+    };
+    for (const QLocale& locale : {QLocale(QLocale::Italian), QLocale(QLocale::English)}) {
+        QLocale::setDefault(locale);
+        for (const auto& c : cases) {
+            const std::optional<double> read =
+                Coordinates::fromService(QString::fromLatin1(c.text));
+            ASSERT_EQ(read.has_value(), c.value.has_value()) << c.text;
+            if (read)
+                EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+}
+
+TEST(Coordinates, TypedNumbersTakeEitherSeparator) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"45,464", 45.464}, {"45.464", 45.464},        {" -7,5 ", -7.5},        {"9", 9.0},
+        {",5", 0.5},        {"1.234,5", std::nullopt}, {"1,2,3", std::nullopt}, {"x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> read = Coordinates::fromTyped(QString::fromLatin1(c.text));
+        ASSERT_EQ(read.has_value(), c.value.has_value()) << c.text;
+        if (read)
+            EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;
+    }
+}
+
+TEST(Coordinates, FragmentGivesBothOrNeither) {
+    const QString crlf = QStringLiteral("\r\n");
+    auto fragment = [&](const char* lat, const char* lng) -> QString {
+        return QStringLiteral("<location>") + crlf + QStringLiteral("<lat>") +
+               QString::fromLatin1(lat) + QStringLiteral("</lat>") + crlf +
+               QStringLiteral("<lng>") + QString::fromLatin1(lng) + QStringLiteral("</lng>") +
+               crlf + QStringLiteral("</location>") + crlf;
+    };
+    const auto both = Coordinates::fromFragment(fragment("44.4949", "11.3426"));
+    ASSERT_TRUE(both);
+    EXPECT_DOUBLE_EQ(both->latitude, 44.4949);
+    EXPECT_DOUBLE_EQ(both->longitude, 11.3426);
+    EXPECT_FALSE(Coordinates::fromFragment(fragment("44.4949", "abc")));
+    EXPECT_FALSE(Coordinates::fromFragment(fragment("", "11.3")));
+    EXPECT_FALSE(Coordinates::fromFragment(QStringLiteral("<lat>1</lat><lng>2</lng>")));
+    EXPECT_FALSE(Coordinates::fromFragment(QString()));
+}
+
+TEST(Coordinates, SearchTextKeepsBothSeparators) {
+    EXPECT_EQ(Coordinates::searchText({QString(), QString(), QString()}), QStringLiteral(", , "));
+    EXPECT_EQ(Coordinates::searchText({QStringLiteral("Italia"), QStringLiteral("Bra")}),
+              QStringLiteral("Italia, Bra"));
+}
+
+} // namespace
