@@ -45,7 +45,9 @@ class RibbonBar;
 class SplitBar;
 class StatusBar;
 class StatusBarPane;
+class QTimer;
 class TaskDialog;
+class cOptimize;
 class fHelp;
 class fInfoSu;
 namespace Trackpane {
@@ -585,16 +587,58 @@ public:
     // Routes and maps (defined in routes/)
     // ======================================================================
 
-    // The web view of the company panel, inside rqdPosAzienda.
+    // The company map's place in rqdPosAzienda; the web view inside it is
+    // made at the first page it shows.
     QWidget* webAzienda = nullptr;
-    // Creates webAzienda at its design place (440, 75) in rqdPosAzienda.
+    // The card's buttons "Salva dati Azienda", "Aggiorna mappa", "Carica
+    // Logo Azienda".
+    QPushButton* cmdDestSalva = nullptr;
+    QPushButton* cmdDestRefreshMap = nullptr;
+    QPushButton* cmdLogoAzienda = nullptr;
+    // Creates the map's place, the card's buttons and the countdown timer,
+    // and connects the route buttons of navMagazzino.
     void designCompanyMap();
-    // Empties the route legs of the work database; pane 5 "Nessun percorso".
-    void AzzeraPercorso();
-    // The stored route of the current load plan in the default browser.
-    void VisualPercorsoPDC();
+    // Saves the card, geolocates its address and shows the map.
+    void cmdDestSalva_Click();
+    // Shows the map of the stored position and name.
+    void cmdDestRefreshMap_Click();
+    void AggiornaMappaAzienda(double Latitudine, double Longitudine, const QString& RagSoc);
+    // The address the company map shows last (empty before the first).
+    QString companyMapShown() const;
+    // Lets the user pick a BMP file and makes it the company logo.
+    void cmdLogoAzienda_Click();
     // Shows "_LOGO_AZIENDA.bmp" of the data folder in picLogoAzienda.
     void CaricaLogoAzienda();
+    // Shows or hides the route buttons of navMagazzino.
+    void AbilitaPilsantiMappa(bool enable);
+
+    // Orders the destinations of the selected pallets into the shortest
+    // open route from the company and numbers their MG02_ORDER.
+    void navMagazzino_OrdinaDestinazioni();
+    void OrdinaPunti(qint16 tipoRoute);
+    // The route search of the ordering running, else null.
+    cOptimize* cOptim = nullptr;
+    void cOptim_RouteProgress(double xProg);
+    void cOptim_RouteFinish(double DistanzaTotale, double SecondiElaborazione, qint16 TotPoints);
+
+    // Writes the legs of the selection's route, opens its page and starts
+    // the countdown to its road distances.
+    void navMagazzino_PercorsoSuMappa();
+    void ViewPercorsoSuMappa();
+    // The stored route of the current load plan in the default browser.
+    void VisualPercorsoPDC();
+
+    // The one-second timer of the countdown, its ticks to wait and counted.
+    QTimer* TimerFunction = nullptr;
+    qint16 totCountTimer = 0;
+    qint16 nCountTimer = 0;
+    // True while the fetch waits for its answer; ticks meanwhile do nothing.
+    bool bRecuperoPercorso = false;
+    void TimerFunction_Timer();
+    // Fetches the road distances of the route and spreads them over the legs.
+    void TimerGetRouteKm();
+    // Empties the route legs of the work database; pane 5 "Nessun percorso".
+    void AzzeraPercorso();
     // The nearby-customers search over a clone of rstProvince, on cnDati.
     void showNearbyCustomers();
 

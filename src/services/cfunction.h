@@ -41,8 +41,9 @@ public:
     void Attendi(qint16 Millisecondi, bool MouseWaitStart, bool MouseWaitFinish);
 
     // Opens a web address or a "mailto:" address in the user's default
-    // program. Every failure is ignored; nothing is reported.
-    void Navigate(QWidget* hwnd, const QString& WebPageURL);
+    // program. Every failure is ignored; nothing is reported. Returns false
+    // when no program took the address, for callers that must tell the user.
+    bool Navigate(QWidget* hwnd, const QString& WebPageURL);
 
     // "hh:mm:ss" of a number of seconds (hours may have more digits); the
     // empty text after a failure (beyond the 32-bit range).

@@ -60,10 +60,12 @@ void cFunction::Attendi(qint16 Millisecondi, bool MouseWaitStart, bool MouseWait
     });
 }
 
-void cFunction::Navigate(QWidget* hwnd, const QString& WebPageURL) {
+bool cFunction::Navigate(QWidget* hwnd, const QString& WebPageURL) {
     Q_UNUSED(hwnd);
+    bool opened = false;
     ResumeNext skip;
-    skip.step([&] { web::openInDefaultProgram(WebPageURL); });
+    skip.step([&] { opened = web::openInDefaultProgram(WebPageURL); });
+    return opened;
 }
 
 QString cFunction::TrasformaInHHMMSS(double TempoInSecondi) {

@@ -5,7 +5,21 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace web {
+namespace {
+
+DesktopOpener& installedOpener() {
+    static DesktopOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void setDesktopOpener(DesktopOpener opener) {
+    installedOpener() = std::move(opener);
+}
 
 QUrl addressToUrl(const QString& address) {
     const QString trimmed = address.trimmed();
@@ -23,6 +37,8 @@ bool openInDefaultProgram(const QString& address) {
     const QUrl url = addressToUrl(address);
     if (!url.isValid() || url.isEmpty())
         return false;
+    if (installedOpener())
+        return installedOpener()(url);
     return QDesktopServices::openUrl(url);
 }
 

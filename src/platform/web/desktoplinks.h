@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace web {
 
 // The address as the desktop must receive it: an absolute path becomes a
@@ -15,5 +17,11 @@ QUrl addressToUrl(const QString& address);
 // Hands `address` ("https://…", "mailto:…", "www.…", a file path) to the
 // desktop. Returns false when no program took it; never throws.
 bool openInDefaultProgram(const QString& address);
+
+// What hands an address to the desktop; true when a program took it. Tests
+// install their own to see the addresses the program opens; an empty
+// function restores the desktop's.
+using DesktopOpener = std::function<bool(const QUrl& url)>;
+void setDesktopOpener(DesktopOpener opener);
 
 } // namespace web

@@ -39,3 +39,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AddressCase>& info) { return info.param.name; });
 
 } // namespace
+
+TEST(DesktopOpener, SeesEveryAddressAndItsAnswerIsTheResult) {
+    QList<QUrl> seen;
+    bool answer = false;
+    web::setDesktopOpener([&](const QUrl& url) {
+        seen.append(url);
+        return answer;
+    });
+    EXPECT_FALSE(web::openInDefaultProgram(QStringLiteral("http://127.0.0.1:1/a?X=1|2*")));
+    answer = true;
+    EXPECT_TRUE(web::openInDefaultProgram(QStringLiteral("www.example.it")));
+    EXPECT_FALSE(web::openInDefaultProgram(QString())) << "nothing to open reaches no one";
+    web::setDesktopOpener({});
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].path(), QStringLiteral("/a"));
+    EXPECT_EQ(seen[0].query(QUrl::FullyDecoded), QStringLiteral("X=1|2*"));
+    EXPECT_EQ(seen[1].toString(), QStringLiteral("https://www.example.it"));
+}

@@ -44,7 +44,7 @@ void LocalWebServer::read(QTcpSocket* socket) {
             return;
         if (!reply.hangUp) {
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
-            answer += "Content-Type: application/json; charset=utf-8\r\n";
+            answer += "Content-Type: " + reply.contentType + "\r\n";
             answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
             answer += "Connection: close\r\n\r\n";
             answer += reply.body;

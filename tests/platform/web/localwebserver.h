@@ -27,6 +27,7 @@ public:
         int delayMs = 0;
         // Close the connection without any answer.
         bool hangUp = false;
+        QByteArray contentType = "application/json; charset=utf-8";
     };
     using Responder = std::function<Reply(const QString& target)>;
 

@@ -1,0 +1,261 @@
+// fClientiVicini: the form, its destination look-up and its search.
+#include "routes/fclientivicini.h"
+
+#include "mainwindow/fmain.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "routes/routetexts.h"
+#include "services/bfunction.h"
+#include "services/cfunction.h"
+#include "services/numbertext.h"
+#include "services/procedure.h"
+#include "startup/bmain.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// Twips of the form's design to pixels.
+int px(int twips) {
+    return twips / 15;
+}
+
+QString localText(const QVariant& value) {
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value.toDouble(), 'g', 15);
+    }
+    return value.toString();
+}
+
+} // namespace
+
+fClientiVicini::fClientiVicini(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fClientiVicini"));
+    setWindowTitle(QStringLiteral("Cerca clienti vicini"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 10));
+    setFixedSize(px(13425), px(7215) - 30);
+    TSK = new TaskDialog(this);
+
+    auto* header = new QFrame(this);
+    header->setGeometry(0, 0, px(14325), px(690));
+    header->setStyleSheet(QStringLiteral("background: white; border-bottom: 1px solid #8b9097;"));
+    auto* title = new QLabel(QStringLiteral("Cerca clienti vicini a una destinazione"), this);
+    title->setGeometry(px(750), px(75), px(7000), px(435));
+    title->setStyleSheet(QStringLiteral("color: #404040; font-size: 18pt;"));
+
+    auto* band = new QFrame(this);
+    band->setGeometry(0, px(690), px(13815), px(1425));
+    band->setStyleSheet(QStringLiteral("background: #404040;"));
+
+    auto label = [this](const QString& text, int left, int top, int width) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(px(left), px(top), px(width) + 20, px(240) + 2);
+        l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    };
+    auto edit = [this](const char* name, int left, int top) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setGeometry(px(left), px(top), px(2715), px(315) + 4);
+        return e;
+    };
+    label(QStringLiteral("Seleziona una destinazione:"), 150, 795, 2400);
+    cmbDest = new QComboBox(this);
+    cmbDest->setObjectName(QStringLiteral("cmbDest"));
+    cmbDest->setEditable(true);
+    cmbDest->setInsertPolicy(QComboBox::NoInsert);
+    cmbDest->setGeometry(px(150), px(1050), px(3165), px(360));
+    label(QStringLiteral("Città:"), 3525, 795, 465);
+    txtCity = edit("txtCity", 3450, 1050);
+    label(QStringLiteral("CAP:"), 3525, 1395, 420);
+    txtZipCode = edit("txtZipCode", 3450, 1650);
+    label(QStringLiteral("Indirizzo:"), 6300, 795, 795);
+    txtAddress = edit("txtAddress", 6225, 1050);
+    label(QStringLiteral("Nazione:"), 6300, 1395, 750);
+    txtCountry = edit("txtCountry", 6225, 1650);
+    label(QStringLiteral("Latitudine:"), 9075, 795, 900);
+    txtLat = edit("txtLat", 9000, 1050);
+    label(QStringLiteral("Longitudine:"), 9075, 1395, 1050);
+    txtLong = edit("txtLong", 9000, 1650);
+    label(QStringLiteral("Km di ricerca:"), 11775, 795, 1500);
+    txtKm = new QLineEdit(QStringLiteral("50"), this);
+    txtKm->setObjectName(QStringLiteral("txtKm"));
+    txtKm->setGeometry(px(11775), px(1050), px(1515), px(315) + 4);
+    txtKm->installEventFilter(this);
+    CmdRicerca = new QPushButton(QStringLiteral("Ricerca"), this);
+    CmdRicerca->setObjectName(QStringLiteral("CmdRicerca"));
+    CmdRicerca->setGeometry(px(11775), px(1425), px(1515), px(540));
+
+    GRID = new FlexGrid(this);
+    GRID->setObjectName(QStringLiteral("GRID"));
+    GRID->setGeometry(px(150), px(2250), px(13140), px(4815) - 30);
+    GRID->setCols(8);
+    GRID->setRows(2);
+    const struct {
+        const char* caption;
+        int width;
+        bool right;
+    } columns[] = {{"Codice", 1140, false},    {"Rag.Sociale", 2505, false},
+                   {"Indirizzo", 2505, false}, {"Cap", 1005, false},
+                   {"Località", 1995, false},  {"Provincia", 1005, false},
+                   {"Nazione", 1500, false},   {"Km", 1140, true}};
+    for (int c = 0; c < 8; ++c) {
+        GRID->setTextMatrix(0, c, QString::fromUtf8(columns[c].caption));
+        GRID->setColWidth(c, px(columns[c].width));
+    }
+    GRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    connect(cmbDest, &QComboBox::activated, this, [this] { CercaDest(); });
+    connect(cmbDest, &QComboBox::editTextChanged, this, [this] { CercaDest(); });
+    connect(CmdRicerca, &QPushButton::clicked, this, &fClientiVicini::CmdRicerca_Click);
+}
+
+bool fClientiVicini::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtKm && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtKm, [this] { txtKm->selectAll(); });
+    return QDialog::eventFilter(watched, event);
+}
+
+void fClientiVicini::Form_Load() {
+    Procedure proc(QStringLiteral("fClientiVicini.Form_Load"));
+    proc.run([&] {
+        proc.at(1000);
+        if (!rstProvince || rstProvince->RecordCount() == 0)
+            return;
+        const QSignalBlocker quiet(cmbDest);
+        rstProvince->MoveFirst();
+        for (; !rstProvince->EOF_(); rstProvince->MoveNext())
+            cmbDest->addItem(
+                bFunction::NVL(rstProvince->Fields(QStringLiteral("AN01_CODE")), QString())
+                    .toString());
+        rstProvince->MoveFirst();
+        cmbDest->setEditText(QString());
+    });
+}
+
+void fClientiVicini::CercaDest() {
+    Procedure proc(QStringLiteral("fClientiVicini.CercaDest"));
+    proc.run([&] {
+        proc.at(1000);
+        const QString code = cmbDest->currentText();
+        if (!rstProvince || code.isEmpty())
+            return;
+        // The typed code is a value of the filter, never its grammar.
+        QString quoted = code;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        rstProvince->setFilter(QStringLiteral("AN01_CODE = '") + quoted + QLatin1Char('\''));
+        proc.at(1005);
+        if (rstProvince->EOF_())
+            return;
+        auto value = [&](const char* column) {
+            return localText(
+                bFunction::NVL(rstProvince->Fields(QString::fromLatin1(column)), QString()));
+        };
+        txtZipCode->setText(value("AN01_ZIPCODE"));
+        txtCity->setText(value("AN01_CITY"));
+        txtAddress->setText(value("AN01_ADDRESS"));
+        txtCountry->setText(value("AN01_COUNTRY_AN00"));
+        txtLat->setText(value("AN01_LATITUDE"));
+        txtLong->setText(value("AN01_LONGITUDE"));
+    });
+}
+
+QString fClientiVicini::SearchStatement(double lat, double lng, long radius) {
+    const QString e = QStringLiteral("      ((AN01_DESTINATIONS.AN01_LATITUDE-") +
+                      NumberText::sql(lat) + QStringLiteral(")^2)") + QStringLiteral("      +") +
+                      QStringLiteral("      ((AN01_DESTINATIONS.AN01_LONGITUDE-") +
+                      NumberText::sql(lng) + QStringLiteral(")^2)") + QStringLiteral("      ) * ") +
+                      NumberText::sql(0.9996);
+    const QString distance = QStringLiteral("((SQR( ") + e + QStringLiteral(") * 100)");
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("select AN04_CODICE") + crlf + QStringLiteral(", AN04_RAGSOC") + crlf +
+           QStringLiteral(", AN04_INDIRIZZO") + crlf + QStringLiteral(", AN04_CAP") + crlf +
+           QStringLiteral(", AN04_LOCALITA") + crlf + QStringLiteral(", AN04_PROV") + crlf +
+           QStringLiteral(", AN04_COUNTRY_AN00") + crlf + QStringLiteral(", AN01_LATITUDE") + crlf +
+           QStringLiteral(", AN01_LONGITUDE") + crlf + QStringLiteral(", ") + distance +
+           QStringLiteral(" as KM") + crlf + QStringLiteral("from AN04_CLIENTI") + crlf +
+           QStringLiteral("inner join AN01_DESTINATIONS ") + crlf +
+           QStringLiteral("on AN04_CLIENTI.AN04_DESTIN_AN01 = AN01_DESTINATIONS.AN01_CODE") + crlf +
+           QStringLiteral("where ") + distance + QStringLiteral(" <= ") + QString::number(radius) +
+           crlf + QStringLiteral("order by ") + crlf + QStringLiteral("  ") + distance +
+           QStringLiteral(" asc") + crlf + QStringLiteral(";") + crlf;
+}
+
+void fClientiVicini::CmdRicerca_Click() {
+    Procedure proc(QStringLiteral("fClientiVicini.CmdRicerca_Click"));
+    proc.run([&] {
+        proc.at(1000);
+        bool latOk = false;
+        const double lat = NumberText::parse(txtLat->text().trimmed(), &latOk);
+        if (latOk && lat == 0)
+            return;
+        bool lngOk = false;
+        const double lng = NumberText::parse(txtLong->text().trimmed(), &lngOk);
+        if (!latOk || !lngOk) {
+            bMain::oFunction->ShowMessage(
+                this, TSK, QStringLiteral("Cerca clienti vicini"),
+                QStringLiteral("Coordinate non valide"),
+                QStringLiteral("Latitudine e longitudine devono essere numeri, con la virgola o "
+                               "il punto come separatore dei decimali.\r\n\r\nLatitudine: ") +
+                    txtLat->text() + QStringLiteral("\r\nLongitudine: ") + txtLong->text(),
+                3, 1);
+            return;
+        }
+        proc.at(1005);
+        const long radius = long(std::floor(RouteTexts::readPlain(txtKm->text())));
+
+        proc.at(1010);
+        GRID->setRows(1);
+        const auto found = oConn->Execute(SearchStatement(lat, lng, radius));
+        if (!found || found->EOF_())
+            return;
+        proc.at(1015);
+        const char* const columns[] = {"AN04_CODICE",      "AN04_RAGSOC",   "AN04_INDIRIZZO",
+                                       "AN04_CAP",         "AN04_LOCALITA", "AN04_PROV",
+                                       "AN04_COUNTRY_AN00"};
+        const QLocale locale;
+        for (found->MoveFirst(); !found->EOF_(); found->MoveNext()) {
+            const int row = GRID->rows();
+            GRID->setRows(row + 1);
+            for (int c = 0; c < 7; ++c)
+                GRID->setTextMatrix(
+                    row, c,
+                    bFunction::NVL(found->Fields(QString::fromLatin1(columns[c])), QString())
+                        .toString());
+            GRID->setTextMatrix(
+                row, 7,
+                locale.toString(bFunction::NVL(found->Fields(QStringLiteral("KM")), 0).toDouble(),
+                                'f', 3));
+            if (QTableWidgetItem* km = GRID->item(row - 1, 7))
+                km->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+    });
+}
+
+void fMain::showNearbyCustomers() {
+    Procedure proc(QStringLiteral("fMain.showNearbyCustomers"));
+    proc.run([&] {
+        proc.at(1000);
+        fClientiVicini form(this);
+        form.oConn = bMain::cnDati;
+        form.rstProvince = rstProvince ? rstProvince->Clone() : nullptr;
+        form.Form_Load();
+        form.exec();
+    });
+}

@@ -1,0 +1,128 @@
+// The company card: the save geolocates the address through the local
+// service and shows the map page that the local map site serves in the
+// panel's web view; a failed look-up keeps the old position; the logo.
+#include "platform/dialogs/filedialog.h"
+#include "routesfixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+namespace {
+
+class CompanyCard : public RoutesFixture {
+protected:
+    void TearDown() override {
+        FileDialog::setAnswerer({});
+        RoutesFixture::TearDown();
+    }
+    QString stored(const char* column) {
+        return window->rstAziende->Fields(QString::fromLatin1(column)).Value().toString();
+    }
+};
+
+TEST_F(CompanyCard, SaveGeolocatesAndTheMapShowsTheServedPage) {
+    replies[QStringLiteral("/search?format=json&q=Italia")] = {
+        200, R"([{"lat":"45.4642035","lon":"9.1899820"}])"};
+    LocalWebServer::Reply page;
+    page.body = "<html><body style='background:#cfe8d4;font-family:sans-serif'>"
+                "<h2>Mappa dell'azienda</h2><p>Pagina servita dal sito delle mappe di prova"
+                "</p></body></html>";
+    page.contentType = "text/html; charset=utf-8";
+    replies[QStringLiteral("/maps/mappa-azienda.php")] = page;
+    window->txtDestRagSoc->setText(QStringLiteral("  Ditta d'Esempio & C. "));
+    window->txtDestCountry->setText(QStringLiteral("Italia"));
+    window->txtDestCity->setText(QStringLiteral("Milano"));
+    window->txtDestInd->setText(QStringLiteral("Via Roma 1"));
+    window->txtDestLat->setText(QStringLiteral("1"));
+    window->optCalcoloPercorso[1]->setChecked(true);
+    execute(QStringLiteral("ID_COMPANY"));
+    window->cmdDestSalva->click();
+
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+    EXPECT_EQ(stored("AN05_RAGSOC"), QStringLiteral("Ditta d'Esempio & C."));
+    EXPECT_EQ(stored("AN05_TIPOPERCORSO"), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(window->rstAziende->Fields(QStringLiteral("AN05_LAT")).Value().toDouble(),
+                     45.4642035);
+    EXPECT_DOUBLE_EQ(window->rstAziende->Fields(QStringLiteral("AN05_LNG")).Value().toDouble(),
+                     9.189982);
+    EXPECT_EQ(window->txtDestLat->text(), QStringLiteral("45,4642035"));
+    const QString map =
+        server.base() + QStringLiteral("/maps/mappa-azienda.php?LAT=45.4642035&"
+                                       "LNG=9.189982&RGS=Ditta%20dEsempio%20%26%20C.");
+    EXPECT_EQ(window->companyMapShown(), map);
+
+    auto* view = window->webAzienda->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    if (loaded.isEmpty())
+        ASSERT_TRUE(loaded.wait(20000));
+    EXPECT_TRUE(loaded.last().at(0).toBool());
+    EXPECT_EQ(view->url().toString(QUrl::FullyEncoded), map);
+    EXPECT_TRUE(server.targets.contains(map.mid(server.base().size())));
+
+    // The picture of the panel, for whoever reviews the card.
+    window->resize(1500, 900);
+    window->show();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString shot = qEnvironmentVariable("BRIMLO_SCREENSHOTS", QDir::tempPath()) +
+                         QStringLiteral("/company_panel.png");
+    EXPECT_TRUE(window->picPosAzienda->grab().save(shot));
+}
+
+TEST_F(CompanyCard, FailedLookUpKeepsThePositionAndSaysSo) {
+    setCompany(44.1, 8.2, QStringLiteral("Vecchia"));
+    replies[QStringLiteral("/search")] = {200, "[]"};
+    window->txtDestRagSoc->setText(QStringLiteral("Nuova"));
+    window->cmdDestSalva->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Posizione non trovata"));
+    EXPECT_EQ(stored("AN05_RAGSOC"), QStringLiteral("Nuova"));
+    EXPECT_EQ(stored("AN05_LAT"), QStringLiteral("44.1"));
+    EXPECT_EQ(window->txtDestLng->text(), QStringLiteral("8,2"));
+    EXPECT_EQ(window->companyMapShown(), QString());
+}
+
+TEST_F(CompanyCard, LogoIsCheckedCopiedAndShown) {
+    const QString logo = bMain::sPathDati + QStringLiteral("_LOGO_AZIENDA.bmp");
+    QImage picture(250, 60, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString good = m_root.path() + QStringLiteral("/good.bmp");
+    ASSERT_TRUE(picture.save(good));
+    const QString bad = m_root.path() + QStringLiteral("/bad.bmp");
+    writeFile(bad, "not a picture");
+
+    QString answer;
+    FileDialog::setAnswerer([&](const FileDialog::Request& r) {
+        EXPECT_EQ(r.title, QStringLiteral("Carica Logo Azienda"));
+        return answer;
+    });
+    const struct {
+        const char* name;
+        QString chosen;
+        bool reported;
+        bool logoAfter;
+    } cases[] = {{"cancel", QString(), false, false},
+                 {"not a picture", bad, true, false},
+                 {"a picture", good, false, true}};
+    for (const auto& c : cases) {
+        dialogs.shown.clear();
+        answer = c.chosen;
+        window->cmdLogoAzienda->click();
+        EXPECT_EQ(dialogs.shown.size(), c.reported ? 1 : 0) << c.name;
+        EXPECT_EQ(QFile::exists(logo), c.logoAfter) << c.name;
+    }
+    EXPECT_EQ(QImage(logo).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(window->picLogoAzienda->pixmap().size(), QSize(250, 60));
+    EXPECT_EQ(QDir(bMain::sPathDati).entryList({QStringLiteral("*.tmp")}), QStringList());
+}
+
+} // namespace

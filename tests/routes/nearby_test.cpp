@@ -1,0 +1,123 @@
+// The nearby-customers search on customers at known distances.
+#include "platform/grid/flexgrid.h"
+#include "routes/fclientivicini.h"
+#include "routesfixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class NearbyCustomers : public RoutesFixture {
+protected:
+    void SetUp() override {
+        RoutesFixture::SetUp();
+        // From 45.5, 9.2: the same place, 0.3° north (29.988 km), 0.3° north
+        // and 0.4° east (49.980), 0.3° north and 0.5° east (58.286).
+        addDestination(QStringLiteral("CENTRO"), 45.5, 9.2);
+        addDestination(QStringLiteral("NORD"), 45.8, 9.2);
+        addDestination(QStringLiteral("NORDEST"), 45.8, 9.6);
+        addDestination(QStringLiteral("LONTANO"), 45.8, 9.7);
+        bMain::cnDati->Execute(QStringLiteral(
+            "insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY) values ('VUOTA', 'Nessuna')"));
+        const char* const customers[][3] = {
+            {"C4", "Lontano", "LONTANO"},        {"C2", "Nord", "NORD"},
+            {"C1", "Centro", "CENTRO"},          {"C3", "Nord Est", "NORDEST"},
+            {"C5", "Senza coordinate", "VUOTA"}, {"C6", "Senza destinazione", nullptr}};
+        for (const auto& c : customers)
+            bMain::cnDati->Execute(
+                QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, "
+                               "AN04_DESTIN_AN01) values ('%1', '%2', %3)")
+                    .arg(QString::fromLatin1(c[0]), QString::fromLatin1(c[1]),
+                         c[2] ? QStringLiteral("'%1'").arg(QString::fromLatin1(c[2]))
+                              : QStringLiteral("NULL")));
+        window->rstProvince->Requery();
+        form = std::make_unique<fClientiVicini>();
+        form->oConn = bMain::cnDati;
+        form->rstProvince = window->rstProvince->Clone();
+        form->Form_Load();
+    }
+
+    QStringList column(int c) const {
+        QStringList texts;
+        for (int r = 1; r < form->GRID->rows(); ++r)
+            texts.append(form->GRID->textMatrix(r, c));
+        return texts;
+    }
+
+    void TearDown() override {
+        form.reset();
+        RoutesFixture::TearDown();
+    }
+
+    std::unique_ptr<fClientiVicini> form;
+};
+
+TEST_F(NearbyCustomers, NearestFirstWithinTheRadius) {
+    EXPECT_EQ(form->cmbDest->count(), 5);
+    form->cmbDest->setEditText(QStringLiteral("CENTRO"));
+    EXPECT_EQ(form->txtLat->text(), QStringLiteral("45,5"));
+    EXPECT_EQ(form->txtLong->text(), QStringLiteral("9,2"));
+    const struct {
+        const char* lat;
+        const char* lng;
+        const char* km;
+        QStringList codes;
+        QStringList distances;
+    } cases[] = {
+        {"45,5", "9,2", "50", {"C1", "C2", "C3"}, {"0,000", "29,988", "49,980"}},
+        {"45.5", "9.2", "50", {"C1", "C2", "C3"}, {"0,000", "29,988", "49,980"}},
+        {"45,5", "9,2", "60", {"C1", "C2", "C3", "C4"}, {"0,000", "29,988", "49,980", "58,286"}},
+        {"45,5", "9,2", "29,9", {"C1"}, {"0,000"}},
+        {"45,5", "9,2", "30.9", {"C1", "C2"}, {"0,000", "29,988"}},
+        {"45,5", "9,2", "", {"C1"}, {"0,000"}},
+        {"45,8", "9,2", "10", {"C2"}, {"0,000"}},
+    };
+    for (const auto& c : cases) {
+        form->txtLat->setText(QString::fromLatin1(c.lat));
+        form->txtLong->setText(QString::fromLatin1(c.lng));
+        form->txtKm->setText(QString::fromLatin1(c.km));
+        form->CmdRicerca->click();
+        EXPECT_EQ(column(0), c.codes) << c.lat << " " << c.km;
+        EXPECT_EQ(column(7), c.distances) << c.lat << " " << c.km;
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+    }
+}
+
+TEST_F(NearbyCustomers, NonNumbersAreRefusedAndZeroLatitudeDoesNothing) {
+    form->txtLat->setText(QStringLiteral("45,5"));
+    form->txtLong->setText(QStringLiteral("9,2"));
+    form->CmdRicerca->click();
+    const QStringList found = column(0);
+    ASSERT_EQ(found.size(), 3);
+    for (const auto& [lat, lng] : {std::pair{"45,5", "abc"}, std::pair{"x", "9,2"},
+                                   std::pair{"45,5", ""}, std::pair{"45;5", "9"}}) {
+        dialogs.shown.clear();
+        form->txtLat->setText(QString::fromLatin1(lat));
+        form->txtLong->setText(QString::fromLatin1(lng));
+        form->CmdRicerca->click();
+        ASSERT_EQ(dialogs.shown.size(), 1) << lat << " " << lng;
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Coordinate non valide"));
+        EXPECT_EQ(column(0), found) << "the grid keeps its rows";
+    }
+    dialogs.shown.clear();
+    form->txtLat->setText(QStringLiteral("0"));
+    form->CmdRicerca->click();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(column(0), found);
+}
+
+TEST_F(NearbyCustomers, ChoosingADestinationFillsTheFields) {
+    form->cmbDest->setEditText(QStringLiteral("NORD"));
+    EXPECT_EQ(form->txtLat->text(), QStringLiteral("45,8"));
+    form->cmbDest->setEditText(QStringLiteral("NO")); // typed on the way: nothing changes
+    EXPECT_EQ(form->txtLat->text(), QStringLiteral("45,8"));
+    form->cmbDest->setEditText(QStringLiteral("VUOTA"));
+    EXPECT_EQ(form->txtCity->text(), QStringLiteral("Nessuna"));
+    form->cmbDest->setEditText(QStringLiteral("D'ARCO"));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "an apostrophe is a value, not a failure";
+    EXPECT_EQ(window->rstProvince->Filter(), QString()) << "the window's recordset is not filtered";
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The main window on a fresh data folder, with the map site and the
+// geocoding service served by a local server, the desktop's "open" caught,
+// and helpers that lay out a company, destinations and pallets.
+#pragma once
+
+#include "localwebserver.h"
+#include "mainwindowfixture.h"
+#include "navbar/navbar.h"
+#include "platform/commandbars/statusbar.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "platform/web/desktoplinks.h"
+#include "platform/web/webaddresses.h"
+#include "services/cfunction.h"
+#include "services/keyeddictionary.h"
+#include "warehouse/palletselection.h"
+
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <map>
+
+class RoutesFixture : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        web::setRouteBase(server.base());
+        web::setGeocodingBase(server.base());
+        web::setRequestTimeoutMs(2000);
+        web::setEmptyAnswerPauseSeconds(0);
+        web::setDesktopOpener([this](const QUrl& url) {
+            opened.append(url);
+            return browserOpens;
+        });
+        MainWindowFixture::SetUp();
+    }
+
+    void TearDown() override {
+        web::setDesktopOpener({});
+        MainWindowFixture::TearDown();
+    }
+
+    jet::Connection& pallets() { return *window->ConnectionOf(window->rstBoxes.get()); }
+
+    void setCompany(double lat, double lng, const QString& name) {
+        jet::Recordset& row = *window->rstAziende;
+        row.Fields(QStringLiteral("AN05_LAT")).setValue(lat);
+        row.Fields(QStringLiteral("AN05_LNG")).setValue(lng);
+        row.Fields(QStringLiteral("AN05_RAGSOC")).setValue(name);
+        row.Update();
+    }
+
+    void addDestination(const QString& code, double lat, double lng) {
+        bMain::cnDati->Execute(
+            QStringLiteral("insert into AN01_DESTINATIONS (AN01_CODE, AN01_LATITUDE, "
+                           "AN01_LONGITUDE) values ('%1', %2, %3)")
+                .arg(QString(code).replace(QLatin1Char('\''), QStringLiteral("''")))
+                .arg(lat, 0, 'g', 15)
+                .arg(lng, 0, 'g', 15));
+    }
+
+    // A pallet going to `destination` (null: none) with a stop number;
+    // returns its MG02_ID.
+    long addPallet(const QVariant& destination, double order = 0) {
+        const QString dest =
+            destination.isNull()
+                ? QStringLiteral("NULL")
+                : QLatin1Char('\'') +
+                      destination.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                      QLatin1Char('\'');
+        pallets().Execute(QStringLiteral("insert into MG02_BOXES (MG02_CODE, MG02_DESTIN_AN01, "
+                                         "MG02_ORDER) values ('P%3', %1, %2)")
+                              .arg(dest)
+                              .arg(order)
+                              .arg(++palletsAdded));
+        const auto id =
+            pallets().Execute(QStringLiteral("select max(MG02_ID) as M from MG02_BOXES"));
+        return id->Fields(QStringLiteral("M")).Value().toLongLong();
+    }
+
+    void select(const QList<long>& ids) {
+        window->rstBoxes->Requery();
+        // The pallets grid keeps the selection; it may not have made it yet.
+        if (!window->dicMagId)
+            window->dicMagId = std::make_unique<KeyedDictionary>();
+        if (!window->dicMagSel)
+            window->dicMagSel = std::make_unique<KeyedDictionary>();
+        window->dicMagId->RemoveAll();
+        window->dicMagSel->RemoveAll();
+        // Keyed by the grid row's bookmark, as ticking the rows does.
+        const auto rows = window->rstBoxes->Clone();
+        rows->setFilter(QString());
+        for (rows->MoveFirst(); !rows->EOF_(); rows->MoveNext()) {
+            const long id = rows->Fields(QStringLiteral("MG02_ID")).Value().toLongLong();
+            if (!ids.contains(id))
+                continue;
+            const QString key = PalletSelection::keyOf(rows->Bookmark());
+            window->dicMagId->Add(key, qlonglong(id));
+            window->dicMagSel->Add(key, true);
+        }
+    }
+
+    // MG02_ORDER by pallet id.
+    std::map<long, double> stopNumbers() {
+        std::map<long, double> numbers;
+        const auto rows =
+            pallets().Execute(QStringLiteral("select MG02_ID, MG02_ORDER from MG02_BOXES"));
+        for (; !rows->EOF_(); rows->MoveNext())
+            numbers[rows->Fields(QStringLiteral("MG02_ID")).Value().toLongLong()] =
+                rows->Fields(QStringLiteral("MG02_ORDER")).Value().toDouble();
+        return numbers;
+    }
+
+    struct LegRow {
+        double n;
+        QString from, to;
+        double road, air, time;
+        bool operator==(const LegRow&) const = default;
+    };
+    QList<LegRow> legs() {
+        QList<LegRow> list;
+        const auto rows =
+            bMain::cnTemp->Execute(QStringLiteral("select * from MG08_TMPROUTE order by MG08_N"));
+        for (; rows && !rows->EOF_(); rows->MoveNext())
+            list.append({rows->Fields(QStringLiteral("MG08_N")).Value().toDouble(),
+                         rows->Fields(QStringLiteral("MG08_DA")).Value().toString(),
+                         rows->Fields(QStringLiteral("MG08_A")).Value().toString(),
+                         rows->Fields(QStringLiteral("MG08_KM_TER")).Value().toDouble(),
+                         rows->Fields(QStringLiteral("MG08_KM_AIR")).Value().toDouble(),
+                         rows->Fields(QStringLiteral("MG08_TEMPO")).Value().toDouble()});
+        return list;
+    }
+
+    StatusBarPane* routePane() const { return window->stBar->pane(5); }
+
+    QStringList mainTexts() const {
+        QStringList texts;
+        for (const auto& m : dialogs.shown)
+            texts.append(m.mainInstruction);
+        return texts;
+    }
+
+    QTemporaryDir settingsDir;
+    int palletsAdded = 0;
+    bool browserOpens = true;
+    QList<QUrl> opened;
+
+    // A query value of an opened address as the page receives it.
+    static QString query(const QUrl& url, const char* key) {
+        return QUrlQuery(url).queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+    }
+    // The keys of an opened address in their order.
+    static QStringList queryKeys(const QUrl& url) {
+        QStringList keys;
+        for (const auto& item : QUrlQuery(url).queryItems())
+            keys.append(item.first);
+        return keys;
+    }
+    // Answers by request path ("/maps/get-routes.php?PC=…" → body).
+    QHash<QString, LocalWebServer::Reply> replies;
+    LocalWebServer server{[this](const QString& target) {
+        for (auto it = replies.cbegin(); it != replies.cend(); ++it)
+            if (target.startsWith(it.key()))
+                return it.value();
+        return LocalWebServer::Reply{404, QByteArray("<html>not found</html>")};
+    }};
+};
