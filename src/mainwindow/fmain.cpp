@@ -61,6 +61,7 @@ fMain::fMain() {
     connectWarehouseEvents();
     connectCustomerEvents();
     connectOptimisationEvents();
+    connectReportEvents();
 }
 
 fMain::~fMain() {

@@ -664,6 +664,20 @@ public:
     void AddVociPdcFilter();
     // Exports a grid's rows to an HTML file the user names.
     void EsportaInExcel(DataGrid* grid);
+    // Connects the result toolbar's print and the print grid's callbacks.
+    void connectReportEvents();
+    // The load list of the current result (the result toolbar's print).
+    void cmdStpLstMag_Click();
+    // The print grid's colours: the load lists' colour cell, the
+    // statistics' row bands.
+    void gridStampa_FetchCellStyle(int Col, const QVariant& Bookmark, CellStyle* CellStyle);
+    void gridStampa_FetchRowStyle(const QVariant& Bookmark, CellStyle* RowStyle);
+    // The statistics' rows while they print, and the band state.
+    std::shared_ptr<jet::Recordset> rstStampa;
+    long nColoreBanda = 0;
+    long nUltimoGruppo = 0;
+    QString sUltimoGruppo;
+    bool bVociPdcCaricate = false;
 
     // ======================================================================
     // Data import (defined in import/)

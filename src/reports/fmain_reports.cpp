@@ -1,61 +1,160 @@
-// The main window's report members in their least form: the load-plan
-// filter of the year and customer combos and the export of a grid. The
-// prints and the statistics come with the reports' own work.
+// The main window's load lists, the print grid's colour callbacks and the
+// HTML export of its grids.
 #include "mainwindow/fmain.h"
 
-#include "platform/commandbars/commandbarcontrol.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/taskdialog.h"
+#include "platform/grid/cellstyle.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/datagridcolumn.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "reports/loadlist.h"
+#include "reports/reportrun.h"
+#include "services/apperror.h"
 #include "services/cfunction.h"
 #include "services/procedure.h"
+#include "services/resumenext.h"
 #include "startup/bmain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
-void notYet(fMain* window, const QString& what) {
-    bMain::oFunction->ShowMessage(window, window->TSK, QStringLiteral("Attenzione"),
-                                  what + QStringLiteral(" non ancora disponibile."),
-                                  QStringLiteral("Questa versione non stampa ancora."), 3, 1);
+// A colour held as red + 256 × green + 65536 × blue.
+QColor colourOf(long value) {
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// The leading whole number of a text, 0 when it does not begin with one.
+long leadingNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^\s*([-+]?\d+))"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(1).toLong() : 0;
+}
+
+void printLoadList(fMain& window, jet::Connection& source, const QString& sql) {
+    Reports::ReportRun run(source.ConnectionString(), sql);
+    run.print(*window.gridStampa, Reports::loadListColumns(bMain::bClientMode),
+              Reports::loadListSetup(), window.width());
 }
 
 } // namespace
 
-void fMain::StampaStatistichePdC_CUSTOM() {
-    notYet(this, QStringLiteral("Stampa delle statistiche dei piani di carico"));
+void fMain::connectReportEvents() {
+    connect(btnOptimStampa, &QPushButton::clicked, this, &fMain::cmdStpLstMag_Click);
+    connect(gridStampa, &DataGrid::fetchCellStyle, this, &fMain::gridStampa_FetchCellStyle);
+    connect(gridStampa, &DataGrid::fetchRowStyle, this, &fMain::gridStampa_FetchRowStyle);
 }
 
-void fMain::StampaStatisticheContainer() {
-    notYet(this, QStringLiteral("Stampa delle statistiche dei container"));
-}
-
-void fMain::StampaListaDiCaricoDaPDC() {
-    notYet(this, QStringLiteral("Stampa della lista di carico"));
-}
-
-QString fMain::PdcFiltra() {
-    Procedure proc(QStringLiteral("fMain.PdcFiltra"));
-    return proc.run(QString(), [&] {
+void fMain::cmdStpLstMag_Click() {
+    Procedure proc(QStringLiteral("fMain.cmdStpLstMag_Click"));
+    proc.run([&] {
         proc.at(1000);
-        if (!rstPdc || !cmdPdcAnno || !cmdPdcClienti)
-            return QString();
-        QString filter = QStringLiteral(" PC01_ANNO = ") + cmdPdcAnno->text();
-        const QString customer = cmdPdcClienti->text();
-        if (!customer.isEmpty() && customer != QLatin1String("Tutti"))
-            filter += QStringLiteral(" and PC01_CODICE_AN04 = '") +
-                      QString(customer).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                      QLatin1Char('\'');
-        return filter;
+        nTipoStampa = 0;
+        if (!bMain::cnTemp)
+            throw AppError(QStringLiteral("Object variable or With block variable not set"));
+        proc.at(1005);
+        printLoadList(*this, *bMain::cnTemp, Reports::loadListSql(bMain::bClientMode));
     });
 }
 
-void fMain::AddVociPdcFilter() {}
+void fMain::StampaListaDiCaricoDaPDC() {
+    Procedure proc(QStringLiteral("fMain.StampaListaDiCaricoDaPDC"));
+    proc.run([&] {
+        proc.at(1000);
+        nTipoStampa = 0;
+        if (!rstPdc || !bMain::cnDati)
+            throw AppError(QStringLiteral("Object variable or With block variable not set"));
+        // Fails when the list has no current plan, before anything opens.
+        if (rstPdc->BOF() || rstPdc->EOF_())
+            throw AppError(QStringLiteral("Either BOF or EOF is True, or the current record has "
+                                          "been deleted. Requested operation requires a current "
+                                          "record."));
+        const long plan = rstPdc->Fields(QStringLiteral("PC01_ID")).Value().toLongLong();
+        proc.at(1005);
+        printLoadList(*this, *bMain::cnDati, Reports::loadListSql(bMain::bClientMode, plan));
+    });
+}
+
+void fMain::gridStampa_FetchCellStyle(int Col, const QVariant& Bookmark, CellStyle* CellStyle) {
+    Procedure proc(QStringLiteral("fMain.gridStampa_FetchCellStyle"));
+    proc.run([&] {
+        proc.at(1000);
+        if (nTipoStampa != 0 || Col != 1)
+            return;
+        proc.at(1005);
+        CellStyle->backColor = colourOf(leadingNumber(gridStampa->column(1)->cellText(Bookmark)));
+    });
+}
+
+void fMain::gridStampa_FetchRowStyle(const QVariant& Bookmark, CellStyle* RowStyle) {
+    ResumeNext next;
+    auto switchBand = [this] {
+        nColoreBanda = nColoreBanda == 0xFFFFFF ? 0xCCFFFF : 0xFFFFFF;
+    };
+    auto valueOf = [this](int column) {
+        return rstStampa->Fields(gridStampa->column(column)->dataField()).Value();
+    };
+    if (nTipoStampa == 1) {
+        next.step([&] { rstStampa->setBookmark(Bookmark); });
+        next.step([&] {
+            if (valueOf(1).toLongLong() != nUltimoGruppo)
+                switchBand();
+        });
+        next.step([&] { RowStyle->backColor = colourOf(nColoreBanda); });
+        next.step([&] { nUltimoGruppo = long(valueOf(1).toLongLong()); });
+    } else if (nTipoStampa == 2) {
+        next.step([&] { rstStampa->setBookmark(Bookmark); });
+        QString key;
+        next.step([&] { key = valueOf(3).toString() + valueOf(4).toString(); });
+        next.step([&] {
+            if (key != sUltimoGruppo)
+                switchBand();
+        });
+        next.step([&] { RowStyle->backColor = colourOf(nColoreBanda); });
+        next.step([&] { sUltimoGruppo = key; });
+    }
+}
 
 void fMain::EsportaInExcel(DataGrid* grid) {
+    ResumeNext next;
     CDL->setDialogTitle(QStringLiteral("Esporta dati in HTML"));
     CDL->setFilter(QStringLiteral("File HTML per Excel (*.htm)|*.htm"));
     CDL->setFilterIndex(1);
-    if (!CDL->showSave())
+    // The dialog serves every file of the window: its last name is proposed
+    // as an HTML file, never as the file it was.
+    const QFileInfo last(CDL->fileName());
+    if (!CDL->fileName().isEmpty())
+        CDL->setFileName(last.path() + u'/' + last.completeBaseName() + QStringLiteral(".htm"));
+    CDL->setConfirmOverwrite(false);
+    const bool chosen = CDL->showSave();
+    CDL->setConfirmOverwrite(true);
+    if (!chosen || grid == nullptr)
         return;
-    grid->exportToFile(CDL->fileName(), false);
+    const QString path = CDL->fileName();
+    if (QFileInfo::exists(path)) {
+        TaskDialog question;
+        question.setOwner(this);
+        question.setWindowTitle(QStringLiteral("Esporta dati in HTML"));
+        question.setMainInstruction(QStringLiteral("Il file esiste già. Sostituirlo?"));
+        question.setContent(QDir::toNativeSeparators(path));
+        question.setMainIcon(TaskDialog::QuestionIcon);
+        question.setCommonButtons(TaskDialog::YesButton | TaskDialog::NoButton);
+        if (question.showDialog() != TaskDialog::YesButton)
+            return;
+    }
+    QString error;
+    if (!grid->exportToFile(path, false, &error))
+        next.step([&] {
+            bMain::oFunction->ShowMessage(
+                this, TSK, QStringLiteral("Esporta dati in HTML"),
+                QStringLiteral("I dati non sono stati esportati."),
+                QStringLiteral("Impossibile scrivere il file:") + QStringLiteral("\r\n") +
+                    QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n") + error,
+                TaskDialog::WarningIcon, 1);
+        });
 }

@@ -56,6 +56,7 @@ bool FileDialog::show(Mode mode) {
         dialog.setAcceptMode(mode == Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(mode == Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !m_confirmOverwrite);
         if (!request.nameFilters.isEmpty()) {
             dialog.setNameFilters(request.nameFilters);
             dialog.selectNameFilter(request.nameFilters.value(m_filterIndex - 1));

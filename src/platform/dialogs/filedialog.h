@@ -44,6 +44,10 @@ public:
     // The full path of the file chosen last (or set by the caller).
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& name) { m_fileName = name; }
+    // Whether the save dialog itself asks before a chosen file is replaced
+    // (on by default; off for callers that ask in their own words).
+    bool confirmOverwrite() const { return m_confirmOverwrite; }
+    void setConfirmOverwrite(bool confirm) { m_confirmOverwrite = confirm; }
 
     // Modal dialogs; true when the user chose a file (its path is then
     // fileName()), false when cancelled.
@@ -63,4 +67,5 @@ private:
     QString m_filter;
     int m_filterIndex = 1;
     QString m_fileName;
+    bool m_confirmOverwrite = true;
 };

@@ -1,6 +1,7 @@
 // Number formats of the grids: fixed decimals from the count of zeros after
 // the point, fifteen significant digits for "General Number", two grouped
-// decimals for "Standard", locale dates and times.
+// decimals for "Standard", digit patterns between literal texts, locale
+// dates and times.
 #include "platform/grid/numberformat.h"
 
 #include <QDateTime>
@@ -73,6 +74,25 @@ QString NumberFormat::format(const QVariant& value, const QString& formatName) {
             return locale.toString(when.time(), QStringLiteral("HH:mm"));
         const QTime time = value.toTime();
         return time.isValid() ? locale.toString(time, QStringLiteral("HH:mm")) : value.toString();
+    }
+    // A digit pattern between literal texts: "#,###,##0.00 €", "% 0.000".
+    // The texts print as they stand; a "%" among them marks values already
+    // held in per cent, which are not multiplied again.
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^([^#0.,]*?)([#,]*0)(?:\.(0+))?([^#0.,]*)$)"));
+    const QRegularExpressionMatch custom = pattern.match(formatName);
+    if (custom.hasMatch()) {
+        if (!asNumber(value, &number))
+            return value.toString();
+        if (!custom.captured(2).contains(u','))
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return custom.captured(1) + locale.toString(number, 'f', int(custom.capturedLength(3))) +
+               custom.captured(4);
+    }
+    if (formatName.isEmpty()) {
+        // Dates with no format show as the grid shows them by default.
+        if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+            return format(value, QStringLiteral("General Date"));
     }
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return generalNumber(value.toDouble());

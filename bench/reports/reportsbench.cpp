@@ -1,0 +1,152 @@
+// What the statistics cost over 10,000 load plans with 40,000 containers
+// (two box codes and 80,000 boxes, two route legs per plan):
+// - the load-plan statistics: query, in-memory copy, trip numbers, bound to
+//   the print grid; beside the bare query alone;
+// - the container statistics: query, the grouped sums, subtotal lines,
+//   bound to the print grid; beside the bare query and the same sums in SQL.
+#include "platform/grid/datagrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "reports/containerstatistics.h"
+#include "reports/planstatistics.h"
+#include "services/bfunction.h"
+#include "support/datafolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kPlans = 10000;
+constexpr int kContainersPerPlan = 4;
+constexpr int kRepeats = 5;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double timed(const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int r = 0; r < kRepeats; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+void fill(jet::Connection& connection) {
+    connection.BeginTrans();
+    long container = 0;
+    for (int p = 1; p <= kPlans; ++p) {
+        const QDate shipped = QDate(2020, 1, 1).addDays(p % 1500);
+        connection.Execute(QStringLiteral("INSERT INTO PC01_HEAD (PC01_ID, PC01_ANNO, PC01_NUM, "
+                                          "PC01_DATASPED) VALUES (%1, %2, %3, #%4#)")
+                               .arg(p)
+                               .arg(shipped.year())
+                               .arg(p)
+                               .arg(shipped.toString(Qt::ISODate)));
+        connection.Execute(QStringLiteral("INSERT INTO PC04_ROUTES (PC04_ID_PC01, PC04_KM_TER) "
+                                          "VALUES (%1, %2), (%1, %3)")
+                               .arg(p)
+                               .arg(10 + p % 90)
+                               .arg(5 + p % 40));
+        for (int c = 0; c < kContainersPerPlan; ++c) {
+            ++container;
+            connection.Execute(
+                QStringLiteral("INSERT INTO PC02_CONTAINERS (PC02_ID, PC02_ID_PC01, PC02_CONTNAME, "
+                               "PC02_CONTNUM, PC02_COSTO, PC02_PERCUSO, PC02_KMTARIFFA) VALUES "
+                               "(%1, %2, 'Cont %3', 1, %4, %5, 300)")
+                    .arg(container)
+                    .arg(p)
+                    .arg(c % 3)
+                    .arg(500 + container % 700)
+                    .arg(30 + container % 70));
+            for (int b = 0; b < 2; ++b)
+                connection.Execute(
+                    QStringLiteral("INSERT INTO PC03_BOXES (PC03_ID_PC01, PC03_ID_PC02, "
+                                   "PC03_BOXCODE, PC03_PERCVOLUME, PC03_PERCUSO, PC03_INCIDENZA, "
+                                   "PC03_PZXPALLET, PC03_INCPEZZO, PC03_VALORE) VALUES "
+                                   "(%1, %2, 'B%3', 2.5, 3.1, 12.5, 10, 1.25, %4)")
+                        .arg(p)
+                        .arg(container)
+                        .arg(b)
+                        .arg(100 + container % 900));
+        }
+    }
+    connection.CommitTrans();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QApplication app(argc, argv);
+    TempDataFolder folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "%s\n", qPrintable(folder.error()));
+        return 1;
+    }
+    jet::Connection connection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                               folder.file(QStringLiteral("BrimloData.mdb")) + u';');
+    fill(connection);
+    const Reports::StatsDates every;
+    DataGrid grid;
+
+    const QString planSql = Reports::planStatisticsSql(every);
+    long planLines = 0;
+    const double planBare = timed([&] {
+        jet::Recordset rs;
+        rs.Open(planSql, connection);
+        planLines = rs.RecordCount();
+    });
+    const double planFull = timed([&] {
+        jet::Recordset rs;
+        rs.Open(planSql, connection);
+        const auto lines = bFunction::CopiaRecordset(rs);
+        Reports::numberTrips(*lines);
+        grid.setDataSource(lines.get());
+        grid.setDataSource(nullptr);
+    });
+
+    const QString containerSql = Reports::containerStatisticsSql(every);
+    const QString sums =
+        QStringLiteral("SELECT PC02_CONTAINERS.PC02_ID, Sum(PC03_BOXES.PC03_VALORE) AS V, "
+                       "(SELECT Sum(PC04_KM_TER) FROM PC04_ROUTES WHERE PC04_ID_PC01 = "
+                       "PC02_CONTAINERS.PC02_ID_PC01) AS K FROM PC02_CONTAINERS LEFT JOIN "
+                       "PC03_BOXES ON PC03_BOXES.PC03_ID_PC02 = PC02_CONTAINERS.PC02_ID "
+                       "GROUP BY PC02_CONTAINERS.PC02_ID, PC02_CONTAINERS.PC02_ID_PC01");
+    long containerLines = 0;
+    const double containerBare = timed([&] {
+        jet::Recordset rs;
+        rs.Open(containerSql, connection);
+        jet::Recordset aggregate;
+        aggregate.Open(sums, connection);
+    });
+    const double containerFull = timed([&] {
+        jet::Recordset rs;
+        rs.Open(containerSql, connection);
+        const auto lines = Reports::containerStatisticsLines(rs, connection);
+        containerLines = lines->RecordCount();
+        grid.setDataSource(lines.get());
+        grid.setDataSource(nullptr);
+    });
+
+    std::printf("plans %d, containers %d, boxes %d\n", kPlans, kPlans * kContainersPerPlan,
+                kPlans * kContainersPerPlan * 2);
+    std::printf("load-plan statistics: %ld lines, bare SQL %.1f ms, computed and bound %.1f ms "
+                "(%.2fx)\n",
+                planLines, planBare, planFull, planFull / planBare);
+    std::printf("container statistics: %ld lines, bare SQL aggregate %.1f ms, computed and bound "
+                "%.1f ms (%.2fx)\n",
+                containerLines, containerBare, containerFull, containerFull / containerBare);
+    return 0;
+}

@@ -1,0 +1,98 @@
+// The statistics over the stored load plans: per plan and box code, and per
+// container with subtotal lines.
+#include "mainwindow/fmain.h"
+
+#include "platform/commandbars/commandbarcontrol.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "reports/containerstatistics.h"
+#include "reports/planstatistics.h"
+#include "reports/reportrun.h"
+#include "services/apperror.h"
+#include "services/bfunction.h"
+#include "services/cfunction.h"
+#include "services/procedure.h"
+#include "startup/bmain.h"
+
+namespace {
+
+QString textOf(const CommandBarControl* combo) {
+    return combo ? combo->text() : QString();
+}
+
+Reports::StatsDates chosenDates(const fMain& window) {
+    return {textOf(window.cmbStatsAnno), textOf(window.cmbStatsMese),
+            textOf(window.cmbStatsGiorno)};
+}
+
+void requireData() {
+    if (!bMain::cnDati)
+        throw AppError(QStringLiteral("Object variable or With block variable not set"));
+}
+
+void tellNothingFound(fMain& window, const Reports::StatsDates& dates) {
+    bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Attenzione"),
+                                  QStringLiteral("Impossibile stampare"),
+                                  Reports::noResultText(dates), 3, 1);
+}
+
+} // namespace
+
+void fMain::StampaStatistichePdC_CUSTOM() {
+    Procedure proc(QStringLiteral("fMain.StampaStatistichePdC_CUSTOM"));
+    proc.run([&] {
+        proc.at(1000);
+        nTipoStampa = 1;
+        nUltimoGruppo = 0;
+        const Reports::StatsDates dates = chosenDates(*this);
+        const QString sql = Reports::planStatisticsSql(dates);
+        requireData();
+        proc.at(1005);
+        Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
+        proc.at(1010);
+        std::shared_ptr<jet::Recordset> lines = bFunction::CopiaRecordset(*run.rows);
+        if (!lines)
+            throw AppError(QStringLiteral("Le righe della statistica non sono state copiate."));
+        run.rows->Close();
+        proc.at(1015);
+        Reports::numberTrips(*lines);
+        rstStampa = lines;
+        if (rstStampa->BOF() && rstStampa->EOF_()) {
+            rstStampa.reset();
+            tellNothingFound(*this, dates);
+            return;
+        }
+        proc.at(1020);
+        run.print(*gridStampa, Reports::planStatisticsColumns(), Reports::planStatisticsSetup(),
+                  width(), rstStampa.get());
+        gridStampa->setDataSource(nullptr);
+        rstStampa.reset();
+    });
+}
+
+void fMain::StampaStatisticheContainer() {
+    Procedure proc(QStringLiteral("fMain.StampaStatisticheContainer"));
+    proc.run([&] {
+        proc.at(1000);
+        nTipoStampa = 2;
+        const Reports::StatsDates dates = chosenDates(*this);
+        const QString sql = Reports::containerStatisticsSql(dates);
+        requireData();
+        proc.at(1005);
+        Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
+        proc.at(1010);
+        rstStampa = Reports::containerStatisticsLines(*run.rows, *run.connection);
+        run.rows->Close();
+        if (rstStampa->BOF() && rstStampa->EOF_()) {
+            rstStampa.reset();
+            tellNothingFound(*this, dates);
+            return;
+        }
+        proc.at(1015);
+        run.print(*gridStampa, Reports::containerStatisticsColumns(),
+                  Reports::containerStatisticsSetup(), width(), rstStampa.get());
+        gridStampa->setDataSource(nullptr);
+        rstStampa.reset();
+    });
+}

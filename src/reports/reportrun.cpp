@@ -1,0 +1,30 @@
+#include "reports/reportrun.h"
+
+#include "platform/grid/datagrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+
+namespace Reports {
+
+ReportRun::ReportRun(const QString& connectionString, const QString& sql)
+    : connection(std::make_unique<jet::Connection>()), rows(std::make_shared<jet::Recordset>()) {
+    connection->Open(connectionString);
+    rows->Open(sql, *connection);
+}
+
+ReportRun::~ReportRun() {
+    if (m_bound)
+        m_bound->setDataSource(nullptr);
+    rows.reset();
+    if (connection->State() != jet::adStateClosed)
+        connection->Close();
+}
+
+void ReportRun::print(DataGrid& grid, const std::vector<ReportColumn>& columns,
+                      const PrintGridSetup& setup, int width, jet::Recordset* shown) {
+    m_bound = &grid;
+    layOut(grid, columns, setup, shown ? shown : rows.get(), width);
+    grid.printPreview();
+}
+
+} // namespace Reports

@@ -1,0 +1,41 @@
+// One run of a report: its private connection (a copy of a shared one) and
+// the recordset of its query, released when the run ends; the print grid
+// bound to them is unbound first.
+#pragma once
+
+#include "reports/printgrid.h"
+
+#include <QString>
+
+#include <memory>
+
+class DataGrid;
+
+namespace jet {
+class Connection;
+class Recordset;
+} // namespace jet
+
+namespace Reports {
+
+class ReportRun {
+public:
+    // Opens the connection and the query. Throws the database's error.
+    ReportRun(const QString& connectionString, const QString& sql);
+    ~ReportRun();
+    ReportRun(const ReportRun&) = delete;
+    ReportRun& operator=(const ReportRun&) = delete;
+
+    // Lays the grid out over `shown` (the query's rows unless given) and
+    // shows its modal preview; the grid stays bound until the run ends.
+    void print(DataGrid& grid, const std::vector<ReportColumn>& columns,
+               const PrintGridSetup& setup, int width, jet::Recordset* shown = nullptr);
+
+    std::unique_ptr<jet::Connection> connection;
+    std::shared_ptr<jet::Recordset> rows;
+
+private:
+    DataGrid* m_bound = nullptr;
+};
+
+} // namespace Reports

@@ -1,0 +1,142 @@
+// The HTML export of a grid: the file, read back by an HTML parser, holds
+// every row with its cells escaped; the proposed name, cancel, overwrite
+// and a failed write.
+#include "platform/dialogs/filedialog.h"
+#include "platform/jet/recordset.h"
+#include "reportsfixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <libxml/HTMLparser.h>
+
+namespace {
+
+// The texts of the cells of every table row, header row first.
+QList<QStringList> tableRows(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    QList<QStringList> rows;
+    std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr node) {
+        for (; node; node = node->next) {
+            if (node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST "tr") == 0) {
+                QStringList cells;
+                for (xmlNodePtr cell = node->children; cell; cell = cell->next) {
+                    if (cell->type != XML_ELEMENT_NODE)
+                        continue;
+                    xmlChar* text = xmlNodeGetContent(cell);
+                    cells << QString::fromUtf8(reinterpret_cast<const char*>(text)).trimmed();
+                    xmlFree(text);
+                }
+                rows << cells;
+            } else {
+                walk(node->children);
+            }
+        }
+    };
+    walk(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    return rows;
+}
+
+class ExportTest : public ReportsFixture {
+protected:
+    void SetUp() override {
+        ReportsFixture::SetUp();
+        rows.Fields().Append(QStringLiteral("NOME"), jet::adVarWChar, 50, jet::adFldIsNullable);
+        rows.Fields().Append(QStringLiteral("NOTA"), jet::adVarWChar, 50, jet::adFldIsNullable);
+        rows.Open();
+        for (const auto& [name, note] : cells) {
+            rows.AddNew();
+            rows.Fields(0).setValue(name);
+            rows.Fields(1).setValue(note);
+            rows.Update();
+        }
+        grid.addColumn(QStringLiteral("Nome"), QStringLiteral("NOME"));
+        grid.addColumn(QStringLiteral("Nota <libera>"), QStringLiteral("NOTA"));
+        grid.setDataSource(&rows);
+        FileDialog::setAnswerer([this](const FileDialog::Request& request) {
+            proposed = request.fileName;
+            return answer;
+        });
+    }
+    void TearDown() override {
+        FileDialog::setAnswerer(nullptr);
+        grid.setDataSource(nullptr);
+        ReportsFixture::TearDown();
+    }
+
+    const std::vector<std::pair<QString, QString>> cells = {
+        {"A <&> B", "O'Hara \"&amp;\""}, {"Bilico", ""}, {"</td></tr>", "è più"}};
+    jet::Recordset rows;
+    DataGrid grid;
+    QTemporaryDir dir;
+    QString answer;
+    QString proposed;
+};
+
+TEST_F(ExportTest, TheFileHoldsEveryRowWithItsTextsAsShown) {
+    window->CDL->setFileName(dir.filePath(QStringLiteral("risultato.bdo")));
+    answer = dir.filePath(QStringLiteral("dati.htm"));
+    window->EsportaInExcel(&grid);
+    EXPECT_EQ(proposed, dir.filePath(QStringLiteral("risultato.htm")));
+    QList<QStringList> expected = {{"Nome", "Nota <libera>"}};
+    for (const auto& [name, note] : cells)
+        expected << QStringList{name, note};
+    EXPECT_EQ(tableRows(answer), expected);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(ExportTest, ATypedNameGetsNoExtensionAndCancelWritesNothing) {
+    answer = dir.filePath(QStringLiteral("dati"));
+    window->EsportaInExcel(&grid);
+    EXPECT_TRUE(QFile::exists(answer));
+    EXPECT_FALSE(QFile::exists(answer + QStringLiteral(".htm")));
+
+    answer.clear();
+    QFile::remove(dir.filePath(QStringLiteral("dati")));
+    window->EsportaInExcel(&grid);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYes) {
+    answer = dir.filePath(QStringLiteral("dati.htm"));
+    for (int reply : {TaskDialog::NoButton, TaskDialog::YesButton}) {
+        {
+            QFile old(answer);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("vecchio");
+        }
+        QList<TaskDialog::Message> asked;
+        ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& m) {
+            asked << m;
+            return reply;
+        });
+        window->EsportaInExcel(&grid);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].commonButtons, TaskDialog::YesButton | TaskDialog::NoButton);
+        EXPECT_TRUE(asked[0].content.contains(QStringLiteral("dati.htm")));
+        QFile file(answer);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        if (reply == TaskDialog::NoButton)
+            EXPECT_EQ(content, QByteArray("vecchio"));
+        else
+            EXPECT_EQ(tableRows(answer).size(), int(cells.size()) + 1);
+    }
+}
+
+TEST_F(ExportTest, AFailedWriteNamesTheFile) {
+    answer = dir.filePath(QStringLiteral("manca/dati.htm"));
+    window->EsportaInExcel(&grid);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].content.contains(QDir::toNativeSeparators(answer)));
+    EXPECT_FALSE(QFile::exists(answer));
+}
+
+} // namespace
