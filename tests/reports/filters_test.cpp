@@ -67,9 +67,13 @@ TEST_F(FiltersTest, ChoosingACustomerWithAnApostropheFiltersThePlanList) {
         window->cmdPdcClienti->setListIndex(
             int(window->cmdPdcClienti->items().indexOf(QString::fromLatin1(c.customer))) + 1);
         execute(QStringLiteral("ID_PDC_FILTER_CLIENTE"), CommandBarControl::ComboBox);
+        // Walked by position: the plan list steps back onto its last row when
+        // moved past it, so it never rests at its end.
         QList<int> shown;
-        for (window->rstPdc->MoveFirst(); !window->rstPdc->EOF_(); window->rstPdc->MoveNext())
+        for (long row = 1; row <= window->rstPdc->RecordCount(); ++row) {
+            window->rstPdc->setAbsolutePosition(row);
             shown << window->rstPdc->Fields(QStringLiteral("PC01_ID")).Value().toInt();
+        }
         EXPECT_EQ(shown, c.plans) << c.customer;
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
