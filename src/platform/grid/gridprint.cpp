@@ -10,11 +10,14 @@
 #include "platform/report/reportpreviewdialog.h"
 
 #include <QDate>
+#include <QFontMetricsF>
+#include <QImage>
 
 namespace {
 
 constexpr double kMmPerTwip = 25.4 / 1440.0;
 constexpr double kMmPerPixel = 25.4 / 96.0;
+constexpr double kMmPerPoint = 25.4 / 72.0;
 const QColor kLine(160, 160, 160);
 const QColor kHeaderBack(225, 230, 238);
 
@@ -129,9 +132,24 @@ private:
             ReportItem item = text(rect, m_grid.column(p.column)->caption(),
                                    Qt::AlignHCenter | Qt::AlignVCenter, true);
             item.wrap = true;
+            fitLongestWord(item);
             page.items.push_back(item);
         }
         m_y += height;
+    }
+
+    // A caption wraps between its words; a single word wider than its column
+    // is set smaller rather than cut at both edges.
+    static void fitLongestWord(ReportItem& item) {
+        QImage pointScale(1, 1, QImage::Format_Mono);
+        pointScale.setDotsPerMeterX(2835); // 72 dpi: one pixel measures one point
+        pointScale.setDotsPerMeterY(2835);
+        const QFontMetricsF metrics(item.font, &pointScale);
+        double widest = 0;
+        for (const QString& word : item.text.split(u' ', Qt::SkipEmptyParts))
+            widest = qMax(widest, metrics.horizontalAdvance(word) * kMmPerPoint);
+        if (widest > item.rect.width() && widest > 0)
+            item.font.setPointSizeF(qMax(5.0, item.font.pointSizeF() * item.rect.width() / widest));
     }
 
     void printRow(int row) {

@@ -670,7 +670,12 @@ void Recordset::storePending() {
         row->isNew = false;
         // The row moves into the store; the view then points at its new place.
         Row& kept = m_store->rows.emplace_back(std::move(*m_pendingOwner));
-        std::replace(m_view.begin(), m_view.end(), m_pending, &kept);
+        // The added row is usually where AddNew put it; a search over the
+        // whole view per row made filling a large recordset quadratic.
+        if (m_pos >= 0 && m_pos < long(m_view.size()) && m_view[m_pos] == m_pending)
+            m_view[m_pos] = &kept;
+        else
+            std::replace(m_view.begin(), m_view.end(), m_pending, &kept);
         m_pendingOwner.reset();
         m_pending = nullptr;
         ++m_store->version;
