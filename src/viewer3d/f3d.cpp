@@ -9,6 +9,7 @@
 #include "services/resumenext.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -106,7 +107,10 @@ void f3D::ResizePicInfo() {
 
 void f3D::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    Form_Resize();
+    // The print draws its pictures at a size of its own; the layout follows
+    // the window when the print is over.
+    if (!m_printing)
+        Form_Resize();
 }
 
 void f3D::Form_Resize() {
@@ -189,7 +193,18 @@ bool f3D::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void f3D::closeEvent(QCloseEvent* event) {
+    if (m_printing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void f3D::done(int result) {
+    // Closing while the print runs would pull its recordsets away.
+    if (m_printing)
+        return;
     if (m_loaded && !m_unloaded)
         Form_Unload();
     QDialog::done(result);

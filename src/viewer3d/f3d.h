@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -132,6 +133,19 @@ public:
     void picMouseMini_Click();
     void cmdHelp_Click();
 
+    // --- Printing the load plan ----------------------------------------------
+    // Photographs every container and loading step into the prints folder,
+    // shows the load-plan report in the preview window and gives the viewer
+    // back with the container shown before. Nothing when the shown container
+    // has no load; one message and nothing else when the prints folder is
+    // missing or takes no files.
+    void cmdStampa_Click();
+    // The same command, for callers outside the toolbar.
+    void Stampa();
+    // True while the pictures are taken and the report is shown: the
+    // viewer's commands and its closing wait until the print is over.
+    bool isPrinting() const { return m_printing; }
+
     // The view control. The first call loads the window (Form_Load).
     Draw3D* Draw3D1();
 
@@ -197,6 +211,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -217,8 +232,18 @@ private:
     void VisualDatiPallet();
     void Draw3D1_MoveScene(float ZoomX, float ZoomY, float ZoomZ, float RotationX, float RotationY,
                            float RotationZ);
-    // Moves to container `target` (1-based, already bounded) and reloads it.
+    // Moves to container `target` (1-based, already bounded) and reloads it;
+    // a null `move` leaves the recordset where the caller put it.
     void showContainer(qint16 target, void (jet::Recordset::*move)());
+    // The snapshot series over every container; false after its error report.
+    bool takeSnapshots();
+    // Builds the load-plan report and shows it in fReport until the planner
+    // closes it; then one message for failed steps, one for missing pictures.
+    void VisualReport();
+    // Blocks or frees the viewer's commands and its closing.
+    void setPrinting(bool printing);
+    // One warning of the print, with the viewer as owner.
+    void printMessage(const QString& mainText, const QString& content);
     // The shared tail of the load buttons.
     void showCurrentLoad(bool resetStep);
     // The enabled state of the load and step buttons for the shown container.
@@ -234,4 +259,7 @@ private:
     // The 3D database held at least one load when it was read.
     bool m_hasLoads = false;
     int m_wheelRemainder = 0;
+    bool m_printing = false;
+    // Pictures the series could not make, for the print's one message.
+    QStringList m_failedPictures;
 };

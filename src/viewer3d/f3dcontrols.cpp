@@ -293,6 +293,7 @@ void f3D::connectControls() {
         {cmd3dBoxAvanti, &f3D::cmd3dBoxAvanti_Click},
         {cmd3dBoxFine, &f3D::cmd3dBoxFine_Click},
         {cmdStepViewNext, &f3D::cmdStepViewNext_Click},
+        {cmdStampa, &f3D::cmdStampa_Click},
         {cmdZoomAll, &f3D::cmdZoomAll_Click},
         {cmdZoomTop, &f3D::cmdZoomTop_Click},
         {cmdZoomLeft, &f3D::cmdZoomLeft_Click},

@@ -41,7 +41,8 @@ bool pastLast(const std::shared_ptr<jet::Recordset>& rs) {
 void f3D::showContainer(qint16 target, void (jet::Recordset::*move)()) {
     ContCurr = target;
     lblTotContainers->setText(ofText(ContCurr, rst3Dcontainer->RecordCount()));
-    (rst3Dcontainer.get()->*move)();
+    if (move)
+        (rst3Dcontainer.get()->*move)();
     PosCurr = 1;
     VisualDatiContainer();
     m_draw->setDrawFinoA(1);

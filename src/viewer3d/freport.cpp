@@ -1,5 +1,6 @@
 #include "viewer3d/freport.h"
 
+#include "platform/report/reportpreview.h"
 #include "services/resumenext.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ fReport::fReport(QWidget* owner) : QDialog(owner) {
     font.setPointSizeF(8.25);
     setFont(font);
 
-    PRT = new QWidget(this);
+    PRT = new ReportPreview(this);
     PRT->setObjectName(QStringLiteral("PRT"));
 
     // 12450 x 9000 twips, in the middle of the screen.

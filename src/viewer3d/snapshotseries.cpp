@@ -91,10 +91,13 @@ bool SnapshotSeries::SaveImageFor3D(Draw3D& draw, const QString& bmpFile, const 
 
 QStringList SnapshotSeries::takeContainer(Draw3D& draw, const QString& printsFolder,
                                           const QString& prefix, const QList<QVariant>& steps,
-                                          bool loadFromWidth, bool loadRightToLeft) {
+                                          bool loadFromWidth, bool loadRightToLeft,
+                                          const std::function<void(int, int)>& afterPicture) {
     QStringList failed;
     draw.setBackColor(0xFFFFFF);
-    for (const Shot& shot : plan(steps, loadFromWidth, loadRightToLeft)) {
+    const std::vector<Shot> shots = plan(steps, loadFromWidth, loadRightToLeft);
+    int taken = 0;
+    for (const Shot& shot : shots) {
         draw.setCurrentStopView(shot.stopView);
         draw.setActiveStopView(shot.stepView);
         draw.setDrawFinoA(float(shot.drawUpTo));
@@ -105,6 +108,8 @@ QStringList SnapshotSeries::takeContainer(Draw3D& draw, const QString& printsFol
         if (!SaveImageFor3D(draw, printsFolder + prefix + shot.suffix + QStringLiteral(".bmp"),
                             shot.size, &error))
             failed << error;
+        if (afterPicture)
+            afterPicture(++taken, int(shots.size()));
     }
     return failed;
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 class Draw3D;
@@ -53,8 +54,10 @@ bool SaveImageFor3D(Draw3D& draw, const QString& bmpFile, const QSize& size, QSt
 // Takes the pictures of the container loaded in `draw` (its loads, sizes and
 // sides already set), named prefix + suffix + ".jpg" in the prints folder.
 // Leaves the view white, with step view as the last picture set it. Returns
-// the pictures that failed.
+// the pictures that failed. `afterPicture`, when given, is called after each
+// picture with the number taken so far and the container's total.
 QStringList takeContainer(Draw3D& draw, const QString& printsFolder, const QString& prefix,
-                          const QList<QVariant>& steps, bool loadFromWidth, bool loadRightToLeft);
+                          const QList<QVariant>& steps, bool loadFromWidth, bool loadRightToLeft,
+                          const std::function<void(int, int)>& afterPicture = {});
 
 } // namespace SnapshotSeries

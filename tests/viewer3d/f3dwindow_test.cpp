@@ -3,6 +3,7 @@
 #include "viewer3d/f3d.h"
 
 #include "platform/registry/registrystore.h"
+#include "platform/report/reportpreview.h"
 #include "render3d/draw3d.h"
 #include "startup/csetting.h"
 #include "viewer3d/freport.h"

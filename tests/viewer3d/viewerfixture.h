@@ -43,6 +43,8 @@ struct Load {
     int colour = 0x4080C0;
     QVariant stepX = 1, stepY = 1;
     QVariant destin;
+    QVariant contName; // MG04_CONTNAME, as the copy into the 3D database writes it
+    QVariant customer; // MG04_CLI_RAGSOC
 };
 
 inline QString literal(const QVariant& v) {
@@ -107,8 +109,9 @@ protected:
                 "insert into MG04_OPTIMIZED (MG04_CONTID_MG01, MG04_CONTNUM, MG04_CONTCOUNT, "
                 "MG04_ORDER, MG04_POSX, MG04_POSY, MG04_POSZ, MG04_LENGTH, MG04_WIDTH, "
                 "MG04_HEIGHT, MG04_BOXCODE, MG04_BOXID_MG02, MG04_BOXCOLOR, MG04_STEPVIEWX, "
-                "MG04_STEPVIEWY, MG04_DESTIN) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, "
-                "%11, %12, %13, %14, %15, %16)")
+                "MG04_STEPVIEWY, MG04_DESTIN, MG04_CONTNAME, MG04_CLI_RAGSOC, MG04_ORIGLENGTH, "
+                "MG04_ORIGWIDTH, MG04_ORIGHEIGHT) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, "
+                "%10, %11, %12, %13, %14, %15, %16, %17, %18, %8, %9, %10)")
                 .arg(l.contId)
                 .arg(l.num)
                 .arg(l.count)
@@ -122,7 +125,8 @@ protected:
                 .arg(literal(l.code))
                 .arg(l.boxId)
                 .arg(l.colour)
-                .arg(literal(l.stepX), literal(l.stepY), literal(l.destin)));
+                .arg(literal(l.stepX), literal(l.stepY), literal(l.destin), literal(l.contName),
+                     literal(l.customer)));
     }
 
     // Error reports and messages shown while the test ran.
