@@ -1,7 +1,8 @@
 // Load-plan print benchmark: a plan of 10 containers, 8 loading steps each
 // with 3 kinds of box (4 boxes a step). Prints the time of the snapshot
-// series (5 views and 8 step pictures per container, drawn at 1000 x 600),
-// and of laying out and writing the PDF report, per page.
+// series (5 views and 8 step pictures per container, drawn at the largest
+// 5:3 size of the screen, as the print does), and of laying out and writing
+// the PDF report, per page.
 #include "platform/jet/connection.h"
 #include "render3d/citems.h"
 #include "render3d/draw3d.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLocale>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -54,7 +56,8 @@ void fillPlan(jet::Connection& cn) {
 double snapshotSeries(const QString& prints) {
     Draw3D draw;
     draw.InitProperties();
-    draw.resize(1000, 600);
+    draw.resize(SnapshotSeries::surfaceSize(QGuiApplication::primaryScreen()->size()));
+    std::printf("drawing surface: %d x %d\n", draw.width(), draw.height());
     QElapsedTimer timer;
     timer.start();
     for (int c = 1; c <= kContainers; ++c) {

@@ -1,28 +1,37 @@
 // Screenshots of the viewer on a 40-foot container packed by the packing
 // engine's own algorithm: the whole window at the first, a middle and the
-// last loading step, saved as PNG files into the folder given as argument.
+// last loading step, saved as PNG files into the folder given as argument;
+// then the print button: the preview window's screenshot and the load-plan
+// report saved from it as PDF into the same folder.
 //
 // Run under an X server:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" viewer3d_shots <folder> [side]
 // side: 0 loaded through the end from the left (default), 1 through the end
 // from the right, 2 through the long side.
 #include "core/loadplanner.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "platform/report/reportpreview.h"
 #include "render3d/draw3d.h"
 #include "services/cfunction.h"
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "support/datafolder.h"
 #include "viewer3d/f3d.h"
+#include "viewer3d/freport.h"
 #include "viewer3d/transfer3d.h"
 #include "workresult.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -93,6 +102,7 @@ int main(int argc, char** argv) {
     bMain::sPathDati = folder.path();
     bMain::sDb3D = folder.file(QStringLiteral("BrimloData3D.mdb"));
     bMain::sDbTemp = folder.file(QStringLiteral("BrimloDataTemp.mdb"));
+    bMain::sPathStampe = folder.file(QStringLiteral("Stampe/"));
     bMain::oFunction = std::make_shared<cFunction>();
     bMain::oRegistry = std::make_shared<cRegistry>();
 
@@ -117,6 +127,11 @@ int main(int argc, char** argv) {
         b.code = QString::fromStdString(t.name);
         b.colour = int(t.color);
         b.destination = QStringLiteral("D%1").arg(t.dest);
+        const char* customers[] = {"Rossi Srl", "Bianchi Spa", "Verdi & C."};
+        b.customer = QLatin1String(customers[t.dest % 3]);
+        b.origLength = int(t.length);
+        b.origWidth = int(t.width);
+        b.origHeight = int(t.height);
         boxes.push_back(b);
     }
     WorkResult::Container c;
@@ -131,6 +146,8 @@ int main(int argc, char** argv) {
     for (const auto& b : boxes)
         volume += double(b.width) * b.height * b.length;
     c.usedPercent = 100 * volume / (12032.0 * 2352 * 2393);
+    c.cubicMetres = volume / 1e9;
+    c.weight = 100.0 * double(boxes.size());
     containers.push_back(c);
     auto cnTemp = std::make_shared<jet::Connection>(connectionTo(bMain::sDbTemp));
     WorkResult::write(*cnTemp, containers, boxes);
@@ -175,6 +192,46 @@ int main(int argc, char** argv) {
         std::printf("step %d of %d (load %d): %s\n", shots[i], steps, int(viewer.PosCurr),
                     qPrintable(file));
     }
+
+    // The company logo the report prints on every container.
+    QImage logo(360, 140, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    {
+        QPainter p(&logo);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(31, 78, 140));
+        p.drawRoundedRect(QRect(10, 20, 100, 100), 18, 18);
+        p.setPen(QColor(31, 78, 140));
+        QFont font(QStringLiteral("DejaVu Sans"), 30, QFont::Bold);
+        p.setFont(font);
+        p.drawText(QRect(125, 20, 230, 100), Qt::AlignVCenter, QStringLiteral("Trasporti"));
+    }
+    logo.save(bMain::sPathDati + QStringLiteral("_LOGO_AZIENDA.bmp"));
+    TaskDialog::setAnswerer([](const TaskDialog::Message& m) {
+        std::printf("message: %s | %s\n", qPrintable(m.mainInstruction), qPrintable(m.content));
+        return int(TaskDialog::OkButton);
+    });
+    const QString pdf = out + QStringLiteral("/plan-side%1.pdf").arg(side);
+    FileDialog::setAnswerer([&](const FileDialog::Request&) { return pdf; });
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (fReport* preview : viewer.findChildren<fReport*>()) {
+            if (!preview->isVisible())
+                continue;
+            poll.stop();
+            preview->resize(1100, 850);
+            QTest::qWait(200);
+            preview->grab().save(out + QStringLiteral("/report-side%1-preview.png").arg(side));
+            preview->PRT->saveAsPdf();
+            preview->close();
+        }
+    });
+    poll.start();
+    viewer.cmdStampa->click();
+    std::printf("report: %s\n", qPrintable(pdf));
+    viewer.grab().save(out + QStringLiteral("/viewer-side%1-after-print.png").arg(side));
+
     viewer.close();
     bMain::oFunction.reset();
     bMain::oRegistry.reset();

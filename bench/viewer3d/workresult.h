@@ -29,6 +29,8 @@ struct Container {
     int startSide = 0;   // 0 from the left, 1 from the right
     double cost = 0;
     double usedPercent = 0;
+    double weight = 0;      // kilograms loaded
+    double cubicMetres = 0; // volume loaded
 };
 
 struct Box {
@@ -39,6 +41,9 @@ struct Box {
     QString code;
     int colour = 0;
     QString destination;
+    QString customer;
+    // The box type's own sizes (before any turn); 0 takes the placed ones.
+    int origLength = 0, origWidth = 0, origHeight = 0;
 };
 
 // Writes the rows in one transaction (work tables emptied first).
@@ -52,8 +57,8 @@ inline void write(jet::Connection& cn, const std::vector<Container>& containers,
         cn.Execute(QStringLiteral("insert into MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNAME, "
                                   "MG07_CONTNUM, MG07_CONTCOUNT, MG07_LENGTH, MG07_WIDTH, "
                                   "MG07_HIEGHT, MG07_LATOCARICO, MG07_LATOINIZIO, MG07_COSTO, "
-                                  "MG07_PERCUSO) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, "
-                                  "%10, %11)")
+                                  "MG07_PERCUSO, MG07_PESOUTILIZZATO, MG07_METRICUBI) values (%1, "
+                                  "%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13)")
                        .arg(c.typeId)
                        .arg(text(c.name))
                        .arg(c.number)
@@ -64,7 +69,9 @@ inline void write(jet::Connection& cn, const std::vector<Container>& containers,
                        .arg(c.loadingSide)
                        .arg(c.startSide)
                        .arg(c.cost)
-                       .arg(c.usedPercent));
+                       .arg(c.usedPercent)
+                       .arg(c.weight)
+                       .arg(c.cubicMetres));
     int stepX = 0, stepY = 0, lastX = -1, lastZ = -1;
     std::vector<int> orderIn(containers.size(), 0);
     for (const Box& b : boxes) {
@@ -80,9 +87,10 @@ inline void write(jet::Connection& cn, const std::vector<Container>& containers,
                                   "MG04_BOXCODE, MG04_BOXCOLOR, MG04_CONTID_MG01, MG04_CONTNAME, "
                                   "MG04_CONTNUM, MG04_CONTCOUNT, MG04_POSX, MG04_POSY, MG04_POSZ, "
                                   "MG04_STEPVIEWX, MG04_STEPVIEWY, MG04_LENGTH, MG04_WIDTH, "
-                                  "MG04_HEIGHT, MG04_DESTIN, MG04_COUNTER) values (%1, %2, %3, "
-                                  "%4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, "
-                                  "%17, 1)")
+                                  "MG04_HEIGHT, MG04_DESTIN, MG04_COUNTER, MG04_ORIGLENGTH, "
+                                  "MG04_ORIGWIDTH, MG04_ORIGHEIGHT, MG04_CLI_RAGSOC) values (%1, "
+                                  "%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, "
+                                  "%16, %17, 1, %18, %19, %20, %21)")
                        .arg(order)
                        .arg(b.typeId)
                        .arg(text(b.code))
@@ -99,7 +107,11 @@ inline void write(jet::Connection& cn, const std::vector<Container>& containers,
                        .arg(b.length)
                        .arg(b.width)
                        .arg(b.height)
-                       .arg(text(b.destination)));
+                       .arg(text(b.destination))
+                       .arg(b.origLength ? b.origLength : b.length)
+                       .arg(b.origWidth ? b.origWidth : b.width)
+                       .arg(b.origHeight ? b.origHeight : b.height)
+                       .arg(b.customer.isEmpty() ? QStringLiteral("Null") : text(b.customer)));
     }
     cn.CommitTrans();
 }

@@ -123,10 +123,15 @@ ReportLayout::Band ReportLayout::band(Report& report, int index, Block* block) {
                 text = ReportValue::format(columnValue(rs, def.source, report), def.format);
             } else if (!def.source.isEmpty()) {
                 QStringList parts;
-                for (const QString& column : def.source.split(QLatin1Char(',')))
+                bool any = false;
+                for (const QString& column : def.source.split(QLatin1Char(','))) {
                     parts << ReportValue::format(columnValue(rs, column.trimmed(), report),
                                                  def.format);
-                text = parts.join(def.join);
+                    any = any || !parts.last().isEmpty();
+                }
+                // Columns with no value at all print nothing, not the bare
+                // separators ("xx").
+                text = any ? parts.join(def.join) : QString();
             }
             if (!text.isEmpty())
                 text = def.prefix + text + def.suffix;

@@ -216,4 +216,17 @@ TEST_F(ReportRender, RefusesColumnsTheDataLacksNamingThem) {
     EXPECT_EQ(main.dataSource().recordset(), nullptr);
 }
 
+TEST_F(ReportRender, JoinedColumnsWithNoValuePrintNothing) {
+    addContainer(1, QStringLiteral("Alfa"), {1, 1}, {"A1", "B1"});
+    connection.Execute(QStringLiteral("UPDATE MG04_OPTIMIZED SET MG04_ORIGLENGTH = Null, "
+                                      "MG04_ORIGWIDTH = Null, MG04_ORIGHEIGHT = Null WHERE "
+                                      "MG04_BOXCODE = 'B1'"));
+    prepare();
+    const PdfContent pdf = print(QStringLiteral("join"));
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_TRUE(pdf.pageTexts[0].contains(QLatin1String("1200x800x1000")));
+    EXPECT_TRUE(pdf.pageTexts[0].contains(QLatin1String("B1")));
+    EXPECT_FALSE(pdf.pageTexts[0].contains(QLatin1String("xx")));
+}
+
 } // namespace
