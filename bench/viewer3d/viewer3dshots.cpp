@@ -228,6 +228,17 @@ int main(int argc, char** argv) {
         }
     });
     poll.start();
+    // The viewer while the pictures are taken: the first grab after the
+    // series has begun.
+    QTimer during;
+    during.setInterval(300);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!viewer.isPrinting())
+            return;
+        during.stop();
+        viewer.grab().save(out + QStringLiteral("/viewer-side%1-printing.png").arg(side));
+    });
+    during.start();
     viewer.cmdStampa->click();
     std::printf("report: %s\n", qPrintable(pdf));
     viewer.grab().save(out + QStringLiteral("/viewer-side%1-after-print.png").arg(side));

@@ -253,12 +253,7 @@ TEST_F(ViewerPrintTest, PrintsEveryContainerAndStepFromThePreviewToPdf) {
     EXPECT_EQ(v.prgStampa3D->format(), QStringLiteral("Caricamento stampa... 2"));
 }
 
-TEST_F(ViewerPrintTest, AfterAPrintTheViewerShowsTheContainerShownBefore) {
-    const struct {
-        const char* name;
-        bool definitions; // ReportLoad.xml in the data folder
-        bool previewOpens;
-    } cases[] = {{"printed", true, true}, {"report failed", false, false}};
+TEST_F(ViewerPrintTest, EachOutcomeIsToldOnceAndTheViewerShowsTheContainerShownBefore) {
     twoContainers();
     // A third container, so the one shown is neither the first nor the last
     // that the series loads.
@@ -273,12 +268,46 @@ TEST_F(ViewerPrintTest, AfterAPrintTheViewerShowsTheContainerShownBefore) {
     only.count = 3;
     only.contName = third.name;
     add(cn, only);
+
+    const QString definitions = m_folder.file(QStringLiteral("ReportLoad.xml"));
+    const QString logo = m_folder.file(QStringLiteral("_LOGO_AZIENDA.bmp"));
+    QFile::copy(definitions, definitions + QStringLiteral(".keep"));
+    QFile::copy(logo, logo + QStringLiteral(".keep"));
+    const auto setStep = [&](const char* step) {
+        cn.Execute(QStringLiteral("UPDATE MG04_OPTIMIZED SET MG04_STEPVIEWY = %1 WHERE "
+                                  "MG04_BOXCODE = 'CC-3'")
+                       .arg(QLatin1String(step)));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool previewOpens;
+        QStringList told; // the one message's texts; none when empty
+    } cases[] = {
+        {"printed", [] {}, true, {}},
+        {"logo missing",
+         [&] { QFile::remove(logo); },
+         true,
+         {QStringLiteral("immagini"), QStringLiteral("_LOGO_AZIENDA.bmp")}},
+        {"step without number",
+         [&] { setStep("Null"); },
+         true,
+         {QStringLiteral("step"), QStringLiteral("Quaranta piedi (17_1_1) step 0")}},
+        {"report failed",
+         [&] { QFile::remove(definitions); },
+         false,
+         {QStringLiteral("f3D.VisualReport"), QStringLiteral("ReportLoad.xml")}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shown.clear();
-        if (!c.definitions) {
-            ASSERT_TRUE(QFile::remove(m_folder.file(QStringLiteral("ReportLoad.xml"))));
+        for (const QString& file : {definitions, logo}) {
+            QFile::remove(file);
+            ASSERT_TRUE(QFile::copy(file + QStringLiteral(".keep"), file));
         }
+        setStep("3");
+        c.change();
+
         f3D& v = open();
         v.cmd3dContAvanti_Click();
         v.cmdStepViewNext_Click();
@@ -287,13 +316,10 @@ TEST_F(ViewerPrintTest, AfterAPrintTheViewerShowsTheContainerShownBefore) {
 
         EXPECT_EQ(print(), c.previewOpens);
 
-        if (c.definitions) {
-            EXPECT_TRUE(shown.isEmpty()) << messageTexts().join(u'\n').toStdString();
-        } else {
-            ASSERT_EQ(shown.size(), 1) << messageTexts().join(u'\n').toStdString();
-            EXPECT_TRUE(shown[0].content.contains(QLatin1String("f3D.VisualReport")));
-            EXPECT_TRUE(shown[0].content.contains(QLatin1String("ReportLoad.xml")));
-        }
+        EXPECT_EQ(shown.size(), c.told.isEmpty() ? 0 : 1)
+            << messageTexts().join(u'\n').toStdString();
+        for (const QString& text : c.told)
+            EXPECT_TRUE(messageTexts().value(0).contains(text)) << text.toStdString();
         EXPECT_EQ(v.ContCurr, 2);
         EXPECT_EQ(v.PosCurr, 1);
         EXPECT_EQ(v.lblTotContainers->text(), QStringLiteral("2 di 3"));
