@@ -9,7 +9,6 @@
 #include <array>
 #include <limits>
 #include <tuple>
-#include <unordered_map>
 
 namespace brimloload {
 
@@ -294,18 +293,29 @@ private:
 
     // The fit list of a space size, kept for every size met while memory
     // allows; -1 once the store is full.
+    // Sizes are looked up at every new space: an open-addressed table of
+    // sizes packed in one word (21 bits each) keeps that cheap. Larger sizes
+    // are not kept.
     int fitListFor(Length w, Length h, Length d) {
-        const SizeKey size{w, h, d};
-        const auto found = fitIndex_.find(size);
-        if (found != fitIndex_.end()) {
-            return found->second;
+        constexpr Length kLargest = Length(1) << 21;
+        if (w >= kLargest || h >= kLargest || d >= kLargest) {
+            return -1;
+        }
+        const uint64_t key = (uint64_t(w) << 42) | (uint64_t(h) << 21) | uint64_t(d);
+        size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kFitTableBits));
+        while (fitKeys_[slot] != 0) {
+            if (fitKeys_[slot] == key) {
+                return fitSlots_[slot];
+            }
+            slot = (slot + 1) & (kFitTableSize - 1);
         }
         if (fitLists_.size() >= kMaxFitLists) {
             return -1;
         }
         fitLists_.push_back(buildFitList(w, h, d));
-        fitIndex_.emplace(size, int(fitLists_.size() - 1));
-        return int(fitLists_.size() - 1);
+        fitKeys_[slot] = key;
+        fitSlots_[slot] = int(fitLists_.size() - 1);
+        return fitSlots_[slot];
     }
 
     const FitList& fitsOf(const Space& s) {
@@ -529,7 +539,49 @@ private:
         for (const Space& p : pieces) {
             addSpace(state, kept, p);
         }
+        joinFloors(state, kept, real);
         state.spaces.swap(kept);
+    }
+
+    // A block's top at the height of a neighbouring floor makes one wider
+    // floor: the union of two empty spaces standing on the same level holds
+    // the cuboid spanning both along one axis over their common stretch of the
+    // other, empty and fully supported. Without it a block could never rest
+    // on two blocks of equal height.
+    void joinFloors(const State& state, std::vector<Space>& spaces, const Space& block) {
+        const Length level = block.y1;
+        std::vector<Space>& joined = scratchJoined_;
+        joined.clear();
+        for (size_t i = 0; i < spaces.size(); ++i) {
+            const Space& p = spaces[i];
+            // Only the floors on the new block's top are new.
+            if (p.y0 != level || p.x1 <= block.x0 || block.x1 <= p.x0 || p.z1 <= block.z0 ||
+                block.z1 <= p.z0) {
+                continue;
+            }
+            for (size_t j = 0; j < spaces.size(); ++j) {
+                const Space& q = spaces[j];
+                if (j == i || q.y0 != level) {
+                    continue;
+                }
+                const Length y1 = std::min(p.y1, q.y1);
+                const bool xMeet = p.x0 <= q.x1 && q.x0 <= p.x1;
+                const bool zMeet = p.z0 <= q.z1 && q.z0 <= p.z1;
+                const Length zLo = std::max(p.z0, q.z0), zHi = std::min(p.z1, q.z1);
+                const Length xLo = std::max(p.x0, q.x0), xHi = std::min(p.x1, q.x1);
+                if (xMeet && zLo < zHi) {
+                    joined.push_back({std::min(p.x0, q.x0), level, zLo, std::max(p.x1, q.x1), y1,
+                                      zHi, -1});
+                }
+                if (zMeet && xLo < xHi) {
+                    joined.push_back({xLo, level, std::min(p.z0, q.z0), xHi, y1,
+                                      std::max(p.z1, q.z1), -1});
+                }
+            }
+        }
+        for (const Space& j : joined) {
+            addSpace(state, spaces, j);
+        }
     }
 
     // Adds a space unless it is useless or inside another; drops the spaces it
@@ -620,17 +672,11 @@ private:
     std::vector<std::vector<Orientation>> orientations_;
     std::vector<Block> blocks_;
     std::vector<BlockKey> keys_;
-    std::vector<Space> scratchKept_, scratchPieces_;
-    struct SizeKey {
-        Length w, h, d;
-        bool operator==(const SizeKey&) const = default;
-    };
-    struct SizeHash {
-        size_t operator()(const SizeKey& k) const {
-            return std::hash<int64_t>()((k.w * 1000003 + k.h) * 1000003 + k.d);
-        }
-    };
-    std::unordered_map<SizeKey, int, SizeHash> fitIndex_;
+    std::vector<Space> scratchKept_, scratchPieces_, scratchJoined_;
+    static constexpr int kFitTableBits = 17; // twice kMaxFitLists and more
+    static constexpr size_t kFitTableSize = size_t(1) << kFitTableBits;
+    std::vector<uint64_t> fitKeys_ = std::vector<uint64_t>(kFitTableSize, 0);
+    std::vector<int> fitSlots_ = std::vector<int>(kFitTableSize, -1);
     std::vector<FitList> fitLists_;
     FitList scratchFits_;
     std::vector<std::array<int32_t, 3>> sizes_;
