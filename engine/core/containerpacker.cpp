@@ -108,6 +108,7 @@ public:
             totalValue_ += (item.value > 0 ? item.value : item.width * item.length * item.height) *
                            item.quantity;
         }
+        buildReach();
         bound_ = volumeIsValue_ ? std::min(totalVolume_, space.across * space.up * space.depth)
                                 : totalValue_;
         // One box type that always stands on the same height: no vertical line
@@ -129,6 +130,37 @@ public:
                     (space.across * space.depth) / (item.width * item.length * item.height / up);
                 bound_ =
                     std::min(bound_, floors * perFloor * item.width * item.length * item.height);
+            }
+        }
+    }
+
+    // For every thickness up to the space's extent along each axis, the
+    // longest row of box extents (any boxes offered, any number) within it.
+    // Extents beyond the table's reach count as fully usable.
+    void buildReach() {
+        constexpr Length kLongestTable = 1 << 16;
+        const Length extent[3] = {space_.across, space_.up, space_.depth};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (extent[axis] > kLongestTable) {
+                continue;
+            }
+            std::vector<char> fits(size_t(extent[axis]) + 1, 0);
+            fits[0] = 1;
+            for (size_t i = 0; i < items_.size(); ++i) {
+                if (items_[i].quantity <= 0) {
+                    continue;
+                }
+                for (const Orientation& o : orientations_[i]) {
+                    const Length e = axis == 0 ? o.across : axis == 1 ? o.up : o.depth;
+                    for (Length t = e; t <= extent[axis]; ++t) {
+                        fits[size_t(t)] = char(fits[size_t(t)] | fits[size_t(t - e)]);
+                    }
+                }
+            }
+            std::vector<Length>& reach = reach_[axis];
+            reach.assign(fits.size(), 0);
+            for (size_t t = 1; t < fits.size(); ++t) {
+                reach[t] = fits[t] ? Length(t) : reach[t - 1];
             }
         }
     }
@@ -391,18 +423,22 @@ private:
         return found;
     }
 
-    static int64_t score(const BlockKey& k, Length w, Length h, Length d, const Extents& thinnest) {
-        const Length rx = w - k.sx, ry = h - k.sy;
-        int64_t waste = 0;
-        if (rx < thinnest.across) {
-            waste += rx * k.sy * k.sz;
+    // The part of a strip of thickness t along an axis that rows of boxes
+    // could fill: nothing below the thinnest box left, else the longest sum of
+    // box extents along that axis that fits.
+    Length usable(int axis, Length t, Length thinnest) const {
+        if (t < thinnest) {
+            return 0;
         }
-        if (ry < thinnest.up) {
-            waste += ry * k.sx * k.sz;
-        }
-        if (d - k.sz < thinnest.depth) {
-            waste += (d - k.sz) * k.sx * k.sy;
-        }
+        const std::vector<Length>& reach = reach_[axis];
+        return t < Length(reach.size()) ? reach[size_t(t)] : t;
+    }
+
+    int64_t score(const BlockKey& k, Length w, Length h, Length d, const Extents& thinnest) const {
+        const Length rx = w - k.sx, ry = h - k.sy, rz = d - k.sz;
+        const int64_t waste = (rx - usable(0, rx, thinnest.across)) * k.sy * k.sz +
+                              (ry - usable(1, ry, thinnest.up)) * k.sx * k.sz +
+                              (rz - usable(2, rz, thinnest.depth)) * k.sx * k.sy;
         return k.value - waste * (k.value / k.volume);
     }
 
@@ -670,6 +706,7 @@ private:
     const PackSpace& space_;
     const std::vector<PackItem>& items_;
     std::vector<std::vector<Orientation>> orientations_;
+    std::vector<Length> reach_[3];
     std::vector<Block> blocks_;
     std::vector<BlockKey> keys_;
     std::vector<Space> scratchKept_, scratchPieces_, scratchJoined_;
