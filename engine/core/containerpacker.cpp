@@ -9,6 +9,7 @@
 #include <array>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 
 namespace brimloload {
 
@@ -51,6 +52,7 @@ struct BlockKey {
 // The least extent along each axis of the frame.
 struct Extents {
     Length across, up, depth;
+    int reach = 0; // the table of row lengths for the boxes left (see Search::reachFor)
 };
 
 bool contains(const Space& a, const Space& b) {
@@ -108,7 +110,11 @@ public:
             totalValue_ += (item.value > 0 ? item.value : item.width * item.length * item.height) *
                            item.quantity;
         }
-        buildReach();
+        uint64_t offeredTypes = 0;
+        for (size_t i = 0; i < items_.size() && i < 64; ++i) {
+            offeredTypes |= items_[i].quantity > 0 ? uint64_t(1) << i : 0;
+        }
+        reachFor(items_.size() <= 64 ? offeredTypes : ~uint64_t(0));
         bound_ = volumeIsValue_ ? std::min(totalVolume_, space.across * space.up * space.depth)
                                 : totalValue_;
         // One box type that always stands on the same height: no vertical line
@@ -135,11 +141,21 @@ public:
     }
 
     // For every thickness up to the space's extent along each axis, the
-    // longest row of box extents (any boxes offered, any number) within it.
-    // Extents beyond the table's reach count as fully usable.
-    void buildReach() {
+    // longest row of extents (any number of each) of the box types in `types`
+    // that fits within it. Extents beyond the table's reach count as fully
+    // usable. One set of tables per set of types, built when first met.
+    using Reach = std::array<std::vector<Length>, 3>;
+    int reachFor(uint64_t types) {
+        const auto found = reachIndex_.find(types);
+        if (found != reachIndex_.end()) {
+            return found->second;
+        }
+        if (reach_.size() >= kMaxReachTables) {
+            return 0;
+        }
         constexpr Length kLongestTable = 1 << 16;
         const Length extent[3] = {space_.across, space_.up, space_.depth};
+        Reach tables;
         for (int axis = 0; axis < 3; ++axis) {
             if (extent[axis] > kLongestTable) {
                 continue;
@@ -147,7 +163,7 @@ public:
             std::vector<char> fits(size_t(extent[axis]) + 1, 0);
             fits[0] = 1;
             for (size_t i = 0; i < items_.size(); ++i) {
-                if (items_[i].quantity <= 0) {
+                if (i < 64 && (types & (uint64_t(1) << i)) == 0) {
                     continue;
                 }
                 for (const Orientation& o : orientations_[i]) {
@@ -157,12 +173,15 @@ public:
                     }
                 }
             }
-            std::vector<Length>& reach = reach_[axis];
+            std::vector<Length>& reach = tables[size_t(axis)];
             reach.assign(fits.size(), 0);
             for (size_t t = 1; t < fits.size(); ++t) {
                 reach[t] = fits[t] ? Length(t) : reach[t - 1];
             }
         }
+        reach_.push_back(std::move(tables));
+        reachIndex_.emplace(types, int(reach_.size() - 1));
+        return int(reach_.size() - 1);
     }
 
     PackResult run() {
@@ -426,19 +445,20 @@ private:
     // The part of a strip of thickness t along an axis that rows of boxes
     // could fill: nothing below the thinnest box left, else the longest sum of
     // box extents along that axis that fits.
-    Length usable(int axis, Length t, Length thinnest) const {
+    Length usable(int table, int axis, Length t, Length thinnest) const {
         if (t < thinnest) {
             return 0;
         }
-        const std::vector<Length>& reach = reach_[axis];
+        const std::vector<Length>& reach = reach_[size_t(table)][size_t(axis)];
         return t < Length(reach.size()) ? reach[size_t(t)] : t;
     }
 
     int64_t score(const BlockKey& k, Length w, Length h, Length d, const Extents& thinnest) const {
         const Length rx = w - k.sx, ry = h - k.sy, rz = d - k.sz;
-        const int64_t waste = (rx - usable(0, rx, thinnest.across)) * k.sy * k.sz +
-                              (ry - usable(1, ry, thinnest.up)) * k.sx * k.sz +
-                              (rz - usable(2, rz, thinnest.depth)) * k.sx * k.sy;
+        const int t = thinnest.reach;
+        const int64_t waste = (rx - usable(t, 0, rx, thinnest.across)) * k.sy * k.sz +
+                              (ry - usable(t, 1, ry, thinnest.up)) * k.sx * k.sz +
+                              (rz - usable(t, 2, rz, thinnest.depth)) * k.sx * k.sy;
         return k.value - waste * (k.value / k.volume);
     }
 
@@ -479,11 +499,13 @@ private:
     // The smallest extent along each axis of any box still to load in this
     // group or a later one, in the ways it may stand: a strip thinner than
     // that, beside, above or in front of a block, stays empty.
-    Extents thinnestExtents(const State& state) const {
+    Extents thinnestExtents(const State& state) {
         const Length none = std::numeric_limits<Length>::max();
         Extents thinnest{none, none, none};
+        uint64_t types = 0;
         for (size_t i = 0; i < items_.size(); ++i) {
             if (state.remaining[i] > 0 && items_[i].group >= state.group) {
+                types |= i < 64 ? uint64_t(1) << i : 0;
                 for (const Orientation& o : orientations_[i]) {
                     thinnest.across = std::min(thinnest.across, o.across);
                     thinnest.up = std::min(thinnest.up, o.up);
@@ -491,6 +513,7 @@ private:
                 }
             }
         }
+        thinnest.reach = items_.size() <= 64 ? reachFor(types) : 0;
         return thinnest;
     }
 
@@ -706,7 +729,9 @@ private:
     const PackSpace& space_;
     const std::vector<PackItem>& items_;
     std::vector<std::vector<Orientation>> orientations_;
-    std::vector<Length> reach_[3];
+    std::vector<Reach> reach_;
+    std::unordered_map<uint64_t, int> reachIndex_;
+    static constexpr size_t kMaxReachTables = 4096;
     std::vector<Block> blocks_;
     std::vector<BlockKey> keys_;
     std::vector<Space> scratchKept_, scratchPieces_, scratchJoined_;
