@@ -1,14 +1,46 @@
-// The main window's import member in its least form: the import window is
-// not there yet, so the command says so.
+// The main window's import command: the import window over the window's own
+// recordsets, so imported rows show in the grids at once.
+#include "import/fimport.h"
+#include "mainwindow/fhelp.h"
 #include "mainwindow/fmain.h"
+#include "services/procedure.h"
 
-#include "platform/dialogs/taskdialog.h"
-#include "services/cfunction.h"
-#include "startup/bmain.h"
-
-void fMain::showImport(short) {
-    bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Attenzione"),
-                                  QStringLiteral("Importazione non ancora disponibile."),
-                                  QStringLiteral("Questa versione non importa ancora i dati."), 3,
-                                  1);
+void fMain::showImport(short TipoImport) {
+    Procedure proc(QStringLiteral("fMain.showImport"));
+    proc.run([&] {
+        proc.at(1000);
+        ImportTables tables;
+        // Read when the import runs: a restore or an attach in between
+        // replaces the window's recordsets.
+        tables.recordset = [this](int tipo) -> jet::Recordset* {
+            switch (tipo) {
+            case 0:
+                return rstContainers.get();
+            case 1:
+                return rstBoxes.get();
+            case 4:
+                return rstClienti.get();
+            case 5:
+                return rstProvince.get();
+            case 7:
+                return rstArticoli.get();
+            default:
+                return nullptr;
+            }
+        };
+        tables.connection = [this, recordset = tables.recordset](int tipo) {
+            return ConnectionOf(recordset(tipo));
+        };
+        tables.showHelp = [](QWidget* owner, const QString& page) {
+            fHelp help(owner);
+            help.ChangeTitle(QStringLiteral("Guida"));
+            help.LoadPage(page);
+            help.exec();
+        };
+        proc.at(1005);
+        fImport dialog(std::move(tables), this);
+        dialog.selectTarget(TipoImport);
+        proc.at(1010);
+        dialog.exec();
+    });
 }

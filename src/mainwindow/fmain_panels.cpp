@@ -220,32 +220,45 @@ void fMain::createSplitBars() {
 }
 
 void fMain::createCompanyCard() {
-    rqdPosAzienda = new QGroupBox(QStringLiteral("La tua azienda"), picPosAzienda);
+    rqdPosAzienda = new QGroupBox(picPosAzienda);
     rqdPosAzienda->setObjectName(QStringLiteral("rqdPosAzienda"));
+    auto* title = new QLabel(QStringLiteral("Dati Azienda"), rqdPosAzienda);
+    title->setObjectName(QStringLiteral("lblDatiAzienda"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setGeometry(12, 8, 413, 26);
+    auto* why = new QLabel(
+        QStringLiteral("I dati dell'azienda sono necessari per calcolare il percorso ottimale."),
+        rqdPosAzienda);
+    why->setWordWrap(true);
+    why->setGeometry(12, 36, 413, 34);
     const struct {
         QLineEdit** box;
         const char* name;
         const char* caption;
     } fields[] = {
-        {&txtDestRagSoc, "txtDestRagSoc", "Ragione sociale"},
-        {&txtDestContCog, "txtDestContCog", "Cognome referente"},
-        {&txtDestContNom, "txtDestContNom", "Nome referente"},
+        {&txtDestRagSoc, "txtDestRagSoc", "Ragione Sociale"},
+        {&txtDestContCog, "txtDestContCog", "Cognome"},
+        {&txtDestContNom, "txtDestContNom", "Nome"},
         {&txtDestPIVA, "txtDestPIVA", "Partita IVA"},
-        {&txtDestCodFis, "txtDestCodFis", "Codice fiscale"},
+        {&txtDestCodFis, "txtDestCodFis", "Codice Fiscale"},
         {&txtDestInd, "txtDestInd", "Indirizzo"},
         {&txtDestCap, "txtDestCap", "CAP"},
-        {&txtDestCity, "txtDestCity", "Località"},
+        {&txtDestCity, "txtDestCity", "Città"},
         {&txtDestCountry, "txtDestCountry", "Nazione"},
         {&txtDestTel, "txtDestTel", "Telefono"},
         {&txtDestFax, "txtDestFax", "Fax"},
         {&txtDestCell, "txtDestCell", "Cellulare"},
         {&txtDestEmail, "txtDestEmail", "Email"},
-        {&txtDestUrl, "txtDestUrl", "Sito web"},
+        {&txtDestUrl, "txtDestUrl", "Indirizzo Internet"},
         {&txtDestLat, "txtDestLat", "Latitudine"},
         {&txtDestLng, "txtDestLng", "Longitudine"},
     };
-    // Two columns of captions and boxes left of the map, which starts at 440.
-    int top = 28;
+    // Two columns of captions and boxes under the title, left of the map,
+    // which starts at 440.
+    int top = 76;
     for (const auto& field : fields) {
         auto* caption = new QLabel(QString::fromUtf8(field.caption), rqdPosAzienda);
         caption->setGeometry(12, top + 3, 130, 18);

@@ -3,6 +3,7 @@
 // preview live in fcalcolapezzi_compute.cpp and fcalcolapezzi_preview.cpp.
 #include "pieces/fcalcolapezzi.h"
 
+#include "mainwindow/fhelp.h"
 #include "pieces/piecesrequest.h"
 #include "platform/commandbars/glyphicon.h"
 #include "platform/dialogs/taskdialog.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
@@ -160,6 +162,15 @@ void fCalcolaPezzi::buildControls() {
     title->setStyleSheet(QStringLiteral("color: #404040;"));
     title->setGeometry(twips(750, 75, 3645, 435));
     title->adjustSize();
+    cmdHelp = new QToolButton(this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    cmdHelp->setAutoRaise(true);
+    cmdHelp->setIcon(GlyphIcon::make(QStringLiteral("?"), QColor(0x1E, 0x78, 0xC8)));
+    cmdHelp->setIconSize(QSize(16, 16));
+    cmdHelp->setCursor(Qt::PointingHandCursor);
+    cmdHelp->setToolTip(QStringLiteral("Guida"));
+    cmdHelp->setFocusPolicy(Qt::NoFocus);
+    cmdHelp->setGeometry(twips(10875, 30, 240, 240));
 
     label(this, "lblCodArt", QStringLiteral("Codice Articolo"), 150, 750);
     txtCodArt = field(this, "txtCodArt", 25, kWindowColour, false, twips(75, 975, 2640, 315));
@@ -266,6 +277,7 @@ void fCalcolaPezzi::buildControls() {
     connect(cmdIndietro, &QPushButton::clicked, this, [this] { cmdIndietro_Click(); });
     connect(cmdAvanti, &QPushButton::clicked, this, [this] { cmdAvanti_Click(); });
     connect(cmdFine, &QPushButton::clicked, this, [this] { cmdFine_Click(); });
+    connect(cmdHelp, &QToolButton::clicked, this, [this] { cmdHelp_Click(); });
 }
 
 void fCalcolaPezzi::Initialize3D() {
@@ -355,6 +367,17 @@ void fCalcolaPezzi::cmdSalvaNumPezzi_Click() {
         SalvaDatiPallet = true;
         proc.at(1015);
         accept();
+    });
+}
+
+void fCalcolaPezzi::cmdHelp_Click() {
+    Procedure proc(QStringLiteral("fCalcolaPezzi.cmdHelp_Click"));
+    proc.run([&] {
+        proc.at(1000);
+        fHelp help(this);
+        help.ChangeTitle(QStringLiteral("Guida"));
+        help.LoadPage(bMain::sPathHelp + QStringLiteral("CalcolaPezziPallet.htm"));
+        help.exec();
     });
 }
 

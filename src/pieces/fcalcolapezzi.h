@@ -26,6 +26,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class TaskDialog;
 namespace jet {
 class Connection;
@@ -89,6 +90,8 @@ public:
     QPushButton* cmdIndietro = nullptr;
     QPushButton* cmdAvanti = nullptr;
     QPushButton* cmdFine = nullptr;
+    // The help picture in the header band.
+    QToolButton* cmdHelp = nullptr;
     Draw3D* Draw3D1 = nullptr;
     TaskDialog* TSK = nullptr;
 
@@ -99,6 +102,8 @@ public:
     void cmdIndietro_Click();
     void cmdAvanti_Click();
     void cmdFine_Click();
+    // Opens the calculator's help page in the help window, over this window.
+    void cmdHelp_Click();
     // `rotation`: wheel notches, positive away from the user.
     void wlMouse_WheelRotation(int rotation);
 

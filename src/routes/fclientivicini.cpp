@@ -2,6 +2,7 @@
 #include "routes/fclientivicini.h"
 
 #include "mainwindow/fmain.h"
+#include "platform/commandbars/glyphicon.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/jet/connection.h"
@@ -56,6 +57,13 @@ fClientiVicini::fClientiVicini(QWidget* parent) : QDialog(parent) {
     auto* header = new QFrame(this);
     header->setGeometry(0, 0, px(14325), px(690));
     header->setStyleSheet(QStringLiteral("background: white; border-bottom: 1px solid #8b9097;"));
+    // The header picture: the ribbon's own picture of the nearby-customers
+    // command, so the window is recognised as the one that button opens.
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(px(150), px(75), px(480), px(480));
+    image->setPixmap(
+        GlyphIcon::make(QStringLiteral("\u27A4"), QColor(0xC5, 0x7B, 0x1D)).pixmap(image->size()));
     auto* title = new QLabel(QStringLiteral("Cerca clienti vicini a una destinazione"), this);
     title->setGeometry(px(750), px(75), px(7000), px(435));
     title->setStyleSheet(QStringLiteral("color: #404040; font-size: 18pt;"));

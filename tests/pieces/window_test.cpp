@@ -3,12 +3,16 @@
 // step buttons over a scene of known pieces and the wheel zoom.
 #include "windowfixture.h"
 
+#include "mainwindow/fhelp.h"
 #include "render3d/draw3d.h"
 #include "render3d/recordingsink.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
@@ -195,6 +199,45 @@ TEST_F(PiecesWindowTest, TheWheelZoomsHalfAStepPerNotch) {
         EXPECT_EQ(sink.frames > framesBefore, t.change != 0.0f) << t.name;
     }
     window->Draw3D1->setDrawSink(nullptr);
+}
+
+TEST_F(PiecesWindowTest, TheHelpPictureOpensTheCalculatorsHelpPageOverTheWindow) {
+    const QString savedHelp = bMain::sPathHelp;
+    bMain::sPathHelp = folder.path() + QStringLiteral("Help/");
+    window->show();
+    struct Seen {
+        bool modal = false;
+        QWidget* owner = nullptr;
+        QString title;
+        QString page;
+        bool found = false;
+        QString text;
+    } seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* help = qobject_cast<fHelp*>(QApplication::activeModalWidget());
+        if (!help)
+            return;
+        seen.modal = help->isModal();
+        seen.owner = help->parentWidget();
+        seen.title = help->windowTitle();
+        seen.page = help->currentPage();
+        seen.found = help->pageFound();
+        seen.text = help->webHelp->toPlainText();
+        help->close();
+    });
+    window->cmdHelp->click();
+    bMain::sPathHelp = savedHelp;
+
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.owner, window);
+    EXPECT_EQ(seen.title, QStringLiteral("Guida"));
+    EXPECT_EQ(seen.page, folder.path() + QStringLiteral("Help/CalcolaPezziPallet.htm"));
+    // The page is installed with the data folder and speaks of this window.
+    EXPECT_TRUE(seen.found);
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("Salva numero pezzi")));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,58 @@ TEST_F(CompanyCard, LogoIsCheckedCopiedAndShown) {
     EXPECT_EQ(QImage(logo).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(window->picLogoAzienda->pixmap().size(), QSize(250, 60));
     EXPECT_EQ(QDir(bMain::sPathDati).entryList({QStringLiteral("*.tmp")}), QStringList());
+}
+
+TEST_F(CompanyCard, TheCardIsTitledAndEachBoxHasItsCaptionBesideIt) {
+    execute(QStringLiteral("ID_COMPANY"));
+    const QList<QLabel*> labels = window->rqdPosAzienda->findChildren<QLabel*>();
+    const auto labelWith = [&](const QString& text) -> QLabel* {
+        for (QLabel* l : labels)
+            if (l->text() == text)
+                return l;
+        return nullptr;
+    };
+    QLabel* title = labelWith(QStringLiteral("Dati Azienda"));
+    QLabel* why = labelWith(
+        QStringLiteral("I dati dell'azienda sono necessari per calcolare il percorso ottimale."));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(why, nullptr);
+    EXPECT_FALSE(title->isHidden());
+    EXPECT_LT(title->geometry().bottom(), why->geometry().top());
+
+    const struct {
+        QLineEdit* fMain::*box;
+        const char* caption;
+    } cases[] = {
+        {&fMain::txtDestRagSoc, "Ragione Sociale"},
+        {&fMain::txtDestContCog, "Cognome"},
+        {&fMain::txtDestContNom, "Nome"},
+        {&fMain::txtDestPIVA, "Partita IVA"},
+        {&fMain::txtDestCodFis, "Codice Fiscale"},
+        {&fMain::txtDestCap, "CAP"},
+        {&fMain::txtDestCity, "Città"},
+        {&fMain::txtDestInd, "Indirizzo"},
+        {&fMain::txtDestCountry, "Nazione"},
+        {&fMain::txtDestUrl, "Indirizzo Internet"},
+        {&fMain::txtDestEmail, "Email"},
+        {&fMain::txtDestTel, "Telefono"},
+        {&fMain::txtDestFax, "Fax"},
+        {&fMain::txtDestCell, "Cellulare"},
+        {&fMain::txtDestLat, "Latitudine"},
+        {&fMain::txtDestLng, "Longitudine"},
+    };
+    for (const auto& c : cases) {
+        const QString caption = QString::fromUtf8(c.caption);
+        SCOPED_TRACE(caption.toStdString());
+        QLabel* label = labelWith(caption);
+        ASSERT_NE(label, nullptr);
+        const QRect box = (window->*c.box)->geometry();
+        // On the box's line, left of it, and under the title's line.
+        EXPECT_LT(label->geometry().right(), box.left());
+        EXPECT_GE(label->geometry().center().y(), box.top());
+        EXPECT_LE(label->geometry().center().y(), box.bottom());
+        EXPECT_GT(box.top(), why->geometry().bottom());
+    }
 }
 
 } // namespace

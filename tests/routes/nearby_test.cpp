@@ -4,6 +4,7 @@
 #include "routesfixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -118,6 +119,19 @@ TEST_F(NearbyCustomers, ChoosingADestinationFillsTheFields) {
     form->cmbDest->setEditText(QStringLiteral("D'ARCO"));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << "an apostrophe is a value, not a failure";
     EXPECT_EQ(window->rstProvince->Filter(), QString()) << "the window's recordset is not filtered";
+}
+
+TEST_F(NearbyCustomers, TheHeaderShowsItsPictureBeforeTheTitle) {
+    auto* image = form->findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(image, nullptr);
+    const QPixmap picture = image->pixmap();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(32, 32));
+    // Drawn, not blank: a filled square with rounded, see-through corners.
+    const QImage pixels = picture.toImage();
+    EXPECT_EQ(pixels.pixelColor(16, 3).alpha(), 255);
+    EXPECT_LT(pixels.pixelColor(0, 0).alpha(), 255);
+    EXPECT_LE(image->geometry().right(), 50);
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+// The main window's import command: the import window opens over the main
+// window on the containers, writes through the window's own recordsets (the
+// grid shows the imported row at once) and its help picture opens the
+// import's help page.
+#include "import/fimport.h"
+#include "mainwindow/fhelp.h"
+#include "mainwindowfixture.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/grid/flexgrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class ImportCommand : public MainWindowFixture {
+protected:
+    void TearDown() override {
+        FileDialog::setAnswerer({});
+        MainWindowFixture::TearDown();
+    }
+};
+
+TEST_F(ImportCommand, OpensOverTheWindowAndImportsIntoItsContainers) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString csv = files.filePath(QStringLiteral("container.csv"));
+    {
+        QFile out(csv);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Nome;Lunghezza;Larghezza;Altezza\r\nCassa mobile 7,82;7820;2480;2670\r\n");
+    }
+    FileDialog::setAnswerer([&](const FileDialog::Request&) { return csv; });
+    const qint32 before = window->rstContainers->RecordCount();
+
+    struct Seen {
+        fImport* window = nullptr;
+        QWidget* owner = nullptr;
+        int tipo = -1;
+        QString helpPage;
+        QWidget* helpOwner = nullptr;
+    } seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* import = qobject_cast<fImport*>(QApplication::activeModalWidget());
+        if (!import)
+            return;
+        seen.window = import;
+        seen.owner = import->parentWidget();
+        seen.tipo = import->TipoImport;
+
+        QTimer::singleShot(0, [&seen] {
+            if (auto* help = qobject_cast<fHelp*>(QApplication::activeModalWidget())) {
+                seen.helpPage = help->currentPage();
+                seen.helpOwner = help->parentWidget();
+                help->close();
+            }
+        });
+        import->cmdHelp_Click();
+
+        import->cmdSelFileDati_Click();
+        import->chkPrimaRigaHead->click();
+        const QStringList sources{QStringLiteral("Nome"), QStringLiteral("Lunghezza"),
+                                  QStringLiteral("Larghezza"), QStringLiteral("Altezza")};
+        const QStringList columns{QStringLiteral("MG01_NAME"), QStringLiteral("MG01_LENGTH"),
+                                  QStringLiteral("MG01_WIDTH"), QStringLiteral("MG01_HIEGHT")};
+        for (int row = 1; row < import->GRID->rows(); ++row) {
+            const qsizetype at = columns.indexOf(import->GRID->textMatrix(row, 2));
+            if (at < 0)
+                continue;
+            import->GRID->setTextMatrix(row, 4, sources[at]);
+            import->GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
+        }
+        import->cmdImporta_Click();
+        import->close();
+    });
+    execute(QStringLiteral("ID_IMPORTDATA"));
+
+    ASSERT_NE(seen.window, nullptr) << "the import window was not shown modally";
+    EXPECT_EQ(seen.owner, window);
+    EXPECT_EQ(seen.tipo, 0);
+    EXPECT_EQ(seen.helpPage, bMain::sPathHelp + QStringLiteral("Import.htm"));
+    EXPECT_EQ(seen.helpOwner, seen.window);
+
+    // Written through the window's recordset, which already holds the row.
+    EXPECT_EQ(window->rstContainers->RecordCount(), before + 1);
+    auto stored = bMain::cnLocale->Execute(QStringLiteral(
+        "select MG01_LENGTH, MG01_HIEGHT from MG01_CONTAINERS where MG01_NAME = 'Cassa mobile "
+        "7,82'"));
+    ASSERT_FALSE(stored->EOF_());
+    EXPECT_EQ(stored->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 7820);
+    EXPECT_EQ(stored->Fields(QStringLiteral("MG01_HIEGHT")).Value().toInt(), 2670);
+}
+
+} // namespace
