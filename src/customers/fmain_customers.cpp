@@ -9,6 +9,7 @@
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/datagridcolumn.h"
 #include "platform/jet/recordset.h"
 
 namespace {
@@ -16,6 +17,12 @@ namespace {
 void dropDown(DataGrid* grid, int column, DropDownGrid* list) {
     if (list)
         grid->column(column)->setDropDown(list);
+}
+
+// Numbers stand to the right, as in the warehouse grids.
+void alignNumbers(DataGrid* grid, std::initializer_list<int> columns) {
+    for (int column : columns)
+        grid->column(column)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 } // namespace
@@ -26,18 +33,18 @@ void fMain::designCustomerGrids() {
     GridDesign::setColumns(gridClienti,
                            {
                                {"Codice", "AN04_CODICE", "", 0, false},
-                               {"Ragione Sociale", "AN04_RAGSOC", "", 0, false},
+                               {"Ragione Sociale", "AN04_RAGSOC", "", 200, false},
                                {"Partita IVA", "AN04_PIVA", "", 0, false},
                                {"Cognome", "AN04_COGNOME", "", 0, false},
                                {"Nome", "AN04_NOME", "", 0, false},
                                {"Codice Fiscale", "AN04_CODFISC", "", 0, false},
-                               {"Indirizzo", "AN04_INDIRIZZO", "", 0, false},
+                               {"Indirizzo", "AN04_INDIRIZZO", "", 180, false},
                                {"CAP", "AN04_CAP", "", 0, false},
                                {"Loaclità", "AN04_LOCALITA", "", 0, false},
                                {"Provincia", "AN04_PROV", "", 0, false},
                                {"Nazione", "AN04_COUNTRY_AN00", "", 0, false},
                                {"URL", "AN04_URL", "", 0, false},
-                               {"Email", "AN04_EMAIL", "", 0, false},
+                               {"Email", "AN04_EMAIL", "", 150, false},
                                {"Telefono", "AN04_TEL", "", 0, false},
                                {"Fax", "AN04_FAX", "", 0, false},
                                {"Cellulare", "AN04_CELL", "", 0, false},
@@ -47,6 +54,7 @@ void fMain::designCustomerGrids() {
                                {"Destinazione", "AN04_DESTIN_AN01", "Standard", 0, false},
                                {"Crea Destinazione", "", "", 0, false},
                            });
+    alignNumbers(gridClienti, {16, 17});
     gridClienti->column(18)->setButton(true);
     gridClienti->column(18)->setLocked(true);
     gridClienti->column(20)->setButton(true);
@@ -63,12 +71,13 @@ void fMain::designCustomerGrids() {
                                {"Codice", "AN01_CODE", "", 0, false},
                                {"CAP", "AN01_ZIPCODE", "", 0, false},
                                {"Località", "AN01_CITY", "", 0, false},
-                               {"Indirizzo", "AN01_ADDRESS", "", 0, false},
+                               {"Indirizzo", "AN01_ADDRESS", "", 200, false},
                                {"Nazione", "AN01_COUNTRY_AN00", "", 0, false},
                                {"Latitud.", "AN01_LATITUDE", "General Number", 0, false},
                                {"Longitud.", "AN01_LONGITUDE", "General Number", 0, false},
                                {"Geo!", "", "", 0, false},
                            });
+    alignNumbers(gridProvince, {5, 6});
     gridProvince->column(7)->setButton(true);
     gridProvince->column(7)->setLocked(true);
     dropDown(gridProvince, 4, cmbCountry);
@@ -86,6 +95,7 @@ void fMain::designCustomerGrids() {
                                           {"Posizione", "AN03_POS", "General Number", 0, false},
                                           {"Colore", "AN03_COLOR", "General Number", 0, false},
                                       });
+    alignNumbers(gridColor, {0, 1});
     gridColor->column(1)->setButton(true);
     gridColor->column(1)->setFetchStyle(true);
 }

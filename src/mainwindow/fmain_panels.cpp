@@ -269,22 +269,31 @@ void fMain::createCompanyCard() {
         top += 27;
     }
     auto* routeKind = new QGroupBox(QStringLiteral("Tipo di calcolo percorso"), rqdPosAzienda);
-    routeKind->setGeometry(12, top + 4, 413, 70);
     optCalcoloPercorso[0] = new QRadioButton(
         QStringLiteral("Considera l'ultima destinazione come punto finale del percorso"),
         routeKind);
     optCalcoloPercorso[0]->setObjectName(QStringLiteral("optCalcoloPercorso0"));
-    optCalcoloPercorso[0]->setGeometry(10, 20, 400, 20);
     optCalcoloPercorso[1] = new QRadioButton(
         QStringLiteral("Considera sempre il ritorno in sede come punto finale del percorso"),
         routeKind);
     optCalcoloPercorso[1]->setObjectName(QStringLiteral("optCalcoloPercorso1"));
-    optCalcoloPercorso[1]->setGeometry(10, 42, 400, 20);
+    // The group is as wide as its longer option, never narrower than the boxes.
+    const int optionWidth =
+        qMax(optCalcoloPercorso[0]->sizeHint().width(), optCalcoloPercorso[1]->sizeHint().width());
+    const int groupWidth = qMax(413, optionWidth + 24);
+    routeKind->setGeometry(12, top + 4, groupWidth, 70);
+    optCalcoloPercorso[0]->setGeometry(10, 20, groupWidth - 14, 20);
+    optCalcoloPercorso[1]->setGeometry(10, 42, groupWidth - 14, 20);
     optCalcoloPercorso[0]->setChecked(true);
 
+    // The logo box is 250 by 60 pixels inside its frame; a larger picture is
+    // cut at the box's edges.
     picLogoAzienda = new QLabel(rqdPosAzienda);
     picLogoAzienda->setObjectName(QStringLiteral("picLogoAzienda"));
-    picLogoAzienda->setGeometry(12, top + 84, 413, 120);
+    picLogoAzienda->setFrameShape(QFrame::Box);
+    picLogoAzienda->setLineWidth(1);
+    picLogoAzienda->setStyleSheet(QStringLiteral("QLabel#picLogoAzienda { color: #a0a0a0; }"));
+    picLogoAzienda->setGeometry(12, top + 84, 252, 62);
     picLogoAzienda->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 

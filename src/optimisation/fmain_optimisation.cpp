@@ -19,6 +19,33 @@ QString fieldText(jet::Recordset& recordset, const char* field) {
     return recordset.Fields(QString::fromLatin1(field)).Value().toString();
 }
 
+// Numbers stand to the right, as in the warehouse grids, and a shown column
+// is never narrower than its caption, nor, for numbers, than a value of its
+// format with five whole digits (eight for a colour number): a number cut
+// short would read as another number.
+void finishColumns(DataGrid* grid) {
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        DataGridColumn* column = grid->column(c);
+        if (!column->isVisible())
+            continue;
+        const QString format = column->numberFormat();
+        QString widest = column->caption();
+        if (format == u"General Number" || format.startsWith(u'0')) {
+            column->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            const qsizetype point = format.indexOf(u'.');
+            const QString number =
+                format == u"General Number"
+                    ? QStringLiteral("99999999")
+                    : QStringLiteral("99999") +
+                          (point < 0 ? QString() : u',' + QString(format.size() - point - 1, u'9'));
+            if (metrics.horizontalAdvance(number) > metrics.horizontalAdvance(widest))
+                widest = number;
+        }
+        column->setWidth(qMax(column->width(), metrics.horizontalAdvance(widest) + 12));
+    }
+}
+
 } // namespace
 
 void fMain::designOptimisationGrids() {
@@ -156,6 +183,9 @@ void fMain::designOptimisationGrids() {
                            });
     gridPdcB->setAllowUpdate(false);
     gridPdcB->column(6)->setFetchStyle(true);
+
+    for (DataGrid* grid : {gridOptimCont, gridOptim, gridPdc, gridPdcC, gridPdcB})
+        finishColumns(grid);
 }
 
 long fMain::GetNumContScelti() {

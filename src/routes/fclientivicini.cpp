@@ -126,6 +126,10 @@ fClientiVicini::fClientiVicini(QWidget* parent) : QDialog(parent) {
     for (int c = 0; c < 8; ++c) {
         GRID->setTextMatrix(0, c, QString::fromUtf8(columns[c].caption));
         GRID->setColWidth(c, px(columns[c].width));
+        // A header stands over its column's cells, on the same side.
+        if (QTableWidgetItem* header = GRID->horizontalHeaderItem(c))
+            header->setTextAlignment((columns[c].right ? Qt::AlignRight : Qt::AlignLeft) |
+                                     Qt::AlignVCenter);
     }
     GRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

@@ -86,9 +86,13 @@ QString localNumber(const QVariant& value) {
 } // namespace
 
 void fMain::designCompanyMap() {
+    // The map and its buttons start right of the card's widest line.
+    int mapLeft = 440;
+    for (const QWidget* child : rqdPosAzienda->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        mapLeft = qMax(mapLeft, child->geometry().right() + 16);
     auto* map = new QWidget(rqdPosAzienda);
     map->setObjectName(QStringLiteral("webAzienda"));
-    map->setGeometry(440, 75, 400, 300);
+    map->setGeometry(mapLeft, 75, 400, 300);
     auto* layout = new QVBoxLayout(map);
     layout->setContentsMargins(0, 0, 0, 0);
     webAzienda = map;
@@ -104,7 +108,7 @@ void fMain::designCompanyMap() {
          &fMain::cmdDestRefreshMap_Click},
         {&cmdLogoAzienda, "cmdLogoAzienda", "Carica Logo Azienda", &fMain::cmdLogoAzienda_Click},
     };
-    int left = 440;
+    int left = mapLeft;
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), rqdPosAzienda);
         button->setObjectName(QString::fromLatin1(b.name));

@@ -6,6 +6,7 @@
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
 #include "platform/dialogs/colorpicker.h"
+#include "platform/grid/datagridcolumn.h"
 
 #include <QToolButton>
 
@@ -158,6 +159,24 @@ TEST_F(Panels, GridsAndButtonsShowTheirHints) {
         emit p.bar->MouseIn(nullptr);
         EXPECT_EQ(pane0(), buttons.last()->Tag()) << p.name;
     }
+}
+
+TEST_F(Panels, OnlyTheNumberColumnsStandToTheRight) {
+    const struct {
+        const char* name;
+        DataGrid* grid;
+        QList<int> numbers;
+    } cases[] = {
+        {"customers", window->gridClienti, {16, 17}},
+        {"destinations", window->gridProvince, {5, 6}},
+        {"countries", window->gridCountry, {}},
+        {"colours", window->gridColor, {0, 1}},
+    };
+    for (const auto& c : cases)
+        for (int column = 0; column < c.grid->columnCount(); ++column)
+            EXPECT_EQ(bool(c.grid->column(column)->alignment() & Qt::AlignRight),
+                      c.numbers.contains(column))
+                << c.name << " column " << column;
 }
 
 TEST_F(Panels, MovesStayOnTheRowsAndDoNothingWithoutRows) {

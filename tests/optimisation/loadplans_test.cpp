@@ -5,10 +5,13 @@
 
 #include "optimisation/loadplannumber.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/datagridcolumn.h"
 #include "platform/jet/field.h"
 #include "services/cfunction.h"
 
 #include <QDate>
+#include <QFontMetrics>
+#include <QLocale>
 
 #include <thread>
 
@@ -164,6 +167,37 @@ TEST_F(LoadPlans, TypedDatesAndDuplicateNumbersAreRefused) {
         window->gridPdc_BeforeColUpdate(c.column, &value, &cancel);
         EXPECT_EQ(cancel, c.refused) << c.column << ' ' << c.typed.toString().toStdString();
         EXPECT_EQ(int(dialogs.shown.size()) > shownBefore, c.refused);
+    }
+}
+
+TEST_F(LoadPlans, ResultAndPlanGridsShowNumbersWholeAndToTheRight) {
+    const struct {
+        const char* name;
+        DataGrid* grid;
+    } grids[] = {{"gridOptimCont", window->gridOptimCont},
+                 {"gridOptim", window->gridOptim},
+                 {"gridPdc", window->gridPdc},
+                 {"gridPdcC", window->gridPdcC},
+                 {"gridPdcB", window->gridPdcB}};
+    for (const auto& g : grids) {
+        const QFontMetrics metrics(g.grid->font());
+        for (int c = 0; c < g.grid->columnCount(); ++c) {
+            const DataGridColumn* column = g.grid->column(c);
+            if (!column->isVisible())
+                continue;
+            SCOPED_TRACE(std::string(g.name) + " " + column->caption().toStdString());
+            EXPECT_GT(column->width(), metrics.horizontalAdvance(column->caption()));
+            const QString format = column->numberFormat();
+            const bool number = format == u"General Number" || format.startsWith(u'0');
+            EXPECT_EQ(bool(column->alignment() & Qt::AlignRight), number);
+            // A five-digit value of the column's format is not cut.
+            if (format.startsWith(u'0')) {
+                const QString sample = QLocale().toString(
+                    12345.0, 'f',
+                    format.contains(u'.') ? int(format.size() - format.indexOf(u'.') - 1) : 0);
+                EXPECT_GT(column->width(), metrics.horizontalAdvance(sample));
+            }
+        }
     }
 }
 

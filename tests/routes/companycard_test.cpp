@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QWebEngineView>
 
@@ -176,6 +177,11 @@ TEST_F(CompanyCard, TheCardIsTitledAndEachBoxHasItsCaptionBesideIt) {
         EXPECT_LE(label->geometry().center().y(), box.bottom());
         EXPECT_GT(box.top(), why->geometry().bottom());
     }
+
+    // The route options are shown whole, and the logo box is 250 by 60.
+    for (QRadioButton* option : window->optCalcoloPercorso)
+        EXPECT_GE(option->width(), option->sizeHint().width()) << option->text().toStdString();
+    EXPECT_EQ(window->picLogoAzienda->contentsRect().size(), QSize(250, 60));
 }
 
 } // namespace
