@@ -203,7 +203,37 @@ public:
         // completion loads the most.
         // Small loads exhaust the tree long before the effort is spent; the rest
         // goes into a deeper look-ahead.
-        for (lookahead_ = 1; lookahead_ <= kDeepestLookahead && !finished(); ++lookahead_) {
+        // First, in turn, a widening pilot search and a widening beam search,
+        // in each of the ways to fill a container: the two find different
+        // loads, and the better counts.
+        lookahead_ = 1;
+        {
+            int width[2 * kVariants] = {1, 1, 1, 1, 2, 2, 2, 2};
+            bool exhausted[2 * kVariants] = {};
+            for (int round = 0;
+                 !finished() &&
+                 !std::all_of(std::begin(exhausted), std::end(exhausted), [](bool e) { return e; });
+                 ++round) {
+                const int variant = round % (2 * kVariants);
+                if (exhausted[variant]) {
+                    continue;
+                }
+                acrossFirst_ = (variant & 1) != 0;
+                fromLeft_ = (variant & 2) != 0;
+                if (variant >= kVariants) {
+                    exhausted[variant] =
+                        !beamPass(start, width[variant]) || width[variant] > kWidest;
+                    width[variant] *= 2;
+                } else {
+                    width[variant] =
+                        width[variant] < 4 ? width[variant] + 1 : width[variant] * 3 / 2;
+                    exhausted[variant] =
+                        !searchPass(start, width[variant]) || width[variant] > kWidest;
+                }
+            }
+        }
+        // Then a deeper look-ahead for the pilot search, with the effort left.
+        for (lookahead_ = 2; lookahead_ <= kDeepestLookahead && !finished(); ++lookahead_) {
             int width[kVariants] = {1, 1, 1, 1};
             bool exhausted[kVariants] = {false, false, false, false};
             auto allExhausted = [&] {
@@ -227,6 +257,62 @@ public:
     }
 
 private:
+    // The next space of a state to fill and the blocks to try there; -1 when
+    // the state is complete.
+    int nextChoice(State& state, int count, std::vector<int>& candidates) {
+        while (true) {
+            const int si = selectSpace(state);
+            if (si < 0) {
+                if (!moveToGroup(state, state.group + 1)) {
+                    return -1;
+                }
+                continue;
+            }
+            candidates = rankedBlocks(state, si, count);
+            if (candidates.empty()) {
+                state.spaces[si].deadForGroup = state.group;
+                continue;
+            }
+            return si;
+        }
+    }
+
+    // One pass of a beam search: the `beam` best states of each step, each
+    // grown by its `beam` best-ranked blocks, ranked by what a greedy
+    // completion of each reaches. Only the kept states are rebuilt, so memory
+    // stays at the beam's width. False when the beam never filled up.
+    bool beamPass(const State& start, int beam) {
+        struct Grown {
+            int64_t value;
+            int parent, block, space;
+        };
+        std::vector<State> level{start}, next;
+        std::vector<Grown> grown;
+        std::vector<int> candidates;
+        bool full = false;
+        while (!level.empty() && !finished()) {
+            grown.clear();
+            for (int p = 0; p < int(level.size()) && !finished(); ++p) {
+                const int si = nextChoice(level[p], beam, candidates);
+                for (size_t c = 0; si >= 0 && c < candidates.size() && !finished(); ++c) {
+                    State child = level[p];
+                    place(child, candidates[c], si);
+                    grown.push_back({evaluate(std::move(child), 0), p, candidates[c], si});
+                }
+            }
+            std::stable_sort(grown.begin(), grown.end(),
+                             [](const Grown& a, const Grown& b) { return a.value > b.value; });
+            full = full || int(grown.size()) > beam;
+            next.clear();
+            for (size_t i = 0; i < grown.size() && int(i) < beam; ++i) {
+                next.push_back(level[grown[i].parent]);
+                place(next.back(), grown[i].block, grown[i].space);
+            }
+            level.swap(next);
+        }
+        return full;
+    }
+
     // One pass of the widening search; false when no step offered as many
     // blocks as the width allows.
     bool searchPass(const State& start, int width) {
@@ -629,12 +715,12 @@ private:
                 const Length zLo = std::max(p.z0, q.z0), zHi = std::min(p.z1, q.z1);
                 const Length xLo = std::max(p.x0, q.x0), xHi = std::min(p.x1, q.x1);
                 if (xMeet && zLo < zHi) {
-                    joined.push_back({std::min(p.x0, q.x0), level, zLo, std::max(p.x1, q.x1), y1,
-                                      zHi, -1});
+                    joined.push_back(
+                        {std::min(p.x0, q.x0), level, zLo, std::max(p.x1, q.x1), y1, zHi, -1});
                 }
                 if (zMeet && xLo < xHi) {
-                    joined.push_back({xLo, level, std::min(p.z0, q.z0), xHi, y1,
-                                      std::max(p.z1, q.z1), -1});
+                    joined.push_back(
+                        {xLo, level, std::min(p.z0, q.z0), xHi, y1, std::max(p.z1, q.z1), -1});
                 }
             }
         }
