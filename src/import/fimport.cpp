@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -103,10 +104,31 @@ void fImport::buildControls() {
     const QString headers[] = {QStringLiteral("Importa"), QStringLiteral("Colonna"),
                                QStringLiteral("Field"), QStringLiteral("Tipo"),
                                QStringLiteral("Inserisci dati da")};
-    const int widths[] = {795, 2000, 2200, 1900, 2700};
+    // The label, column and hint columns take the widest text of any target
+    // in the grid's font, so none is cut; the source column takes the rest.
+    const QFontMetrics metrics(gridFont);
+    int widths[] = {795 / 15, 0, 0, 0, 0};
+    for (int c = 1; c <= 3; ++c)
+        widths[c] = metrics.horizontalAdvance(headers[c]);
+    for (const ImportTarget& target : ImportTargets::all())
+        for (const ImportField& f : target.fields) {
+            widths[1] = qMax(widths[1], metrics.horizontalAdvance(f.label));
+            widths[2] = qMax(widths[2], metrics.horizontalAdvance(f.column));
+            widths[3] = qMax(widths[3], metrics.horizontalAdvance(f.hint));
+        }
+    for (int c = 1; c <= 4; ++c)
+        widths[c] += 12;
+    widths[4] = metrics.horizontalAdvance(headers[4]) + 12;
+    // When the source column would not show its header, the table column
+    // names give way: the labels already say which column a row is.
+    const int room = GRID->width() - 2 * GRID->frameWidth() -
+                     GRID->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int excess = widths[0] + widths[1] + widths[2] + widths[3] + widths[4] - room;
+    if (excess > 0)
+        widths[2] = qMax(widths[2] - excess, 60);
     for (int c = 0; c < 5; ++c) {
         GRID->setTextMatrix(0, c, headers[c]);
-        GRID->setColWidth(c, widths[c] / 15);
+        GRID->setColWidth(c, widths[c]);
     }
     GRID->horizontalHeader()->setStretchLastSection(true);
     GRID->setColBoolean(0, true);

@@ -299,6 +299,9 @@ void fContainer::CalcolaKm() {
                                QStringLiteral(" al ") +
                                dtAData->date().toString(QStringLiteral("dd/MM/yyyy")));
         proc.at(1020);
+        // An empty period says so rather than leaving a blank box.
+        chart->setTitle(day < 0 ? QStringLiteral("Nessun viaggio del container nel periodo scelto")
+                                : QString());
         if (day >= 0) {
             auto* x = new QBarCategoryAxis;
             x->append(labels);

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -112,6 +113,25 @@ TEST_F(ImportWindow, TheOpenerChoosesTheTarget) {
         EXPECT_EQ(w.cmbTo->currentText(), QString::fromLatin1(c.shown)) << c.asked;
         EXPECT_EQ(w.GRID->rows(), c.rows) << c.asked;
         EXPECT_EQ(w.TipoImport, c.asked == 3 ? 0 : c.asked);
+    }
+}
+
+TEST_F(ImportWindow, LabelsAndHintsOfEveryTargetShowWhole) {
+    fImport w(tables());
+    const QFontMetrics metrics(w.GRID->font());
+    EXPECT_GT(w.GRID->colWidth(4), metrics.horizontalAdvance(w.GRID->textMatrix(0, 4)));
+    int shown = 0;
+    for (int c = 0; c < w.GRID->cols(); ++c)
+        shown += w.GRID->colWidth(c);
+    EXPECT_LE(shown, w.GRID->width() - 2 * w.GRID->frameWidth());
+    for (int target = 0; target < w.cmbTo->count(); ++target) {
+        w.cmbTo->setCurrentIndex(target);
+        for (int row = 1; row < w.GRID->rows(); ++row)
+            for (int c : {1, 3})
+                EXPECT_GT(w.GRID->colWidth(c),
+                          metrics.horizontalAdvance(w.GRID->textMatrix(row, c)))
+                    << w.cmbTo->currentText().toStdString() << " "
+                    << w.GRID->textMatrix(row, c).toStdString();
     }
 }
 

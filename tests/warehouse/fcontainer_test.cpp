@@ -5,6 +5,7 @@
 #include "startup/bmain.h"
 #include "warehouse/fcontainer.h"
 
+#include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -90,6 +91,7 @@ TEST_F(ContainerDialog, BarsPerDayColouredByTheIncludedKilometres) {
         EXPECT_EQ(dialog->barValues(), (QList<double>{10, 12, 600})) << c.name;
         EXPECT_EQ(dialog->barsOverLimit(), c.over) << c.name;
         EXPECT_EQ(dialog->lblTotKm->text(), QStringLiteral("622")) << c.name;
+        EXPECT_TRUE(dialog->chart->title().isEmpty()) << c.name;
     }
     EXPECT_EQ(dialog->lblKmPercorsi->text(),
               QStringLiteral("Km percorsi dal 01/03/2026 al 31/03/2026"));
@@ -103,6 +105,8 @@ TEST_F(ContainerDialog, ReversedRangeGivesAnEmptySeriesAndZero) {
     EXPECT_TRUE(dialog->barValues().isEmpty());
     EXPECT_EQ(dialog->lblTotKm->text(), QStringLiteral("0"));
     EXPECT_TRUE(dialog->barLabels().isEmpty());
+    EXPECT_EQ(dialog->chart->title(),
+              QStringLiteral("Nessun viaggio del container nel periodo scelto"));
     EXPECT_EQ(dialog->lblKmPercorsi->text(),
               QStringLiteral("Km percorsi dal 31/03/2026 al 01/03/2026"));
 }

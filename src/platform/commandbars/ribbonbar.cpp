@@ -106,6 +106,9 @@ void RibbonBar::build(const QList<RibbonTab*>& tabs, const QList<CommandBarContr
 QWidget* RibbonBar::makeGroup(RibbonGroup* group) {
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("RibbonGroup"));
+    // A group keeps the width of its controls: the stretch that lines up the
+    // combo boxes of a column must not widen the group across the ribbon.
+    frame->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(4, 2, 4, 0);
     controls->setSpacing(2);

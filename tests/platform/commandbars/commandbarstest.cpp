@@ -142,6 +142,19 @@ TEST_F(CommandBarsTest, ComboChoiceIsExecutedAndCodeChangesShow) {
     EXPECT_EQ(spy.count(), 1) << "changes made by code are not executions";
 }
 
+TEST_F(CommandBarsTest, AGroupWithAComboBoxKeepsItsOwnWidth) {
+    // The host is far wider than the group: the room left over stays at the
+    // ribbon's end instead of pushing the combo box away from its caption.
+    QWidget* combo = widget(24);
+    ASSERT_NE(combo, nullptr);
+    QWidget* group = combo->parentWidget();
+    while (group && group->objectName() != QStringLiteral("RibbonGroup"))
+        group = group->parentWidget();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LE(group->width(), group->sizeHint().width());
+    EXPECT_LT(group->width(), host.width() / 2);
+}
+
 TEST_F(CommandBarsTest, OpeningAPopupExecutesIt) {
     QSignalSpy spy(bars, &CommandBars::execute);
     QMenu* menu = bars->ribbonBar()->menuOf(control(25));
