@@ -5,9 +5,11 @@
 
 #include "render3d/render3dprogramreports.h"
 #include "startup/bmain.h"
+#include "startup/qttexts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QtTexts::installItalian(app);
     // The 3D views report through the program's own boxes from the start.
     Render3DProgramReports::install();
     if (!bMain::Main())

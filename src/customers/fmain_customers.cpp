@@ -34,7 +34,7 @@ void fMain::designCustomerGrids() {
                            {
                                {"Codice", "AN04_CODICE", "", 0, false},
                                {"Ragione Sociale", "AN04_RAGSOC", "", 200, false},
-                               {"Partita IVA", "AN04_PIVA", "", 0, false},
+                               {"Partita IVA", "AN04_PIVA", "", 125, false},
                                {"Cognome", "AN04_COGNOME", "", 0, false},
                                {"Nome", "AN04_NOME", "", 0, false},
                                {"Codice Fiscale", "AN04_CODFISC", "", 0, false},
@@ -45,7 +45,7 @@ void fMain::designCustomerGrids() {
                                {"Nazione", "AN04_COUNTRY_AN00", "", 0, false},
                                {"URL", "AN04_URL", "", 0, false},
                                {"Email", "AN04_EMAIL", "", 150, false},
-                               {"Telefono", "AN04_TEL", "", 0, false},
+                               {"Telefono", "AN04_TEL", "", 120, false},
                                {"Fax", "AN04_FAX", "", 0, false},
                                {"Cellulare", "AN04_CELL", "", 0, false},
                                {"Latitud.", "AN04_LAT", "General Number", 0, false},
