@@ -140,6 +140,19 @@ public:
         }
     }
 
+    // bits |= bits << shift, from the top word down so that every source word
+    // is still the old one.
+    static void orShifted(std::vector<uint64_t>& bits, size_t shift) {
+        const size_t whole = shift / 64, part = shift % 64;
+        for (size_t i = bits.size(); i-- > whole;) {
+            uint64_t moved = bits[i - whole] << part;
+            if (part != 0 && i > whole) {
+                moved |= bits[i - whole - 1] >> (64 - part);
+            }
+            bits[i] |= moved;
+        }
+    }
+
     // For every thickness up to the space's extent along each axis, the
     // longest row of extents (any number of each) of the box types in `types`
     // that fits within it. Extents beyond the table's reach count as fully
@@ -160,7 +173,10 @@ public:
             if (extent[axis] > kLongestTable) {
                 continue;
             }
-            std::vector<char> fits(size_t(extent[axis]) + 1, 0);
+            // The sums of extents as a bit set: or-ing it shifted by e, 2e,
+            // 4e, ... adds any number of rows of that extent.
+            const size_t words = size_t(extent[axis]) / 64 + 1;
+            std::vector<uint64_t> fits(words, 0);
             fits[0] = 1;
             for (size_t i = 0; i < items_.size(); ++i) {
                 if (i < 64 && (types & (uint64_t(1) << i)) == 0) {
@@ -168,15 +184,15 @@ public:
                 }
                 for (const Orientation& o : orientations_[i]) {
                     const Length e = axis == 0 ? o.across : axis == 1 ? o.up : o.depth;
-                    for (Length t = e; t <= extent[axis]; ++t) {
-                        fits[size_t(t)] = char(fits[size_t(t)] | fits[size_t(t - e)]);
+                    for (Length shift = e; shift <= extent[axis]; shift *= 2) {
+                        orShifted(fits, size_t(shift));
                     }
                 }
             }
             std::vector<Length>& reach = tables[size_t(axis)];
-            reach.assign(fits.size(), 0);
-            for (size_t t = 1; t < fits.size(); ++t) {
-                reach[t] = fits[t] ? Length(t) : reach[t - 1];
+            reach.assign(size_t(extent[axis]) + 1, 0);
+            for (size_t t = 1; t < reach.size(); ++t) {
+                reach[t] = (fits[t / 64] >> (t % 64)) & 1 ? Length(t) : reach[t - 1];
             }
         }
         reach_.push_back(std::move(tables));
