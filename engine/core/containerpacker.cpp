@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <tuple>
 #include <unordered_map>
@@ -213,43 +214,31 @@ public:
         complete(greedy);
         best_ = greedy;
 
-        // Widen the tree step by step, for each space order in turn; each pass
-        // walks from the empty container, trying the `width` best-ranked blocks
-        // for the chosen space and keeping the one whose look-ahead with greedy
-        // completion loads the most.
-        // Small loads exhaust the tree long before the effort is spent; the rest
-        // goes into a deeper look-ahead.
-        // First, in turn, a widening pilot search and a widening beam search,
-        // in each of the ways to fill a container: the two find different
-        // loads, and the better counts.
-        lookahead_ = 1;
+        // First a beam search, twice as wide on each pass, for each way to
+        // fill a container in turn (see beamPass).
         {
-            int width[2 * kVariants] = {1, 1, 1, 1, 2, 2, 2, 2};
-            bool exhausted[2 * kVariants] = {};
+            int width[kVariants] = {2, 2, 2, 2};
+            bool exhausted[kVariants] = {};
             for (int round = 0;
                  !finished() &&
                  !std::all_of(std::begin(exhausted), std::end(exhausted), [](bool e) { return e; });
                  ++round) {
-                const int variant = round % (2 * kVariants);
+                const int variant = round % kVariants;
                 if (exhausted[variant]) {
                     continue;
                 }
                 acrossFirst_ = (variant & 1) != 0;
                 fromLeft_ = (variant & 2) != 0;
-                if (variant >= kVariants) {
-                    exhausted[variant] =
-                        !beamPass(start, width[variant]) || width[variant] > kWidest;
-                    width[variant] *= 2;
-                } else {
-                    width[variant] =
-                        width[variant] < 4 ? width[variant] + 1 : width[variant] * 3 / 2;
-                    exhausted[variant] =
-                        !searchPass(start, width[variant]) || width[variant] > kWidest;
-                }
+                exhausted[variant] = !beamPass(start, width[variant]) || width[variant] > kWidest;
+                width[variant] *= 2;
             }
         }
-        // Then a deeper look-ahead for the pilot search, with the effort left.
-        for (lookahead_ = 2; lookahead_ <= kDeepestLookahead && !finished(); ++lookahead_) {
+        // Small loads exhaust the beam long before the effort is spent; the
+        // rest goes into a widening pilot search: each pass walks from the
+        // empty container, trying the `width` best-ranked blocks for the
+        // chosen space and keeping the one whose look-ahead with greedy
+        // completion loads the most, then with a deeper look-ahead.
+        for (lookahead_ = 1; lookahead_ <= kDeepestLookahead && !finished(); ++lookahead_) {
             int width[kVariants] = {1, 1, 1, 1};
             bool exhausted[kVariants] = {false, false, false, false};
             auto allExhausted = [&] {
@@ -318,9 +307,20 @@ private:
             }
             std::stable_sort(grown.begin(), grown.end(),
                              [](const Grown& a, const Grown& b) { return a.value > b.value; });
-            full = full || int(grown.size()) > beam;
             next.clear();
-            for (size_t i = 0; i < grown.size() && int(i) < beam; ++i) {
+            // Children whose completions load exactly as much are nearly
+            // always the same load reached in another order: keep one, and
+            // the beam holds different loads.
+            int64_t lastValue = -1;
+            for (size_t i = 0; i < grown.size(); ++i) {
+                if (grown[i].value == lastValue) {
+                    continue;
+                }
+                if (int(next.size()) == beam) {
+                    full = true; // a wider beam would have kept this one too
+                    break;
+                }
+                lastValue = grown[i].value;
                 next.push_back(level[grown[i].parent]);
                 place(next.back(), grown[i].block, grown[i].space);
             }
