@@ -277,13 +277,14 @@ void fMain::createCompanyCard() {
         QStringLiteral("Considera sempre il ritorno in sede come punto finale del percorso"),
         routeKind);
     optCalcoloPercorso[1]->setObjectName(QStringLiteral("optCalcoloPercorso1"));
-    // The group is as wide as its longer option, never narrower than the boxes.
-    const int optionWidth =
-        qMax(optCalcoloPercorso[0]->sizeHint().width(), optCalcoloPercorso[1]->sizeHint().width());
-    const int groupWidth = qMax(413, optionWidth + 24);
-    routeKind->setGeometry(12, top + 4, groupWidth, 70);
-    optCalcoloPercorso[0]->setGeometry(10, 20, groupWidth - 14, 20);
-    optCalcoloPercorso[1]->setGeometry(10, 42, groupWidth - 14, 20);
+    // The options are longer than the column of boxes: a narrow face keeps
+    // them whole left of the map, which starts at 440.
+    QFont narrow = routeKind->font();
+    narrow.setStretch(QFont::SemiCondensed);
+    routeKind->setFont(narrow);
+    routeKind->setGeometry(12, top + 4, 413, 70);
+    optCalcoloPercorso[0]->setGeometry(8, 20, 401, 20);
+    optCalcoloPercorso[1]->setGeometry(8, 42, 401, 20);
     optCalcoloPercorso[0]->setChecked(true);
 
     // The logo box is 250 by 60 pixels inside its frame; a larger picture is

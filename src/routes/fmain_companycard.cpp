@@ -86,10 +86,8 @@ QString localNumber(const QVariant& value) {
 } // namespace
 
 void fMain::designCompanyMap() {
-    // The map and its buttons start right of the card's widest line.
-    int mapLeft = 440;
-    for (const QWidget* child : rqdPosAzienda->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        mapLeft = qMax(mapLeft, child->geometry().right() + 16);
+    // The map keeps its designed place, right of the card's fields.
+    const int mapLeft = 440;
     auto* map = new QWidget(rqdPosAzienda);
     map->setObjectName(QStringLiteral("webAzienda"));
     map->setGeometry(mapLeft, 75, 400, 300);
