@@ -300,9 +300,16 @@ private:
             for (int p = 0; p < int(level.size()) && !finished(); ++p) {
                 const int si = nextChoice(level[p], beam, candidates);
                 for (size_t c = 0; si >= 0 && c < candidates.size() && !finished(); ++c) {
-                    State child = level[p];
+                    // One scratch state for every child: assignment keeps its
+                    // buffers, so no child allocates.
+                    State& child = scratchChild_;
+                    child = level[p];
                     place(child, candidates[c], si);
-                    grown.push_back({evaluate(std::move(child), 0), p, candidates[c], si});
+                    complete(child);
+                    if (child.value > best_.value) {
+                        best_ = child;
+                    }
+                    grown.push_back({child.value, p, candidates[c], si});
                 }
             }
             std::stable_sort(grown.begin(), grown.end(),
@@ -465,7 +472,8 @@ private:
         if (fitLists_.size() >= kMaxFitLists) {
             return -1;
         }
-        fitLists_.push_back(buildFitList(w, h, d));
+        fitLists_.emplace_back();
+        buildFitList(w, h, d, fitLists_.back());
         fitKeys_[slot] = key;
         fitSlots_[slot] = int(fitLists_.size() - 1);
         return fitSlots_[slot];
@@ -475,12 +483,13 @@ private:
         if (s.fitList >= 0) {
             return fitLists_[size_t(s.fitList)];
         }
-        scratchFits_ = buildFitList(s.x1 - s.x0, s.y1 - s.y0, s.z1 - s.z0);
+        buildFitList(s.x1 - s.x0, s.y1 - s.y0, s.z1 - s.z0, scratchFits_);
         return scratchFits_;
     }
 
-    FitList buildFitList(Length w, Length h, Length d) const {
-        FitList list;
+    // Fills `list`, keeping its buffer: the scratch list is rebuilt often.
+    void buildFitList(Length w, Length h, Length d, FitList& list) const {
+        list.blocks.clear();
         const int64_t room = w * h * d;
         size_t i = 0;
         if (volumeIsValue_) { // sorted by volume: skip the blocks larger than the room
@@ -496,7 +505,6 @@ private:
             }
         }
         list.resumeAt = i;
-        return list;
     }
 
     bool available(const State& state, const BlockKey& k) const {
@@ -601,13 +609,25 @@ private:
     // The smallest extent along each axis of any box still to load in this
     // group or a later one, in the ways it may stand: a strip thinner than
     // that, beside, above or in front of a block, stays empty.
+    // Asked at every greedy step, mostly for the same types as the step
+    // before: the last answer is kept.
     Extents thinnestExtents(const State& state) {
+        const bool fewTypes = items_.size() <= 64;
+        uint64_t types = 0;
+        if (fewTypes) {
+            for (size_t i = 0; i < items_.size(); ++i) {
+                if (state.remaining[i] > 0 && items_[i].group >= state.group) {
+                    types |= uint64_t(1) << i;
+                }
+            }
+            if (types == lastTypes_ && lastThinnest_.reach >= 0) {
+                return lastThinnest_;
+            }
+        }
         const Length none = std::numeric_limits<Length>::max();
         Extents thinnest{none, none, none};
-        uint64_t types = 0;
         for (size_t i = 0; i < items_.size(); ++i) {
             if (state.remaining[i] > 0 && items_[i].group >= state.group) {
-                types |= i < 64 ? uint64_t(1) << i : 0;
                 for (const Orientation& o : orientations_[i]) {
                     thinnest.across = std::min(thinnest.across, o.across);
                     thinnest.up = std::min(thinnest.up, o.up);
@@ -615,7 +635,11 @@ private:
                 }
             }
         }
-        thinnest.reach = items_.size() <= 64 ? reachFor(types) : 0;
+        thinnest.reach = fewTypes ? reachFor(types) : 0;
+        if (fewTypes) {
+            lastTypes_ = types;
+            lastThinnest_ = thinnest;
+        }
         return thinnest;
     }
 
@@ -862,6 +886,9 @@ private:
     int lookahead_ = 1;
     static constexpr int lookaheadWidth_ = 3;
     State best_;
+    State scratchChild_;
+    uint64_t lastTypes_ = 0;
+    Extents lastThinnest_{0, 0, 0, -1};
 };
 
 } // namespace
