@@ -214,21 +214,24 @@ public:
         complete(greedy);
         best_ = greedy;
 
-        // First a beam search, twice as wide on each pass, for each way to
-        // fill a container in turn (see beamPass).
+        // First a beam search, twice as wide on each pass, filling spaces
+        // bottom up before across, against the nearer side wall or from the
+        // left in turn (see beamPass). The other two ways gain little there
+        // and take effort from the wider beams.
         {
-            int width[kVariants] = {2, 2, 2, 2};
-            bool exhausted[kVariants] = {};
+            constexpr int kBeamVariants = 2;
+            int width[kBeamVariants] = {2, 2};
+            bool exhausted[kBeamVariants] = {};
             for (int round = 0;
                  !finished() &&
                  !std::all_of(std::begin(exhausted), std::end(exhausted), [](bool e) { return e; });
                  ++round) {
-                const int variant = round % kVariants;
+                const int variant = round % kBeamVariants;
                 if (exhausted[variant]) {
                     continue;
                 }
-                acrossFirst_ = (variant & 1) != 0;
-                fromLeft_ = (variant & 2) != 0;
+                acrossFirst_ = false;
+                fromLeft_ = variant == 1;
                 exhausted[variant] = !beamPass(start, width[variant]) || width[variant] > kWidest;
                 width[variant] *= 2;
             }
