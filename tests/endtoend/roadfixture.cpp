@@ -1,0 +1,171 @@
+#include "roadfixture.h"
+
+#include "platform/dialogs/filedialog.h"
+#include "platform/grid/datagriddelegate.h"
+#include "services/cfunction.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The geocoding answers of the day: the company and the customers' cities.
+const struct {
+    const char* search;
+    const char* json;
+} kPlaces[] = {
+    {"Italia, Bologna, Via Stalingrado 12", R"([{"lat":"44.5135","lon":"11.3621"}])"},
+    {"IT, Modena, Via Emilia Est 10", R"([{"lat":"44.6434","lon":"10.9353"}])"},
+    {"IT, Modena", R"([{"lat":"44.6471","lon":"10.9252"}])"},
+    {"IT, Parma, Via Mazzini 3", R"([{"lat":"44.8009","lon":"10.3287"}])"},
+    {"IT, Parma", R"([{"lat":"44.8015","lon":"10.3279"}])"},
+    {"IT, Ferrara, Corso Giovecca 5", R"([{"lat":"44.8374","lon":"11.6231"}])"},
+    {"IT, Ferrara", R"([{"lat":"44.8381","lon":"11.6198"}])"},
+    {"IT, Ravenna, Via Cavour 8", R"([{"lat":"44.4167","lon":"12.1967"}])"},
+    {"IT, Ravenna", R"([{"lat":"44.4184","lon":"12.2035"}])"},
+};
+
+} // namespace
+
+void Road::SetUp() {
+    ASSERT_TRUE(m_files.isValid());
+    CustomersWindow::SetUp();
+    if (HasFatalFailure())
+        return;
+    // The map site is served by the same local server as the geocoding.
+    web::setRouteBase(server.base());
+    for (const auto& place : kPlaces)
+        replies[QString::fromUtf8(place.search)] = json(place.json);
+    // A planner answers Yes to questions; every dialog is still recorded.
+    m_planner = std::make_unique<ScopedTaskDialogAnswerer>([this](const TaskDialog::Message& m) {
+        dialogs.shown.append(m);
+        return (m.commonButtons & TaskDialog::YesButton) ? int(TaskDialog::YesButton)
+                                                         : int(TaskDialog::OkButton);
+    });
+    FileDialog::setAnswerer([this](const FileDialog::Request&) { return nextFile; });
+    // One second of search per run keeps the day short.
+    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
+    QDir(shotsFolder()).removeRecursively();
+    QDir().mkpath(shotsFolder());
+    window->resize(1440, 900);
+    window->show();
+    QTest::qWait(50);
+}
+
+void Road::prepare() {
+    // The program binds its packing engine from its own folder.
+    ASSERT_TRUE(
+        QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/libBrimloLoad.so"),
+                    path(QStringLiteral("program/libBrimloLoad.so"))));
+}
+
+void Road::TearDown() {
+    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
+    FileDialog::setAnswerer(nullptr);
+    m_planner.reset();
+    CustomersWindow::TearDown();
+}
+
+QString Road::shotsFolder() const {
+    return QStringLiteral(BRIMLO_SHOTS_FOLDER);
+}
+
+void Road::shoot(QWidget* widget, const QString& name) {
+    ASSERT_NE(widget, nullptr) << name.toStdString();
+    QTest::qWait(30);
+    const QString file =
+        shotsFolder() +
+        QStringLiteral("/%1-%2.png").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name);
+    EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+}
+
+void Road::clickBarButton(QWidget* bar, const char* name) {
+    auto* button = bar->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isVisible()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(20);
+}
+
+void Road::clickCellButton(DataGrid* grid, int row, int column) {
+    clickCell(grid, row, column);
+    QTableView* view = grid->view();
+    const QRect cell = view->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      DataGridDelegate::buttonRect(cell).center());
+    QTest::qWait(20);
+}
+
+void Road::onNextModal(const std::function<void(QWidget*)>& inDialog) {
+    QTimer::singleShot(0, [inDialog] {
+        QWidget* modal = nullptr;
+        if (!QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
+                             10000)) {
+            ADD_FAILURE() << "no modal window opened";
+            return;
+        }
+        inDialog(modal);
+        if (modal->isVisible())
+            modal->close();
+    });
+}
+
+QStringList Road::resultOnView() {
+    QStringList lines;
+    DataGrid* containers = window->gridOptimCont;
+    DataGrid* pallets = window->gridOptim;
+    for (int c = 0; c < containers->rowCountShown(); ++c) {
+        clickCell(containers, c, 2);
+        const QString container =
+            containers->cellText(c, 2) + QLatin1Char('#') + containers->cellValue(c, 3).toString();
+        for (int p = 0; p < pallets->rowCountShown(); ++p)
+            lines << container + QLatin1Char(' ') + pallets->cellText(p, 4) +
+                         QStringLiteral(" x=%1 y=%2 z=%3")
+                             .arg(pallets->cellValue(p, 5).toInt())
+                             .arg(pallets->cellValue(p, 6).toInt())
+                             .arg(pallets->cellValue(p, 7).toInt());
+    }
+    lines.sort();
+    return lines;
+}
+
+QStringList Road::enginePlacements() {
+    jet::Connection boxData(bMain::oFunction->GetStringConnection(bMain::sDbBoxData));
+    QStringList lines;
+    // The grids show the length as Y and the height as Z; the engine keeps
+    // the height in PosY and the length in PosZ.
+    for (auto rs = boxData.Execute(QStringLiteral("select * from LoadTable")); !rs->EOF_();
+         rs->MoveNext()) {
+        auto field = [&](const char* name) {
+            return rs->Fields(QString::fromLatin1(name)).Value();
+        };
+        lines << field("ContainerName").toString() + QLatin1Char('#') +
+                     field("ContainerNum").toString() + QLatin1Char(' ') +
+                     field("BoxName").toString() +
+                     QStringLiteral(" x=%1 y=%2 z=%3")
+                         .arg(field("PosX").toInt())
+                         .arg(field("PosZ").toInt())
+                         .arg(field("PosY").toInt());
+    }
+    lines.sort();
+    return lines;
+}
+
+double Road::resultRunNumber() {
+    auto rs =
+        bMain::cnTemp->Execute(QStringLiteral("select max(MG07_COUNTER) from MG07_OPTIM_CONT"));
+    return rs->EOF_() ? 0 : rs->Fields(0).Value().toDouble();
+}
+
+QStringList Road::mainTextsSince(int first) const {
+    QStringList texts;
+    for (int i = first; i < dialogs.shown.size(); ++i)
+        texts << dialogs.shown[i].mainInstruction;
+    return texts;
+}
