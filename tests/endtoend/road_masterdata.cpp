@@ -5,6 +5,9 @@
 
 #include "warehouse/warehousecolumns.h"
 
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -54,6 +57,18 @@ void Road::addMasterData() {
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("select AN05_LAT from AN05_AZIENDE"), true).toDouble(),
                      44.5135);
     EXPECT_EQ(window->txtDestLng->text(), QStringLiteral("11,3621"));
+    // The logo the printouts carry.
+    QImage logo(250, 60, QImage::Format_RGB32);
+    logo.fill(QColor(30, 70, 140));
+    QPainter painter(&logo);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold));
+    painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("Brimlo Trasporti"));
+    painter.end();
+    nextFile = dayFile(QStringLiteral("logo.bmp"));
+    ASSERT_TRUE(logo.save(nextFile));
+    QTest::mouseClick(window->cmdLogoAzienda, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(bMain::sPathDati + QStringLiteral("_LOGO_AZIENDA.bmp")));
     QTest::qWait(500); // the map page loads
     shoot(window, QStringLiteral("company-card"));
 
@@ -114,6 +129,7 @@ void Road::addMasterData() {
                       .toDouble(),
                   10);
     }
+    scrollHome(customers);
     shoot(window, QStringLiteral("customers"));
     execute(QStringLiteral("ID_DESTINAZIONI"));
     EXPECT_EQ(window->gridProvince->rowCountShown(), 4);
@@ -147,5 +163,6 @@ void Road::addMasterData() {
                   3)
             << c.code;
     EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+    scrollHome(pallets);
     shoot(window, QStringLiteral("pallets"));
 }

@@ -45,6 +45,7 @@ void Road::optimise() {
     }
     EXPECT_EQ(stops, (std::set<int>{1, 2, 3, 4}));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+    scrollHome(window->gridPallet);
     shoot(window, QStringLiteral("pallets-route"));
 
     // Containers only, then with the containers' costs.

@@ -12,6 +12,8 @@ TEST_F(Road, APlannersDayFromMasterDataToARestart) {
     } steps[] = {
         {"master data", &Road::addMasterData},
         {"optimisations", &Road::optimise},
+        {"load plan in 3D", &Road::loadPlanIn3D},
+        {"load list, statistics and export", &Road::printListsAndExport},
         {"backup, restore and saved result", &Road::saveBackUpRestoreAndReopen},
         {"import", &Road::importData},
         {"restart", &Road::restartOnTheSameFolder},

@@ -2,14 +2,19 @@
 
 #include "platform/dialogs/filedialog.h"
 #include "platform/grid/datagriddelegate.h"
+#include "platform/report/reportpreview.h"
 #include "services/cfunction.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -42,6 +47,13 @@ void Road::SetUp() {
     web::setRouteBase(server.base());
     for (const auto& place : kPlaces)
         replies[QString::fromUtf8(place.search)] = json(place.json);
+    // The company map page, as the map site would answer it.
+    LocalWebServer::Reply map;
+    map.contentType = "text/html; charset=utf-8";
+    map.body = "<html><body style=\"background:#dfe9d8;font:16px sans-serif\"><p>Mappa: "
+               "Brimlo Trasporti, 44.5135 11.3621</p></body></html>";
+    replies[QStringLiteral("maps/mappa-azienda.php?LAT=44.5135&LNG=11.3621&RGS=Brimlo Trasporti")] =
+        map;
     // A planner answers Yes to questions; every dialog is still recorded.
     m_planner = std::make_unique<ScopedTaskDialogAnswerer>([this](const TaskDialog::Message& m) {
         dialogs.shown.append(m);
@@ -76,13 +88,40 @@ QString Road::shotsFolder() const {
     return QStringLiteral(BRIMLO_SHOTS_FOLDER);
 }
 
+QString Road::nextShotPath(const QString& name, const QString& extension) {
+    return shotsFolder() +
+           QStringLiteral("/%1-%2.%3").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name, extension);
+}
+
 void Road::shoot(QWidget* widget, const QString& name) {
     ASSERT_NE(widget, nullptr) << name.toStdString();
     QTest::qWait(30);
-    const QString file =
-        shotsFolder() +
-        QStringLiteral("/%1-%2.png").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name);
+    const QString file = nextShotPath(name, QStringLiteral("png"));
     EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+}
+
+PdfContent Road::savePdf(QWidget* preview, const QString& name) {
+    auto* control = preview->findChild<ReportPreview*>();
+    if (!control) {
+        ADD_FAILURE() << "no preview in " << name.toStdString();
+        return {};
+    }
+    QAction* save = nullptr;
+    for (QAction* action : control->toolBar()->actions())
+        if (action->text() == QLatin1String("Salva PDF..."))
+            save = action;
+    if (!save) {
+        ADD_FAILURE() << "no PDF command in " << name.toStdString();
+        return {};
+    }
+    const QString pdf = nextShotPath(name, QStringLiteral("pdf"));
+    nextFile = pdf;
+    QTest::mouseClick(control->toolBar()->widgetForAction(save), Qt::LeftButton);
+    const PdfContent content = readPdf(pdf);
+    for (int page = 0; page < content.pageCount(); ++page)
+        EXPECT_TRUE(renderPdfPage(pdf, page, 60)
+                        .save(pdf.chopped(4) + QStringLiteral("-page%1.png").arg(page + 1)));
+    return content;
 }
 
 void Road::clickBarButton(QWidget* bar, const char* name) {
@@ -91,6 +130,10 @@ void Road::clickBarButton(QWidget* bar, const char* name) {
     ASSERT_TRUE(button->isVisible()) << name;
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::qWait(20);
+}
+
+void Road::scrollHome(DataGrid* grid) {
+    grid->view()->horizontalScrollBar()->setValue(0);
 }
 
 void Road::clickCellButton(DataGrid* grid, int row, int column) {
@@ -102,18 +145,30 @@ void Road::clickCellButton(DataGrid* grid, int row, int column) {
     QTest::qWait(20);
 }
 
-void Road::onNextModal(const std::function<void(QWidget*)>& inDialog) {
-    QTimer::singleShot(0, [inDialog] {
-        QWidget* modal = nullptr;
-        if (!QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; },
-                             10000)) {
-            ADD_FAILURE() << "no modal window opened";
+void Road::onNextModal(const std::function<void(QWidget*)>& inDialog, const char* className) {
+    // Polled rather than waited for: the command may let events through
+    // before its window opens, and a wait here would hold the command up.
+    auto* poll = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, inDialog, className] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool opened = modal && (!className || modal->inherits(className));
+        if (!opened && clock->elapsed() < 60000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete clock;
+        if (!opened) {
+            ADD_FAILURE() << "no modal window " << (className ? className : "") << " opened";
             return;
         }
         inDialog(modal);
         if (modal->isVisible())
             modal->close();
     });
+    poll->start();
 }
 
 QStringList Road::resultOnView() {

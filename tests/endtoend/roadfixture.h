@@ -8,6 +8,7 @@
 
 #include "customerswindow.h"
 #include "navbar/navbar.h"
+#include "support/pdfreader.h"
 
 #include <QTemporaryDir>
 
@@ -22,6 +23,8 @@ public:
     // The steps of the day, in their order.
     void addMasterData();
     void optimise();
+    void loadPlanIn3D();
+    void printListsAndExport();
     void saveBackUpRestoreAndReopen();
     void importData();
     void restartOnTheSameFolder();
@@ -36,8 +39,12 @@ protected:
     // Saves a picture of the widget as "NN-name.png" in the pictures folder.
     void shoot(QWidget* widget, const QString& name);
     QString shotsFolder() const;
+    // The pictures folder's path for the next picture or file.
+    QString nextShotPath(const QString& name, const QString& extension);
     // Clicks the bar button with the object name (the bar must be on view).
     void clickBarButton(QWidget* bar, const char* name);
+    // Scrolls the grid back to its first column, as before a look at it.
+    static void scrollHome(DataGrid* grid);
     // Clicks the button drawn in a grid's button cell of the current row.
     void clickCellButton(DataGrid* grid, int row, int column);
     // Leaves the current row for another, so the grid stores the row.
@@ -46,9 +53,14 @@ protected:
     QString dayFile(const QString& name) const { return m_files.filePath(name); }
     // The answer the next file dialog gets.
     QString nextFile;
-    // Runs `inDialog` on the modal window the next command opens, then
-    // closes it if it is still open.
-    void onNextModal(const std::function<void(QWidget*)>& inDialog);
+    // Runs `inDialog` on the modal window of the class the next command
+    // opens (any class when null), then closes it if it is still open.
+    void onNextModal(const std::function<void(QWidget*)>& inDialog,
+                     const char* className = nullptr);
+    // Saves the print preview's document through its "Salva PDF..." command
+    // as "NN-name.pdf" in the pictures folder, with a picture of each page,
+    // and reads it back.
+    PdfContent savePdf(QWidget* preview, const QString& name);
     // What the result grids show, one line per placed pallet: container
     // name, number, code and position as the planner reads them.
     QStringList resultOnView();
