@@ -119,6 +119,9 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     if (DropDownGrid* dropDown = column->dropDown()) {
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
+        // A typed text is the cell's value, in the list or not; the list
+        // shows another table's rows and never takes new ones.
+        combo->setInsertPolicy(QComboBox::NoInsert);
         auto* list = new QTableView(combo);
         list->verticalHeader()->hide();
         list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -373,6 +373,31 @@ TEST_F(GridFixture, DropDownOffersTheRowsOfAnotherRecordset) {
     grid->setDataSource(nullptr);
 }
 
+TEST_F(GridFixture, ATextTypedIntoADropDownCellIsStoredEvenWhenTheListLacksIt) {
+    jet::Recordset sides;
+    sides.Open(QStringLiteral("select * from [MG05_OPENSIDES] order by MG05_SIDE"), connection);
+    DropDownGrid dropDown;
+    dropDown.setDataSource(&sides);
+    dropDown.setColumns({QStringLiteral("MG05_DESCRIPTION"), QStringLiteral("MG05_SIDE")});
+    dropDown.setListField(QStringLiteral("MG05_DESCRIPTION"));
+    grid->column(kName)->setDropDown(&dropDown);
+
+    for (const QString typed : {QStringLiteral("Larghezza"), QStringLiteral("Cassa mobile")}) {
+        clickCell(1, kName);
+        grid->view()->edit(grid->model()->index(1, kName));
+        auto* editor = grid->view()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+        EXPECT_EQ(rs->Fields(QStringLiteral("MG01_NAME")).Value().toString(), typed);
+        EXPECT_EQ(sides.RecordCount(), 2) << "the list itself is left as it was";
+    }
+    grid->setDataSource(nullptr);
+}
+
 TEST_F(GridFixture, HtmlExportWritesTheShownRowsAndReplacesTheFile) {
     rs->MoveFirst();
     rs->Fields(QStringLiteral("MG01_NAME")).setValue(QStringLiteral("A <&> B"));
