@@ -686,8 +686,10 @@ private:
         // Scratch buffers keep their capacity from one placement to the next.
         std::vector<Space>& kept = scratchKept_;
         std::vector<Space>& pieces = scratchPieces_;
+        std::vector<Space>& tops = scratchTops_;
         kept.clear();
         pieces.clear();
+        tops.clear();
         for (const Space& s : state.spaces) {
             const bool overlaps = s.x0 < cut.x1 && cut.x0 < s.x1 && s.y0 < cut.y1 &&
                                   cut.y0 < s.y1 && s.z0 < cut.z1 && cut.z0 < s.z1;
@@ -720,14 +722,19 @@ private:
                             std::min(s.z1, real.z1),
                             -1};
                 if (above.x0 < above.x1 && above.z0 < above.z1) {
-                    pieces.push_back(above);
+                    tops.push_back(above);
                 }
             }
         }
         for (const Space& p : pieces) {
             addSpace(state, kept, p);
         }
-        joinFloors(state, kept, real);
+        // The block's top first joins its neighbours: a top too small for any
+        // box alone may still carry one together with them.
+        joinFloors(state, kept, tops);
+        for (const Space& p : tops) {
+            addSpace(state, kept, p);
+        }
         state.spaces.swap(kept);
     }
 
@@ -736,20 +743,15 @@ private:
     // the cuboid spanning both along one axis over their common stretch of the
     // other, empty and fully supported. Without it a block could never rest
     // on two blocks of equal height.
-    void joinFloors(const State& state, std::vector<Space>& spaces, const Space& block) {
-        const Length level = block.y1;
+    void joinFloors(const State& state, std::vector<Space>& spaces,
+                    const std::vector<Space>& tops) {
         std::vector<Space>& joined = scratchJoined_;
         joined.clear();
-        for (size_t i = 0; i < spaces.size(); ++i) {
-            const Space& p = spaces[i];
-            // Only the floors on the new block's top are new.
-            if (p.y0 != level || p.x1 <= block.x0 || block.x1 <= p.x0 || p.z1 <= block.z0 ||
-                block.z1 <= p.z0) {
-                continue;
-            }
+        for (const Space& p : tops) {
+            const Length level = p.y0;
             for (size_t j = 0; j < spaces.size(); ++j) {
                 const Space& q = spaces[j];
-                if (j == i || q.y0 != level) {
+                if (q.y0 != level) {
                     continue;
                 }
                 const Length y1 = std::min(p.y1, q.y1);
@@ -863,7 +865,7 @@ private:
     static constexpr size_t kMaxReachTables = 4096;
     std::vector<Block> blocks_;
     std::vector<BlockKey> keys_;
-    std::vector<Space> scratchKept_, scratchPieces_, scratchJoined_;
+    std::vector<Space> scratchKept_, scratchPieces_, scratchJoined_, scratchTops_;
     static constexpr int kFitTableBits = 17; // twice kMaxFitLists and more
     static constexpr size_t kFitTableSize = size_t(1) << kFitTableBits;
     std::vector<uint64_t> fitKeys_ = std::vector<uint64_t>(kFitTableSize, 0);

@@ -101,6 +101,23 @@ TEST(LoadPlanner, OutcomesOfSmallLoads) {
     }
 }
 
+// Two boxes of equal height but different types stand side by side; a box
+// of a later delivery, as wide as both, fits only on their joint top.
+TEST(LoadPlanner, ABoxRestsAcrossTwoOfEqualHeight) {
+    LoadRequest request;
+    request.containers.push_back({1, "Narrow", 200, 100, 200, 1, 0, LoadSide::EndFromLeft, 0});
+    request.boxes.push_back({1, "A", 100, 100, 100, kUpright, 1, 1, 0, 0});
+    request.boxes.push_back({2, "B", 100, 100, 100, kUpright, 1, 1, 0, 0});
+    request.boxes.push_back({3, "Wide", 200, 100, 100, kUpright, 1, 1, 0, 1});
+    const LoadPlan plan = planLoad(request, {200000, 1.0, 60.0});
+    ASSERT_EQ(plan.placements.size(), 3u);
+    EXPECT_TRUE(plan.outcome.everythingLoaded);
+    const Placement& wide = plan.placements.back();
+    EXPECT_EQ(wide.boxType, 2);
+    EXPECT_EQ(wide.y, 100);
+    EXPECT_EQ(wide.width, 200);
+}
+
 TEST(LoadPlanner, UprightBoxesKeepTheirHeight) {
     // 300 x 200 x 100 boxes in a 600 x 600 x 300 room: lying down the room
     // takes 18 of them, upright only 6 per floor with 3 floors.
