@@ -11,8 +11,8 @@
 #include "startup/bmain.h"
 #include "warehouse/articlepallet.h"
 #include "warehouse/freecode.h"
-#include "warehouse/piecescalculator.h"
-#include "warehouse/piecesexchange.h"
+#include "warehouse/calculatorhandover.h"
+#include "warehouse/calculatorexchange.h"
 #include "warehouse/warehousecommon.h"
 
 using WarehouseCommon::Move;

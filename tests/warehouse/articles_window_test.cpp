@@ -2,7 +2,7 @@
 // of an article's pallet into the warehouse.
 #include "warehousewindow.h"
 
-#include "pieces/fcalcolapezzi.h"
+#include "calculator/fcalcolapezzi.h"
 #include "warehouse/warehousecolumns.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "warehousefixture.h"
 
 #include "warehouse/containerexchange.h"
-#include "warehouse/piecesexchange.h"
+#include "warehouse/calculatorexchange.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "support/datafolder.h"
 
 #include "optimisation/coptimize.h"
-#include "pieces/fcalcolapezzi.h"
+#include "calculator/fcalcolapezzi.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"

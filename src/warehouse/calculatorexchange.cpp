@@ -1,4 +1,4 @@
-#include "warehouse/piecesexchange.h"
+#include "warehouse/calculatorexchange.h"
 
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"

@@ -4,7 +4,7 @@
 // every position, and from an empty cycle that gets its seed row.
 #include "windowfixture.h"
 
-#include "pieces/piececolours.h"
+#include "calculator/layercolours.h"
 
 namespace {
 

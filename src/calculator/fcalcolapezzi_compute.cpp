@@ -2,11 +2,11 @@
 // the only container and the article as a box offered 9999 times, all in
 // tenths of a millimetre; every placement the engine writes back becomes one
 // piece of the preview, and their number is the count.
-#include "pieces/fcalcolapezzi.h"
+#include "calculator/fcalcolapezzi.h"
 
 #include "optimisation/coptimize.h"
-#include "pieces/piececolours.h"
-#include "pieces/piecesrequest.h"
+#include "calculator/layercolours.h"
+#include "calculator/countrequest.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "render3d/draw3d.h"

@@ -2,7 +2,7 @@
 // it, shown modally over the main window, and the fields it gives back.
 #pragma once
 
-#include "warehouse/piecesexchange.h"
+#include "warehouse/calculatorexchange.h"
 
 class QWidget;
 

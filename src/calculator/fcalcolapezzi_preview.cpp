@@ -1,9 +1,9 @@
 // fCalcolaPezzi: the pallet preview — the empty pallet of the entered size,
 // the four step buttons, the wheel zoom and the buttons' state around a
 // computation.
-#include "pieces/fcalcolapezzi.h"
+#include "calculator/fcalcolapezzi.h"
 
-#include "pieces/piecesrequest.h"
+#include "calculator/countrequest.h"
 #include "render3d/draw3d.h"
 #include "services/procedure.h"
 

@@ -1,5 +1,5 @@
 // The default-colour cycle walked in memory.
-#include "pieces/piececolours.h"
+#include "calculator/layercolours.h"
 
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"

@@ -1,10 +1,10 @@
 // fCalcolaPezzi: the window itself — its controls, the one instance, the
 // usable space, the focus chain, saving and closing. The computation and the
 // preview live in fcalcolapezzi_compute.cpp and fcalcolapezzi_preview.cpp.
-#include "pieces/fcalcolapezzi.h"
+#include "calculator/fcalcolapezzi.h"
 
 #include "mainwindow/fhelp.h"
-#include "pieces/piecesrequest.h"
+#include "calculator/countrequest.h"
 #include "platform/commandbars/glyphicon.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"

@@ -1,7 +1,7 @@
 // The calculator's request apart from the window: typed sizes, the usable
 // height, the checks in their order, the exchange rows in tenths and what
 // each engine answer means.
-#include "pieces/piecesrequest.h"
+#include "calculator/countrequest.h"
 #include "services/qstringprint.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The pieces calculator's request and the meaning of the engine's answer.
-#include "pieces/piecesrequest.h"
+#include "calculator/countrequest.h"
 
 #include "services/numbertext.h"
 

@@ -1,6 +1,6 @@
-#include "warehouse/piecescalculator.h"
+#include "warehouse/calculatorhandover.h"
 
-#include "pieces/fcalcolapezzi.h"
+#include "calculator/fcalcolapezzi.h"
 
 #include <QLabel>
 #include <QLineEdit>

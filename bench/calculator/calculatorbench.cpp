@@ -6,13 +6,13 @@
 // stepping at the end of the load, and turning the whole load.
 //
 // Run under Xvfb from the build's bin folder (the engine lies beside it):
-//   xvfb-run -a -s "-screen 0 1600x1000x24" ./pieces_bench [--screenshot out.png]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" ./calculator_bench [--screenshot out.png]
 // With --screenshot it computes one article, saves the window with its
 // pallet, then the same after stepping back to piece 10 (out-step.png), then
 // an article larger than the pallet (out-nofit.png).
 #include "installer.h"
 #include "optimisation/coptimize.h"
-#include "pieces/fcalcolapezzi.h"
+#include "calculator/fcalcolapezzi.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "render3d/draw3d.h"
