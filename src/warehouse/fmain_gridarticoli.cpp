@@ -61,13 +61,7 @@ void fMain::gridArticoli_FormatText(int ColIndex, QVariant* Value) {
     Procedure proc(QStringLiteral("fMain.gridArticoli_FormatText"));
     proc.run([&] {
         proc.at(1000);
-        if (ColIndex != Col::Rotazione || Value->isNull())
-            return;
-        const QString v = Value->toString();
-        if (v == QLatin1String("0"))
-            *Value = QStringLiteral("Tutte");
-        else if (v == QLatin1String("1"))
-            *Value = QStringLiteral("Verticale");
+        WarehouseCommon::rotationText(ColIndex, Col::Rotazione, Value);
     });
 }
 

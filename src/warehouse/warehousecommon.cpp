@@ -96,6 +96,16 @@ void hint(fMain& w, const QString& text) {
             pane->setText(text);
 }
 
+void rotationText(int column, int rotationColumn, QVariant* value) {
+    if (column != rotationColumn || value->isNull())
+        return;
+    const QString v = value->toString();
+    if (v == QLatin1String("0"))
+        *value = QStringLiteral("Tutte");
+    else if (v == QLatin1String("1"))
+        *value = QStringLiteral("Verticale");
+}
+
 bool hasCurrentRow(const std::shared_ptr<jet::Recordset>& recordset) {
     return recordset && recordset->State() == jet::adStateOpen && !recordset->BOF() &&
            !recordset->EOF_();

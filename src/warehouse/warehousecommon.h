@@ -55,6 +55,10 @@ void answerDataError(fMain& w, long dataError, int* response, const QString& dup
 // Writes a hint into pane 0 of the status bar.
 void hint(fMain& w, const QString& text);
 
+// The rotation column's text: "Tutte" for 0, "Verticale" for 1, anything
+// else as stored.
+void rotationText(int column, int rotationColumn, QVariant* value);
+
 // The filter-change protocol of a warehouse grid: a coded column's filter
 // text is emptied and nothing filters; otherwise the recordset takes the
 // filter of the grid's filter bar and typing goes on in the same cell.
