@@ -45,24 +45,8 @@ void keepOnRow(jet::Recordset* recordset) {
 void move(jet::Recordset* recordset, Move where, const QString& routine) {
     Procedure proc(routine);
     proc.run([&] {
-        proc.at(1000);
-        if (!recordset || (recordset->BOF() && recordset->EOF_()))
-            return;
         proc.at(1005);
-        switch (where) {
-        case Move::First:
-            recordset->MoveFirst();
-            break;
-        case Move::Previous:
-            recordset->MovePrevious();
-            break;
-        case Move::Next:
-            recordset->MoveNext();
-            break;
-        case Move::Last:
-            recordset->MoveLast();
-            break;
-        }
+        RecordsetMoves::moveIfRows(recordset, where);
     });
 }
 

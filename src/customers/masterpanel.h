@@ -4,6 +4,8 @@
 // filter bars, rows added with their key, and the panels' notices.
 #pragma once
 
+#include "services/recordsetmove.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -24,7 +26,7 @@ namespace MasterPanel {
 // Failures are ignored: the code that moved never sees one.
 void keepOnRow(jet::Recordset* recordset);
 
-enum class Move { First, Previous, Next, Last };
+using Move = RecordsetMove;
 // A move of the bar; nothing when the recordset shows no row.
 void move(jet::Recordset* recordset, Move where, const QString& routine);
 // Deletes the current row at once, without a question; nothing at EOF.

@@ -116,22 +116,7 @@ bool hasCurrentRow(const std::shared_ptr<jet::Recordset>& recordset) {
 namespace WarehouseCommon {
 
 void moveIfRows(const std::shared_ptr<jet::Recordset>& recordset, Move move) {
-    if (!recordset || (recordset->BOF() && recordset->EOF_()))
-        return;
-    switch (move) {
-    case Move::First:
-        recordset->MoveFirst();
-        break;
-    case Move::Previous:
-        recordset->MovePrevious();
-        break;
-    case Move::Next:
-        recordset->MoveNext();
-        break;
-    case Move::Last:
-        recordset->MoveLast();
-        break;
-    }
+    RecordsetMoves::moveIfRows(recordset.get(), move);
 }
 
 void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset) {

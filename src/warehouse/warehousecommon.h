@@ -4,6 +4,8 @@
 // of negative sizes, the status hint.
 #pragma once
 
+#include "services/recordsetmove.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -74,7 +76,7 @@ namespace WarehouseCommon {
 
 // The moves of a navigation bar: only when the recordset holds rows (its
 // move handler brings a step past either end back).
-enum class Move { First, Previous, Next, Last };
+using Move = RecordsetMove;
 void moveIfRows(const std::shared_ptr<jet::Recordset>& recordset, Move move);
 
 // The "No Filtro" command: every filter text of the grid emptied, then the
