@@ -12,6 +12,7 @@
 #include "startup/leadingnumber.h"
 #include "startup/startupfiles.h"
 #include "startup/startupwarning.h"
+#include "startup/windowsettings.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -33,21 +34,16 @@ const cSetting::GridFile cSetting::kGridFiles[9] = {
 
 namespace {
 
+using WindowSettings::registryAt;
+using WindowSettings::setPlacement;
+using WindowSettings::stateOf;
+using WindowSettings::writeNumber;
+
 constexpr int kDefaultWindowState = 2;
 constexpr int kDefaultColorCurrVal = 0xA0A0FF;
 constexpr short kDefaultColorCurrPos = 10;
 // Progress shown after each of the first eight grid files.
 constexpr int kGridProgress[8] = {38, 40, 41, 42, 44, 45, 48, 50};
-
-cRegistry& registryAt(const QWidget* frm) {
-    if (!bMain::oRegistry)
-        throw AppError(QStringLiteral("Object variable or With block variable not set"));
-    cRegistry& reg = *bMain::oRegistry;
-    reg.setClassKey(cRegistry::HKEY_CURRENT_USER);
-    reg.setSectionKey(cSetting::SectionKey(frm));
-    reg.setValueType(cRegistry::REG_SZ);
-    return reg;
-}
 
 // Where the settings are kept, for messages that name the file.
 QString storeFile() {
@@ -115,33 +111,6 @@ private:
     QStringList m_wrong;
     int m_firstLine = 0;
 };
-
-void writeNumber(cRegistry& reg, const char* name, qint64 value) {
-    reg.setValueKey(QString::fromLatin1(name));
-    reg.setValue(QString::number(value));
-}
-
-int stateOf(const QWidget* frm) {
-    const Qt::WindowStates s = frm->windowState();
-    if (s & Qt::WindowMinimized)
-        return 1;
-    return (s & Qt::WindowMaximized) ? 2 : 0;
-}
-
-// Sets a window's normal placement. A hidden window that is to open
-// maximised keeps the placement as the one it returns to when restored.
-void setPlacement(QWidget* frm, const QRect& outer) {
-    const Qt::WindowStates state = frm->windowState();
-    const bool hiddenAndNotNormal =
-        !frm->isVisible() && (state & (Qt::WindowMaximized | Qt::WindowMinimized));
-    if (hiddenAndNotNormal)
-        frm->setWindowState(Qt::WindowNoState);
-    const QSize frame = frm->frameGeometry().size() - frm->geometry().size();
-    frm->move(outer.topLeft());
-    frm->resize(outer.size() - frame);
-    if (hiddenAndNotNormal)
-        frm->setWindowState(state);
-}
 
 QRect placementOf(const QWidget* frm) {
     return frm->isWindow() ? frm->frameGeometry() : frm->geometry();

@@ -8,6 +8,7 @@
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
+#include "startup/windowsettings.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,20 +17,10 @@
 
 namespace {
 
-cRegistry& registryAt(const QWidget* frm) {
-    if (!bMain::oRegistry)
-        throw AppError(QStringLiteral("Object variable or With block variable not set"));
-    cRegistry& reg = *bMain::oRegistry;
-    reg.setClassKey(cRegistry::HKEY_CURRENT_USER);
-    reg.setSectionKey(cSetting::SectionKey(frm));
-    reg.setValueType(cRegistry::REG_SZ);
-    return reg;
-}
-
-void write(cRegistry& reg, const char* name, qint64 value) {
-    reg.setValueKey(QString::fromLatin1(name));
-    reg.setValue(QString::number(value));
-}
+using WindowSettings::registryAt;
+using WindowSettings::setPlacement;
+using WindowSettings::stateOf;
+using WindowSettings::writeNumber;
 
 // The stored number, or `missing` when there is none; a stored text that is
 // no number is a type mismatch.
@@ -45,13 +36,6 @@ double read(cRegistry& reg, const char* name, double missing) {
     return value;
 }
 
-int stateOf(const QWidget* frm) {
-    const Qt::WindowStates s = frm->windowState();
-    if (s & Qt::WindowMinimized)
-        return 1;
-    return (s & Qt::WindowMaximized) ? 2 : 0;
-}
-
 Qt::WindowStates windowStateOf(int state) {
     switch (state) {
     case 1:
@@ -61,21 +45,6 @@ Qt::WindowStates windowStateOf(int state) {
     default:
         return Qt::WindowNoState;
     }
-}
-
-// The outer placement of the normal window. While the window is hidden and
-// maximised it is set as the one it returns to when restored.
-void setPlacement(QWidget* frm, const QRect& outer) {
-    const Qt::WindowStates state = frm->windowState();
-    const bool hiddenAndNotNormal =
-        !frm->isVisible() && (state & (Qt::WindowMaximized | Qt::WindowMinimized));
-    if (hiddenAndNotNormal)
-        frm->setWindowState(Qt::WindowNoState);
-    const QSize frame = frm->frameGeometry().size() - frm->geometry().size();
-    frm->move(outer.topLeft());
-    frm->resize(outer.size() - frame);
-    if (hiddenAndNotNormal)
-        frm->setWindowState(state);
 }
 
 bool meetsAScreen(const QRect& outer) {
@@ -116,23 +85,23 @@ void f3D::SaveAllFormSetting(QWidget* frm) {
         proc.at(1005);
         const int state = stateOf(frm);
         if (state == 1) {
-            write(reg, "WindowState", 0);
+            writeNumber(reg, "WindowState", 0);
         } else {
-            write(reg, "WindowState", state);
+            writeNumber(reg, "WindowState", state);
             if (state == 0) {
                 const QRect outer = frm->frameGeometry();
                 proc.at(1010);
-                write(reg, "Left", qint64(outer.x()) * tx);
-                write(reg, "Top", qint64(outer.y()) * ty);
-                write(reg, "Width", qint64(outer.width()) * tx);
-                write(reg, "Height", qint64(outer.height()) * ty);
+                writeNumber(reg, "Left", qint64(outer.x()) * tx);
+                writeNumber(reg, "Top", qint64(outer.y()) * ty);
+                writeNumber(reg, "Width", qint64(outer.width()) * tx);
+                writeNumber(reg, "Height", qint64(outer.height()) * ty);
             }
         }
         proc.at(1015);
         const QVariant flag = frm->property("MouseVisible");
         if (!flag.isValid())
             throw AppError(QStringLiteral("Method or data member not found"));
-        write(reg, "MouseVisible", flag.toLongLong());
+        writeNumber(reg, "MouseVisible", flag.toLongLong());
     });
 }
 
