@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <tuple>
 #include <unordered_map>
@@ -20,6 +21,7 @@ struct Space {
     Length x0, y0, z0, x1, y1, z1;
     int deadForGroup = -1; // no block of this group fits any more
     int fitList = -1;      // the blocks that fit its size, once known (see Search)
+    int fitRound = -1;     // the store's round that fitList belongs to
 };
 
 struct PlacedBlock {
@@ -36,6 +38,7 @@ struct State {
     Weight weight = 0;
     int64_t boxes = 0;
     int group = 0;
+    uint64_t left = 0; // bit i % 64: item i still has boxes to load (see SizedTurn)
 };
 
 // What the search asks of a block thousands of times per step, packed tight.
@@ -54,6 +57,21 @@ struct BlockKey {
 struct Extents {
     Length across, up, depth;
     int reach = 0; // the table of row lengths for the boxes left (see Search::reachFor)
+};
+
+// One way a box may stand, and the box types that may stand so: bit i for
+// item i, items beyond the 64th sharing the bit of i % 64.
+struct SizedTurn {
+    Length across, up, depth;
+    uint64_t types;
+};
+
+// What the boxes still to load allow: their least extents, and the ways they
+// may stand that no other one fits inside (a space takes some box exactly
+// when it takes one of these).
+struct TypeSet {
+    Extents thinnest;
+    std::vector<SizedTurn> smallest;
 };
 
 bool contains(const Space& a, const Space& b) {
@@ -111,11 +129,8 @@ public:
             totalValue_ += (item.value > 0 ? item.value : item.width * item.length * item.height) *
                            item.quantity;
         }
-        uint64_t offeredTypes = 0;
-        for (size_t i = 0; i < items_.size() && i < 64; ++i) {
-            offeredTypes |= items_[i].quantity > 0 ? uint64_t(1) << i : 0;
-        }
-        reachFor(items_.size() <= 64 ? offeredTypes : ~uint64_t(0));
+        describeTurns();
+        reachFor(items_.size() <= 64 ? offered_ : ~uint64_t(0));
         bound_ = volumeIsValue_ ? std::min(totalVolume_, space.across * space.up * space.depth)
                                 : totalValue_;
         // One box type that always stands on the same height: no vertical line
@@ -204,10 +219,11 @@ public:
     PackResult run() {
         State start;
         start.spaces.push_back({0, 0, 0, space_.across, space_.up, space_.depth, -1,
-                                fitListFor(space_.across, space_.up, space_.depth)});
+                                fitListFor(space_.across, space_.up, space_.depth), fitRound_});
         for (const PackItem& item : items_) {
             start.remaining.push_back(item.quantity);
         }
+        start.left = offered_;
         moveToGroup(start, 0);
 
         State greedy = start;
@@ -454,11 +470,12 @@ private:
     static constexpr size_t kFitListLength = 160;
     static constexpr size_t kMaxFitLists = 60000;
 
-    // The fit list of a space size, kept for every size met while memory
-    // allows; -1 once the store is full.
+    // The fit list of a space size, kept for every size met; when the store
+    // is full it starts a new round, reusing the lists' buffers, and spaces
+    // holding a list of an earlier round look theirs up again.
     // Sizes are looked up at every new space: an open-addressed table of
     // sizes packed in one word (21 bits each) keeps that cheap. Larger sizes
-    // are not kept.
+    // are not kept (-1).
     int fitListFor(Length w, Length h, Length d) {
         constexpr Length kLargest = Length(1) << 21;
         if (w >= kLargest || h >= kLargest || d >= kLargest) {
@@ -472,19 +489,26 @@ private:
             }
             slot = (slot + 1) & (kFitTableSize - 1);
         }
-        if (fitLists_.size() >= kMaxFitLists) {
-            return -1;
+        if (fitCount_ == kMaxFitLists) {
+            ++fitRound_;
+            fitCount_ = 0;
+            std::fill(fitKeys_.begin(), fitKeys_.end(), 0);
+            slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kFitTableBits));
         }
-        fitLists_.emplace_back();
-        buildFitList(w, h, d, fitLists_.back());
+        if (fitCount_ == fitLists_.size()) {
+            fitLists_.emplace_back();
+        }
+        buildFitList(w, h, d, fitLists_[fitCount_]);
         fitKeys_[slot] = key;
-        fitSlots_[slot] = int(fitLists_.size() - 1);
+        fitSlots_[slot] = int(fitCount_++);
         return fitSlots_[slot];
     }
 
     const FitList& fitsOf(const Space& s) {
-        if (s.fitList >= 0) {
-            return fitLists_[size_t(s.fitList)];
+        const int known =
+            s.fitRound == fitRound_ ? s.fitList : fitListFor(s.x1 - s.x0, s.y1 - s.y0, s.z1 - s.z0);
+        if (known >= 0) {
+            return fitLists_[size_t(known)];
         }
         buildFitList(s.x1 - s.x0, s.y1 - s.y0, s.z1 - s.z0, scratchFits_);
         return scratchFits_;
@@ -538,7 +562,7 @@ private:
             }
         }
         if (found.size() > 1) {
-            const Extents thinnest = thinnestExtents(state);
+            const Extents& thinnest = typeSetLeft(state).thinnest;
             std::vector<std::pair<int64_t, int>> scored;
             for (int b : found) {
                 scored.push_back({-score(keys_[b], w, h, d, thinnest), b});
@@ -596,7 +620,7 @@ private:
         if (n <= 1) {
             return n == 1 ? found[0] : -1;
         }
-        const Extents thinnest = thinnestExtents(state);
+        const Extents& thinnest = typeSetLeft(state).thinnest;
         int best = found[0];
         int64_t bestScore = score(keys_[best], w, h, d, thinnest);
         for (int i = 1; i < n; ++i) {
@@ -609,52 +633,123 @@ private:
         return best;
     }
 
-    // The smallest extent along each axis of any box still to load in this
-    // group or a later one, in the ways it may stand: a strip thinner than
-    // that, beside, above or in front of a block, stays empty.
-    // Asked at every greedy step, mostly for the same types as the step
-    // before: the last answer is kept.
-    Extents thinnestExtents(const State& state) {
-        const bool fewTypes = items_.size() <= 64;
-        uint64_t types = 0;
-        if (fewTypes) {
-            for (size_t i = 0; i < items_.size(); ++i) {
-                if (state.remaining[i] > 0 && items_[i].group >= state.group) {
-                    types |= uint64_t(1) << i;
-                }
-            }
-            if (types == lastTypes_ && lastThinnest_.reach >= 0) {
-                return lastThinnest_;
-            }
-        }
-        const Length none = std::numeric_limits<Length>::max();
-        Extents thinnest{none, none, none};
-        for (size_t i = 0; i < items_.size(); ++i) {
-            if (state.remaining[i] > 0 && items_[i].group >= state.group) {
-                for (const Orientation& o : orientations_[i]) {
-                    thinnest.across = std::min(thinnest.across, o.across);
-                    thinnest.up = std::min(thinnest.up, o.up);
-                    thinnest.depth = std::min(thinnest.depth, o.depth);
-                }
-            }
-        }
-        thinnest.reach = fewTypes ? reachFor(types) : 0;
-        if (fewTypes) {
-            lastTypes_ = types;
-            lastThinnest_ = thinnest;
-        }
-        return thinnest;
+    // The box types still to load in this group or a later one.
+    uint64_t typesLeft(const State& state) const {
+        return state.left & fromGroup_[size_t(state.group)];
     }
 
-    bool anyItemFits(const State& state, const Space& s) const {
-        for (int i = 0; i < int(items_.size()); ++i) {
-            if (state.remaining[i] <= 0 || items_[i].group < state.group) {
-                continue;
+    // What the boxes still to load allow. Asked at every greedy step and for
+    // every new space, mostly for the same types as the step before: each set
+    // is worked out once (up to 64 types), and the store starts afresh when
+    // full. Beyond 64 types the ways to stand are all those offered.
+    const TypeSet& typeSetLeft(const State& state) {
+        if (items_.size() > 64) {
+            describeTypes(state, manyTypes_.thinnest);
+            return manyTypes_;
+        }
+        const uint64_t types = typesLeft(state);
+        if (types == lastTypes_ && lastTypeSet_ >= 0) {
+            return typeSets_[size_t(lastTypeSet_)];
+        }
+        // Open addressing, as for the fit lists: this look-up is hot.
+        size_t slot = size_t((types * 0x9E3779B97F4A7C15ull) >> (64 - kTypeTableBits));
+        while (typeSlots_[slot] >= 0) {
+            if (typeKeys_[slot] == types) {
+                lastTypes_ = types;
+                lastTypeSet_ = typeSlots_[slot];
+                return typeSets_[size_t(lastTypeSet_)];
             }
+            slot = (slot + 1) & (kTypeTableSize - 1);
+        }
+        if (typeSets_.size() >= kMaxTypeSets) {
+            typeSets_.clear();
+            std::fill(typeSlots_.begin(), typeSlots_.end(), -1);
+            slot = size_t((types * 0x9E3779B97F4A7C15ull) >> (64 - kTypeTableBits));
+        }
+        TypeSet& set = typeSets_.emplace_back();
+        describeTypes(state, set.thinnest);
+        set.thinnest.reach = reachFor(types);
+        // Smallest first: what fits inside another is no larger, so each
+        // one need only be held against those already kept.
+        for (const SizedTurn& t : turnsBySize_) {
+            const bool covered =
+                (t.types & types) == 0 ||
+                std::any_of(set.smallest.begin(), set.smallest.end(), [&](const SizedTurn& k) {
+                    return k.across <= t.across && k.up <= t.up && k.depth <= t.depth;
+                });
+            if (!covered) {
+                set.smallest.push_back(t);
+            }
+        }
+        lastTypes_ = types;
+        lastTypeSet_ = int(typeSets_.size() - 1);
+        typeKeys_[slot] = types;
+        typeSlots_[slot] = lastTypeSet_;
+        return set;
+    }
+
+    // Each item's least extents, the type masks of the groups and the table
+    // of ways to stand, smallest first.
+    void describeTurns() {
+        fromGroup_.assign(size_t(groupCount_) + 1, 0);
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const uint64_t bit = uint64_t(1) << (i % 64);
+            offered_ |= items_[i].quantity > 0 ? bit : 0;
+            for (int g = 0; g <= items_[i].group; ++g) {
+                fromGroup_[size_t(g)] |= bit;
+            }
+            const Length none = std::numeric_limits<Length>::max();
+            Extents least{none, none, none};
             for (const Orientation& o : orientations_[i]) {
-                if (o.across <= s.x1 - s.x0 && o.up <= s.y1 - s.y0 && o.depth <= s.z1 - s.z0) {
-                    return true;
+                least = {std::min(least.across, o.across), std::min(least.up, o.up),
+                         std::min(least.depth, o.depth)};
+                auto same = [&](const SizedTurn& t) {
+                    return t.across == o.across && t.up == o.up && t.depth == o.depth;
+                };
+                const auto found = std::find_if(turnsBySize_.begin(), turnsBySize_.end(), same);
+                if (found != turnsBySize_.end()) {
+                    found->types |= bit;
+                } else {
+                    turnsBySize_.push_back({o.across, o.up, o.depth, bit});
                 }
+            }
+            thinnestOf_.push_back(least);
+        }
+        auto sizes = [](const SizedTurn& t) {
+            return std::tuple{t.across * t.up * t.depth, t.across, t.up, t.depth};
+        };
+        std::sort(turnsBySize_.begin(), turnsBySize_.end(),
+                  [&](const SizedTurn& a, const SizedTurn& b) { return sizes(a) < sizes(b); });
+        manyTypes_.smallest = turnsBySize_;
+    }
+
+    // The least extent along each axis of any box still to load in this group
+    // or a later one, in the ways it may stand: a strip thinner than that,
+    // beside, above or in front of a block, stays empty.
+    void describeTypes(const State& state, Extents& thinnest) const {
+        const Length none = std::numeric_limits<Length>::max();
+        thinnest = {none, none, none, 0};
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (state.remaining[i] > 0 && items_[i].group >= state.group) {
+                thinnest.across = std::min(thinnest.across, thinnestOf_[i].across);
+                thinnest.up = std::min(thinnest.up, thinnestOf_[i].up);
+                thinnest.depth = std::min(thinnest.depth, thinnestOf_[i].depth);
+            }
+        }
+    }
+
+    // The boxes still to load, as a new space is weighed.
+    struct Left {
+        const TypeSet& set;
+        uint64_t types;
+    };
+
+    // Whether some box still to load fits the space.
+    static bool anyFits(const Left& left, const Space& s) {
+        const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
+        for (const SizedTurn& t : left.set.smallest) {
+            if ((t.types & left.types) != 0 && t.across <= w && t.up <= h && t.depth <= d) {
+                return true;
             }
         }
         return false;
@@ -674,9 +769,14 @@ private:
         state.value += b.value;
         state.weight += b.weight;
         for (int p = 0; p < b.partCount; ++p) {
-            state.remaining[b.parts[p].item] -= b.parts[p].count();
+            const int item = b.parts[p].item;
+            state.remaining[item] -= b.parts[p].count();
             state.boxes += b.parts[p].count();
+            if (state.remaining[item] == 0) {
+                markUsedUp(state, item);
+            }
         }
+        const Left left{typeSetLeft(state), typesLeft(state)};
 
         const Space real{x, y, z, x + b.sx, y + b.sy, z + b.sz};
         Space cut = real;
@@ -727,13 +827,13 @@ private:
             }
         }
         for (const Space& p : pieces) {
-            addSpace(state, kept, p);
+            addSpace(left, kept, p);
         }
         // The block's top first joins its neighbours: a top too small for any
         // box alone may still carry one together with them.
-        joinFloors(state, kept, tops);
+        joinFloors(left, kept, tops);
         for (const Space& p : tops) {
-            addSpace(state, kept, p);
+            addSpace(left, kept, p);
         }
         state.spaces.swap(kept);
     }
@@ -743,8 +843,7 @@ private:
     // the cuboid spanning both along one axis over their common stretch of the
     // other, empty and fully supported. Without it a block could never rest
     // on two blocks of equal height.
-    void joinFloors(const State& state, std::vector<Space>& spaces,
-                    const std::vector<Space>& tops) {
+    void joinFloors(const Left& left, std::vector<Space>& spaces, const std::vector<Space>& tops) {
         std::vector<Space>& joined = scratchJoined_;
         joined.clear();
         for (const Space& p : tops) {
@@ -770,14 +869,14 @@ private:
             }
         }
         for (const Space& j : joined) {
-            addSpace(state, spaces, j);
+            addSpace(left, spaces, j);
         }
     }
 
     // Adds a space unless it is useless or inside another; drops the spaces it
     // swallows.
-    void addSpace(const State& state, std::vector<Space>& spaces, Space p) {
-        if (!anyItemFits(state, p)) {
+    void addSpace(const Left& left, std::vector<Space>& spaces, Space p) {
+        if (!anyFits(left, p)) {
             return;
         }
         for (const Space& k : spaces) {
@@ -789,7 +888,18 @@ private:
                                     [&](const Space& k) { return contains(p, k); }),
                      spaces.end());
         p.fitList = fitListFor(p.x1 - p.x0, p.y1 - p.y0, p.z1 - p.z0);
+        p.fitRound = fitRound_;
         spaces.push_back(p);
+    }
+
+    // Clears an item's bit once no item sharing it has boxes left.
+    void markUsedUp(State& state, int item) const {
+        for (size_t j = size_t(item % 64); j < items_.size(); j += 64) {
+            if (state.remaining[j] > 0) {
+                return;
+            }
+        }
+        state.left &= ~(uint64_t(1) << (item % 64));
     }
 
     // Moves to the first group from `from` on that still has boxes; false when
@@ -871,6 +981,8 @@ private:
     std::vector<uint64_t> fitKeys_ = std::vector<uint64_t>(kFitTableSize, 0);
     std::vector<int> fitSlots_ = std::vector<int>(kFitTableSize, -1);
     std::vector<FitList> fitLists_;
+    size_t fitCount_ = 0; // lists of this round
+    int fitRound_ = 0;
     FitList scratchFits_;
     std::vector<std::array<int32_t, 3>> sizes_;
     int groupCount_ = 0;
@@ -892,8 +1004,19 @@ private:
     static constexpr int lookaheadWidth_ = 3;
     State best_;
     State scratchChild_;
+    uint64_t offered_ = 0;
+    std::vector<uint64_t> fromGroup_; // per group: the types of it and later groups
+    static constexpr size_t kMaxTypeSets = 1 << 15;
+    std::deque<TypeSet> typeSets_;            // handed out by reference: never moves
+    static constexpr int kTypeTableBits = 16; // twice kMaxTypeSets
+    static constexpr size_t kTypeTableSize = size_t(1) << kTypeTableBits;
+    std::vector<uint64_t> typeKeys_ = std::vector<uint64_t>(kTypeTableSize, 0);
+    std::vector<int> typeSlots_ = std::vector<int>(kTypeTableSize, -1);
+    TypeSet manyTypes_;
+    std::vector<Extents> thinnestOf_;
+    std::vector<SizedTurn> turnsBySize_;
     uint64_t lastTypes_ = 0;
-    Extents lastThinnest_{0, 0, 0, -1};
+    int lastTypeSet_ = -1;
 };
 
 } // namespace
