@@ -47,10 +47,14 @@ struct BlockKey {
     int64_t volume;
     int64_t value;
     Weight weight;
-    int group;
-    int item0, item1; // item1 -1 when the block has one item
-    int64_t need0, need1;
-    int64_t count; // boxes in the block
+};
+
+// What a block takes of the boxes left, apart from its sizes: the hottest
+// test of the search reads only this.
+struct Needs {
+    int32_t item0, need0;
+    int32_t item1, need1; // item1 -1 when the block has one item
+    int32_t group;
 };
 
 // The least extent along each axis of the frame.
@@ -104,22 +108,16 @@ public:
                              [](const Block& a, const Block& b) { return a.value > b.value; });
         }
         for (const Block& b : blocks_) {
-            BlockKey k{b.sx,    b.sy,
-                       b.sz,    b.volume,
-                       b.value, b.weight,
-                       b.group, b.parts[0].item,
-                       -1,      b.parts[0].count(),
-                       0,       b.parts[0].count()};
-            if (b.partCount == 2) {
-                if (b.parts[1].item == b.parts[0].item) {
-                    k.need0 += b.parts[1].count();
-                } else {
-                    k.item1 = b.parts[1].item;
-                    k.need1 = b.parts[1].count();
-                }
-                k.count += b.parts[1].count();
+            keys_.push_back({b.sx, b.sy, b.sz, b.volume, b.value, b.weight});
+            // Counts are bounded by the boxes a space may take.
+            Needs n{b.parts[0].item, int32_t(b.parts[0].count()), -1, 0, b.group};
+            if (b.partCount == 2 && b.parts[1].item == b.parts[0].item) {
+                n.need0 += int32_t(b.parts[1].count());
+            } else if (b.partCount == 2) {
+                n.item1 = b.parts[1].item;
+                n.need1 = int32_t(b.parts[1].count());
             }
-            keys_.push_back(k);
+            needs_.push_back(n);
             sizes_.push_back({int32_t(b.sx), int32_t(b.sy), int32_t(b.sz)});
         }
         for (const PackItem& item : items) {
@@ -304,7 +302,8 @@ private:
     // One pass of a beam search: the `beam` best states of each step, each
     // grown by its `beam` best-ranked blocks, ranked by what a greedy
     // completion of each reaches. Only the kept states are rebuilt, so memory
-    // stays at the beam's width. False when the beam never filled up.
+    // stays at the beam's width. False when a wider beam would try nothing
+    // more: the beam never filled up and no state offered as many blocks.
     bool beamPass(const State& start, int beam) {
         struct Grown {
             int64_t value;
@@ -318,6 +317,7 @@ private:
             grown.clear();
             for (int p = 0; p < int(level.size()) && !finished(); ++p) {
                 const int si = nextChoice(level[p], beam, candidates);
+                full = full || (si >= 0 && int(candidates.size()) == beam);
                 for (size_t c = 0; si >= 0 && c < candidates.size() && !finished(); ++c) {
                     // One scratch state for every child: assignment keeps its
                     // buffers, so no child allocates.
@@ -534,11 +534,14 @@ private:
         list.resumeAt = i;
     }
 
-    bool available(const State& state, const BlockKey& k) const {
-        return k.group == state.group && state.remaining[k.item0] >= k.need0 &&
-               (k.item1 < 0 || state.remaining[k.item1] >= k.need1) &&
-               state.boxes + k.count <= space_.maxBoxes &&
-               (space_.maxWeight <= 0 || state.weight + k.weight <= space_.maxWeight);
+    // Whether the boxes left make up the block; it must also fit the room.
+    bool available(const State& state, int block) const {
+        const Needs& n = needs_[size_t(block)];
+        return n.group == state.group && state.remaining[size_t(n.item0)] >= n.need0 &&
+               (n.item1 < 0 || state.remaining[size_t(n.item1)] >= n.need1) &&
+               state.boxes + int64_t(n.need0) + n.need1 <= space_.maxBoxes &&
+               (space_.maxWeight <= 0 ||
+                state.weight + keys_[size_t(block)].weight <= space_.maxWeight);
     }
 
     // The blocks to try in a space: the largest few that fit now, best first
@@ -551,13 +554,13 @@ private:
         std::vector<int> found;
         const FitList& list = fitsOf(s);
         for (size_t n = 0; n < list.blocks.size() && int(found.size()) < pool; ++n) {
-            if (available(state, keys_[list.blocks[n]])) {
+            if (available(state, list.blocks[n])) {
                 found.push_back(list.blocks[n]);
             }
         }
         for (size_t i = list.resumeAt; i < keys_.size() && int(found.size()) < pool; ++i) {
             const BlockKey& k = keys_[i];
-            if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, k)) {
+            if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, int(i))) {
                 found.push_back(int(i));
             }
         }
@@ -607,13 +610,13 @@ private:
         int found[1 + kExtraCandidates];
         int n = 0;
         for (size_t i = 0; i < list.blocks.size() && n < 1 + kExtraCandidates; ++i) {
-            if (available(state, keys_[list.blocks[i]])) {
+            if (available(state, list.blocks[i])) {
                 found[n++] = list.blocks[i];
             }
         }
         for (size_t i = list.resumeAt; i < keys_.size() && n < 1 + kExtraCandidates; ++i) {
             const BlockKey& k = keys_[i];
-            if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, k)) {
+            if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, int(i))) {
                 found[n++] = int(i);
             }
         }
@@ -975,6 +978,7 @@ private:
     static constexpr size_t kMaxReachTables = 4096;
     std::vector<Block> blocks_;
     std::vector<BlockKey> keys_;
+    std::vector<Needs> needs_;
     std::vector<Space> scratchKept_, scratchPieces_, scratchJoined_, scratchTops_;
     static constexpr int kFitTableBits = 17; // twice kMaxFitLists and more
     static constexpr size_t kFitTableSize = size_t(1) << kFitTableBits;
