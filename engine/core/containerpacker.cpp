@@ -312,12 +312,12 @@ private:
         std::vector<State> level{start}, next;
         std::vector<Grown> grown;
         std::vector<int> candidates;
-        bool full = false;
+        bool wider = false; // a wider beam would try more
         while (!level.empty() && !finished()) {
             grown.clear();
             for (int p = 0; p < int(level.size()) && !finished(); ++p) {
                 const int si = nextChoice(level[p], beam, candidates);
-                full = full || (si >= 0 && int(candidates.size()) == beam);
+                wider = wider || (si >= 0 && int(candidates.size()) == beam);
                 for (size_t c = 0; si >= 0 && c < candidates.size() && !finished(); ++c) {
                     // One scratch state for every child: assignment keeps its
                     // buffers, so no child allocates.
@@ -343,7 +343,7 @@ private:
                     continue;
                 }
                 if (int(next.size()) == beam) {
-                    full = true; // a wider beam would have kept this one too
+                    wider = true; // a wider beam would have kept this one too
                     break;
                 }
                 lastValue = grown[i].value;
@@ -352,7 +352,7 @@ private:
             }
             level.swap(next);
         }
-        return full;
+        return wider;
     }
 
     // One pass of the widening search; false when no step offered as many

@@ -8,9 +8,9 @@ namespace brimloload {
 
 struct PlannerLimits {
     // Block placements the search may try over the whole plan; bounds the work
-    // so that equal input gives an equal plan. About 3 s of one busy core on a
+    // so that equal input gives an equal plan. About 3 s of one core on a
     // heavily mixed container load: the time limit below stays a safety net.
-    int64_t effort = 2'500'000;
+    int64_t effort = 3'500'000;
     // Wall-clock time for the search; it returns its best plan when it runs out.
     double searchSeconds = 5.0;
     // Hard limit: a search still running then is cut short and reported as such.
