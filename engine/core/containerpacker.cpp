@@ -5,13 +5,14 @@
 // later box can go there.
 #include "containerpacker.h"
 
+#include "indextable.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <deque>
 #include <limits>
 #include <tuple>
-#include <unordered_map>
 
 namespace brimloload {
 
@@ -68,14 +69,6 @@ struct Extents {
 struct SizedTurn {
     Length across, up, depth;
     uint64_t types;
-};
-
-// What the boxes still to load allow: their least extents, and the ways they
-// may stand that no other one fits inside (a space takes some box exactly
-// when it takes one of these).
-struct TypeSet {
-    Extents thinnest;
-    std::vector<SizedTurn> smallest;
 };
 
 bool contains(const Space& a, const Space& b) {
@@ -173,9 +166,9 @@ public:
     // usable. One set of tables per set of types, built when first met.
     using Reach = std::array<std::vector<Length>, 3>;
     int reachFor(uint64_t types) {
-        const auto found = reachIndex_.find(types);
-        if (found != reachIndex_.end()) {
-            return found->second;
+        const int found = reachIndex_.find(types);
+        if (found >= 0) {
+            return found;
         }
         if (reach_.size() >= kMaxReachTables) {
             return 0;
@@ -210,7 +203,7 @@ public:
             }
         }
         reach_.push_back(std::move(tables));
-        reachIndex_.emplace(types, int(reach_.size() - 1));
+        reachIndex_.insert(types, int(reach_.size() - 1));
         return int(reach_.size() - 1);
     }
 
@@ -473,35 +466,28 @@ private:
     // The fit list of a space size, kept for every size met; when the store
     // is full it starts a new round, reusing the lists' buffers, and spaces
     // holding a list of an earlier round look theirs up again.
-    // Sizes are looked up at every new space: an open-addressed table of
-    // sizes packed in one word (21 bits each) keeps that cheap. Larger sizes
-    // are not kept (-1).
+    // Sizes are looked up packed in one word (21 bits each); larger sizes are
+    // not kept (-1).
     int fitListFor(Length w, Length h, Length d) {
         constexpr Length kLargest = Length(1) << 21;
         if (w >= kLargest || h >= kLargest || d >= kLargest) {
             return -1;
         }
         const uint64_t key = (uint64_t(w) << 42) | (uint64_t(h) << 21) | uint64_t(d);
-        size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kFitTableBits));
-        while (fitKeys_[slot] != 0) {
-            if (fitKeys_[slot] == key) {
-                return fitSlots_[slot];
-            }
-            slot = (slot + 1) & (kFitTableSize - 1);
+        if (const int found = fitIndex_.find(key); found >= 0) {
+            return found;
         }
         if (fitCount_ == kMaxFitLists) {
             ++fitRound_;
             fitCount_ = 0;
-            std::fill(fitKeys_.begin(), fitKeys_.end(), 0);
-            slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kFitTableBits));
+            fitIndex_.clear();
         }
         if (fitCount_ == fitLists_.size()) {
             fitLists_.emplace_back();
         }
         buildFitList(w, h, d, fitLists_[fitCount_]);
-        fitKeys_[slot] = key;
-        fitSlots_[slot] = int(fitCount_++);
-        return fitSlots_[slot];
+        fitIndex_.insert(key, int(fitCount_));
+        return int(fitCount_++);
     }
 
     const FitList& fitsOf(const Space& s) {
@@ -565,7 +551,7 @@ private:
             }
         }
         if (found.size() > 1) {
-            const Extents& thinnest = typeSetLeft(state).thinnest;
+            const Extents& thinnest = thinnestLeft(state);
             std::vector<std::pair<int64_t, int>> scored;
             for (int b : found) {
                 scored.push_back({-score(keys_[b], w, h, d, thinnest), b});
@@ -623,7 +609,7 @@ private:
         if (n <= 1) {
             return n == 1 ? found[0] : -1;
         }
-        const Extents& thinnest = typeSetLeft(state).thinnest;
+        const Extents& thinnest = thinnestLeft(state);
         int best = found[0];
         int64_t bestScore = score(keys_[best], w, h, d, thinnest);
         for (int i = 1; i < n; ++i) {
@@ -641,58 +627,65 @@ private:
         return state.left & fromGroup_[size_t(state.group)];
     }
 
-    // What the boxes still to load allow. Asked at every greedy step and for
-    // every new space, mostly for the same types as the step before: each set
-    // is worked out once (up to 64 types), and the store starts afresh when
-    // full. Beyond 64 types the ways to stand are all those offered.
-    const TypeSet& typeSetLeft(const State& state) {
+    // The least extents of the boxes still to load. Asked at every greedy
+    // step, mostly for the same types as the step before: each set is worked
+    // out once (up to 64 types), and the store starts a new round when full.
+    const Extents& thinnestLeft(const State& state) {
         if (items_.size() > 64) {
-            describeTypes(state, manyTypes_.thinnest);
+            describeTypes(state, manyTypes_);
             return manyTypes_;
         }
         const uint64_t types = typesLeft(state);
         if (types == lastTypes_ && lastTypeSet_ >= 0) {
             return typeSets_[size_t(lastTypeSet_)];
         }
-        // Open addressing, as for the fit lists: this look-up is hot.
-        size_t slot = size_t((types * 0x9E3779B97F4A7C15ull) >> (64 - kTypeTableBits));
-        while (typeSlots_[slot] >= 0) {
-            if (typeKeys_[slot] == types) {
-                lastTypes_ = types;
-                lastTypeSet_ = typeSlots_[slot];
-                return typeSets_[size_t(lastTypeSet_)];
-            }
-            slot = (slot + 1) & (kTypeTableSize - 1);
-        }
-        if (typeSets_.size() >= kMaxTypeSets) {
-            typeSets_.clear();
-            std::fill(typeSlots_.begin(), typeSlots_.end(), -1);
-            slot = size_t((types * 0x9E3779B97F4A7C15ull) >> (64 - kTypeTableBits));
-        }
-        TypeSet& set = typeSets_.emplace_back();
-        describeTypes(state, set.thinnest);
-        set.thinnest.reach = reachFor(types);
-        // Smallest first: what fits inside another is no larger, so each
-        // one need only be held against those already kept.
-        for (const SizedTurn& t : turnsBySize_) {
-            const bool covered =
-                (t.types & types) == 0 ||
-                std::any_of(set.smallest.begin(), set.smallest.end(), [&](const SizedTurn& k) {
-                    return k.across <= t.across && k.up <= t.up && k.depth <= t.depth;
-                });
-            if (!covered) {
-                set.smallest.push_back(t);
-            }
-        }
         lastTypes_ = types;
-        lastTypeSet_ = int(typeSets_.size() - 1);
-        typeKeys_[slot] = types;
-        typeSlots_[slot] = lastTypeSet_;
+        lastTypeSet_ = typeIndex_.find(types);
+        if (lastTypeSet_ >= 0) {
+            return typeSets_[size_t(lastTypeSet_)];
+        }
+        if (typeSets_.size() == kMaxTypeSets) {
+            typeSets_.clear();
+            typeIndex_.clear();
+        }
+        lastTypeSet_ = int(typeSets_.size());
+        typeIndex_.insert(types, lastTypeSet_);
+        Extents& set = typeSets_.emplace_back();
+        describeTypes(state, set);
+        set.reach = reachFor(types);
         return set;
     }
 
+    // The types (as in SizedTurn) with a way to stand that fits a space of
+    // this size, kept per size met; the store starts a new round when full.
+    uint64_t typesFitting(Length w, Length h, Length d) {
+        constexpr Length kLargest = Length(1) << 21;
+        const bool kept = w < kLargest && h < kLargest && d < kLargest;
+        const uint64_t key = (uint64_t(w) << 42) | (uint64_t(h) << 21) | uint64_t(d);
+        if (kept) {
+            if (const int found = sizeIndex_.find(key); found >= 0) {
+                return sizeTypes_[size_t(found)];
+            }
+        }
+        uint64_t types = 0;
+        for (const SizedTurn& t : turns_) {
+            if (t.across <= w && t.up <= h && t.depth <= d) {
+                types |= t.types;
+            }
+        }
+        if (kept) {
+            if (sizeTypes_.size() == kMaxSizes) {
+                sizeTypes_.clear();
+                sizeIndex_.clear();
+            }
+            sizeIndex_.insert(key, int(sizeTypes_.size()));
+            sizeTypes_.push_back(types);
+        }
+        return types;
+    }
+
     // Each item's least extents, the type masks of the groups and the table
-    // of ways to stand, smallest first.
+    // of distinct ways to stand.
     void describeTurns() {
         fromGroup_.assign(size_t(groupCount_) + 1, 0);
         for (size_t i = 0; i < items_.size(); ++i) {
@@ -709,21 +702,15 @@ private:
                 auto same = [&](const SizedTurn& t) {
                     return t.across == o.across && t.up == o.up && t.depth == o.depth;
                 };
-                const auto found = std::find_if(turnsBySize_.begin(), turnsBySize_.end(), same);
-                if (found != turnsBySize_.end()) {
+                const auto found = std::find_if(turns_.begin(), turns_.end(), same);
+                if (found != turns_.end()) {
                     found->types |= bit;
                 } else {
-                    turnsBySize_.push_back({o.across, o.up, o.depth, bit});
+                    turns_.push_back({o.across, o.up, o.depth, bit});
                 }
             }
             thinnestOf_.push_back(least);
         }
-        auto sizes = [](const SizedTurn& t) {
-            return std::tuple{t.across * t.up * t.depth, t.across, t.up, t.depth};
-        };
-        std::sort(turnsBySize_.begin(), turnsBySize_.end(),
-                  [&](const SizedTurn& a, const SizedTurn& b) { return sizes(a) < sizes(b); });
-        manyTypes_.smallest = turnsBySize_;
     }
 
     // The least extent along each axis of any box still to load in this group
@@ -741,21 +728,9 @@ private:
         }
     }
 
-    // The boxes still to load, as a new space is weighed.
-    struct Left {
-        const TypeSet& set;
-        uint64_t types;
-    };
-
-    // Whether some box still to load fits the space.
-    static bool anyFits(const Left& left, const Space& s) {
-        const Length w = s.x1 - s.x0, h = s.y1 - s.y0, d = s.z1 - s.z0;
-        for (const SizedTurn& t : left.set.smallest) {
-            if ((t.types & left.types) != 0 && t.across <= w && t.up <= h && t.depth <= d) {
-                return true;
-            }
-        }
-        return false;
+    // Whether some box of the types left fits the space.
+    bool anyFits(uint64_t left, const Space& s) {
+        return (typesFitting(s.x1 - s.x0, s.y1 - s.y0, s.z1 - s.z0) & left) != 0;
     }
 
     void place(State& state, int bi, int si) {
@@ -779,7 +754,7 @@ private:
                 markUsedUp(state, item);
             }
         }
-        const Left left{typeSetLeft(state), typesLeft(state)};
+        const uint64_t left = typesLeft(state);
 
         const Space real{x, y, z, x + b.sx, y + b.sy, z + b.sz};
         Space cut = real;
@@ -846,7 +821,7 @@ private:
     // the cuboid spanning both along one axis over their common stretch of the
     // other, empty and fully supported. Without it a block could never rest
     // on two blocks of equal height.
-    void joinFloors(const Left& left, std::vector<Space>& spaces, const std::vector<Space>& tops) {
+    void joinFloors(uint64_t left, std::vector<Space>& spaces, const std::vector<Space>& tops) {
         std::vector<Space>& joined = scratchJoined_;
         joined.clear();
         for (const Space& p : tops) {
@@ -878,7 +853,7 @@ private:
 
     // Adds a space unless it is useless or inside another; drops the spaces it
     // swallows.
-    void addSpace(const Left& left, std::vector<Space>& spaces, Space p) {
+    void addSpace(uint64_t left, std::vector<Space>& spaces, Space p) {
         if (!anyFits(left, p)) {
             return;
         }
@@ -974,16 +949,13 @@ private:
     const std::vector<PackItem>& items_;
     std::vector<std::vector<Orientation>> orientations_;
     std::vector<Reach> reach_;
-    std::unordered_map<uint64_t, int> reachIndex_;
+    IndexTable reachIndex_{13}; // twice kMaxReachTables
     static constexpr size_t kMaxReachTables = 4096;
     std::vector<Block> blocks_;
     std::vector<BlockKey> keys_;
     std::vector<Needs> needs_;
     std::vector<Space> scratchKept_, scratchPieces_, scratchJoined_, scratchTops_;
-    static constexpr int kFitTableBits = 17; // twice kMaxFitLists and more
-    static constexpr size_t kFitTableSize = size_t(1) << kFitTableBits;
-    std::vector<uint64_t> fitKeys_ = std::vector<uint64_t>(kFitTableSize, 0);
-    std::vector<int> fitSlots_ = std::vector<int>(kFitTableSize, -1);
+    IndexTable fitIndex_{17}; // twice kMaxFitLists and more
     std::vector<FitList> fitLists_;
     size_t fitCount_ = 0; // lists of this round
     int fitRound_ = 0;
@@ -1011,14 +983,15 @@ private:
     uint64_t offered_ = 0;
     std::vector<uint64_t> fromGroup_; // per group: the types of it and later groups
     static constexpr size_t kMaxTypeSets = 1 << 15;
-    std::deque<TypeSet> typeSets_;            // handed out by reference: never moves
-    static constexpr int kTypeTableBits = 16; // twice kMaxTypeSets
-    static constexpr size_t kTypeTableSize = size_t(1) << kTypeTableBits;
-    std::vector<uint64_t> typeKeys_ = std::vector<uint64_t>(kTypeTableSize, 0);
-    std::vector<int> typeSlots_ = std::vector<int>(kTypeTableSize, -1);
-    TypeSet manyTypes_;
+    std::deque<Extents> typeSets_; // handed out by reference: never moves
+    IndexTable typeIndex_{16};     // twice kMaxTypeSets
+    static constexpr size_t kMaxSizes = 1 << 16;
+    std::vector<uint64_t> sizeTypes_;
+    IndexTable sizeIndex_{17}; // twice kMaxSizes
+    size_t typeCount_ = 0;     // sets of this round
+    Extents manyTypes_;
     std::vector<Extents> thinnestOf_;
-    std::vector<SizedTurn> turnsBySize_;
+    std::vector<SizedTurn> turns_;
     uint64_t lastTypes_ = 0;
     int lastTypeSet_ = -1;
 };
