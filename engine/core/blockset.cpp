@@ -35,8 +35,9 @@ bool largerFirst(const Block& a, const Block& b) {
     if (a.volume != b.volume) {
         return a.volume > b.volume;
     }
-    // Among equal volumes prefer fewer parts, then lower, deeper-reaching shapes:
-    // a fixed order keeps the plan deterministic.
+    // Among equal volumes prefer fewer parts, then lower, then shallower shapes
+    // (filling a wall rather than running into the depth): a fixed order keeps
+    // the plan deterministic.
     return std::tie(a.partCount, a.sy, a.sz, a.sx, a.parts[0].item, a.parts[0].box.across,
                     a.parts[0].box.depth) < std::tie(b.partCount, b.sy, b.sz, b.sx, b.parts[0].item,
                                                      b.parts[0].box.across, b.parts[0].box.depth);
