@@ -118,6 +118,24 @@ TEST(LoadPlanner, ABoxRestsAcrossTwoOfEqualHeight) {
     EXPECT_EQ(wide.width, 200);
 }
 
+// Past the 64th, box types share the search's marks of what is left with
+// earlier ones: the small boxes of type 65 still count as left once type 1,
+// which shares their mark, is used up, so the room above type 1 stays theirs.
+TEST(LoadPlanner, TheSixtyFifthTypeStillFindsItsRoom) {
+    LoadRequest request;
+    request.containers.push_back(cube());
+    request.boxes.push_back({1, "Floor", 1000, 1000, 900, kUpright, 1, 1, 0, 0});
+    for (int64_t id = 2; id <= 64; ++id) {
+        request.boxes.push_back({id, "None", 100, 100, 100, kUpright, 0, 1, 0, 0});
+    }
+    request.boxes.push_back({65, "Small", 100, 100, 100, kUpright, 100, 1, 0, 1});
+    const LoadPlan plan = planLoad(request, {200000, 1.0, 60.0});
+    EXPECT_TRUE(plan.outcome.everythingLoaded);
+    ASSERT_EQ(plan.placements.size(), 101u);
+    EXPECT_EQ(plan.placements.back().boxType, 64);
+    EXPECT_EQ(plan.placements.back().y, 900);
+}
+
 TEST(LoadPlanner, UprightBoxesKeepTheirHeight) {
     // 300 x 200 x 100 boxes in a 600 x 600 x 300 room: lying down the room
     // takes 18 of them, upright only 6 per floor with 3 floors.
