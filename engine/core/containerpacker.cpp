@@ -503,6 +503,7 @@ private:
     // Fills `list`, keeping its buffer: the scratch list is rebuilt often.
     void buildFitList(Length w, Length h, Length d, FitList& list) const {
         list.blocks.clear();
+        list.blocks.reserve(kFitListLength); // one allocation, not one per doubling
         const int64_t room = w * h * d;
         size_t i = 0;
         if (volumeIsValue_) { // sorted by volume: skip the blocks larger than the room
@@ -552,7 +553,8 @@ private:
         }
         if (found.size() > 1) {
             const Extents& thinnest = thinnestLeft(state);
-            std::vector<std::pair<int64_t, int>> scored;
+            std::vector<std::pair<int64_t, int>>& scored = scratchScored_;
+            scored.clear();
             for (int b : found) {
                 scored.push_back({-score(keys_[b], w, h, d, thinnest), b});
             }
@@ -960,6 +962,7 @@ private:
     size_t fitCount_ = 0; // lists of this round
     int fitRound_ = 0;
     FitList scratchFits_;
+    std::vector<std::pair<int64_t, int>> scratchScored_;
     std::vector<std::array<int32_t, 3>> sizes_;
     int groupCount_ = 0;
     int64_t totalVolume_ = 0;
