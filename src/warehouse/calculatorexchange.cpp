@@ -4,6 +4,7 @@
 #include "platform/jet/recordset.h"
 #include "services/numbertext.h"
 #include "startup/leadingnumber.h"
+#include "warehouse/warehousecommon.h"
 
 #include <QLocale>
 #include <QVariant>
@@ -11,23 +12,11 @@
 
 #include <cmath>
 
-namespace PiecesExchange {
+namespace CalculatorExchange {
 namespace {
 
-QString textOf(jet::Recordset& rs, const char* field) {
-    const QVariant v = rs.Fields(QLatin1String(field)).Value();
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return QLocale().toString(v.toDouble(), 'g', 15).remove(QLocale().groupSeparator());
-    return v.toString();
-}
-
-QString plainNumber(double value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
-}
+using WarehouseCommon::fieldText;
+using WarehouseCommon::localNumber;
 
 // The article columns written back, with the field each text goes to.
 struct Target {
@@ -58,19 +47,19 @@ std::optional<QVariant> sizeOf(const QString& text) {
 
 Fields fromArticle(jet::Recordset& rstArticoli) {
     Fields f;
-    f.txtCodArt = textOf(rstArticoli, "MG03_CODE");
-    f.txtLungArt = textOf(rstArticoli, "MG03_LENGT");
-    f.txtLargArt = textOf(rstArticoli, "MG03_WIDTH");
-    f.txtAltArt = textOf(rstArticoli, "MG03_HEIGHT");
-    f.txtCodPallet = textOf(rstArticoli, "MG03_CODEPALL");
-    f.txtLungPallet = textOf(rstArticoli, "MG03_LENGTHPALL");
-    f.txtLargPallet = textOf(rstArticoli, "MG03_WIDTHPALL");
-    f.txtAltPallet = textOf(rstArticoli, "MG03_HEIGHTPALL");
-    f.txtSpessPallet = textOf(rstArticoli, "MG03_SPESSPALLET");
+    f.txtCodArt = fieldText(rstArticoli, "MG03_CODE");
+    f.txtLungArt = fieldText(rstArticoli, "MG03_LENGT");
+    f.txtLargArt = fieldText(rstArticoli, "MG03_WIDTH");
+    f.txtAltArt = fieldText(rstArticoli, "MG03_HEIGHT");
+    f.txtCodPallet = fieldText(rstArticoli, "MG03_CODEPALL");
+    f.txtLungPallet = fieldText(rstArticoli, "MG03_LENGTHPALL");
+    f.txtLargPallet = fieldText(rstArticoli, "MG03_WIDTHPALL");
+    f.txtAltPallet = fieldText(rstArticoli, "MG03_HEIGHTPALL");
+    f.txtSpessPallet = fieldText(rstArticoli, "MG03_SPESSPALLET");
     f.txtSpzLung = f.txtLungPallet;
     f.txtSpzLarg = f.txtLargPallet;
     f.txtSpzAlt =
-        plainNumber(LeadingNumber::parse(f.txtAltPallet) - LeadingNumber::parse(f.txtSpessPallet));
+        localNumber(LeadingNumber::parse(f.txtAltPallet) - LeadingNumber::parse(f.txtSpessPallet));
     const QVariant pieces = rstArticoli.Fields("MG03_QTAPALLET").Value();
     f.lblPezziPerPallet =
         pieces.isNull() ? QString() : QLocale().toString(qint64(std::llround(pieces.toDouble())));
@@ -109,4 +98,4 @@ void writeBack(const Fields& fields, jet::Recordset& rstArticoli) {
         rstArticoli.Fields(QLatin1String(t.field)).setValue(*sizeOf(fields.*(t.text)));
 }
 
-} // namespace PiecesExchange
+} // namespace CalculatorExchange

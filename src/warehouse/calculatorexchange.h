@@ -11,7 +11,7 @@ namespace jet {
 class Recordset;
 }
 
-namespace PiecesExchange {
+namespace CalculatorExchange {
 
 // The calculator's fields by the names its window gives them.
 struct Fields {
@@ -42,4 +42,4 @@ void writeBack(const Fields& fields, jet::Recordset& rstArticoli);
 // "." removed and read as the number it begins with.
 double piecesOfLabel(const QString& caption);
 
-} // namespace PiecesExchange
+} // namespace CalculatorExchange

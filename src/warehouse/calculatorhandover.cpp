@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace PiecesCalculator {
+namespace CalculatorHandover {
 namespace {
 
 // The calculator's fields and the texts they carry, in the order the
@@ -13,27 +13,27 @@ namespace {
 // from the sizes; the usable space and the count are then set as handed).
 struct Link {
     QLineEdit* fCalcolaPezzi::*box;
-    QString PiecesExchange::Fields::*text;
+    QString CalculatorExchange::Fields::*text;
 };
 
 const Link kLinks[] = {
-    {&fCalcolaPezzi::txtCodArt, &PiecesExchange::Fields::txtCodArt},
-    {&fCalcolaPezzi::txtLungArt, &PiecesExchange::Fields::txtLungArt},
-    {&fCalcolaPezzi::txtLargArt, &PiecesExchange::Fields::txtLargArt},
-    {&fCalcolaPezzi::txtAltArt, &PiecesExchange::Fields::txtAltArt},
-    {&fCalcolaPezzi::txtCodPallet, &PiecesExchange::Fields::txtCodPallet},
-    {&fCalcolaPezzi::txtLungPallet, &PiecesExchange::Fields::txtLungPallet},
-    {&fCalcolaPezzi::txtLargPallet, &PiecesExchange::Fields::txtLargPallet},
-    {&fCalcolaPezzi::txtAltPallet, &PiecesExchange::Fields::txtAltPallet},
-    {&fCalcolaPezzi::txtSpessPallet, &PiecesExchange::Fields::txtSpessPallet},
-    {&fCalcolaPezzi::txtSpzLung, &PiecesExchange::Fields::txtSpzLung},
-    {&fCalcolaPezzi::txtSpzLarg, &PiecesExchange::Fields::txtSpzLarg},
-    {&fCalcolaPezzi::txtSpzAlt, &PiecesExchange::Fields::txtSpzAlt},
+    {&fCalcolaPezzi::txtCodArt, &CalculatorExchange::Fields::txtCodArt},
+    {&fCalcolaPezzi::txtLungArt, &CalculatorExchange::Fields::txtLungArt},
+    {&fCalcolaPezzi::txtLargArt, &CalculatorExchange::Fields::txtLargArt},
+    {&fCalcolaPezzi::txtAltArt, &CalculatorExchange::Fields::txtAltArt},
+    {&fCalcolaPezzi::txtCodPallet, &CalculatorExchange::Fields::txtCodPallet},
+    {&fCalcolaPezzi::txtLungPallet, &CalculatorExchange::Fields::txtLungPallet},
+    {&fCalcolaPezzi::txtLargPallet, &CalculatorExchange::Fields::txtLargPallet},
+    {&fCalcolaPezzi::txtAltPallet, &CalculatorExchange::Fields::txtAltPallet},
+    {&fCalcolaPezzi::txtSpessPallet, &CalculatorExchange::Fields::txtSpessPallet},
+    {&fCalcolaPezzi::txtSpzLung, &CalculatorExchange::Fields::txtSpzLung},
+    {&fCalcolaPezzi::txtSpzLarg, &CalculatorExchange::Fields::txtSpzLarg},
+    {&fCalcolaPezzi::txtSpzAlt, &CalculatorExchange::Fields::txtSpzAlt},
 };
 
 } // namespace
 
-bool run(QWidget* owner, PiecesExchange::Fields& fields) {
+bool run(QWidget* owner, CalculatorExchange::Fields& fields) {
     fCalcolaPezzi* calculator = fCalcolaPezzi::Instance();
     for (const Link& link : kLinks)
         (calculator->*(link.box))->setText(fields.*(link.text));
@@ -48,4 +48,4 @@ bool run(QWidget* owner, PiecesExchange::Fields& fields) {
     return true;
 }
 
-} // namespace PiecesCalculator
+} // namespace CalculatorHandover

@@ -6,11 +6,11 @@
 
 class QWidget;
 
-namespace PiecesCalculator {
+namespace CalculatorHandover {
 
 // Fills the calculator from `fields`, resets its preview to the entered
 // pallet and shows it modally over `owner`. True when the planner saved the
 // count; `fields` then holds the calculator's texts.
-bool run(QWidget* owner, PiecesExchange::Fields& fields);
+bool run(QWidget* owner, CalculatorExchange::Fields& fields);
 
-} // namespace PiecesCalculator
+} // namespace CalculatorHandover

@@ -3,8 +3,8 @@
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "services/numbertext.h"
+#include "warehouse/warehousecommon.h"
 
-#include <QLocale>
 #include <QVariant>
 
 #include <cmath>
@@ -14,17 +14,7 @@
 namespace ContainerExchange {
 namespace {
 
-QString textOf(jet::Recordset& rs, const char* field) {
-    const QVariant v = rs.Fields(QLatin1String(field)).Value();
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double) {
-        QLocale locale;
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return locale.toString(v.toDouble(), 'g', 15);
-    }
-    return v.toString();
-}
+using WarehouseCommon::fieldText;
 
 struct NumberBox {
     const char* field;
@@ -65,16 +55,16 @@ std::optional<QVariant> valueOf(const NumberBox& box, const QString& text) {
 
 Values fromContainer(jet::Recordset& rs) {
     Values v;
-    v.txtNome = textOf(rs, "MG01_NAME");
-    v.txtLunghezza = textOf(rs, "MG01_LENGTH");
-    v.txtLarghezza = textOf(rs, "MG01_WIDTH");
-    v.txtAltezza = textOf(rs, "MG01_HIEGHT");
-    v.txtQta = textOf(rs, "MG01_QTA");
-    v.txtPeso = textOf(rs, "MG01_MAXWEIGHT");
+    v.txtNome = fieldText(rs, "MG01_NAME");
+    v.txtLunghezza = fieldText(rs, "MG01_LENGTH");
+    v.txtLarghezza = fieldText(rs, "MG01_WIDTH");
+    v.txtAltezza = fieldText(rs, "MG01_HIEGHT");
+    v.txtQta = fieldText(rs, "MG01_QTA");
+    v.txtPeso = fieldText(rs, "MG01_MAXWEIGHT");
     v.LatoDiCarico = qint16(rs.Fields("MG01_LATOCARICO").Value().toInt());
     v.InizioCarico = qint16(rs.Fields("MG01_LATOINIZIO").Value().toInt());
-    v.txtCostoMedio = textOf(rs, "MG01_COSTO");
-    v.txtKmCompresi = textOf(rs, "MG01_KMTARIFFA");
+    v.txtCostoMedio = fieldText(rs, "MG01_COSTO");
+    v.txtKmCompresi = fieldText(rs, "MG01_KMTARIFFA");
     return v;
 }
 

@@ -10,9 +10,9 @@
 #include "services/procedure.h"
 #include "startup/bmain.h"
 #include "warehouse/articlepallet.h"
-#include "warehouse/freecode.h"
-#include "warehouse/calculatorhandover.h"
 #include "warehouse/calculatorexchange.h"
+#include "warehouse/calculatorhandover.h"
+#include "warehouse/freecode.h"
 #include "warehouse/warehousecommon.h"
 
 using WarehouseCommon::Move;
@@ -132,13 +132,13 @@ void fMain::navArticoli_CalcolaPezzi() {
         if (!AggiornaTuttiRecordset() || !WarehouseCommon::hasCurrentRow(rstArticoli))
             return;
         proc.at(1005);
-        PiecesExchange::Fields fields = PiecesExchange::fromArticle(*rstArticoli);
+        CalculatorExchange::Fields fields = CalculatorExchange::fromArticle(*rstArticoli);
         proc.at(1010);
-        if (!PiecesCalculator::run(this, fields))
+        if (!CalculatorHandover::run(this, fields))
             return;
         // Every text is checked before the article is touched.
         proc.at(1015);
-        const QString refused = PiecesExchange::checkWriteBack(fields, *rstArticoli);
+        const QString refused = CalculatorExchange::checkWriteBack(fields, *rstArticoli);
         if (!refused.isEmpty()) {
             WarehouseCommon::notice(*this, QStringLiteral("Dati dell'articolo non salvati"),
                                     refused, 1);
@@ -146,7 +146,7 @@ void fMain::navArticoli_CalcolaPezzi() {
         }
         proc.at(1020);
         try {
-            PiecesExchange::writeBack(fields, *rstArticoli);
+            CalculatorExchange::writeBack(fields, *rstArticoli);
         } catch (...) {
             rstArticoli->CancelUpdate();
             throw;

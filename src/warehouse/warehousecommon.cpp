@@ -15,6 +15,8 @@
 #include "startup/bmain.h"
 #include "warehouse/warehousecolumns.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace WarehouseCommon {
@@ -38,6 +40,21 @@ QString customerDestination(jet::Recordset& rstClienti, const QString& code) {
     customers->setFilter(QStringLiteral(" AN04_CODICE = '") + literal + QLatin1Char('\''));
     return bFunction::NVL(customers->Fields(QStringLiteral("AN04_DESTIN_AN01")), QString())
         .toString();
+}
+
+QString localNumber(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+QString fieldText(jet::Recordset& rs, const char* field) {
+    const QVariant v = rs.Fields(QLatin1String(field)).Value();
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return localNumber(v.toDouble());
+    return v.toString();
 }
 
 double roundHalfEvenTo(double value, int decimals) {

@@ -37,6 +37,14 @@ jet::Connection& connectionOf(fMain& w, const std::shared_ptr<jet::Recordset>& r
 // the empty text when no customer has the code or it has no destination.
 QString customerDestination(jet::Recordset& rstClienti, const QString& code);
 
+// A number as the edit boxes show it: the user's decimal separator, no
+// grouping, at most 15 significant digits.
+QString localNumber(double value);
+
+// A field's value as an edit box shows it: empty for Null, numbers as
+// localNumber.
+QString fieldText(jet::Recordset& rs, const char* field);
+
 // The number brought to `decimals` decimals, halves to the even digit.
 double roundHalfEvenTo(double value, int decimals);
 

@@ -2,8 +2,8 @@
 // and what comes back: texts are checked before anything is written.
 #include "warehousefixture.h"
 
-#include "warehouse/containerexchange.h"
 #include "warehouse/calculatorexchange.h"
+#include "warehouse/containerexchange.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TEST_F(Exchange, CalculatorFieldsFromTheArticle) {
     cn->Execute(QStringLiteral("insert into MG03_GOODS (MG03_CODE, MG03_QTAPALLET, "
                                "MG03_HEIGHTPALL, MG03_SPESSPALLET) values ('A2', null, null, 0)"));
     auto articles = open(QStringLiteral("select * from [MG03_GOODS] order by MG03_CODE"));
-    PiecesExchange::Fields f = PiecesExchange::fromArticle(*articles);
+    CalculatorExchange::Fields f = CalculatorExchange::fromArticle(*articles);
     EXPECT_EQ(f.txtCodArt, "A1");
     EXPECT_EQ(f.txtLungArt, "300");
     EXPECT_EQ(f.txtCodPallet, "PA1");
@@ -25,10 +25,10 @@ TEST_F(Exchange, CalculatorFieldsFromTheArticle) {
     EXPECT_EQ(f.txtSpzLarg, "800");
     EXPECT_EQ(f.txtSpzAlt, "1156");
     EXPECT_EQ(f.lblPezziPerPallet, "1.250");
-    EXPECT_EQ(PiecesExchange::piecesOfLabel(f.lblPezziPerPallet), 1250);
+    EXPECT_EQ(CalculatorExchange::piecesOfLabel(f.lblPezziPerPallet), 1250);
 
     articles->MoveNext();
-    f = PiecesExchange::fromArticle(*articles);
+    f = CalculatorExchange::fromArticle(*articles);
     EXPECT_EQ(f.txtAltPallet, "");
     EXPECT_EQ(f.lblPezziPerPallet, "");
     EXPECT_EQ(f.txtSpzAlt, "0");
@@ -38,7 +38,7 @@ TEST_F(Exchange, CalculatorWriteBackChecksThenWrites) {
     cn->Execute(QStringLiteral("insert into MG03_GOODS (MG03_CODE, MG03_CODEPALL, MG03_LENGTHPALL) "
                                "values ('A1', 'PA1', 1200)"));
     auto articles = open(QStringLiteral("select * from [MG03_GOODS]"));
-    PiecesExchange::Fields good = PiecesExchange::fromArticle(*articles);
+    CalculatorExchange::Fields good = CalculatorExchange::fromArticle(*articles);
     good.txtCodArt = "RENAMED";
     good.txtCodPallet = "PB";
     good.txtLungPallet = "1000";
@@ -50,22 +50,22 @@ TEST_F(Exchange, CalculatorWriteBackChecksThenWrites) {
 
     const struct {
         const char* name;
-        QString PiecesExchange::Fields::*field;
+        QString CalculatorExchange::Fields::*field;
         const char* typed;
     } refused[] = {
-        {"letters in a size", &PiecesExchange::Fields::txtLungPallet, "mille"},
-        {"negative size", &PiecesExchange::Fields::txtAltArt, "-5"},
-        {"fraction in a whole size", &PiecesExchange::Fields::txtLargArt, "2,5"},
-        {"pallet code too long", &PiecesExchange::Fields::txtCodPallet,
+        {"letters in a size", &CalculatorExchange::Fields::txtLungPallet, "mille"},
+        {"negative size", &CalculatorExchange::Fields::txtAltArt, "-5"},
+        {"fraction in a whole size", &CalculatorExchange::Fields::txtLargArt, "2,5"},
+        {"pallet code too long", &CalculatorExchange::Fields::txtCodPallet,
          "12345678901234567890123456"},
     };
     for (const auto& c : refused) {
-        PiecesExchange::Fields bad = good;
+        CalculatorExchange::Fields bad = good;
         bad.*(c.field) = QString::fromUtf8(c.typed);
-        EXPECT_FALSE(PiecesExchange::checkWriteBack(bad, *articles).isEmpty()) << c.name;
+        EXPECT_FALSE(CalculatorExchange::checkWriteBack(bad, *articles).isEmpty()) << c.name;
     }
-    ASSERT_TRUE(PiecesExchange::checkWriteBack(good, *articles).isEmpty());
-    PiecesExchange::writeBack(good, *articles);
+    ASSERT_TRUE(CalculatorExchange::checkWriteBack(good, *articles).isEmpty());
+    CalculatorExchange::writeBack(good, *articles);
     articles->Update();
     auto stored = cn->Execute(QStringLiteral("select * from MG03_GOODS"));
     EXPECT_EQ(stored->Fields("MG03_CODE").Value().toString(), "A1");
