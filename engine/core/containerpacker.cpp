@@ -991,7 +991,6 @@ private:
     static constexpr size_t kMaxSizes = 1 << 16;
     std::vector<uint64_t> sizeTypes_;
     IndexTable sizeIndex_{17}; // twice kMaxSizes
-    size_t typeCount_ = 0;     // sets of this round
     Extents manyTypes_;
     std::vector<Extents> thinnestOf_;
     std::vector<SizedTurn> turns_;
