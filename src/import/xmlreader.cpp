@@ -4,6 +4,36 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+namespace {
+
+// The text of the element the reader has just entered and of every element
+// inside it, up to its end tag. Read in one loop, not by descending into each
+// child: a field may nest elements tens of thousands deep, more than the
+// stack would hold one call per level.
+QString elementText(QXmlStreamReader& xml) {
+    QString text;
+    long depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 const QString* XmlRecord::value(const QString& tag) const {
     for (const XmlField& field : fields)
         if (field.tag == tag)
@@ -38,7 +68,7 @@ int XmlReader::loadData(const QByteArray& data) {
             while (xml.readNextStartElement()) {
                 XmlField field;
                 field.tag = xml.name().toString();
-                field.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                field.text = elementText(xml);
                 record.fields.push_back(std::move(field));
             }
             m_records.push_back(std::move(record));

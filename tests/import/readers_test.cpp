@@ -160,6 +160,36 @@ TEST(XmlReader, GivesRecordsWithTheirTaggedFields) {
     EXPECT_EQ(reader.record(0).value(QStringLiteral("extra")), nullptr);
 }
 
+TEST(XmlReader, ReadsAFieldNestedTensOfThousandsOfLevelsDeep) {
+    // 60,000 levels inside one field, about 420 KB: the reading must not
+    // need one call per level.
+    constexpr int depth = 60000;
+    QByteArray field = "<n>";
+    field.reserve(depth * 7 + 16);
+    for (int i = 1; i < depth; ++i)
+        field += "<n>";
+    field += "fondo";
+    for (int i = 0; i < depth; ++i)
+        field += "</n>";
+    const QByteArray xml = "<dati><riga><codice>A1</codice><descr>" + field +
+                           "</descr><peso>3</peso></riga><riga><codice>A2</codice>"
+                           "<descr>x</descr><peso>4</peso></riga></dati>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("profondo.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+
+    XmlReader reader;
+    ASSERT_EQ(reader.load(path), 1) << reader.lastError().toStdString();
+    ASSERT_EQ(reader.recordCount(), 2);
+    ASSERT_EQ(reader.record(0).fields.size(), 3u);
+    EXPECT_EQ(*reader.record(0).value(QStringLiteral("descr")), QStringLiteral("fondo"));
+    EXPECT_EQ(*reader.record(0).value(QStringLiteral("peso")), QStringLiteral("3"));
+    EXPECT_EQ(*reader.record(1).value(QStringLiteral("codice")), QStringLiteral("A2"));
+}
+
 TEST(XmlReader, RefusesBrokenOrEmptyDocuments) {
     const struct {
         QByteArray data;
