@@ -10,7 +10,9 @@
 #include "services/bfunction.h"
 #include "services/numbertext.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 struct RowWriter::Column {
     QString name;
@@ -43,6 +45,23 @@ struct RowWriter::Column {
 namespace {
 
 constexpr double maxColour = 16581375; // 255 * 255 * 255
+
+// Reads a number of a data file. With the Italian settings the program
+// speaks, "." groups thousands and "," is the decimal separator: such a text
+// loses its "." and its "," becomes the decimal point, so "1.200" is 1200 and
+// "1.234,5" is 1234.5. A "." that does not group thousands ("45.4642",
+// "1.2") can only be a decimal point; dropping it would store another
+// number, so it is read as the decimal point it is.
+double readNumber(const QString& text, bool* ok) {
+    static const QRegularExpression italian(
+        QStringLiteral(R"(^[+-]?(?:\d{1,3}(?:\.\d{3})+|\d+)(?:,\d+)?$)"));
+    if (!italian.match(text).hasMatch())
+        return NumberText::parse(text, ok);
+    QString normalised = text;
+    normalised.remove(u'.');
+    normalised.replace(u',', u'.');
+    return QLocale::c().toDouble(normalised, ok);
+}
 
 QString existsSql(const ImportTarget& target) {
     // Three lines, each ended by CR LF; the literal and its CR LF follow.
@@ -87,7 +106,7 @@ bool RowWriter::keyExists(const QString& storedKey) {
     return result && !result->BOF() && !result->EOF_();
 }
 
-QString RowWriter::storedKey(const QVariant& raw) const {
+std::optional<QString> RowWriter::storedKey(const QVariant& raw) const {
     QVariant value = raw;
     if (m_options.source == ImportSourceKind::Csv)
         value =
@@ -95,9 +114,7 @@ QString RowWriter::storedKey(const QVariant& raw) const {
     try {
         return jet::ValueConvert::coerce(value, m_keyColumn->info).toString();
     } catch (const jet::Error&) {
-        // Too long for the column: the row will be refused when it is
-        // saved; the look-up still uses the key as it came.
-        return value.toString();
+        return std::nullopt;
     }
 }
 
@@ -108,7 +125,14 @@ RowWriter::Outcome RowWriter::write(const Values& values) {
         ++m_counts.skipped;
         return Outcome::NoKey;
     }
-    const QString key = storedKey(*raw);
+    // A key the key column does not take (too long for it) would leave the
+    // row without its code, and every later import would add it once more.
+    const std::optional<QString> stored = storedKey(*raw);
+    if (!stored) {
+        ++m_counts.skipped;
+        return Outcome::KeyRefused;
+    }
+    const QString& key = *stored;
     const bool existed = keyExists(key);
     if (existed && database) {
         ++m_counts.present;
@@ -176,7 +200,7 @@ void RowWriter::writeFileValue(const Column& column, const QVariant& raw, bool e
         if (trimmed.isEmpty())
             return; // nothing to write: the column keeps its value
         bool ok = false;
-        double number = NumberText::parse(trimmed, &ok);
+        double number = readNumber(trimmed, &ok);
         if (!ok) {
             ++m_counts.refusedValues;
             return;

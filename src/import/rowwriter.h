@@ -47,7 +47,8 @@ struct ImportCounts {
     long added = 0;
     long updated = 0;
     long present = 0;       // database rows whose key the target already has
-    long skipped = 0;       // rows with another field count, without a key, or not found
+    long skipped = 0;       // rows with another field count, without a key, with a key
+                            // the key column does not take, or not found
     long refusedRows = 0;   // rows the database refused to store
     long refusedValues = 0; // values a column did not take
 };
@@ -58,7 +59,7 @@ public:
     // nullopt when the row does not have it.
     using Values = std::function<std::optional<QVariant>(int source)>;
 
-    enum class Outcome { Added, Updated, Present, NotFound, NoKey, Refused };
+    enum class Outcome { Added, Updated, Present, NotFound, NoKey, KeyRefused, Refused };
 
     // `main` is the main window's recordset of the target, `keyConnection`
     // the connection it was opened on. Throws AppError when a mapped column
@@ -67,8 +68,9 @@ public:
               ImportMapping mapping, ImportOptions options);
     ~RowWriter();
 
-    // Writes one source row. Failures of the key look-up (a lost database)
-    // throw; everything else is counted.
+    // Writes one source row. A row whose key the key column does not take is
+    // skipped, not stored without its key. Failures of the key look-up (a
+    // lost database) throw; everything else is counted.
     Outcome write(const Values& values);
     // Counts a source row that was not offered to write() (another field
     // count).
@@ -89,7 +91,9 @@ public:
 
 private:
     struct Column;
-    QString storedKey(const QVariant& raw) const;
+    // The key as the key column stores it; nullopt when the column does not
+    // take it.
+    std::optional<QString> storedKey(const QVariant& raw) const;
     void writeFileValue(const Column& column, const QVariant& raw, bool existed);
     void writeDatabaseValue(const Column& column, const QVariant& raw);
     void fillColour(bool added);

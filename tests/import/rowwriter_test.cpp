@@ -70,6 +70,35 @@ TEST_F(RowWriting, NumbersAreReadByTheTargetColumnsKind) {
     }
 }
 
+TEST_F(RowWriting, APointThatGroupsThousandsIsDropped) {
+    const struct {
+        const char* name;
+        const char* column;
+        const char* text;
+        QVariant stored;
+    } cases[] = {
+        {"thousands in a whole-number column", "MG02_WIDTH", "1.200", 1200},
+        {"millions in a whole-number column", "MG02_QTA", "12.000.000", 12000000},
+        {"thousands in a decimal column", "MG02_WEIGHT", "1.500", 1500.0},
+        {"thousands with a decimal comma", "MG02_WEIGHT", "1.234.567,25", 1234567.25},
+        {"negative thousands", "MG02_WEIGHT", "-2.500", -2500.0},
+        {"a point that groups nothing is a decimal point", "MG02_WEIGHT", "1.2345", 1.2345},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString key = QStringLiteral("G%1").arg(++n);
+        auto w = writer(1, {QStringLiteral("MG02_CODE"), QString::fromLatin1(c.column)},
+                        options(ImportSourceKind::Csv));
+        EXPECT_EQ(w->write(row({key, QString::fromLatin1(c.text)})), RowWriter::Outcome::Added)
+            << c.name;
+        EXPECT_EQ(value(QStringLiteral("MG02_BOXES"), QStringLiteral("MG02_CODE"), key,
+                        QString::fromLatin1(c.column)),
+                  c.stored)
+            << c.name;
+        EXPECT_EQ(w->counts().refusedValues, 0) << c.name;
+    }
+}
+
 TEST_F(RowWriting, AValueTheColumnDoesNotTakeIsLeftOutAndCounted) {
     auto w = writer(1,
                     {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA"),
@@ -246,14 +275,42 @@ TEST_F(RowWriting, DatabaseRowsSkipPresentKeysAndNullKeysAndCopyValues) {
 }
 
 TEST_F(RowWriting, ARowTheDatabaseRefusesIsNotStoredAndNothingIsLeftPending) {
+    // The key's grid row left unticked: an added article has no code, which
+    // the table requires.
+    ImportMapping mapping;
+    mapping.key = {QStringLiteral("MG03_CODE"), 0};
+    mapping.fields.push_back({QStringLiteral("MG03_DESCR"), 1});
+    RowWriter unkeyed(*ImportTargets::byTipo(7), *recordsets.value(7), *connection, mapping,
+                      options(ImportSourceKind::Xml));
+    EXPECT_EQ(unkeyed.write(row({"NOCODE", "d"})), RowWriter::Outcome::Refused);
+    EXPECT_EQ(unkeyed.counts().refusedRows, 1);
     auto w = writer(7, {QStringLiteral("MG03_CODE"), QStringLiteral("MG03_DESCR")},
                     options(ImportSourceKind::Xml));
-    // XML writes text unchanged: a key longer than the column is refused.
-    EXPECT_EQ(w->write(row({QString(30, u'Z'), "d"})), RowWriter::Outcome::Refused);
     EXPECT_EQ(w->write(row({"OK1", "d"})), RowWriter::Outcome::Added);
-    EXPECT_EQ(w->counts().refusedRows, 1);
     EXPECT_EQ(count("MG03_GOODS"), 1);
     EXPECT_EQ(recordsets.value(7)->RecordCount(), 1);
+}
+
+TEST_F(RowWriting, ARowWhoseKeyTheKeyColumnRefusesIsSkippedOnEveryImport) {
+    // XML and database keys are not cut: one longer than the pallet code
+    // column is refused, and the row with it.
+    const long before = count("MG02_BOXES");
+    for (const ImportSourceKind kind : {ImportSourceKind::Xml, ImportSourceKind::Database}) {
+        for (int pass = 0; pass < 2; ++pass) {
+            auto w = writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_NAME")},
+                            options(kind));
+            EXPECT_EQ(w->write(row({QString(30, u'Z'), "Bancale"})), RowWriter::Outcome::KeyRefused)
+                << int(kind) << " pass " << pass;
+            EXPECT_EQ(w->write(row({"P1", "Bancale"})),
+                      pass == 0 && kind == ImportSourceKind::Xml ? RowWriter::Outcome::Added
+                      : kind == ImportSourceKind::Xml            ? RowWriter::Outcome::Updated
+                                                                 : RowWriter::Outcome::Present);
+            EXPECT_EQ(w->counts().skipped, 1);
+            EXPECT_EQ(w->counts().refusedValues, 0);
+            EXPECT_EQ(w->counts().refusedRows, 0);
+        }
+    }
+    EXPECT_EQ(count("MG02_BOXES"), before + 1);
 }
 
 TEST_F(RowWriting, FinishingRereadsTheRowsAndTellsTheMainWindowsRecordset) {
