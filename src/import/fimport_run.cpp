@@ -210,16 +210,15 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
     }
     m_lastCounts = writer->counts();
     const QString counts = countsText(m_lastCounts, kind);
+    // Only a stop is reported after a database import: it ends without a
+    // closing message, its rows showing in the main window as they are saved.
     if (stop.stopped) {
         showMessage(QStringLiteral("Attenzione"), QStringLiteral("Importazione interrotta."),
                     stop.reason +
                         QStringLiteral("\r\n\r\nLe righe salvate prima dell'interruzione "
                                        "restano salvate.\r\n") +
                         counts);
-    } else if (kind == ImportSourceKind::Database) {
-        MexBox(QStringLiteral("Elaborazione terminata"), QStringLiteral("Importazione completata."),
-               counts);
-    } else {
+    } else if (kind != ImportSourceKind::Database) {
         MexBox(QStringLiteral("Elaborazione terminata"), QStringLiteral("Importazione completata."),
                QStringLiteral("I nuovi dati sono tati aggiunti e quelli già presenti sono stati "
                               "aggiornati.\r\n\r\n") +

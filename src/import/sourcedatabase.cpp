@@ -102,6 +102,13 @@ int metaKind(int metaType) {
     }
 }
 
+// SQLite opens any file and reads it only at the first statement; a file
+// that is not a database fails there.
+bool isSqliteDatabase(const QSqlDatabase& db) {
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && query.next();
+}
+
 } // namespace
 
 SourceDatabase::SourceDatabase() {
@@ -157,8 +164,12 @@ bool SourceDatabase::open(const SourceConnection& settings) {
         else if (settings.driver == u"QPSQL")
             db.setConnectOptions(QStringLiteral("connect_timeout=5"));
         opened = db.open(settings.user, settings.password);
-        if (!opened)
+        if (!opened) {
             m_lastError = errorText(db.lastError());
+        } else if (settings.driver == u"QSQLITE" && !isSqliteDatabase(db)) {
+            opened = false;
+            m_lastError = QStringLiteral("Il file %1 non è un database.").arg(settings.database);
+        }
     }
     if (!opened)
         close();

@@ -28,7 +28,8 @@ public:
 
     // Opens a connection with these settings; false with lastError() when
     // the driver is missing or the database refuses (a server that is down,
-    // a wrong password, a missing file). A SQLite file must exist.
+    // a wrong password, a missing file). A SQLite file must exist and be a
+    // database.
     bool open(const SourceConnection& settings);
     bool isOpen() const;
     void close();

@@ -189,8 +189,7 @@ TEST_F(PostgresImport, EveryTargetImportsFromATable) {
         }
         messages.clear();
         w.cmdImporta_Click();
-        ASSERT_EQ(messages.size(), 1) << target.plainName.toStdString();
-        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione completata."));
+        EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
         const ImportCounts& counts = w.lastCounts();
         EXPECT_EQ(counts.added, 2) << target.plainName.toStdString();
         EXPECT_EQ(counts.present, 1);
@@ -359,10 +358,60 @@ TEST_F(PostgresDown, SqliteSourceNamesAreQuotedByTheDriver) {
     w.GRID->setTextMatrix(6, 4, QStringLiteral("lat; (Double)"));
     w.GRID->setTextMatrix(6, 0, QStringLiteral("-1"));
     w.cmdImporta_Click();
-    EXPECT_EQ(lastMessageText().section(u'|', 1, 1), QStringLiteral("Importazione completata."));
+    EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
     EXPECT_EQ(value("AN01_DESTINATIONS", "AN01_CODE", "D1", "AN01_LATITUDE"), QVariant(45.4642));
     EXPECT_EQ(value("AN01_DESTINATIONS", "AN01_CODE", "D2", "AN01_LATITUDE"), QVariant());
     EXPECT_TRUE(w.txtConnString->text().startsWith(QStringLiteral("Driver=QSQLITE;Database=")));
+}
+
+TEST_F(PostgresDown, AnEmptySqliteTableImportsNothingAndSaysNothing) {
+    const QString path = files.filePath(QStringLiteral("vuota.sqlite"));
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make-empty"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE clienti (codice TEXT)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make-empty"));
+    SourceConnection s;
+    s.driver = QStringLiteral("QSQLITE");
+    s.database = path;
+    AnsweredConnection answer(s);
+    fImport w(tables());
+    w.cmbTo->setCurrentIndex(3);
+    w.cmdSelDatabase_Click();
+    ASSERT_TRUE(w.isDatabaseOpen()) << lastMessageText().toStdString();
+    w.GRID->setTextMatrix(1, 4, QStringLiteral("codice (VarWChar)"));
+    const long seeded = count("AN04_CLIENTI");
+    const int progress = w.PRG->value();
+    w.cmdImporta_Click();
+    EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+    EXPECT_EQ(w.PRG->value(), progress);
+    EXPECT_EQ(count("AN04_CLIENTI"), seeded);
+}
+
+TEST_F(PostgresDown, AFileThatIsNotADatabaseIsRefusedByName) {
+    const QString path = files.filePath(QStringLiteral("note.sqlite"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("Appunti di magazzino, non un database.\n").repeated(200));
+    file.close();
+    SourceConnection s;
+    s.driver = QStringLiteral("QSQLITE");
+    s.database = path;
+    AnsweredConnection answer(s);
+    fImport w(tables());
+    w.cmdSelDatabase_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].windowTitle, QStringLiteral("Attenzione"));
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Impossibile aprire il database."));
+    EXPECT_EQ(messages[0].content, QStringLiteral("Il file %1 non è un database.").arg(path));
+    EXPECT_FALSE(w.isDatabaseOpen());
+    EXPECT_EQ(w.cmbTable->count(), 0);
+    EXPECT_TRUE(w.txtConnString->text().isEmpty());
 }
 
 TEST(SourceConnection, PasswordsAreMaskedWhereverShown) {
