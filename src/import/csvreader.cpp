@@ -134,6 +134,10 @@ int CsvReader::columnCount(int row) const {
     return int(m_rows[size_t(row)].size());
 }
 
+int CsvReader::layoutColumns() const {
+    return m_firstLineNames ? nameCount() : columnCount(0);
+}
+
 QString CsvReader::cell(int row, int field) const {
     if (row < 0 || row >= rowCount())
         return {};

@@ -36,6 +36,9 @@ public:
     // The name of a field from the names line; empty when there is none.
     QString columnName(int field) const { return m_names.value(field); }
     int nameCount() const { return int(m_names.size()); }
+    // The number of columns the file lays out: the names of the names line
+    // when the first line holds them, else the fields of data row 0.
+    int layoutColumns() const;
     // The text of a field; empty outside the row.
     QString cell(int row, int field) const;
 

@@ -61,6 +61,10 @@ public:
     // with that TipoImport (the containers for any other value).
     void selectTarget(int tipoImport);
 
+    // The most source columns a data file may have: the window counts them
+    // in 16 bits.
+    static constexpr int maxSourceColumns = 32767;
+
     // Grid rows mandatory for a target, by TipoImport.
     static QList<int> mandatoryRows(int tipoImport);
 
@@ -138,6 +142,9 @@ private:
     void setSourceColumns(const QStringList& entries, const QStringList& names);
     void setFileOptionsEnabled(bool enabled);
     QString currentExtension() const;
+    // True, with the message shown, when the data file has more columns than
+    // the window can count.
+    bool refuseTooManyColumns(int columns);
     // The mapping of the grid for the import; false with the message shown
     // when a chosen source column is not among the source's columns.
     bool buildMapping(ImportMapping* mapping);

@@ -234,6 +234,8 @@ void fImport::ImportFileDatiCSV() {
                     reader.lastError());
         return;
     }
+    if (refuseTooManyColumns(reader.layoutColumns()))
+        return;
     const int expected = nNumeroColonne;
     runImport(QStringLiteral("fImport.ImportFileDatiCSV"), ImportSourceKind::Csv,
               [&](RowWriter& writer, const ImportProgress& progress) {
@@ -248,6 +250,8 @@ void fImport::ImportFileDatiXML() {
                     reader.lastError());
         return;
     }
+    if (refuseTooManyColumns(int(reader.record(0).fields.size())))
+        return;
     nNumeroColonne = qint16(reader.record(0).fields.size());
     runImport(QStringLiteral("fImport.ImportFileDatiXML"), ImportSourceKind::Xml,
               [&](RowWriter& writer, const ImportProgress& progress) {

@@ -33,6 +33,17 @@ void fImport::setFileOptionsEnabled(bool enabled) {
     cmdSalvaImp->setEnabled(enabled);
 }
 
+bool fImport::refuseTooManyColumns(int columns) {
+    if (columns <= maxSourceColumns)
+        return false;
+    showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),
+                QStringLiteral("Il file %1 ha %2 colonne: se ne possono importare al massimo %3.")
+                    .arg(sFileDati)
+                    .arg(columns)
+                    .arg(maxSourceColumns));
+    return true;
+}
+
 // --- Data files -----------------------------------------------------------------
 
 void fImport::cmdSelFileDati_Click() {
@@ -80,8 +91,11 @@ void fImport::SetColonneCSV() {
             return;
         }
         proc.at(1010);
-        // A file with the names line alone still offers its names.
-        const int count = reader.rowCount() > 0 ? reader.columnCount(0) : reader.nameCount();
+        // With a names line the names lay out the columns, so a stray
+        // separator in the first data row does not shift them.
+        const int count = reader.layoutColumns();
+        if (refuseTooManyColumns(count))
+            return;
         nNumeroColonne = qint16(count);
         QStringList names;
         for (int i = 1; i <= count; ++i) {
@@ -108,6 +122,8 @@ void fImport::SetColonneXML() {
         }
         proc.at(1010);
         const XmlRecord& first = reader.record(0);
+        if (refuseTooManyColumns(int(first.fields.size())))
+            return;
         nNumeroColonne = qint16(first.fields.size());
         QStringList names;
         for (const XmlField& field : first.fields)

@@ -1,7 +1,7 @@
 // The three import loops: the rows of a CSV file, the records of an XML file
 // and the rows of a database table, each written through a RowWriter. Every
 // source row, written or skipped, advances the progress by one; rows with
-// another number of fields than the source's first row are skipped and
+// another number of fields than the source lays out are skipped and
 // counted. A loop that cannot go on (the key look-up or the source failing)
 // stops there and says why; rows saved before stay saved.
 #pragma once
@@ -28,8 +28,8 @@ struct ImportStop {
 
 namespace ImportLoops {
 
-// Data rows of the reader; `expectedColumns` is the field count of its first
-// data row (as the column names were offered).
+// Data rows of the reader; `expectedColumns` is the number of columns the
+// file lays out (as the column names were offered).
 ImportStop csv(const CsvReader& reader, int expectedColumns, RowWriter& writer,
                const ImportProgress& progress);
 // Records of the reader; values are bound by tag: `sourceColumns` are the

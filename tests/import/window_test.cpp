@@ -323,6 +323,61 @@ TEST_F(ImportWindow, AnImportStartsOnlyWithACompleteMapping) {
     EXPECT_EQ(count("MG01_CONTAINERS"), seeded + 1);
 }
 
+TEST_F(ImportWindow, TheNamesLineSetsTheColumnCountOfACsvFile) {
+    // A stray separator in the first data row: that row is the one skipped.
+    const QString csv = writeFile("c.csv", "Nome;L;W;H\nC1;1;2;3;\nC2;1;2;3\nC3;4;5;6\n");
+    fImport w(tables());
+    chooseFile(w, csv);
+    w.chkPrimaRigaHead->click();
+    EXPECT_EQ(w.numeroColonne(), 4);
+    EXPECT_EQ(w.sourceColumns(), (QStringList{"Nome", "L", "W", "H"}));
+    const long seeded = count("MG01_CONTAINERS");
+    map(w, "MG01_NAME", "Nome");
+    map(w, "MG01_LENGTH", "L");
+    map(w, "MG01_WIDTH", "W");
+    map(w, "MG01_HIEGHT", "H");
+    w.cmdImporta_Click();
+    EXPECT_EQ(messages.last().mainInstruction, QStringLiteral("Importazione completata."));
+    EXPECT_EQ(w.lastCounts().added, 2);
+    EXPECT_EQ(w.lastCounts().skipped, 1);
+    EXPECT_EQ(count("MG01_CONTAINERS"), seeded + 2);
+    EXPECT_EQ(value("MG01_CONTAINERS", "MG01_NAME", "C3", "MG01_HIEGHT"), QVariant(6));
+    EXPECT_EQ(value("MG01_CONTAINERS", "MG01_NAME", "C1", "MG01_HIEGHT"),
+              QVariant(QStringLiteral("<missing>")));
+}
+
+TEST_F(ImportWindow, ACsvFileWithMoreColumnsThanTheWindowCountsIsRefused) {
+    const QString narrow = writeFile("stretto.csv", "Nome;L\nC1;1\n");
+    const int columns = fImport::maxSourceColumns + 1;
+    QByteArray names = "Nome";
+    QByteArray values = "C1";
+    for (int i = 1; i < columns; ++i) {
+        names += ";c";
+        values += ";1";
+    }
+    const QString wide = writeFile("largo.csv", names + "\n" + values + "\n");
+    fImport w(tables());
+    w.chkPrimaRigaHead->setChecked(true);
+    chooseFile(w, narrow);
+    ASSERT_EQ(w.numeroColonne(), 2);
+    chooseFile(w, wide);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].windowTitle, QStringLiteral("Attenzione"));
+    EXPECT_TRUE(messages[0].content.contains(wide)) << messages[0].content.toStdString();
+    EXPECT_TRUE(messages[0].content.contains(QString::number(columns)));
+    EXPECT_EQ(w.sourceColumns(), (QStringList{"Nome", "L"}));
+    EXPECT_EQ(w.numeroColonne(), 2);
+    // The import refuses the file as well, rather than skip its rows one by
+    // one.
+    const long seeded = count("MG01_CONTAINERS");
+    for (const char* column : {"MG01_NAME", "MG01_LENGTH", "MG01_WIDTH", "MG01_HIEGHT"})
+        map(w, column, column == QLatin1String("MG01_NAME") ? "Nome" : "L");
+    w.cmdImporta_Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].content, messages[0].content);
+    EXPECT_EQ(count("MG01_CONTAINERS"), seeded);
+}
+
 TEST_F(ImportWindow, TheMultiplierMustBeANumberAboveZero) {
     const QString csv = writeFile("p.csv", "Codice;L;W;H\nP1;1,2;0,8;1\n");
     const struct {
