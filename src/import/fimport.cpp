@@ -9,6 +9,7 @@
 #include "platform/grid/flexgrid.h"
 #include "services/cfunction.h"
 #include "services/procedure.h"
+#include "startup/apptitle.h"
 #include "startup/bmain.h"
 
 #include <QCheckBox>
@@ -248,7 +249,7 @@ void fImport::MexBox(const QString& mexWinTitle, const QString& mexMessTitle,
         TSK->setWindowTitle(mexWinTitle);
         TSK->setMainInstruction(mexMessTitle);
         TSK->setContent(mexMessage);
-        TSK->setFooter(QStringLiteral("BrimloDesk"));
+        TSK->setFooter(AppTitle::title());
         TSK->setOwner(this);
         TSK->setWindowIcon(windowIcon());
         TSK->setMainIcon(TaskDialog::InformationIcon);

@@ -4,6 +4,7 @@
 #include "import/importtargets.h"
 #include "importfixture.h"
 #include "platform/grid/flexgrid.h"
+#include "startup/apptitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,6 +377,26 @@ TEST_F(ImportWindow, ACsvFileWithMoreColumnsThanTheWindowCountsIsRefused) {
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[1].content, messages[0].content);
     EXPECT_EQ(count("MG01_CONTAINERS"), seeded);
+}
+
+TEST_F(ImportWindow, EveryMessageCarriesTheApplicationTitle) {
+    AppTitle::setTitle(QString::fromLatin1(AppTitle::kClientTitle));
+    const QString csv = writeFile("c.csv", "Nome;L;W;H\nC1;1;2;3\n");
+    fImport w(tables());
+    chooseFile(w, csv);
+    w.chkPrimaRigaHead->click();
+    w.cmdImporta_Click(); // refused: the mandatory columns have no source
+    map(w, "MG01_NAME", "Nome");
+    map(w, "MG01_LENGTH", "L");
+    map(w, "MG01_WIDTH", "W");
+    map(w, "MG01_HIEGHT", "H");
+    w.cmdImporta_Click(); // the closing message
+    AppTitle::setTitle(QString::fromLatin1(AppTitle::kNormalTitle));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].mainInstruction, QStringLiteral("Importazione completata."));
+    for (const TaskDialog::Message& message : messages)
+        EXPECT_EQ(message.footer, QStringLiteral("Lestaro"))
+            << message.mainInstruction.toStdString();
 }
 
 TEST_F(ImportWindow, TheMultiplierMustBeANumberAboveZero) {
