@@ -10,6 +10,7 @@
 #include "services/cfunction.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -21,9 +22,11 @@ namespace DatabaseCheck {
 namespace {
 
 // What a database holds, names in capitals (the program names them without
-// case): its tables with their columns.
+// case): its tables with their columns, and the code stored in it.
 struct Schema {
     QMap<QString, QSet<QString>> tables;
+    QHash<QString, QString> views; // name -> its CREATE VIEW text
+    QStringList triggers;
 };
 
 QString installedFileName(Kind kind) {
@@ -68,6 +71,15 @@ Schema readSchema(jet::Connection& cn) {
         const auto table = schema.tables.find(textOf(*columns, "TABLE_NAME").toUpper());
         if (table != schema.tables.end())
             table->insert(textOf(*columns, "COLUMN_NAME").toUpper());
+    }
+    auto code = cn.Execute(QStringLiteral(
+        "SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger')"));
+    for (; code && !code->EOF_(); code->MoveNext()) {
+        const QString name = textOf(*code, "name");
+        if (textOf(*code, "type") == QLatin1String("view"))
+            schema.views.insert(name.toUpper(), textOf(*code, "sql"));
+        else
+            schema.triggers.append(name);
     }
     return schema;
 }
@@ -133,6 +145,20 @@ void requireTablesAndColumns(const Schema& found, const Schema& installed, Kind 
                        missingColumns.join(QStringLiteral(", ")));
 }
 
+// A trigger would run inside the live database at every write, and a view
+// is a query the program never wrote. Only the views the installation itself
+// creates, exactly as it creates them, are accepted.
+void requireNoCodeOfItsOwn(const Schema& found, const Schema& installed, const QString& path) {
+    QStringList foreign = found.triggers;
+    for (auto view = found.views.cbegin(); view != found.views.cend(); ++view)
+        if (installed.views.value(view.key()) != view.value())
+            foreign.append(view.key());
+    if (!foreign.isEmpty())
+        throw AppError(QStringLiteral("Il database ") + quoted(path) +
+                       QStringLiteral(" contiene trigger o viste che il programma non prevede: ") +
+                       foreign.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 void requireSound(const QString& path, Kind kind) {
@@ -154,6 +180,7 @@ void requireSound(const QString& path, Kind kind) {
     const Schema found = readSchema(cn);
     cn.Close();
     requireTablesAndColumns(found, installed, kind, path);
+    requireNoCodeOfItsOwn(found, installed, path);
 }
 
 } // namespace DatabaseCheck

@@ -226,6 +226,25 @@ TEST_F(Backup, RestoreOfABrokenBackupIsRefusedAndKeepsTheDatabase) {
     }
 }
 
+// A backup made by the program holds no trigger and no view of its own;
+// one that does would bring code that runs inside the live database.
+TEST_F(Backup, RestoreOfABackupCarryingCodeIsRefused) {
+    backUpThenChange();
+    for (const QString& withCode : copiesWithCode(backupFile)) {
+        SCOPED_TRACE(withCode.toStdString());
+        dialogs.shown.clear();
+        restoreFrom(withCode);
+        EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_TRUE(codeIn(bMain::sDbLocale).isEmpty());
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(withCode))
+            << dialogs.shown[0].content.toStdString();
+    }
+}
+
 // Start-up adds the two container columns that earlier versions lacked, so a
 // backup made by one of them is still taken.
 TEST_F(Backup, RestoreTakesABackupOfAnEarlierVersion) {

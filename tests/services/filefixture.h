@@ -147,6 +147,25 @@ protected:
         return {{damaged, QStringLiteral("danneggiato")},
                 {lacking, table + QLatin1Char('.') + columnName}};
     }
+    // Copies of the database `source` that carry code of their own: a
+    // trigger that erases every load plan when a pallet is added, and a view.
+    QStringList copiesWithCode(const QString& source) {
+        const QFileInfo info(source);
+        const QString withTrigger = folder.file(QStringLiteral("trigger.") + info.suffix());
+        const QString withView = folder.file(QStringLiteral("vista.") + info.suffix());
+        QFile::copy(source, withTrigger);
+        QFile::copy(source, withView);
+        change(withTrigger, {QStringLiteral("CREATE TRIGGER CANCELLA AFTER INSERT ON MG02_BOXES "
+                                            "BEGIN DELETE FROM MG02_BOXES; END")});
+        change(withView, {QStringLiteral("CREATE VIEW ELENCO AS SELECT MG02_CODE FROM "
+                                         "MG02_BOXES")});
+        return {withTrigger, withView};
+    }
+    // The triggers and views stored in the database at `path`.
+    QStringList codeIn(const QString& path) {
+        return column(path, QStringLiteral("select name from sqlite_master where type in "
+                                           "('trigger', 'view')"));
+    }
     // Temporary files an operation might leave in the data folder.
     QStringList leftovers() {
         QStringList found;

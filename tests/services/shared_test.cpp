@@ -104,6 +104,20 @@ TEST_F(SharedDatabase, ABrokenFileIsNotAttached) {
     EXPECT_EQ(host.reopenedRecordsets, 0);
 }
 
+// Code stored in a shared file would run inside every workstation's writes.
+TEST_F(SharedDatabase, AFileCarryingCodeIsNotAttached) {
+    const QString before = mode();
+    for (const QString& withCode : copiesWithCode(shared)) {
+        SCOPED_TRACE(withCode.toStdString());
+        dialogs.shown.clear();
+        attach(withCode);
+        EXPECT_EQ(mode(), before);
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+    }
+}
+
 TEST_F(SharedDatabase, AttachFailingAtAnyStepPutsEverythingBack) {
     const QString before = mode();
     const QStringList steps = recordSteps([&] { attach(shared); });
