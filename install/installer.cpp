@@ -70,7 +70,7 @@ bool readScript(const QString& name, QByteArray* script, QString* error) {
     return true;
 }
 
-bool installDatabase(const QDir& dir, const QString& fileName, QString* error) {
+bool installDatabaseIn(const QDir& dir, const QString& fileName, QString* error) {
     const QString target = dir.filePath(fileName);
     if (QFileInfo::exists(target))
         return true;
@@ -124,6 +124,10 @@ QStringList databaseFileNames() {
             QStringLiteral("BrimloData3D.mdb"), QStringLiteral("BoxData.mdb")};
 }
 
+bool installDatabase(const QString& folder, const QString& fileName, QString* error) {
+    return installDatabaseIn(QDir(folder), fileName, error);
+}
+
 bool installDataFolder(const QString& folder, QString* error) {
     if (folder.isEmpty())
         return fail(error, QStringLiteral("No data folder was given."));
@@ -143,7 +147,7 @@ bool installDataFolder(const QString& folder, QString* error) {
                             .arg(QDir::toNativeSeparators(dir.filePath(QLatin1String(sub)))));
     }
     for (const QString& name : databaseFileNames()) {
-        if (!installDatabase(dir, name, error))
+        if (!installDatabaseIn(dir, name, error))
             return false;
     }
     return copyShippedFiles(dir, error);

@@ -12,6 +12,11 @@ namespace Installation {
 // The database files of a data folder, in the order they are created.
 QStringList databaseFileNames();
 
+// Builds the database `fileName` (one of databaseFileNames()) in `folder`
+// from its creation script, unless a file of that name is there already.
+// Returns false with a message naming the file when it fails.
+bool installDatabase(const QString& folder, const QString& fileName, QString* error);
+
 // Lays out `folder` (created with its parents when missing). Files that
 // already exist are left exactly as they are, so a second installation into
 // the same folder changes nothing. A database is built under a temporary name

@@ -85,20 +85,6 @@ void backup(cFunction& f, bool local) {
                       1, 1);
 }
 
-// The tables a data database must hold: those of the local database, or the
-// core tables when it cannot be read.
-QStringList dataTables() {
-    try {
-        const QStringList names = DatabaseCheck::tableNames(bMain::sDbLocale);
-        if (!names.isEmpty())
-            return names;
-    } catch (...) {
-        // A damaged local database is the reason to restore: check the core.
-    }
-    return {QStringLiteral("MG01_CONTAINERS"), QStringLiteral("MG02_BOXES"),
-            QStringLiteral("CT01_CONTATORI"), QStringLiteral("AN03_COLORDEFAULT")};
-}
-
 void restore(cFunction& f, bool local) {
     ServiceHost& host = ServiceHost::require();
     const std::optional<QString> chosen =
@@ -113,12 +99,11 @@ void restore(cFunction& f, bool local) {
     const QString copy = FileReplace::besideTarget(target, QStringLiteral("restore"));
     try {
         FileSteps::checkpoint("check chosen file");
-        const QStringList required = dataTables();
-        DatabaseCheck::requireTables(*chosen, required);
+        DatabaseCheck::requireSound(*chosen, DatabaseCheck::Kind::Data);
         FileSteps::checkpoint("copy chosen file");
         FileReplace::copyFile(*chosen, copy);
         FileSteps::checkpoint("check copy");
-        DatabaseCheck::requireTables(copy, required);
+        DatabaseCheck::requireSound(copy, DatabaseCheck::Kind::Data);
     } catch (...) {
         const QString why = Procedure::currentExceptionText();
         QFile::remove(copy);

@@ -44,9 +44,7 @@ struct SavedResult {
 };
 
 SavedResult readSavedResult(const QString& path) {
-    DatabaseCheck::requireTables(
-        path, {QStringLiteral("MG07_OPTIM_CONT"), QStringLiteral("MG04_OPTIMIZED"),
-               QStringLiteral("MG08_TMPROUTE"), QStringLiteral("MG02_BOXES")});
+    DatabaseCheck::requireSound(path, DatabaseCheck::Kind::Work);
     SavedResult saved;
     jet::Connection cn(cFunction().GetStringConnection(path));
     {

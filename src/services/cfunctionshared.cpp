@@ -104,7 +104,7 @@ void cFunction::AttachDatabaseAndShare() {
         QString failure;
         try {
             FileSteps::checkpoint("check chosen file");
-            DatabaseCheck::requireTables(*chosen, DatabaseCheck::tableNames(bMain::sDbLocale));
+            DatabaseCheck::requireSound(*chosen, DatabaseCheck::Kind::Data);
         } catch (...) {
             failure = QStringLiteral("Il file scelto non è un database valido.") + kCrLf + kCrLf +
                       Procedure::currentExceptionText();

@@ -1,38 +1,186 @@
-// Opening and table check of candidate database files.
+// Soundness check of candidate database files against the installation's
+// own databases.
 #include "services/databasecheck.h"
 
+#include "installer.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <map>
 
 namespace DatabaseCheck {
+namespace {
 
-QStringList tableNames(const QString& path) {
+// What a database holds, names in capitals (the program names them without
+// case): its tables with their columns, and the code stored in it.
+struct Schema {
+    QMap<QString, QSet<QString>> tables;
+    QHash<QString, QString> views; // name -> its CREATE VIEW text
+    QStringList triggers;
+};
+
+QString installedFileName(Kind kind) {
+    return kind == Kind::Data ? QStringLiteral("BrimloData.mdb")
+                              : QStringLiteral("BrimloDataTemp.mdb");
+}
+
+// Columns ("TABLE.COLUMN") that files of earlier versions lack and the program
+// copes with: start-up adds the used weight and volume of a container, and an
+// open of a saved result reads the customer and the count per pallet of its
+// pallets only when present and leaves stackable, last height and value to
+// the warehouse table's defaults.
+QSet<QString> columnsOfEarlierVersions(Kind kind) {
+    if (kind == Kind::Data)
+        return {QStringLiteral("PC02_CONTAINERS.PC02_PESOUTILIZZATO"),
+                QStringLiteral("PC02_CONTAINERS.PC02_METRICUBI")};
+    return {QStringLiteral("MG07_OPTIM_CONT.MG07_PESOUTILIZZATO"),
+            QStringLiteral("MG07_OPTIM_CONT.MG07_METRICUBI"),
+            QStringLiteral("MG02_BOXES.MG02_CLIENTE_AN04"),
+            QStringLiteral("MG02_BOXES.MG02_PZXPALLET"),
+            QStringLiteral("MG02_BOXES.MG02_IMPILABILE"),
+            QStringLiteral("MG02_BOXES.MG02_LASTHEIGHT"),
+            QStringLiteral("MG02_BOXES.MG02_VALORE")};
+}
+
+QString quoted(const QString& path) {
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+QString textOf(jet::Recordset& rst, const char* field) {
+    return rst.Fields(QString::fromLatin1(field)).Value().toString();
+}
+
+Schema readSchema(jet::Connection& cn) {
+    Schema schema;
+    auto tables = cn.OpenSchema(jet::adSchemaTables);
+    for (; tables && !tables->EOF_(); tables->MoveNext())
+        if (textOf(*tables, "TABLE_TYPE") == QLatin1String("TABLE"))
+            schema.tables.insert(textOf(*tables, "TABLE_NAME").toUpper(), {});
+    auto columns = cn.OpenSchema(jet::adSchemaColumns);
+    for (; columns && !columns->EOF_(); columns->MoveNext()) {
+        const auto table = schema.tables.find(textOf(*columns, "TABLE_NAME").toUpper());
+        if (table != schema.tables.end())
+            table->insert(textOf(*columns, "COLUMN_NAME").toUpper());
+    }
+    auto code = cn.Execute(QStringLiteral(
+        "SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger')"));
+    for (; code && !code->EOF_(); code->MoveNext()) {
+        const QString name = textOf(*code, "name");
+        if (textOf(*code, "type") == QLatin1String("view"))
+            schema.views.insert(name.toUpper(), textOf(*code, "sql"));
+        else
+            schema.triggers.append(name);
+    }
+    return schema;
+}
+
+// The installation's database of `kind`, built once from its creation
+// script in a temporary folder and read.
+const Schema& installedSchema(Kind kind) {
+    static std::map<Kind, Schema> known;
+    const auto found = known.find(kind);
+    if (found != known.end())
+        return found->second;
+    QTemporaryDir folder;
+    QString error;
+    if (!folder.isValid() ||
+        !Installation::installDatabase(folder.path(), installedFileName(kind), &error))
+        throw AppError(QStringLiteral("Impossibile preparare il database di confronto: ") + error);
+    jet::Connection cn(cFunction().GetStringConnection(folder.filePath(installedFileName(kind))));
+    Schema schema = readSchema(cn);
+    cn.Close();
+    return known.emplace(kind, std::move(schema)).first->second;
+}
+
+void requireIntact(jet::Connection& cn, const QString& path) {
+    bool intact = false;
+    try {
+        auto rst = cn.Execute(QStringLiteral("PRAGMA integrity_check"));
+        intact = rst && !rst->EOF_() && rst->Fields(0).Value().toString() == QLatin1String("ok");
+    } catch (const jet::Error&) {
+        // A page that cannot even be read is damage as well.
+    }
+    if (!intact)
+        throw AppError(QStringLiteral("Il file ") + quoted(path) +
+                       QStringLiteral(" è danneggiato: il controllo di integrità del database "
+                                      "non è riuscito."));
+}
+
+void requireTablesAndColumns(const Schema& found, const Schema& installed, Kind kind,
+                             const QString& path) {
+    const QSet<QString> earlier = columnsOfEarlierVersions(kind);
+    QStringList missingTables;
+    QStringList missingColumns;
+    for (auto table = installed.tables.cbegin(); table != installed.tables.cend(); ++table) {
+        const auto present = found.tables.constFind(table.key());
+        if (present == found.tables.cend()) {
+            missingTables.append(table.key());
+            continue;
+        }
+        QStringList columns = table.value().values();
+        columns.sort();
+        for (const QString& column : columns) {
+            const QString qualified = table.key() + QLatin1Char('.') + column;
+            if (!present->contains(column) && !earlier.contains(qualified))
+                missingColumns.append(qualified);
+        }
+    }
+    if (!missingTables.isEmpty())
+        throw AppError(QStringLiteral("Il database ") + quoted(path) +
+                       QStringLiteral(" non contiene le tabelle ") +
+                       missingTables.join(QStringLiteral(", ")));
+    if (!missingColumns.isEmpty())
+        throw AppError(QStringLiteral("Nel database ") + quoted(path) +
+                       QStringLiteral(" mancano le colonne ") +
+                       missingColumns.join(QStringLiteral(", ")));
+}
+
+// A trigger would run inside the live database at every write, and a view
+// is a query the program never wrote. Only the views the installation itself
+// creates, exactly as it creates them, are accepted.
+void requireNoCodeOfItsOwn(const Schema& found, const Schema& installed, const QString& path) {
+    QStringList foreign = found.triggers;
+    for (auto view = found.views.cbegin(); view != found.views.cend(); ++view)
+        if (installed.views.value(view.key()) != view.value())
+            foreign.append(view.key());
+    if (!foreign.isEmpty())
+        throw AppError(QStringLiteral("Il database ") + quoted(path) +
+                       QStringLiteral(" contiene trigger o viste che il programma non prevede: ") +
+                       foreign.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+void requireSound(const QString& path, Kind kind) {
     // A missing file would make the layer refuse anyway; saying so is clearer.
     if (!QFileInfo(path).isFile())
         throw AppError(QStringLiteral("File non trovato: ") + path);
-    jet::Connection cn(cFunction().GetStringConnection(path));
-    QStringList names;
-    auto rst = cn.OpenSchema(jet::adSchemaTables);
-    for (; rst && !rst->EOF_(); rst->MoveNext())
-        if (rst->Fields(QStringLiteral("TABLE_TYPE")).Value().toString() == QLatin1String("TABLE"))
-            names.append(rst->Fields(QStringLiteral("TABLE_NAME")).Value().toString());
+    const Schema& installed = installedSchema(kind);
+    jet::Connection cn;
+    try {
+        cn.Open(cFunction().GetStringConnection(path));
+    } catch (const jet::Error& e) {
+        if (e.number() == jet::Error::FileInUse)
+            throw;
+        throw AppError(QStringLiteral("Il file ") + quoted(path) +
+                       QStringLiteral(" non può essere letto: non è un database o è "
+                                      "danneggiato."));
+    }
+    requireIntact(cn, path);
+    const Schema found = readSchema(cn);
     cn.Close();
-    return names;
-}
-
-void requireTables(const QString& path, const QStringList& required) {
-    const QStringList present = tableNames(path);
-    QStringList missing;
-    for (const QString& table : required)
-        if (!present.contains(table, Qt::CaseInsensitive))
-            missing.append(table);
-    if (!missing.isEmpty())
-        throw AppError(QStringLiteral("Il database non contiene le tabelle ") +
-                       missing.join(QStringLiteral(", ")));
+    requireTablesAndColumns(found, installed, kind, path);
+    requireNoCodeOfItsOwn(found, installed, path);
 }
 
 } // namespace DatabaseCheck

@@ -4,6 +4,7 @@
 #include "mainwindow/fmain.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/types.h"
 #include "services/apperror.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTemporaryFile>
 
 namespace bMain {
 
@@ -46,12 +48,35 @@ void restoreCursor() {
         QGuiApplication::restoreOverrideCursor();
 }
 
+// Everything the program saves goes into the data folder (the databases and
+// their journals, the settings files); in a folder it cannot write, every
+// save would fail after the start had looked sound.
+void requireWritableFolder(const QString& folder) {
+    QTemporaryFile probe(folder + QStringLiteral(".probe-XXXXXX"));
+    if (!probe.open())
+        throw AppError(QStringLiteral("La cartella dei dati \"") + folder +
+                       QStringLiteral("\" non può essere scritta: il programma non può salvare i "
+                                      "dati e non viene avviato. Verificare i permessi della "
+                                      "cartella."));
+}
+
 // Opens a connection on the database file through the service object's
 // connection string, and refuses a file that lacks the tables `required`
-// (closed again, so nothing runs on it).
+// (closed again, so nothing runs on it). A file that cannot be read is named
+// in words the user understands.
 void openOn(jet::Connection& connection, const QString& databaseFile, const QStringList& required) {
     connection.setConnectionString(oFunction->GetStringConnection(databaseFile));
-    connection.Open();
+    try {
+        connection.Open();
+    } catch (const jet::Error& e) {
+        if (e.number() != jet::Error::ProviderError)
+            throw;
+        throw AppError(QStringLiteral("Il file di dati \"") + databaseFile +
+                       (QFileInfo::exists(databaseFile)
+                            ? QStringLiteral("\" non può essere letto: è danneggiato o non è un "
+                                             "database.")
+                            : QStringLiteral("\" non esiste.")));
+    }
     try {
         SystemTables::require(connection, required);
     } catch (...) {
@@ -112,6 +137,8 @@ bool Main() {
         }
         proc.at(1040);
         SetAllPath();
+        if (!sPathDati.isEmpty())
+            requireWritableFolder(sPathDati);
         proc.at(1045);
         StartupFiles::DatabaseChoice choice;
         const QString choiceFile = sPathDati + QStringLiteral("LayoutDataChoose.dll");

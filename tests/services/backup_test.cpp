@@ -202,6 +202,62 @@ TEST_F(Backup, RestoreOfAFileThatIsNoDataDatabaseTouchesNothing) {
     }
 }
 
+// A backup with damaged pages, or whose pallet table lacks a column, would
+// leave a database that fails its check or every pallet edit: it is refused
+// by name before anything changes.
+TEST_F(Backup, RestoreOfABrokenBackupIsRefusedAndKeepsTheDatabase) {
+    backUpThenChange();
+    for (const BrokenFile& broken :
+         brokenCopies(backupFile, QStringLiteral("MG02_BOXES"), QStringLiteral("MG02_NAME"))) {
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(broken.says.toStdString() + (shared ? " shared" : " local"));
+            dialogs.shown.clear();
+            restoreFrom(broken.path, shared);
+            EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+            EXPECT_TRUE(allOpen());
+            EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+            EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+            EXPECT_TRUE(dialogs.shown[0].content.contains(broken.path) &&
+                        dialogs.shown[0].content.contains(broken.says))
+                << dialogs.shown[0].content.toStdString();
+        }
+    }
+}
+
+// A backup made by the program holds no trigger and no view of its own;
+// one that does would bring code that runs inside the live database.
+TEST_F(Backup, RestoreOfABackupCarryingCodeIsRefused) {
+    backUpThenChange();
+    for (const QString& withCode : copiesWithCode(backupFile)) {
+        SCOPED_TRACE(withCode.toStdString());
+        dialogs.shown.clear();
+        restoreFrom(withCode);
+        EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_TRUE(codeIn(bMain::sDbLocale).isEmpty());
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(withCode))
+            << dialogs.shown[0].content.toStdString();
+    }
+}
+
+// Start-up adds the two container columns that earlier versions lacked, so a
+// backup made by one of them is still taken.
+TEST_F(Backup, RestoreTakesABackupOfAnEarlierVersion) {
+    backUpThenChange();
+    change(backupFile,
+           {QStringLiteral("ALTER TABLE PC02_CONTAINERS DROP COLUMN PC02_PESOUTILIZZATO"),
+            QStringLiteral("ALTER TABLE PC02_CONTAINERS DROP COLUMN PC02_METRICUBI")});
+    restoreFrom(backupFile);
+    EXPECT_EQ(localPallets(), QStringList{QStringLiteral("PRIMA")});
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino eseguito con successo"));
+}
+
 TEST_F(Backup, RestoreFailingAtAnyStepKeepsTheOldDatabase) {
     backUpThenChange();
     const QString spare = folder.file(QStringLiteral("spare.bkopt"));

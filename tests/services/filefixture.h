@@ -15,7 +15,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,75 @@ protected:
     }
     static void exec(const std::shared_ptr<jet::Connection>& cn, const char* sql) {
         cn->Execute(QString::fromUtf8(sql));
+    }
+    // Writes over the page that holds the rows of `table`, as a disk fault
+    // would: the file still opens as a database, but its data is broken.
+    void damageTable(const QString& path, const QString& table) {
+        const int pageSize = column(path, QStringLiteral("PRAGMA page_size")).value(0).toInt();
+        const int page = column(path, QStringLiteral("select rootpage from sqlite_master "
+                                                     "where name = '") +
+                                          table + QLatin1Char('\''))
+                             .value(0)
+                             .toInt();
+        ASSERT_GT(pageSize, 0);
+        ASSERT_GT(page, 1) << "the schema page stays readable";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
+        file.write(QByteArray(pageSize, '\x5a'));
+    }
+    // Runs SQLite statements on the file itself, outside the program's
+    // database layer, as another tool would change it.
+    static void change(const QString& path, const QStringList& statements) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        for (const QString& sql : statements) {
+            char* message = nullptr;
+            EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message),
+                      SQLITE_OK)
+                << (message ? message : "");
+            sqlite3_free(message);
+        }
+        sqlite3_close(db);
+    }
+    // Broken copies of the database `source`: one with a damaged page of
+    // `table`, one whose `table` lacks `columnName`; each with a word that the
+    // refusal names.
+    struct BrokenFile {
+        QString path;
+        QString says;
+    };
+    QList<BrokenFile> brokenCopies(const QString& source, const QString& table,
+                                   const QString& columnName) {
+        const QFileInfo info(source);
+        const QString damaged = folder.file(QStringLiteral("danneggiato.") + info.suffix());
+        const QString lacking = folder.file(QStringLiteral("incompleto.") + info.suffix());
+        QFile::copy(source, damaged);
+        QFile::copy(source, lacking);
+        damageTable(damaged, table);
+        change(lacking, {QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") +
+                         columnName});
+        return {{damaged, QStringLiteral("danneggiato")},
+                {lacking, table + QLatin1Char('.') + columnName}};
+    }
+    // Copies of the database `source` that carry code of their own: a
+    // trigger that erases every load plan when a pallet is added, and a view.
+    QStringList copiesWithCode(const QString& source) {
+        const QFileInfo info(source);
+        const QString withTrigger = folder.file(QStringLiteral("trigger.") + info.suffix());
+        const QString withView = folder.file(QStringLiteral("vista.") + info.suffix());
+        QFile::copy(source, withTrigger);
+        QFile::copy(source, withView);
+        change(withTrigger, {QStringLiteral("CREATE TRIGGER CANCELLA AFTER INSERT ON MG02_BOXES "
+                                            "BEGIN DELETE FROM MG02_BOXES; END")});
+        change(withView, {QStringLiteral("CREATE VIEW ELENCO AS SELECT MG02_CODE FROM "
+                                         "MG02_BOXES")});
+        return {withTrigger, withView};
+    }
+    // The triggers and views stored in the database at `path`.
+    QStringList codeIn(const QString& path) {
+        return column(path, QStringLiteral("select name from sqlite_master where type in "
+                                           "('trigger', 'view')"));
     }
     // Temporary files an operation might leave in the data folder.
     QStringList leftovers() {

@@ -188,6 +188,46 @@ TEST_F(OptimFiles, OpenOfAFileThatIsNoResultChangesNothing) {
     }
 }
 
+// A saved result with damaged pages, or whose placed boxes lack a column,
+// would become a work database that every view of the result fails on.
+TEST_F(OptimFiles, OpenOfABrokenFileChangesNothing) {
+    save(saved);
+    changeEverything();
+    for (const BrokenFile& broken :
+         brokenCopies(saved, QStringLiteral("MG04_OPTIMIZED"), QStringLiteral("MG04_POSX"))) {
+        SCOPED_TRACE(broken.says.toStdString());
+        dialogs.shown.clear();
+        host.answers = {broken.path};
+        EXPECT_EQ(f.OpenOptimize(), -1);
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati non caricati"));
+    }
+}
+
+// A saved result whose triggers and views would move into the work
+// database with it is refused.
+TEST_F(OptimFiles, OpenOfAFileCarryingCodeChangesNothing) {
+    save(saved);
+    changeEverything();
+    for (const QString& withCode : copiesWithCode(saved)) {
+        SCOPED_TRACE(withCode.toStdString());
+        dialogs.shown.clear();
+        host.answers = {withCode};
+        EXPECT_EQ(f.OpenOptimize(), -1);
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_TRUE(codeIn(bMain::sDbTemp).isEmpty());
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati non caricati"));
+    }
+}
+
 TEST_F(OptimFiles, OpenFailingAtAnyStepLeavesWorkDatabaseContainersAndPallets) {
     save(saved);
     const QStringList steps = recordSteps([&] {

@@ -84,6 +84,40 @@ TEST_F(SharedDatabase, CancelOrAFileThatIsNoDataDatabaseChangesNothing) {
     EXPECT_EQ(host.reopenedRecordsets, 0);
 }
 
+// A damaged file, or one whose container table lacks a column, would leave
+// the program on a default database that fails at every use.
+TEST_F(SharedDatabase, ABrokenFileIsNotAttached) {
+    const QString before = mode();
+    for (const BrokenFile& broken :
+         brokenCopies(shared, QStringLiteral("MG01_CONTAINERS"), QStringLiteral("MG01_COSTO"))) {
+        SCOPED_TRACE(broken.says.toStdString());
+        dialogs.shown.clear();
+        attach(broken.path);
+        EXPECT_EQ(mode(), before);
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(broken.path) &&
+                    dialogs.shown[0].content.contains(broken.says))
+            << dialogs.shown[0].content.toStdString();
+    }
+    EXPECT_EQ(host.reopenedRecordsets, 0);
+}
+
+// Code stored in a shared file would run inside every workstation's writes.
+TEST_F(SharedDatabase, AFileCarryingCodeIsNotAttached) {
+    const QString before = mode();
+    for (const QString& withCode : copiesWithCode(shared)) {
+        SCOPED_TRACE(withCode.toStdString());
+        dialogs.shown.clear();
+        attach(withCode);
+        EXPECT_EQ(mode(), before);
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+    }
+}
+
 TEST_F(SharedDatabase, AttachFailingAtAnyStepPutsEverythingBack) {
     const QString before = mode();
     const QStringList steps = recordSteps([&] { attach(shared); });

@@ -7,8 +7,11 @@
 #include "startup/fsplash.h"
 #include "startup/startupfiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <optional>
 
@@ -245,6 +248,102 @@ TEST_F(StartupFilesTest, ADatabaseWithoutTheProgramsTablesIsRefusedByName) {
         EXPECT_TRUE(report.contains(file)) << report.toStdString();
         EXPECT_EQ(QFileInfo(file).size(), 0) << "the file is left as it was";
     }
+}
+
+// Empty when this test program can run again as an ordinary user (the
+// "nobody" account): setpriv is there, the program is within that user's
+// reach and the temporary folder takes that user's files.
+QString whyNoOrdinaryUserCanRunThis() {
+    if (QStandardPaths::findExecutable("setpriv").isEmpty())
+        return "setpriv is needed to run as an ordinary user";
+    const QFileInfo temporary(QDir::tempPath());
+    if (!temporary.permissions().testFlag(QFile::WriteOther))
+        return "the temporary folder " + temporary.filePath() + " is closed to other users";
+    for (QFileInfo step(QCoreApplication::applicationFilePath()); !step.isRoot();
+         step = QFileInfo(step.absolutePath())) {
+        if (!step.permissions().testFlag(QFile::ExeOther))
+            return step.filePath() + " is closed to other users";
+    }
+    return {};
+}
+
+// A data file that is damaged or no database at all stops the start with one
+// report that names the file and says it cannot be read.
+TEST_F(StartupFilesTest, AnUnreadableDataFileIsNamedInTheReport) {
+    int index = 0;
+    for (const char* name : {"BrimloData.mdb", "BrimloDataTemp.mdb"}) {
+        SCOPED_TRACE(name);
+        useFolders(m_root.path() + "/unreadable" + QString::number(index++));
+        install(dataFolder());
+        const QString file = dataFolder() + QString::fromLatin1(name);
+        writeFile(file, QByteArray("questo testo non è un database").repeated(200));
+        DialogRecorder recorder;
+        EXPECT_FALSE(bMain::Main());
+        ASSERT_EQ(recorder.shown.size(), 1);
+        const QString& report = recorder.shown[0].content;
+        EXPECT_TRUE(report.contains("Routine: bMain.Main()")) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("Il file di dati \"") + file +
+                                    QStringLiteral("\" non può essere letto")))
+            << report.toStdString();
+        EXPECT_EQ(fMain::Existing(), nullptr);
+    }
+}
+
+// The databases, their journals and the settings files are all written in
+// the data folder: when it cannot be written, the start says so once, naming
+// the folder, and stops instead of running on as if writing worked.
+TEST_F(StartupFilesTest, AReadOnlyDataFolderStopsTheStartWithOneReportNamingIt) {
+    install(dataFolder());
+    const QString folder = dataFolder();
+    const QFile::Permissions writable = QFileInfo(folder).permissions();
+    const QFile::Permissions readOnly =
+        writable & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther);
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+    const bool stillWritable = QFile(folder + "prova").open(QIODevice::WriteOnly);
+    if (stillWritable) {
+        QFile::remove(folder + "prova");
+        QFile::setPermissions(folder, writable);
+        // The administrator writes in any folder: the same test runs again
+        // as an ordinary user, for whom the folder is read-only.
+        ASSERT_TRUE(qEnvironmentVariableIsEmpty("BRIMLO_TEST_AS_USER"))
+            << "the folder stayed writable for an ordinary user";
+        const QString unreachable = whyNoOrdinaryUserCanRunThis();
+        if (!unreachable.isEmpty())
+            GTEST_SKIP() << unreachable.toStdString();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BRIMLO_TEST_AS_USER", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", QDir::tempPath());
+        env.remove("XDG_CONFIG_HOME");
+        env.remove("XDG_RUNTIME_DIR");
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(QDir::tempPath());
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStandardPaths::findExecutable("setpriv"),
+                    {"--reuid=65534", "--regid=65534", "--clear-groups",
+                     QCoreApplication::applicationFilePath(),
+                     "--gtest_filter=StartupFilesTest."
+                     "AReadOnlyDataFolderStopsTheStartWithOneReportNamingIt"});
+        ASSERT_TRUE(child.waitForFinished(-1));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    DialogRecorder recorder;
+    const bool started = bMain::Main();
+    QFile::setPermissions(folder, writable);
+    EXPECT_FALSE(started);
+    ASSERT_EQ(recorder.shown.size(), 1);
+    const QString& report = recorder.shown[0].content;
+    EXPECT_TRUE(report.contains("Routine: bMain.Main()")) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("La cartella dei dati \"") + folder +
+                                QStringLiteral("\" non può essere scritta")))
+        << report.toStdString();
+    EXPECT_EQ(fMain::Existing(), nullptr);
+    EXPECT_EQ(fSplash::Current(), nullptr);
 }
 
 TEST_F(StartupFilesTest, AStepThatFailsEndsTheStartWithTheReportWhileTheSplashIsUp) {
