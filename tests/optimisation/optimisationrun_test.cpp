@@ -300,4 +300,42 @@ TEST_F(OptimisationRun, ASavedResultComesBack) {
     EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
 }
 
+// Empty values of the used container type count as 0 in the result, as every
+// value the run reads does, so its cost shares are numbers too.
+TEST_F(OptimisationRun, EmptyContainerValuesCountAsZeroInTheResult) {
+    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &engine;
+    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
+    data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
+    data(QStringLiteral(
+        "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, MG01_QTA, "
+        "MG01_DISPONIBILE, MG01_MAXWEIGHT, MG01_LATOCARICO, MG01_LATOINIZIO, MG01_COSTO, "
+        "MG01_KMTARIFFA) VALUES ('C20', 5900, 2350, 2390, 1, True, NULL, NULL, NULL, NULL, NULL)"));
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                        "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT) VALUES ('P1', 1200, 800, 1000, 1, "
+                        "100)"));
+    reopen();
+    selectAllPallets();
+
+    window->OttimizzaMagazzino(0);
+    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
+
+    auto container = query(*bMain::cnTemp, QStringLiteral("SELECT * FROM MG07_OPTIM_CONT"));
+    ASSERT_EQ(container->RecordCount(), 1);
+    for (const char* field :
+         {"MG07_MAXWEIGHT", "MG07_LATOCARICO", "MG07_LATOINIZIO", "MG07_COSTO", "MG07_KMTARIFFA"}) {
+        const QVariant value = container->Fields(QString::fromLatin1(field)).Value();
+        EXPECT_FALSE(value.isNull()) << field;
+        EXPECT_EQ(value.toDouble(), 0) << field;
+    }
+    auto box = query(*bMain::cnTemp,
+                     QStringLiteral("SELECT MG04_INCIDENZA, MG04_INCPEZZO FROM MG04_OPTIMIZED"));
+    ASSERT_EQ(box->RecordCount(), 1);
+    for (const char* field : {"MG04_INCIDENZA", "MG04_INCPEZZO"}) {
+        const QVariant value = box->Fields(QString::fromLatin1(field)).Value();
+        EXPECT_FALSE(value.isNull()) << field;
+        EXPECT_EQ(value.toDouble(), 0) << field;
+    }
+}
+
 } // namespace
