@@ -183,7 +183,9 @@ int main(int argc, char** argv) {
             std::puts("");
     });
     // Stores 1000 edited rows one Update at a time; each run is rolled back
-    // so every run writes the same rows.
+    // so every run writes the same rows, and the rows are read again after
+    // it: a write compares the values it read with the table, which holds
+    // the old ones again.
     rs.setFilter(selectionFilter(1000, 20));
     int run = 0;
     const double update = bestMs(
@@ -196,6 +198,7 @@ int main(int argc, char** argv) {
         },
         [&] {
             cn.RollbackTrans();
+            rs.Resync();
             ++run;
         });
     rs.setFilter(selectionFilter(5000, 4));

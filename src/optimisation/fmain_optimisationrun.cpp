@@ -23,10 +23,31 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 void yield() {
     QCoreApplication::processEvents();
+}
+
+// Replaces the current result (the two result tables and the run number on
+// the route legs) in one transaction of the work database: a run that fails
+// or is killed while writing it leaves the previous result whole, never a
+// part of the new one. After a failure the result recordsets are opened
+// again on the previous result.
+void replaceResult(fMain& window, const std::function<void()>& write) {
+    jet::Connection& work = *bMain::cnTemp;
+    work.BeginTrans();
+    try {
+        write();
+        work.CommitTrans();
+    } catch (...) {
+        if (work.State() == jet::adStateOpen)
+            work.RollbackTrans();
+        window.InizialieRecordsetOptim();
+        throw;
+    }
 }
 
 } // namespace
@@ -135,12 +156,10 @@ void fMain::OttimizzaMagazzino(short kind) {
         yield();
         progress(50);
 
-        // The current result is emptied and the warehouse snapshot taken.
+        // The warehouse snapshot. It is written through the pallet table's
+        // connection, so it cannot share the work database's transaction
+        // below and is taken first.
         proc.at(1045);
-        bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG07_OPTIM_CONT]"));
-        rstOptimCont->Requery();
-        bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG04_OPTIMIZED]"));
-        rstOptim->Requery();
         bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG02_BOXES]"));
         proc.at(1050);
         const QString columns = QStringLiteral(
@@ -153,7 +172,17 @@ void fMain::OttimizzaMagazzino(short kind) {
                                   QStringLiteral("\" \r\n\r\nselect ") + columns +
                                   QStringLiteral("\r\nfrom MG02_BOXES \r\n"));
 
-        if (result != -2) {
+        proc.at(1052);
+        replaceResult(*this, [&] {
+            // The current result is emptied.
+            proc.at(1053);
+            bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG07_OPTIM_CONT]"));
+            rstOptimCont->Requery();
+            bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG04_OPTIMIZED]"));
+            rstOptim->Requery();
+            if (result == -2)
+                return;
+
             // The placements become the result rows.
             proc.at(1055);
             cnBoxData = std::make_unique<jet::Connection>(boxDataConnection);
@@ -196,7 +225,7 @@ void fMain::OttimizzaMagazzino(short kind) {
             rstOptim->Resync();
             bMain::cnTemp->Execute(QStringLiteral("update MG08_TMPROUTE set MG08_COUNTER = ") +
                                    QString::number(qint64(bMain::nContatoreOptim)));
-        }
+        });
 
         proc.at(1075);
         gridOptim->setDataSource(rstOptim.get());

@@ -122,11 +122,11 @@ bool ResultRows::addContainers(jet::Recordset& used, jet::Recordset& result, dou
         if (container == m_containers.constEnd())
             throw std::runtime_error("The container type of a placement is no longer in the "
                                      "container table.");
-        set(result, "MG07_MAXWEIGHT", get(*container, "MG01_MAXWEIGHT", QVariant()));
-        set(result, "MG07_LATOCARICO", get(*container, "MG01_LATOCARICO", QVariant()));
-        set(result, "MG07_LATOINIZIO", get(*container, "MG01_LATOINIZIO", QVariant()));
-        set(result, "MG07_COSTO", get(*container, "MG01_COSTO", QVariant()));
-        set(result, "MG07_KMTARIFFA", get(*container, "MG01_KMTARIFFA", QVariant()));
+        set(result, "MG07_MAXWEIGHT", get(*container, "MG01_MAXWEIGHT", 0));
+        set(result, "MG07_LATOCARICO", get(*container, "MG01_LATOCARICO", 0));
+        set(result, "MG07_LATOINIZIO", get(*container, "MG01_LATOINIZIO", 0));
+        set(result, "MG07_COSTO", get(*container, "MG01_COSTO", 0));
+        set(result, "MG07_KMTARIFFA", get(*container, "MG01_KMTARIFFA", 0));
         set(result, "MG07_PERCUSO", 0);
         set(result, "MG07_PESOUTILIZZATO", 0);
         set(result, "MG07_METRICUBI", 0);

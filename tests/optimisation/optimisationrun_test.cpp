@@ -17,6 +17,9 @@
 #include "services/keyeddictionary.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -298,6 +301,107 @@ TEST_F(OptimisationRun, ASavedResultComesBack) {
     EXPECT_EQ(window->rstOptimCont->Fields(QStringLiteral("MG07_CONTNAME")).Value().toString(),
               QStringLiteral("Saved"));
     EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
+}
+
+// Empty values of the used container type count as 0 in the result, as every
+// value the run reads does, so its cost shares are numbers too.
+TEST_F(OptimisationRun, EmptyContainerValuesCountAsZeroInTheResult) {
+    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &engine;
+    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
+    data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
+    data(QStringLiteral(
+        "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, MG01_QTA, "
+        "MG01_DISPONIBILE, MG01_MAXWEIGHT, MG01_LATOCARICO, MG01_LATOINIZIO, MG01_COSTO, "
+        "MG01_KMTARIFFA) VALUES ('C20', 5900, 2350, 2390, 1, True, NULL, NULL, NULL, NULL, NULL)"));
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                        "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT) VALUES ('P1', 1200, 800, 1000, 1, "
+                        "100)"));
+    reopen();
+    selectAllPallets();
+
+    window->OttimizzaMagazzino(0);
+    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
+
+    auto container = query(*bMain::cnTemp, QStringLiteral("SELECT * FROM MG07_OPTIM_CONT"));
+    ASSERT_EQ(container->RecordCount(), 1);
+    for (const char* field :
+         {"MG07_MAXWEIGHT", "MG07_LATOCARICO", "MG07_LATOINIZIO", "MG07_COSTO", "MG07_KMTARIFFA"}) {
+        const QVariant value = container->Fields(QString::fromLatin1(field)).Value();
+        EXPECT_FALSE(value.isNull()) << field;
+        EXPECT_EQ(value.toDouble(), 0) << field;
+    }
+    auto box = query(*bMain::cnTemp,
+                     QStringLiteral("SELECT MG04_INCIDENZA, MG04_INCPEZZO FROM MG04_OPTIMIZED"));
+    ASSERT_EQ(box->RecordCount(), 1);
+    for (const char* field : {"MG04_INCIDENZA", "MG04_INCPEZZO"}) {
+        const QVariant value = box->Fields(QString::fromLatin1(field)).Value();
+        EXPECT_FALSE(value.isNull()) << field;
+        EXPECT_EQ(value.toDouble(), 0) << field;
+    }
+}
+
+// The result tables change all at once: a run that fails while it writes
+// them (here the work database refuses its third box) leaves the previous
+// result whole, on disk and in the result grids, as a run killed half-way
+// does.
+TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
+    bMain::cnTemp->Execute(QStringLiteral(
+        "INSERT INTO MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNAME, MG07_CONTNUM, "
+        "MG07_CONTCOUNT) VALUES (1, 'Previous', 1, 1)"));
+    bMain::cnTemp->Execute(QStringLiteral(
+        "INSERT INTO MG04_OPTIMIZED (MG04_CONTID_MG01, MG04_CONTNUM, MG04_CONTCOUNT, MG04_ORDER, "
+        "MG04_BOXCODE) VALUES (1, 1, 1, 1, 'OLD')"));
+    window->InizialieRecordsetOptim();
+    {
+        sqlite3* work = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbTemp).constData(), &work), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(work,
+                               "CREATE TRIGGER refuse_third_box BEFORE INSERT ON MG04_OPTIMIZED "
+                               "WHEN (SELECT count(*) FROM MG04_OPTIMIZED) >= 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(work);
+    }
+    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &engine;
+    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
+    data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
+    data(QStringLiteral(
+        "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, MG01_QTA, "
+        "MG01_DISPONIBILE) VALUES ('C20', 5900, 2350, 2390, 1, True)"));
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                        "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT) VALUES ('P1', 1200, 800, 1000, 1, "
+                        "100), ('P2', 1200, 800, 1000, 1, 100), ('P3', 1200, 800, 1000, 1, 100)"));
+    reopen();
+    selectAllPallets();
+
+    window->OttimizzaMagazzino(0);
+    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
+
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.last().content.contains(QStringLiteral("disk full")))
+        << dialogs.shown.last().content.toStdString();
+    // Read back through a connection of its own: what is on disk.
+    jet::Connection disk(bMain::oFunction->GetStringConnection(bMain::sDbTemp));
+    auto containers = query(disk, QStringLiteral("SELECT MG07_CONTNAME FROM MG07_OPTIM_CONT"));
+    ASSERT_EQ(containers->RecordCount(), 1);
+    EXPECT_EQ(containers->Fields(0).Value().toString(), QStringLiteral("Previous"));
+    auto boxes = query(disk, QStringLiteral("SELECT MG04_BOXCODE FROM MG04_OPTIMIZED"));
+    ASSERT_EQ(boxes->RecordCount(), 1);
+    EXPECT_EQ(boxes->Fields(0).Value().toString(), QStringLiteral("OLD"));
+
+    ASSERT_EQ(window->rstOptimCont->RecordCount(), 1);
+    EXPECT_EQ(window->rstOptimCont->Fields(QStringLiteral("MG07_CONTNAME")).Value().toString(),
+              QStringLiteral("Previous"));
+    ASSERT_EQ(window->rstOptim->RecordCount(), 1);
+    EXPECT_EQ(window->rstOptim->Fields(QStringLiteral("MG04_BOXCODE")).Value().toString(),
+              QStringLiteral("OLD"));
+    EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
+    EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
+    EXPECT_FALSE(window->bOttimizzazione);
+    EXPECT_TRUE(window->gridCamion->isEnabled());
 }
 
 } // namespace

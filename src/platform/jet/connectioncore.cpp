@@ -136,6 +136,7 @@ void ConnectionCore::close() {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_transactionDepth = 0;
     m_schemaVersionQuery.reset();
+    m_statements.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_tables.clear();
@@ -329,6 +330,19 @@ const TableInfo* ConnectionCore::table(const QString& name) {
                 info.keyColumn = i;
     }
     return &m_tables.insert(key, std::move(info)).value();
+}
+
+std::shared_ptr<SqliteStatement> ConnectionCore::cachedStatement(const QString& sql) {
+    if (const auto found = m_statements.constFind(sql); found != m_statements.constEnd())
+        return found.value();
+    // The writes of one recordset need a handful; a bound keeps a long
+    // session of different edits from piling them up.
+    constexpr qsizetype kept = 64;
+    if (m_statements.size() >= kept)
+        m_statements.clear();
+    auto statement = std::make_shared<SqliteStatement>(*this, sql);
+    m_statements.insert(sql, statement);
+    return statement;
 }
 
 long ConnectionCore::begin() {

@@ -67,6 +67,11 @@ public:
     // InvalidValue. Called on open and after every schema change.
     void installTextChecks();
 
+    // A prepared statement of plain SQLite text, kept for reuse: recordsets
+    // run the same few statements for every row they write. The holder
+    // resets it after each use. Dropped when the connection closes.
+    std::shared_ptr<SqliteStatement> cachedStatement(const QString& sql);
+
     int transactionDepth() const { return m_transactionDepth; }
     long begin();
     void commit();
@@ -85,6 +90,7 @@ private:
     int m_cachedSchemaVersion = -1;
     // Prepared once: table() asks for the cookie on every call.
     std::unique_ptr<SqliteStatement> m_schemaVersionQuery;
+    QHash<QString, std::shared_ptr<SqliteStatement>> m_statements;
 };
 
 } // namespace jet

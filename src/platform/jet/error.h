@@ -26,6 +26,7 @@ public:
         CommandError = -2147217900,  // malformed SQL or unknown object in it
         ProviderError = -2147467259, // missing file, not a database, I/O
         FileInUse = 3045,            // another program or workstation holds the file
+        RowChanged = -2147217864,    // the row was changed or deleted since it was read
     };
 
     Error(long number, QString description);

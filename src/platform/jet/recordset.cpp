@@ -5,6 +5,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/filterexpression.h"
 #include "platform/jet/rowstore.h"
+#include "platform/jet/rowwriter.h"
 #include "platform/jet/sortorder.h"
 #include "platform/jet/sqlitestatement.h"
 #include "platform/jet/sqltranslator.h"
@@ -546,24 +547,6 @@ void Recordset::CancelUpdate() {
     }
 }
 
-// Locates row in the table by its key, or by all its stored values.
-static QString whereClause(const RowStore& store, const Row& row, QVariantList& binds) {
-    QStringList terms;
-    if (store.keyColumn >= 0) {
-        terms << quoteName(store.fields[store.keyColumn].baseColumn) + QStringLiteral(" = ?");
-        binds << row.values[store.keyColumn];
-    } else {
-        for (size_t c = 0; c < store.fields.size(); ++c) {
-            const FieldInfo& f = store.fields[c];
-            if (f.baseTable.isEmpty() || f.kind == JetKind::Memo || f.kind == JetKind::Binary)
-                continue;
-            terms << quoteName(f.baseColumn) + QStringLiteral(" IS ?");
-            binds << row.values[c];
-        }
-    }
-    return terms.join(QStringLiteral(" AND "));
-}
-
 void Recordset::storePending() {
     if (!m_open)
         return;
@@ -640,24 +623,7 @@ void Recordset::storePending() {
             }
             row->values = std::move(stored);
         } else if (!names.isEmpty()) {
-            QVariantList where;
-            const QString condition = whereClause(*m_store, *row, where);
-            SqliteStatement update(core, QStringLiteral("UPDATE ") + tableName +
-                                             QStringLiteral(" SET ") +
-                                             names.join(QStringLiteral(" = ?, ")) +
-                                             QStringLiteral(" = ? WHERE ") + condition);
-            int position = 1;
-            for (const QVariant& v : binds)
-                update.bind(position++, v);
-            for (const QVariant& v : where)
-                update.bind(position++, v);
-            update.step();
-            if (sqlite3_changes(core.db()) == 0)
-                throw Error(
-                    Error::ProviderError,
-                    QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                   "changed since it was last read."));
-            row->values = row->edit;
+            RowWriter::update(core, *m_store, *row, names, binds);
         } else {
             row->values = row->edit;
         }
@@ -695,14 +661,7 @@ void Recordset::Delete() {
         if (m_store->table.isEmpty())
             throw Error(Error::NotSupported,
                         QStringLiteral("Rows cannot be deleted from this recordset: ") + m_source);
-        QVariantList where;
-        const QString condition = whereClause(*m_store, *row, where);
-        SqliteStatement statement(*m_core, QStringLiteral("DELETE FROM ") +
-                                               quoteName(m_store->table) +
-                                               QStringLiteral(" WHERE ") + condition);
-        for (int i = 0; i < where.size(); ++i)
-            statement.bind(i + 1, where[i]);
-        statement.step();
+        RowWriter::remove(*m_core, *m_store, *row);
     }
     row->deleted = true;
     row->edit.clear();

@@ -8,8 +8,11 @@
 //   once (AddNew reads back the autonumber and the column defaults), Delete
 //   removes it at once; moving off a row with a pending edit stores it first,
 //   as ADO does. UpdateBatch stores any pending edit (there is nothing else
-//   left to send). A failing store keeps the edit pending and the table as it
-//   was.
+//   left to send). A stored row must still hold the values the recordset
+//   read (or last stored): one changed or deleted by someone else since is
+//   refused with Error::RowChanged (RowWriter). A failing store keeps the
+//   edit pending and the table as it was. After a store the row holds what
+//   the table holds.
 // - The Bookmark of a row is its key (the single-column key of its table,
 //   e.g. MG02_ID), so it survives Requery, Filter and Sort; rows without such
 //   a key get a number of their own that lasts as long as the rows.

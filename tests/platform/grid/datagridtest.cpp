@@ -180,6 +180,38 @@ TEST_F(GridFixture, DuplicateKeyRaisesTheDataErrorEventAndKeepsTheRow) {
     }
 }
 
+// A row that another workstation saved after it was read is not overwritten:
+// moving off it shows the grid's own message with the reason, and the edit
+// stays on the row.
+TEST_F(GridFixture, ARowChangedByAnotherWorkstationIsNotOverwritten) {
+    QList<TaskDialog::Message> shown;
+    ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& message) {
+        shown << message;
+        return int(TaskDialog::OkButton);
+    });
+    QList<long> errors;
+    QObject::connect(grid.get(), &DataGrid::error, [&](long number, int*) { errors << number; });
+    const QString id = rs->bookmarkAt(1).toString();
+    jet::Connection otherWorkstation(connection.ConnectionString());
+    otherWorkstation.Execute(
+        QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_LENGTH = 7777 WHERE MG01_ID = ") + id);
+
+    clickCell(1, kName);
+    ASSERT_TRUE(grid->column(kName)->setValue(QStringLiteral("Mine")));
+    clickCell(2, kName);
+
+    EXPECT_EQ(errors, QList<long>{jet::Error::RowChanged});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("I dati non sono stati salvati."));
+    EXPECT_TRUE(shown[0].content.contains(QStringLiteral("da un altro utente")))
+        << shown[0].content.toStdString();
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(
+        stored(QStringLiteral("select MG01_LENGTH from MG01_CONTAINERS where MG01_ID = ") + id),
+        7777);
+    rs->CancelUpdate();
+}
+
 TEST_F(GridFixture, FilterBarKeystrokesReachTheRecordsetFilterAndKeepFocus) {
     int refused = 0;
     QObject::connect(grid.get(), &DataGrid::filterChange, [&] {

@@ -1,0 +1,198 @@
+// RowWriter: compare-then-write of one row inside a transaction, so no other
+// connection can change the row between the comparison and the write.
+#include "platform/jet/rowwriter.h"
+
+#include "platform/jet/connectioncore.h"
+#include "platform/jet/error.h"
+#include "platform/jet/rowstore.h"
+#include "platform/jet/sqlitestatement.h"
+#include "platform/jet/valueconvert.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+namespace jet {
+
+namespace {
+
+QString quoteName(const QString& name) {
+    return u'[' + name + u']';
+}
+
+[[noreturn]] void refuse(bool deleting) {
+    throw Error(Error::RowChanged,
+                deleting ? QStringLiteral("Il record è stato modificato o eliminato da un altro "
+                                          "utente dopo la lettura e non è stato eliminato. "
+                                          "Aggiornare i dati e ripetere l'operazione.")
+                         : QStringLiteral("Il record è stato modificato o eliminato da un altro "
+                                          "utente dopo la lettura: le modifiche non sono state "
+                                          "salvate. Aggiornare i dati e ripetere la modifica."));
+}
+
+// A cached statement is reset after every use, failures included: one left
+// active would keep a lock on the file.
+struct ResetAfterUse {
+    SqliteStatement& statement;
+    ~ResetAfterUse() { statement.reset(); }
+};
+
+// Equal as read: same kind and same value, NULL only to NULL. Doubles are
+// compared exactly (both were read from the same stored bits).
+bool sameValue(const QVariant& stored, const QVariant& kept) {
+    if (!stored.isValid() || !kept.isValid())
+        return stored.isValid() == kept.isValid();
+    if (stored.typeId() != kept.typeId())
+        return false;
+    if (stored.typeId() == QMetaType::Double)
+        return stored.toDouble() == kept.toDouble();
+    return stored == kept;
+}
+
+// The fields that read a column of the table: the ones to compare.
+std::vector<int> readFields(const RowStore& store) {
+    std::vector<int> fields;
+    for (size_t c = 0; c < store.fields.size(); ++c)
+        if (!store.fields[c].baseTable.isEmpty())
+            fields.push_back(int(c));
+    return fields;
+}
+
+// The row of the table with that key, read as the recordset reads it.
+class StoredRow {
+public:
+    StoredRow(ConnectionCore& core, const RowStore& store)
+        : m_store(store), m_fields(readFields(store)) {
+        QStringList columns;
+        for (int c : m_fields)
+            columns << quoteName(store.fields[c].baseColumn);
+        m_select = core.cachedStatement(
+            QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
+            quoteName(store.table) + QStringLiteral(" WHERE ") +
+            quoteName(store.fields[store.keyColumn].baseColumn) + QStringLiteral(" = ?"));
+    }
+
+    // Reads the row into values (the read fields only); false when the table
+    // holds no row with that key.
+    bool read(const QVariant& key, std::vector<QVariant>& values) {
+        ResetAfterUse reset{*m_select};
+        m_select->bind(1, key);
+        if (!m_select->step())
+            return false;
+        for (size_t i = 0; i < m_fields.size(); ++i)
+            values[m_fields[i]] =
+                ValueConvert::read(m_select->handle(), int(i), m_store.fields[m_fields[i]].kind);
+        return true;
+    }
+
+    // Whether the table still holds row as the recordset has it.
+    bool unchanged(const Row& row) {
+        std::vector<QVariant> stored(row.values.size());
+        if (!read(row.values[m_store.keyColumn], stored))
+            return false;
+        for (int c : m_fields)
+            if (!sameValue(stored[c], row.values[c]))
+                return false;
+        return true;
+    }
+
+private:
+    const RowStore& m_store;
+    std::vector<int> m_fields;
+    std::shared_ptr<SqliteStatement> m_select;
+};
+
+// Runs work in a transaction of its own (a savepoint inside the caller's);
+// any failure rolls it back.
+template <typename Work> void inTransaction(ConnectionCore& core, Work work) {
+    core.begin();
+    try {
+        work();
+        core.commit();
+    } catch (...) {
+        try {
+            core.rollback();
+        } catch (const Error&) {
+            // The connection is gone; the failure that brought us here is
+            // the one to report.
+        }
+        throw;
+    }
+}
+
+// Locates row in a table without a key by all its stored values.
+QString valuesCondition(const RowStore& store, const Row& row, QVariantList& binds) {
+    QStringList terms;
+    for (size_t c = 0; c < store.fields.size(); ++c) {
+        const FieldInfo& f = store.fields[c];
+        if (f.baseTable.isEmpty() || f.kind == JetKind::Memo || f.kind == JetKind::Binary)
+            continue;
+        terms << quoteName(f.baseColumn) + QStringLiteral(" IS ?");
+        binds << row.values[c];
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+// Runs sql with binds; the number of rows it changed.
+int run(ConnectionCore& core, const QString& sql, const QVariantList& binds) {
+    const std::shared_ptr<SqliteStatement> statement = core.cachedStatement(sql);
+    ResetAfterUse reset{*statement};
+    for (int i = 0; i < binds.size(); ++i)
+        statement->bind(i + 1, binds[i]);
+    statement->step();
+    return sqlite3_changes(core.db());
+}
+
+} // namespace
+
+void RowWriter::update(ConnectionCore& core, const RowStore& store, Row& row,
+                       const QStringList& names, const QVariantList& binds) {
+    const QString head = QStringLiteral("UPDATE ") + quoteName(store.table) +
+                         QStringLiteral(" SET ") + names.join(QStringLiteral(" = ?, ")) +
+                         QStringLiteral(" = ? WHERE ");
+    if (store.keyColumn < 0) {
+        QVariantList all = binds;
+        const QString condition = valuesCondition(store, row, all);
+        if (run(core, head + condition, all) == 0)
+            refuse(false);
+        row.values = row.edit;
+        return;
+    }
+    const int key = store.keyColumn;
+    // What the table holds after the write is what the next write compares
+    // with (the key may have changed with it).
+    std::vector<QVariant> written = row.edit;
+    inTransaction(core, [&] {
+        StoredRow stored(core, store);
+        if (!stored.unchanged(row))
+            refuse(false);
+        QVariantList all = binds;
+        all << row.values[key];
+        run(core, head + quoteName(store.fields[key].baseColumn) + QStringLiteral(" = ?"), all);
+        stored.read(row.edit[key], written);
+    });
+    row.values = std::move(written);
+}
+
+void RowWriter::remove(ConnectionCore& core, const RowStore& store, const Row& row) {
+    const QString head =
+        QStringLiteral("DELETE FROM ") + quoteName(store.table) + QStringLiteral(" WHERE ");
+    if (store.keyColumn < 0) {
+        QVariantList binds;
+        const QString condition = valuesCondition(store, row, binds);
+        if (run(core, head + condition, binds) == 0)
+            refuse(true);
+        return;
+    }
+    const int key = store.keyColumn;
+    inTransaction(core, [&] {
+        StoredRow stored(core, store);
+        if (!stored.unchanged(row))
+            refuse(true);
+        run(core, head + quoteName(store.fields[key].baseColumn) + QStringLiteral(" = ?"),
+            {row.values[key]});
+    });
+}
+
+} // namespace jet
