@@ -45,9 +45,9 @@ QString valueAfter(const QString& answer, const QString& tag) {
 }
 
 // One GET; every failure of the request itself is ignored. Only a whole
-// answer with a success status is read: an error page or a redirect to
-// another host gives the empty text. A request that brought no text at all
-// is followed by the pause.
+// answer with a success status is read: an error page, a redirect to
+// another host or an answer past the size limit gives the empty text. A
+// request that brought no text at all is followed by the pause.
 QString webRequest(const QString& address) {
     web::HttpAnswer answer;
     ResumeNext skip;

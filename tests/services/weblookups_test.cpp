@@ -2,6 +2,7 @@
 // answers as the geocoding service and the route page do.
 #include "dialogrecorder.h"
 #include "localwebserver.h"
+#include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
 #include "services/cfunction.h"
 
@@ -92,6 +93,7 @@ TEST_F(WebLookups, OnlyASuccessfulAnswerWithAPlaceOnEarthIsFound) {
     replies[QStringLiteral("nan")] = body(R"([{"lat":"nan","lon":"9.19"}])");
     replies[QStringLiteral("bordi")] = body(R"([{"lat":"-90","lon":"180"}])");
     replies[QStringLiteral("qui")] = body(milano);
+    replies[QStringLiteral("enorme")] = body(milano + QByteArray(web::kMaxAnswerBytes, ' '));
     LocalWebServer::Reply elsewhere;
     elsewhere.location = server.otherHostBase().toLatin1() + "/search?format=json&q=qui";
     replies[QStringLiteral("altrove")] = elsewhere;
@@ -113,6 +115,7 @@ TEST_F(WebLookups, OnlyASuccessfulAnswerWithAPlaceOnEarthIsFound) {
         {"bordi", fragment("-90", "180"), true},
         {"altrove", fragment("0", "0"), false},
         {"rinvio", fragment("45.4642035", "9.1899820"), true},
+        {"enorme", fragment("0", "0"), false},
     };
     web::setEmptyAnswerPauseSeconds(0);
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
-// Blocking GET in a local event loop with a time-out and redirects kept on
-// the host that was asked.
+// Blocking GET in a local event loop with a time-out, a size limit and
+// redirects kept on the host that was asked.
 #include "platform/web/httpget.h"
 
 #include <QEventLoop>
@@ -10,6 +10,9 @@
 
 namespace web {
 namespace {
+
+// What the network layer may hold before the body is taken from it.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 // A redirect may change the path, the port or go from http to https, but
 // never to another host nor from https down to http.
@@ -25,10 +28,10 @@ bool redirectAllowed(const QUrl& from, const QUrl& to) {
 } // namespace
 
 bool HttpAnswer::succeeded() const {
-    return status >= 200 && status < 300 && error.isEmpty() && !timedOut;
+    return status >= 200 && status < 300 && error.isEmpty() && !timedOut && !tooLarge;
 }
 
-HttpAnswer httpGet(const QUrl& url, int timeoutMs) {
+HttpAnswer httpGet(const QUrl& url, int timeoutMs, qint64 maxBytes) {
     HttpAnswer answer;
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -36,11 +39,33 @@ HttpAnswer httpGet(const QUrl& url, int timeoutMs) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
+    reply->setReadBufferSize(kReadBufferBytes);
+
+    QByteArray body;
+    // Takes what has arrived, never more than one byte past the limit.
+    auto takeBody = [&] {
+        if (answer.tooLarge)
+            return;
+        body += reply->read(maxBytes + 1 - body.size());
+        answer.bodyBytes = body.size();
+        if (body.size() > maxBytes) {
+            answer.tooLarge = true;
+            reply->abort();
+        }
+    };
 
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, takeBody);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes && !answer.tooLarge) {
+            answer.tooLarge = true;
+            reply->abort();
+        }
+    });
     // Each step of a chain of redirects is checked against the one before.
     QUrl current = url;
     QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl& to) {
@@ -60,13 +85,15 @@ HttpAnswer httpGet(const QUrl& url, int timeoutMs) {
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
+    takeBody();
 
+    const bool abortedHere = answer.tooLarge || answer.redirectRefused;
     if (reply->error() == QNetworkReply::TimeoutError ||
-        (reply->error() == QNetworkReply::OperationCanceledError && !answer.redirectRefused))
+        (reply->error() == QNetworkReply::OperationCanceledError && !abortedHere))
         answer.timedOut = true;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!answer.timedOut && !answer.redirectRefused)
-        answer.text = QString::fromUtf8(reply->readAll());
+    if (!answer.timedOut && !abortedHere)
+        answer.text = QString::fromUtf8(body);
     if (reply->error() != QNetworkReply::NoError)
         answer.error = reply->errorString();
     delete reply;

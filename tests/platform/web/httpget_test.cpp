@@ -1,5 +1,6 @@
 // The blocking GET against a server of the test's own: answers, error pages,
-// empty and slow answers, redirects and a refused connection.
+// empty and slow answers, redirects, endless answers and a refused
+// connection.
 #include "localwebserver.h"
 #include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
@@ -113,6 +114,41 @@ TEST(HttpGet, RedirectsAreFollowedOnTheSameHostOnly) {
         EXPECT_FALSE(a.timedOut) << c.path;
     }
     EXPECT_TRUE(target.targets.isEmpty()) << "the other host is never asked";
+}
+
+TEST(HttpGet, AnAnswerPastTheLimitIsAbortedThere) {
+    LocalWebServer server([](const QString&) {
+        LocalWebServer::Reply r;
+        r.endless = true;
+        return r;
+    });
+    constexpr qint64 limit = 256 * 1024;
+    // The time-out only ends the test should the limit fail; it is not
+    // what the test measures.
+    const web::HttpAnswer a =
+        web::httpGet(QUrl(server.base() + QStringLiteral("/x")), 20000, limit);
+    EXPECT_TRUE(a.tooLarge);
+    EXPECT_FALSE(a.timedOut);
+    EXPECT_FALSE(a.succeeded());
+    EXPECT_TRUE(a.text.isEmpty());
+    EXPECT_GT(a.bodyBytes, limit);
+    EXPECT_LE(a.bodyBytes, limit + 1) << "no more than the limit is held";
+}
+
+TEST(HttpGet, AnAnswerAnnouncedPastTheLimitIsNotRead) {
+    LocalWebServer server([](const QString&) {
+        LocalWebServer::Reply r;
+        r.body = QByteArray(5000, 'x');
+        return r;
+    });
+    const web::HttpAnswer a = web::httpGet(QUrl(server.base() + QStringLiteral("/x")), 10000, 4999);
+    EXPECT_TRUE(a.tooLarge);
+    EXPECT_FALSE(a.succeeded());
+    EXPECT_TRUE(a.text.isEmpty());
+    const web::HttpAnswer fits =
+        web::httpGet(QUrl(server.base() + QStringLiteral("/x")), 10000, 5000);
+    EXPECT_TRUE(fits.succeeded());
+    EXPECT_EQ(fits.text.size(), 5000);
 }
 
 TEST(HttpGet, RefusedConnectionGivesNoTextAndAnError) {

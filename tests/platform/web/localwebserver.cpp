@@ -60,10 +60,21 @@ void LocalWebServer::answer(QTcpSocket* socket, const Reply& reply) {
     head += "Content-Type: " + reply.contentType + "\r\n";
     if (!reply.location.isEmpty())
         head += "Location: " + reply.location + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!reply.endless)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + reply.body);
-    socket->disconnectFromHost();
+    if (!reply.endless) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // One more body each time the last one has left, so what waits in this
+    // process stays small however long the client goes on reading.
+    const QByteArray body = reply.body.isEmpty() ? QByteArray(16384, 'x') : reply.body;
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket, body] {
+        if (socket->bytesToWrite() < body.size())
+            socket->write(body);
+    });
 }
 
 QString closedPortBase() {

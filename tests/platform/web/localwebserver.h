@@ -1,6 +1,6 @@
 // A small HTTP server on 127.0.0.1 for tests of the web look-ups: each
 // request is answered by the test's responder (status, body, delay, or no
-// answer at all, or a redirect), and every request
+// answer at all, a redirect, or a body that never ends), and every request
 // target is recorded. It runs on the test's own thread, which the blocking
 // GET keeps serving through its local event loop.
 #pragma once
@@ -30,6 +30,9 @@ public:
         QByteArray contentType = "application/json; charset=utf-8";
         // Sent as the Location header (with status 302 unless set otherwise).
         QByteArray location = QByteArray();
+        // After the body, go on sending the body again and again, as fast
+        // as the client takes it, until the client hangs up.
+        bool endless = false;
     };
     using Responder = std::function<Reply(const QString& target)>;
 
