@@ -213,9 +213,13 @@ void fClientiVicini::CmdRicerca_Click() {
     Procedure proc(QStringLiteral("fClientiVicini.CmdRicerca_Click"));
     proc.run([&] {
         proc.at(1000);
+        // No latitude, or a latitude of 0, means no point to search from:
+        // the search stops without a word, as for a destination without
+        // coordinates.
+        const QString latText = txtLat->text().trimmed();
         bool latOk = false;
-        const double lat = NumberText::parse(txtLat->text().trimmed(), &latOk);
-        if (latOk && lat == 0)
+        const double lat = NumberText::parse(latText, &latOk);
+        if (latText.isEmpty() || (latOk && lat == 0))
             return;
         bool lngOk = false;
         const double lng = NumberText::parse(txtLong->text().trimmed(), &lngOk);

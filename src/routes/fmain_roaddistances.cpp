@@ -16,11 +16,21 @@
 
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 const QString& routeJob() {
     static const QString job = QStringLiteral("GetRouteKm");
     return job;
+}
+
+// Two and a half times round the Earth: a route of at most ten legs never
+// comes near it, so a longer distance is a fault of the service.
+constexpr double kMaxRoadKm = 100000.0;
+
+bool plausibleRoadKm(double km) {
+    return std::isfinite(km) && km >= 0 && km <= kMaxRoadKm;
 }
 
 void showRouteState(fMain& window, const QString& text, int icon) {
@@ -79,6 +89,11 @@ void fMain::TimerGetRouteKm() {
         if (!kmOk || !timeOk)
             throw AppError(QStringLiteral("Il servizio delle distanze stradali ha risposto con "
                                           "un testo che non contiene chilometri e tempo: ") +
+                           answer.left(80));
+        if (!plausibleRoadKm(roadKm) || !std::isfinite(time) || time < 0)
+            throw AppError(QStringLiteral("Il servizio delle distanze stradali ha risposto con "
+                                          "chilometri o tempo impossibili; il percorso resta "
+                                          "con le sole distanze in linea d'aria: ") +
                            answer.left(80));
 
         proc.at(1015);

@@ -119,18 +119,29 @@ void fMain::ViewPercorsoSuMappa() {
             seen.append(code);
         }
 
+        // From here on the route is this selection's. When it cannot be made,
+        // the legs of an earlier route must not stay for the next load plan
+        // to copy, nor its countdown go on to fetch their road distances.
+        auto dropPreviousRoute = [this] {
+            TimerFunction->stop();
+            AzzeraPercorso();
+        };
         proc.at(1015);
         const RouteCommon::Company company = RouteCommon::company(*this);
-        if (!RouteCommon::companyGeolocated(*this, company))
+        if (!RouteCommon::companyGeolocated(*this, company)) {
+            dropPreviousRoute();
             return;
+        }
         QStringList codes;
         for (stops->MoveFirst(); !stops->EOF_(); stops->MoveNext())
             codes.append(stops->Fields(QStringLiteral("MG02_DESTIN_AN01")).Value().toString());
-        if (!RouteCommon::codesFitPointList(*this, codes))
+        if (!RouteCommon::codesFitPointList(*this, codes)) {
+            dropPreviousRoute();
             return;
+        }
 
-        // The legs are made in full before the stored ones are replaced, so a
-        // route that cannot be completed leaves the previous one in place.
+        // The legs are made in full before any is stored, so the table never
+        // holds half a route.
         proc.at(1020);
         const QString sede = QStringLiteral("SEDE");
         QString fromCode = sede;
@@ -170,6 +181,7 @@ void fMain::ViewPercorsoSuMappa() {
             fromLng = lng;
         }
         if (missing) {
+            dropPreviousRoute();
             RouteCommon::tell(*this, QStringLiteral("Impossibile continuare"),
                               QStringLiteral("Destinazioni errate"),
                               QStringLiteral("Non è stato possibile recuperare le destinazioni o "

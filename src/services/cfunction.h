@@ -139,12 +139,14 @@ public:
 
     // Geocodes a free-text address: "<location>\r\n<lat>…</lat>\r\n<lng>…</lng>
     // \r\n</location>\r\n" with the first latitude and longitude of the
-    // service's answer as it wrote them, or 0 for each that is missing. When
-    // `found` is given it tells whether the service really gave both
-    // coordinates, so callers can keep the old ones when it did not.
+    // service's answer as it wrote them, or 0 for each that is missing (an
+    // error page counts as no answer). When `found` is given it tells whether
+    // the service really gave both coordinates as numbers of a place on the
+    // globe (latitude within ±90, longitude within ±180), so callers can keep
+    // the old ones when it did not.
     QString GetLocation(const QString& Indirizzo, bool* found = nullptr);
     // The route service's answer for PC_KEY_SESSION ("km*time"), unchanged;
-    // the empty text when none came.
+    // the empty text when none came or the service answered with an error.
     QString GetRouteKm();
 
     // --- Colours -----------------------------------------------------------

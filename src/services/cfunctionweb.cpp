@@ -7,8 +7,11 @@
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QLocale>
 #include <QTimer>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 
@@ -41,19 +44,26 @@ QString valueAfter(const QString& answer, const QString& tag) {
     return rest.isNull() ? QStringLiteral("") : rest;
 }
 
-// One GET; every failure of the request itself is ignored and leaves the
-// answer empty, which is followed by the pause.
+// One GET; every failure of the request itself is ignored. Only a whole
+// answer with a success status is read: an error page, a redirect to
+// another host or an answer past the size limit gives the empty text. A
+// request that brought no text at all is followed by the pause.
 QString webRequest(const QString& address) {
-    QString text;
+    web::HttpAnswer answer;
     ResumeNext skip;
-    skip.step([&] {
-        const web::HttpAnswer answer =
-            web::httpGet(QUrl(address, QUrl::StrictMode), web::requestTimeoutMs());
-        text = answer.text;
-    });
-    if (text.isEmpty())
+    skip.step(
+        [&] { answer = web::httpGet(QUrl(address, QUrl::StrictMode), web::requestTimeoutMs()); });
+    if (answer.text.isEmpty())
         pauseAfterEmptyAnswer();
-    return text;
+    return answer.succeeded() ? answer.text : QString();
+}
+
+// A coordinate text of the answer that names a place on the globe: a finite
+// number within ±`limit` degrees.
+bool onTheGlobe(const QString& text, double limit) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return ok && std::isfinite(value) && std::fabs(value) <= limit;
 }
 
 } // namespace
@@ -78,7 +88,7 @@ QString cFunction::GetLocation(const QString& Indirizzo, bool* found) {
     const QString lat = valueAfter(answer, QStringLiteral("\"lat\":"));
     const QString lng = valueAfter(answer, QStringLiteral("\"lon\":"));
     if (found != nullptr)
-        *found = !lat.isEmpty() && !lng.isEmpty();
+        *found = onTheGlobe(lat, 90.0) && onTheGlobe(lng, 180.0);
     return QStringLiteral("<location>") + crlf + QStringLiteral("<lat>") +
            (lat.isNull() ? QStringLiteral("0") : lat) + QStringLiteral("</lat>") + crlf +
            QStringLiteral("<lng>") + (lng.isNull() ? QStringLiteral("0") : lng) +

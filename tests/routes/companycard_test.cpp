@@ -81,16 +81,31 @@ TEST_F(CompanyCard, SaveGeolocatesAndTheMapShowsTheServedPage) {
 }
 
 TEST_F(CompanyCard, FailedLookUpKeepsThePositionAndSaysSo) {
-    setCompany(44.1, 8.2, QStringLiteral("Vecchia"));
-    replies[QStringLiteral("/search")] = {200, "[]"};
-    window->txtDestRagSoc->setText(QStringLiteral("Nuova"));
-    window->cmdDestSalva->click();
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Posizione non trovata"));
-    EXPECT_EQ(stored("AN05_RAGSOC"), QStringLiteral("Nuova"));
-    EXPECT_EQ(stored("AN05_LAT"), QStringLiteral("44.1"));
-    EXPECT_EQ(window->txtDestLng->text(), QStringLiteral("8,2"));
-    EXPECT_EQ(window->companyMapShown(), QString());
+    const struct {
+        const char* name;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"nothing found", 200, "[]"},
+        {"error page with coordinates", 500, R"([{"lat":"45.4642035","lon":"9.1899820"}])"},
+        {"latitude off the globe", 200, R"([{"lat":"999.5","lon":"9.19"}])"},
+        {"longitude off the globe", 200, R"([{"lat":"45.46","lon":"-720.25"}])"},
+    };
+    for (const auto& c : cases) {
+        setCompany(44.1, 8.2, QStringLiteral("Vecchia"));
+        dialogs.shown.clear();
+        replies[QStringLiteral("/search")] = {c.status, c.body};
+        window->txtDestRagSoc->setText(QStringLiteral("Nuova"));
+        window->cmdDestSalva->click();
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Posizione non trovata"))
+            << c.name;
+        EXPECT_EQ(stored("AN05_RAGSOC"), QStringLiteral("Nuova")) << c.name;
+        EXPECT_EQ(stored("AN05_LAT"), QStringLiteral("44.1")) << c.name;
+        EXPECT_EQ(stored("AN05_LNG"), QStringLiteral("8.2")) << c.name;
+        EXPECT_EQ(window->txtDestLng->text(), QStringLiteral("8,2")) << c.name;
+        EXPECT_EQ(window->companyMapShown(), QString()) << c.name;
+    }
 }
 
 TEST_F(CompanyCard, LogoIsCheckedCopiedAndShown) {

@@ -109,6 +109,43 @@ TEST_F(NearbyCustomers, NonNumbersAreRefusedAndZeroLatitudeDoesNothing) {
     EXPECT_EQ(column(0), found);
 }
 
+TEST_F(NearbyCustomers, AnEmptyOrZeroLatitudeStopsWithoutAWord) {
+    bMain::cnDati->Execute(
+        QStringLiteral("insert into AN01_DESTINATIONS (AN01_CODE, AN01_LATITUDE, AN01_LONGITUDE) "
+                       "values ('IGNOTA', NULL, NULL)"));
+    form->rstProvince->Requery();
+    form->txtLat->setText(QStringLiteral("45,5"));
+    form->txtLong->setText(QStringLiteral("9,2"));
+    form->CmdRicerca->click();
+    const QStringList found = column(0);
+    ASSERT_EQ(found.size(), 3);
+    // The destination chosen first (none when null), then the texts typed
+    // into the fields (left as they are when null).
+    const struct {
+        const char* name;
+        const char* destination;
+        const char* lat;
+        const char* lng;
+    } cases[] = {
+        {"empty latitude", nullptr, "", "9,2"},
+        {"blank latitude, empty longitude", nullptr, "   ", ""},
+        {"zero latitude, longitude not a number", nullptr, "0", "abc"},
+        {"destination without coordinates", "IGNOTA", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.destination)
+            form->cmbDest->setEditText(QString::fromLatin1(c.destination));
+        if (c.lat)
+            form->txtLat->setText(QString::fromLatin1(c.lat));
+        if (c.lng)
+            form->txtLong->setText(QString::fromLatin1(c.lng));
+        form->CmdRicerca->click();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << c.name;
+        EXPECT_EQ(column(0), found) << c.name << ": the grid keeps its rows";
+        dialogs.shown.clear();
+    }
+}
+
 TEST_F(NearbyCustomers, ChoosingADestinationFillsTheFields) {
     form->cmbDest->setEditText(QStringLiteral("NORD"));
     EXPECT_EQ(form->txtLat->text(), QStringLiteral("45,8"));

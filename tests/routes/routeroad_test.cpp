@@ -180,7 +180,6 @@ TEST_F(RouteRoad, RoutePageRefusalsKeepThePreviousLegs) {
     exampleRoute(false);
     putLegs({11, 22});
     const QList<LegRow> before = legs();
-    addDestination(QStringLiteral("A|B"), 44.0, 9.0);
 
     auto tenStops = [&] {
         QList<long> ids;
@@ -205,12 +204,6 @@ TEST_F(RouteRoad, RoutePageRefusalsKeepThePreviousLegs) {
         {"numbered and unnumbered",
          {addPallet(QStringLiteral("D001"), 1), addPallet(QStringLiteral("D001"))},
          "Destinazioni incongruenti"},
-        {"missing destination",
-         {addPallet(QStringLiteral("D001"), 1), addPallet(QStringLiteral("GONE"), 2)},
-         "Destinazioni errate"},
-        {"code that breaks the point list",
-         {addPallet(QStringLiteral("A|B"), 1)},
-         "Codice destinazione non valido"},
     };
     for (const auto& c : cases) {
         dialogs.shown.clear();
@@ -224,14 +217,67 @@ TEST_F(RouteRoad, RoutePageRefusalsKeepThePreviousLegs) {
         EXPECT_FALSE(window->TimerFunction->isActive()) << c.name;
         EXPECT_EQ(bMain::oFunction->PC_KEY_SESSION, keyBefore) << c.name;
     }
-    EXPECT_TRUE(dialogs.shown[0].content.contains(QLatin1String("A|B")));
+}
 
-    // Message 4 says that the retrieval failed.
-    dialogs.shown.clear();
-    select({addPallet(QStringLiteral("GONE"), 1)});
-    window->ViewPercorsoSuMappa();
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].content.startsWith(QStringLiteral("Non è stato possibile")));
+TEST_F(RouteRoad, ARouteThatCannotBeMadeLeavesNoLegsOfAnother) {
+    exampleRoute(true);
+    addDestination(QStringLiteral("A|B"), 44.0, 9.0);
+    bMain::cnDati->Execute(
+        QStringLiteral("insert into AN01_DESTINATIONS (AN01_CODE, AN01_LATITUDE, AN01_LONGITUDE) "
+                       "values ('VUOTA', NULL, NULL)"));
+    const struct {
+        const char* name;
+        QList<long> selection;
+        bool companyPlaced;
+        const char* message;
+        const char* contentStart;
+    } cases[] = {
+        {"missing first destination",
+         {addPallet(QStringLiteral("GONE"), 1)},
+         true,
+         "Destinazioni errate",
+         "Non è stato possibile recuperare"},
+        {"missing later destination",
+         {addPallet(QStringLiteral("D001"), 1), addPallet(QStringLiteral("GONE"), 2)},
+         true,
+         "Destinazioni errate",
+         "Non è stato possibile recuperare"},
+        {"destination without coordinates",
+         {addPallet(QStringLiteral("VUOTA"), 1)},
+         true,
+         "Destinazioni errate",
+         "Non è stato possibile recuperare"},
+        {"code that breaks the point list",
+         {addPallet(QStringLiteral("A|B"), 1)},
+         true,
+         "Codice destinazione non valido",
+         "Il codice di destinazione contiene"},
+        {"company without position",
+         {addPallet(QStringLiteral("D001"), 1)},
+         false,
+         "Azienda non geolocalizzata",
+         "La posizione dell'azienda"},
+    };
+    for (const auto& c : cases) {
+        putLegs({11, 22});
+        setCompany(c.companyPlaced ? 45.5 : 0, c.companyPlaced ? 9.2 : 0, QStringLiteral("Ditta"));
+        window->TimerFunction->setProperty("Tag", QStringLiteral("GetRouteKm"));
+        window->TimerFunction->start();
+        dialogs.shown.clear();
+        select(c.selection);
+        const QString keyBefore = bMain::oFunction->PC_KEY_SESSION;
+        window->ViewPercorsoSuMappa();
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QString::fromLatin1(c.message)) << c.name;
+        EXPECT_TRUE(legs().isEmpty()) << c.name << ": the next load plan finds no route";
+        EXPECT_EQ(routePane()->text(), QStringLiteral("Nessun percorso")) << c.name;
+        EXPECT_FALSE(window->TimerFunction->isActive())
+            << c.name << ": no road distances are fetched for a route that is gone";
+        EXPECT_TRUE(opened.isEmpty()) << c.name;
+        EXPECT_EQ(bMain::oFunction->PC_KEY_SESSION, keyBefore) << c.name;
+        EXPECT_TRUE(dialogs.shown[0].content.startsWith(QString::fromUtf8(c.contentStart)))
+            << c.name << ": " << dialogs.shown[0].content.toStdString();
+    }
 }
 
 TEST_F(RouteRoad, NoBrowserNoCountdownAndARepeatRestartsIt) {
@@ -278,6 +324,18 @@ TEST_F(RouteRoad, RoadDistancesSpreadOrFailWithoutTouchingTheLegs) {
         {"text", {10, 30}, "abc*def", 200, false, {0, 0}, {0, 0}},
         {"no time", {10, 30}, "150", 200, false, {0, 0}, {0, 0}},
         {"error page", {10, 30}, "<html>500</html>", 500, false, {0, 0}, {0, 0}},
+        {"error page with numbers", {10, 30}, "12*34 Internal error", 500, false, {0, 0}, {0, 0}},
+        {"negative distance", {10, 30}, "-5*30", 200, false, {0, 0}, {0, 0}},
+        {"distance past any route",
+         {10, 30},
+         "25000000000000000000*30",
+         200,
+         false,
+         {0, 0},
+         {0, 0}},
+        {"endless distance", {10, 30}, QByteArray(400, '9') + "*30", 200, false, {0, 0}, {0, 0}},
+        {"negative time", {10, 30}, "150*-30", 200, false, {0, 0}, {0, 0}},
+        {"nothing to drive", {10, 30}, "0*0", 200, true, {0, 0}, {0, 0}},
         {"no legs", {}, "150*5400", 200, false, {}, {}},
         {"zero air", {0, 0}, "150*5400", 200, false, {0, 0}, {0, 0}},
     };

@@ -2,6 +2,7 @@
 // answers as the geocoding service and the route page do.
 #include "dialogrecorder.h"
 #include "localwebserver.h"
+#include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
 #include "services/cfunction.h"
 
@@ -81,6 +82,49 @@ TEST_F(WebLookups, FragmentFromTheFirstCoordinatesOfTheAnswer) {
     }
 }
 
+TEST_F(WebLookups, OnlyASuccessfulAnswerWithAPlaceOnEarthIsFound) {
+    const QByteArray milano = R"([{"lat":"45.4642035","lon":"9.1899820"}])";
+    replies[QStringLiteral("errore")] = body(milano, 500);
+    replies[QStringLiteral("assente")] = body(milano, 404);
+    replies[QStringLiteral("lat")] = body(R"([{"lat":"999.5","lon":"9.19"}])");
+    replies[QStringLiteral("lon")] = body(R"([{"lat":"45.46","lon":"-720.25"}])");
+    replies[QStringLiteral("nord")] = body(R"([{"lat":"90.0000001","lon":"0"}])");
+    replies[QStringLiteral("testo")] = body(R"([{"lat":"abc","lon":"9.19"}])");
+    replies[QStringLiteral("nan")] = body(R"([{"lat":"nan","lon":"9.19"}])");
+    replies[QStringLiteral("bordi")] = body(R"([{"lat":"-90","lon":"180"}])");
+    replies[QStringLiteral("qui")] = body(milano);
+    replies[QStringLiteral("enorme")] = body(milano + QByteArray(web::kMaxAnswerBytes, ' '));
+    LocalWebServer::Reply elsewhere;
+    elsewhere.location = server.otherHostBase().toLatin1() + "/search?format=json&q=qui";
+    replies[QStringLiteral("altrove")] = elsewhere;
+    LocalWebServer::Reply sameHost;
+    sameHost.location = "/search?format=json&q=qui";
+    replies[QStringLiteral("rinvio")] = sameHost;
+    const struct {
+        const char* q;
+        QString expected;
+        bool found;
+    } cases[] = {
+        {"errore", fragment("0", "0"), false},
+        {"assente", fragment("0", "0"), false},
+        {"lat", fragment("999.5", "9.19"), false},
+        {"lon", fragment("45.46", "-720.25"), false},
+        {"nord", fragment("90.0000001", "0"), false},
+        {"testo", fragment("abc", "9.19"), false},
+        {"nan", fragment("nan", "9.19"), false},
+        {"bordi", fragment("-90", "180"), true},
+        {"altrove", fragment("0", "0"), false},
+        {"rinvio", fragment("45.4642035", "9.1899820"), true},
+        {"enorme", fragment("0", "0"), false},
+    };
+    web::setEmptyAnswerPauseSeconds(0);
+    for (const auto& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(f.GetLocation(QString::fromLatin1(c.q), &found), c.expected) << c.q;
+        EXPECT_EQ(found, c.found) << c.q;
+    }
+}
+
 TEST_F(WebLookups, SearchTextIsEncodedWholeOnTheWire) {
     replies[QStringLiteral("x")] = body("[]");
     f.GetLocation(QStringLiteral("Italia, Milano, Via dell'Orto 3 & C. #2 +bis è"));
@@ -118,6 +162,10 @@ TEST_F(WebLookups, RoadDistanceOfTheSessionKey) {
 
     f.PC_KEY_SESSION = QStringLiteral("sconosciuta");
     EXPECT_EQ(f.GetRouteKm(), QString()) << "an empty answer stays empty";
+
+    replies[QStringLiteral("guasto")] = body("12*34 Internal error", 500);
+    f.PC_KEY_SESSION = QStringLiteral("guasto");
+    EXPECT_EQ(f.GetRouteKm(), QString()) << "an error page is no answer";
 }
 
 TEST_F(WebLookups, UnreachableServiceIsNotAnError) {

@@ -1,5 +1,6 @@
 // The blocking GET against a server of the test's own: answers, error pages,
-// empty and slow answers, and a refused connection.
+// empty and slow answers, redirects, endless answers and a refused
+// connection.
 #include "localwebserver.h"
 #include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
@@ -47,6 +48,107 @@ TEST(HttpGet, ReadsTheBodyOfAnyAnswerAndGivesUpAfterItsTimeOut) {
         EXPECT_EQ(a.text, QString::fromUtf8(c.text)) << c.path;
         EXPECT_EQ(a.timedOut, c.timedOut) << c.path;
     }
+}
+
+TEST(HttpGet, OnlyAWholeSuccessfulAnswerSucceeds) {
+    LocalWebServer server([](const QString& target) {
+        LocalWebServer::Reply r;
+        r.body = "1*2";
+        if (target == QLatin1String("/error"))
+            r.status = 500;
+        else if (target == QLatin1String("/missing"))
+            r.status = 404;
+        else if (target == QLatin1String("/created"))
+            r.status = 201;
+        return r;
+    });
+    const struct {
+        const char* path;
+        int status;
+        bool succeeded;
+    } cases[] = {
+        {"/ok", 200, true},
+        {"/created", 201, true},
+        {"/missing", 404, false},
+        {"/error", 500, false},
+    };
+    for (const auto& c : cases) {
+        const web::HttpAnswer a =
+            web::httpGet(QUrl(server.base() + QString::fromLatin1(c.path)), 10000);
+        EXPECT_EQ(a.status, c.status) << c.path;
+        EXPECT_EQ(a.succeeded(), c.succeeded) << c.path;
+    }
+}
+
+TEST(HttpGet, RedirectsAreFollowedOnTheSameHostOnly) {
+    LocalWebServer target([](const QString&) {
+        LocalWebServer::Reply r;
+        r.body = "arrivato";
+        return r;
+    });
+    LocalWebServer server([&](const QString& path) {
+        LocalWebServer::Reply r;
+        if (path == QLatin1String("/here"))
+            r.location = "/final";
+        else if (path == QLatin1String("/there"))
+            r.location = target.otherHostBase().toLatin1() + "/final";
+        else
+            r.body = "arrivato";
+        return r;
+    });
+    const struct {
+        const char* path;
+        const char* text;
+        bool succeeded;
+        bool refused;
+    } cases[] = {
+        {"/here", "arrivato", true, false},
+        {"/there", "", false, true},
+    };
+    for (const auto& c : cases) {
+        const web::HttpAnswer a =
+            web::httpGet(QUrl(server.base() + QString::fromLatin1(c.path)), 10000);
+        EXPECT_EQ(a.text, QString::fromLatin1(c.text)) << c.path;
+        EXPECT_EQ(a.succeeded(), c.succeeded) << c.path;
+        EXPECT_EQ(a.redirectRefused, c.refused) << c.path;
+        EXPECT_FALSE(a.timedOut) << c.path;
+    }
+    EXPECT_TRUE(target.targets.isEmpty()) << "the other host is never asked";
+}
+
+TEST(HttpGet, AnAnswerPastTheLimitIsAbortedThere) {
+    LocalWebServer server([](const QString&) {
+        LocalWebServer::Reply r;
+        r.endless = true;
+        return r;
+    });
+    constexpr qint64 limit = 256 * 1024;
+    // The time-out only ends the test should the limit fail; it is not
+    // what the test measures.
+    const web::HttpAnswer a =
+        web::httpGet(QUrl(server.base() + QStringLiteral("/x")), 20000, limit);
+    EXPECT_TRUE(a.tooLarge);
+    EXPECT_FALSE(a.timedOut);
+    EXPECT_FALSE(a.succeeded());
+    EXPECT_TRUE(a.text.isEmpty());
+    EXPECT_GT(a.bodyBytes, limit);
+    EXPECT_LE(a.bodyBytes, limit + 1) << "no more than the limit is held";
+}
+
+TEST(HttpGet, AnAnswerAnnouncedPastTheLimitIsNotRead) {
+    LocalWebServer server([](const QString&) {
+        LocalWebServer::Reply r;
+        r.body = QByteArray(5000, 'x');
+        return r;
+    });
+    const web::HttpAnswer a = web::httpGet(QUrl(server.base() + QStringLiteral("/x")), 10000, 4999);
+    EXPECT_TRUE(a.tooLarge);
+    EXPECT_FALSE(a.succeeded());
+    EXPECT_TRUE(a.text.isEmpty());
+    const web::HttpAnswer fits =
+        web::httpGet(QUrl(server.base() + QStringLiteral("/x")), 10000, 5000);
+    EXPECT_TRUE(fits.succeeded());
+    EXPECT_EQ(fits.text.size(), 5000);
 }
 
 TEST(HttpGet, RefusedConnectionGivesNoTextAndAnError) {

@@ -19,6 +19,10 @@ QString LocalWebServer::base() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort());
 }
 
+QString LocalWebServer::otherHostBase() const {
+    return QStringLiteral("http://localhost:%1").arg(m_server->serverPort());
+}
+
 void LocalWebServer::accept() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
@@ -40,18 +44,36 @@ void LocalWebServer::read(QTcpSocket* socket) {
     const Reply reply = m_responder(target);
     QPointer<QTcpSocket> guard(socket);
     QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {
-        if (!guard)
-            return;
-        if (!reply.hangUp) {
-            QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
-            answer += "Content-Type: " + reply.contentType + "\r\n";
-            answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-            answer += "Connection: close\r\n\r\n";
-            answer += reply.body;
-            guard->write(answer);
-        }
-        guard->disconnectFromHost();
-        m_buffers.remove(guard.data());
+        if (guard)
+            answer(guard, reply);
+    });
+}
+
+void LocalWebServer::answer(QTcpSocket* socket, const Reply& reply) {
+    m_buffers.remove(socket);
+    if (reply.hangUp) {
+        socket->disconnectFromHost();
+        return;
+    }
+    const int status = reply.location.isEmpty() || reply.status != 200 ? reply.status : 302;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    if (!reply.location.isEmpty())
+        head += "Location: " + reply.location + "\r\n";
+    if (!reply.endless)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head + reply.body);
+    if (!reply.endless) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // One more body each time the last one has left, so what waits in this
+    // process stays small however long the client goes on reading.
+    const QByteArray body = reply.body.isEmpty() ? QByteArray(16384, 'x') : reply.body;
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket, body] {
+        if (socket->bytesToWrite() < body.size())
+            socket->write(body);
     });
 }
 

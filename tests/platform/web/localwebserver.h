@@ -1,8 +1,8 @@
 // A small HTTP server on 127.0.0.1 for tests of the web look-ups: each
 // request is answered by the test's responder (status, body, delay, or no
-// answer at all), and every request target is recorded. It runs on the
-// test's own thread, which the blocking GET keeps serving through its local
-// event loop.
+// answer at all, a redirect, or a body that never ends), and every request
+// target is recorded. It runs on the test's own thread, which the blocking
+// GET keeps serving through its local event loop.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +28,11 @@ public:
         // Close the connection without any answer.
         bool hangUp = false;
         QByteArray contentType = "application/json; charset=utf-8";
+        // Sent as the Location header (with status 302 unless set otherwise).
+        QByteArray location = QByteArray();
+        // After the body, go on sending the body again and again, as fast
+        // as the client takes it, until the client hangs up.
+        bool endless = false;
     };
     using Responder = std::function<Reply(const QString& target)>;
 
@@ -36,12 +41,15 @@ public:
 
     // "http://127.0.0.1:<port>"
     QString base() const;
+    // The same server under the name "localhost": another host to a client.
+    QString otherHostBase() const;
     // Request targets ("/search?format=json&q=…") in arrival order, as sent.
     QList<QString> targets;
 
 private:
     void accept();
     void read(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer* m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
