@@ -1,10 +1,13 @@
 // The ribbon's filter combos: their items, the load-plan filter with its
 // checked year and quoted customer, and plans stored after the first fill.
+#include "platform/commandbars/ribbonbar.h"
 #include "reports/statsfilter.h"
 #include "reportsfixture.h"
 #include "services/apperror.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,36 @@ TEST_F(FiltersTest, APlanStoredAfterTheFillIsOfferedAtTheNextNotification) {
     EXPECT_EQ(window->cmdPdcClienti->items(), QStringList({"Tutti", "NEW"}));
     // The year chosen before is no longer offered: the newest is chosen.
     EXPECT_EQ(window->PdcFiltra(), QStringLiteral(" PC01_ANNO = ") + next);
+}
+
+// The user empties the year, month and day texts on the ribbon itself and the
+// print then covers every year, month and day.
+TEST_F(FiltersTest, TheStatisticsTextsCanBeEmptiedOnTheRibbon) {
+    storePlans();
+    window->AddVociPdcFilter();
+    ASSERT_TRUE(window->bVociPdcCaricate);
+    for (CommandBarControl* control :
+         {window->cmbStatsAnno, window->cmbStatsMese, window->cmbStatsGiorno}) {
+        auto* combo = qobject_cast<QComboBox*>(window->CmdBars->ribbonBar()->widgetOf(control));
+        ASSERT_NE(combo, nullptr) << control->id();
+        ASSERT_NE(combo->lineEdit(), nullptr) << control->id() << " takes no typed text";
+        ASSERT_FALSE(control->text().isEmpty()) << control->id();
+        combo->lineEdit()->selectAll();
+        combo->lineEdit()->del();
+        EXPECT_EQ(control->text(), QString()) << control->id();
+        EXPECT_EQ(combo->currentText(), QString()) << control->id();
+    }
+    const PrintedReport report = printed([&] { window->StampaStatisticheContainer(); });
+    EXPECT_TRUE(report.shown);
+    EXPECT_EQ(report.rows.size(), 8);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // A month typed again is the month item.
+    auto* month =
+        qobject_cast<QComboBox*>(window->CmdBars->ribbonBar()->widgetOf(window->cmbStatsMese));
+    month->lineEdit()->insert(QStringLiteral("3"));
+    EXPECT_EQ(window->cmbStatsMese->text(), QStringLiteral("3"));
+    EXPECT_EQ(window->cmbStatsMese->listIndex(), 3);
 }
 
 } // namespace
