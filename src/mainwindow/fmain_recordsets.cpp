@@ -180,6 +180,12 @@ void fMain::InizialieRecordset() {
                 QStringLiteral("select * from [PC01_HEAD] order by PC01_ANNO desc, PC01_NUM desc"),
                 bMain::cnDati, &fMain::rstPdc_MoveComplete),
             gridPdc);
+        // The plan list shows the year and customer the ribbon's combos show
+        // from its first opening on: the combos are filled with the ribbon,
+        // before this recordset exists.
+        AddVociPdcFilter();
+        if (bVociPdcCaricate)
+            rstPdc->setFilter(PdcFiltra());
         proc.at(1080);
         auto containers =
             openSlot(QStringLiteral("select * from [PC02_CONTAINERS] order by PC02_CONTCOUNT ASC"),

@@ -15,6 +15,29 @@ namespace {
 
 class FiltersTest : public ReportsFixture {};
 
+// Plans of two years stored before the program starts.
+class PlansAtStartTest : public ReportsFixture {
+protected:
+    void prepare() override {
+        jet::Connection data(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                             dataFolder() + QStringLiteral("BrimloData.mdb;"));
+        data.Execute(QStringLiteral("INSERT INTO PC01_HEAD (PC01_ID, PC01_ANNO, PC01_NUM) "
+                                    "VALUES (1, 2023, 1), (2, 2024, 1), (3, 2024, 2)"));
+        data.Close();
+    }
+};
+
+TEST_F(PlansAtStartTest, ThePlanListShowsTheYearTheComboShowsFromTheStart) {
+    ASSERT_EQ(window->cmdPdcAnno->text(), QStringLiteral("2024"));
+    EXPECT_EQ(window->rstPdc->RecordCount(), 2);
+    EXPECT_EQ(window->gridPdc->rowCountShown(), 2);
+    EXPECT_EQ(window->rstPdc->Fields(QStringLiteral("PC01_ID")).Value().toInt(), 3);
+    // A reopening of the data keeps the list in step with the combo.
+    window->InizialieRecordset();
+    EXPECT_EQ(window->rstPdc->RecordCount(), 2);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_F(FiltersTest, TheFillOffersStoredYearsAndCustomersAndTheCalendar) {
     storePlans();
     run("INSERT INTO PC01_HEAD (PC01_ID, PC01_ANNO, PC01_NUM) VALUES (4, 2023, 1)");
