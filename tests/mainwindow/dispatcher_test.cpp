@@ -247,9 +247,19 @@ TEST_F(DispatcherTest, AFailedSaveStopsTheCommandsThatWorkOnTheTables) {
         const char* key;
         bool goesOn;
     } cases[] = {
-        {"ID_STATISTICHECONTAINER", false}, {"ID_BACKUPDB", false}, {"ID_OPTIM_CONT", false},
-        {"ID_DATABASEPALLET", false},       {"ID_PALLET", true},    {"ID_HELP", true},
+        {"ID_STATISTICHECONTAINER", false},
+        {"ID_BACKUPDB", false},
+        {"ID_OPTIM_CONT", false},
+        {"ID_PALLET", true},
+        {"ID_HELP", true},
         {"ID_SCELTADATABASE", true},
+        // The combos show the new choice already: the list and the choice
+        // file follow it.
+        {"ID_PDC_FILTER_ANNO", true},
+        {"ID_PDC_FILTER_CLIENTE", true},
+        {"ID_DATABASECONTAINER", true},
+        {"ID_DATABASEPALLET", true},
+        {"ID_DATABASEARTICOLI", true},
     };
     record();
     for (const auto& c : cases) {
