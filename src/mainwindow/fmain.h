@@ -755,6 +755,9 @@ private:
     void replaceSlot(std::shared_ptr<jet::Recordset>& slot,
                      const std::shared_ptr<jet::Recordset>& fresh, Controls*... controls);
     void fillCompanyCard();
+    // A number of the company card as a text box shows it: every stored
+    // digit, the program's decimal separator, no grouping.
+    static QString CardNumberText(double value);
 
     std::map<const jet::Recordset*, std::shared_ptr<jet::Connection>> m_slotConnections;
     // The pallet recordset whose row changes keep the selection tidy

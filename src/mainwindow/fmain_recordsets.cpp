@@ -245,6 +245,12 @@ void fMain::InizialieRecordsetOptim() {
     });
 }
 
+QString fMain::CardNumberText(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
 void fMain::fillCompanyCard() {
     const struct {
         const char* field;
@@ -270,10 +276,8 @@ void fMain::fillCompanyCard() {
     for (const auto& entry : card) {
         const QVariant value =
             bFunction::NVL(rstAziende->Fields(QString::fromLatin1(entry.field)), QString());
-        // Numbers show as a text box shows them, in the program's locale.
-        entry.box->setText(value.typeId() == QMetaType::Double
-                               ? QLocale().toString(value.toDouble())
-                               : value.toString());
+        entry.box->setText(value.typeId() == QMetaType::Double ? CardNumberText(value.toDouble())
+                                                               : value.toString());
     }
     const QVariant kind =
         bFunction::NVL(rstAziende->Fields(QStringLiteral("AN05_TIPOPERCORSO")), 0);
