@@ -48,7 +48,6 @@ class StatusBarPane;
 class QTimer;
 class TaskDialog;
 class cOptimize;
-class fHelp;
 class fInfoSu;
 namespace Trackpane {
 class NavButton;
@@ -775,6 +774,5 @@ private:
     bool m_terminated = false;
     QWidget* m_panelHost = nullptr;
     QWidget* m_front = nullptr;
-    fHelp* m_help = nullptr;
     fInfoSu* m_about = nullptr;
 };

@@ -358,12 +358,13 @@ void fMain::cmdOptimisation(bool withCosts) {
 }
 
 void fMain::cmdHelp() {
-    if (!m_help)
-        m_help = new fHelp(this);
-    m_help->ChangeTitle(QStringLiteral("Guida"));
-    m_help->VisualizzaMenuGuida(true);
-    m_help->LoadPage(bMain::sPathHelp + HelpPageOf(sPaginaCorrente));
-    m_help->exec();
+    // A fresh viewer each time: nothing of an earlier one (size, history)
+    // is carried over, as with every other opener.
+    fHelp help(this);
+    help.ChangeTitle(QStringLiteral("Guida"));
+    help.VisualizzaMenuGuida(true);
+    help.LoadPage(bMain::sPathHelp + HelpPageOf(sPaginaCorrente));
+    help.exec();
 }
 
 void fMain::cmdInfo() {
