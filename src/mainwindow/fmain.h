@@ -48,7 +48,6 @@ class StatusBarPane;
 class QTimer;
 class TaskDialog;
 class cOptimize;
-class fHelp;
 class fInfoSu;
 namespace Trackpane {
 class NavButton;
@@ -755,6 +754,9 @@ private:
     void replaceSlot(std::shared_ptr<jet::Recordset>& slot,
                      const std::shared_ptr<jet::Recordset>& fresh, Controls*... controls);
     void fillCompanyCard();
+    // A number of the company card as a text box shows it: every stored
+    // digit, the program's decimal separator, no grouping.
+    static QString CardNumberText(double value);
 
     std::map<const jet::Recordset*, std::shared_ptr<jet::Connection>> m_slotConnections;
     // The pallet recordset whose row changes keep the selection tidy
@@ -772,6 +774,5 @@ private:
     bool m_terminated = false;
     QWidget* m_panelHost = nullptr;
     QWidget* m_front = nullptr;
-    fHelp* m_help = nullptr;
     fInfoSu* m_about = nullptr;
 };

@@ -232,8 +232,11 @@ QString fMain::HelpPageOf(const QString& key) {
 
 bool fMain::changesData(const QString& key, int type) {
     // Moving between panels, reading help and the web links go on after a
-    // failed save; the commands that read or write the tables do not.
-    if (type == CommandBarControl::Popup || type == CommandBarControl::CheckBox)
+    // failed save; the commands that read or write the tables do not. The
+    // combos already show the user's new choice, so the filter and the
+    // database choice follow it whatever the save did.
+    if (type == CommandBarControl::Popup || type == CommandBarControl::CheckBox ||
+        type == CommandBarControl::ComboBox)
         return false;
     if (type == CommandBarControl::Button &&
         (panelEntry(key) || key == QLatin1String("ID_HELP") || key == QLatin1String("ID_INFO") ||
@@ -355,12 +358,13 @@ void fMain::cmdOptimisation(bool withCosts) {
 }
 
 void fMain::cmdHelp() {
-    if (!m_help)
-        m_help = new fHelp(this);
-    m_help->ChangeTitle(QStringLiteral("Guida"));
-    m_help->VisualizzaMenuGuida(true);
-    m_help->LoadPage(bMain::sPathHelp + HelpPageOf(sPaginaCorrente));
-    m_help->exec();
+    // A fresh viewer each time: nothing of an earlier one (size, history)
+    // is carried over, as with every other opener.
+    fHelp help(this);
+    help.ChangeTitle(QStringLiteral("Guida"));
+    help.VisualizzaMenuGuida(true);
+    help.LoadPage(bMain::sPathHelp + HelpPageOf(sPaginaCorrente));
+    help.exec();
 }
 
 void fMain::cmdInfo() {

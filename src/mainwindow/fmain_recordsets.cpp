@@ -180,6 +180,12 @@ void fMain::InizialieRecordset() {
                 QStringLiteral("select * from [PC01_HEAD] order by PC01_ANNO desc, PC01_NUM desc"),
                 bMain::cnDati, &fMain::rstPdc_MoveComplete),
             gridPdc);
+        // The plan list shows the year and customer the ribbon's combos show
+        // from its first opening on: the combos are filled with the ribbon,
+        // before this recordset exists.
+        AddVociPdcFilter();
+        if (bVociPdcCaricate)
+            rstPdc->setFilter(PdcFiltra());
         proc.at(1080);
         auto containers =
             openSlot(QStringLiteral("select * from [PC02_CONTAINERS] order by PC02_CONTCOUNT ASC"),
@@ -239,6 +245,12 @@ void fMain::InizialieRecordsetOptim() {
     });
 }
 
+QString fMain::CardNumberText(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
 void fMain::fillCompanyCard() {
     const struct {
         const char* field;
@@ -264,10 +276,8 @@ void fMain::fillCompanyCard() {
     for (const auto& entry : card) {
         const QVariant value =
             bFunction::NVL(rstAziende->Fields(QString::fromLatin1(entry.field)), QString());
-        // Numbers show as a text box shows them, in the program's locale.
-        entry.box->setText(value.typeId() == QMetaType::Double
-                               ? QLocale().toString(value.toDouble())
-                               : value.toString());
+        entry.box->setText(value.typeId() == QMetaType::Double ? CardNumberText(value.toDouble())
+                                                               : value.toString());
     }
     const QVariant kind =
         bFunction::NVL(rstAziende->Fields(QStringLiteral("AN05_TIPOPERCORSO")), 0);

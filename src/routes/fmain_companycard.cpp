@@ -20,7 +20,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,12 +74,6 @@ double coordinate(const QString& text) {
     if (!ok)
         throw AppError(QStringLiteral("Type mismatch: ") + text);
     return jet::SqlFunctions::roundHalfEven(value, 7);
-}
-
-QString localNumber(const QVariant& value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value.toDouble(), 'g', 15);
 }
 
 } // namespace
@@ -223,8 +216,10 @@ void fMain::cmdDestSalva_Click() {
         }
 
         proc.at(1020);
-        txtDestLat->setText(localNumber(bFunction::NVL(row.Fields(QStringLiteral("AN05_LAT")), 0)));
-        txtDestLng->setText(localNumber(bFunction::NVL(row.Fields(QStringLiteral("AN05_LNG")), 0)));
+        txtDestLat->setText(
+            CardNumberText(bFunction::NVL(row.Fields(QStringLiteral("AN05_LAT")), 0).toDouble()));
+        txtDestLng->setText(
+            CardNumberText(bFunction::NVL(row.Fields(QStringLiteral("AN05_LNG")), 0).toDouble()));
     });
 }
 

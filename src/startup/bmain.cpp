@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QTemporaryFile>
 
 namespace bMain {
@@ -111,6 +112,9 @@ bool Main() {
         AppTitle::setTitle(QString::fromLatin1(AppTitle::kNormalTitle));
         proc.at(1005);
         sLingua = QStringLiteral("ITA");
+        // Numbers and dates the user sees follow the language the program
+        // speaks, whatever the system's locale.
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         proc.at(1010);
         fSplash* splash = fSplash::Load();
         QCoreApplication::processEvents();

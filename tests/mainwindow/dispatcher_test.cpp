@@ -132,9 +132,10 @@ TEST_F(DispatcherTest, APanelCommandShowsItsPanelAndChecksOnlyItsButton) {
         EXPECT_EQ(checkedPanelButtons(), QList<int>{c.button});
         EXPECT_EQ(window->sPaginaCorrente, QString::fromLatin1(c.key));
         EXPECT_EQ(fMain::HelpPageOf(window->sPaginaCorrente), QString::fromLatin1(c.helpPage));
-        // No panel is hidden: the others lie behind the one in front.
+        // Only the panel in front is shown; the others are hidden.
         for (QWidget* panel : window->Panels())
-            EXPECT_FALSE(panel->isHidden()) << panel->objectName().toStdString();
+            EXPECT_EQ(panel->isHidden(), panel != window->PanelInFront())
+                << panel->objectName().toStdString();
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
@@ -247,9 +248,19 @@ TEST_F(DispatcherTest, AFailedSaveStopsTheCommandsThatWorkOnTheTables) {
         const char* key;
         bool goesOn;
     } cases[] = {
-        {"ID_STATISTICHECONTAINER", false}, {"ID_BACKUPDB", false}, {"ID_OPTIM_CONT", false},
-        {"ID_DATABASEPALLET", false},       {"ID_PALLET", true},    {"ID_HELP", true},
+        {"ID_STATISTICHECONTAINER", false},
+        {"ID_BACKUPDB", false},
+        {"ID_OPTIM_CONT", false},
+        {"ID_PALLET", true},
+        {"ID_HELP", true},
         {"ID_SCELTADATABASE", true},
+        // The combos show the new choice already: the list and the choice
+        // file follow it.
+        {"ID_PDC_FILTER_ANNO", true},
+        {"ID_PDC_FILTER_CLIENTE", true},
+        {"ID_DATABASECONTAINER", true},
+        {"ID_DATABASEPALLET", true},
+        {"ID_DATABASEARTICOLI", true},
     };
     record();
     for (const auto& c : cases) {

@@ -20,6 +20,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 QByteArray readAll(const QString& path) {
@@ -261,6 +263,47 @@ TEST_F(WindowTest, TheResultRecordsetsAreNotSavedBeforeACommand) {
     window->rstOptim->CancelUpdate();
 }
 
+// What the help viewer showed while it was open.
+struct HelpSeen {
+    bool shown = false;
+    QString title;
+    QString page;
+    bool found = false;
+    bool menuShown = false;
+    QString text;
+    QSize size;
+    bool history = false;
+};
+
+// Runs the help command and reads the viewer it opens; `whileOpen` then
+// works in the viewer before it is closed.
+HelpSeen helpShownBy(const std::function<void()>& command,
+                     const std::function<void(fHelp&)>& whileOpen = {}) {
+    HelpSeen seen;
+    // Polled: the command may run the event loop before the viewer opens.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* help = qobject_cast<fHelp*>(QApplication::activeModalWidget());
+        if (!help)
+            return;
+        poll.stop();
+        seen = {true,
+                help->windowTitle(),
+                help->currentPage(),
+                help->pageFound(),
+                !help->menuBar()->isHidden(),
+                help->webHelp->toPlainText(),
+                help->size(),
+                help->webHelp->isBackwardAvailable()};
+        if (whileOpen)
+            whileOpen(*help);
+        help->close();
+    });
+    poll.start(0);
+    command();
+    return seen;
+}
+
 TEST_F(WindowTest, HelpOpensThePageOfThePanelOnViewWithTheTopicMenu) {
     const struct {
         const char* panel;
@@ -271,28 +314,41 @@ TEST_F(WindowTest, HelpOpensThePageOfThePanelOnViewWithTheTopicMenu) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
         execute(QString::fromLatin1(c.panel));
-        closeNextModal();
-        execute("ID_HELP");
-        auto* help = window->findChild<fHelp*>();
-        ASSERT_NE(help, nullptr);
-        EXPECT_EQ(help->windowTitle(), QStringLiteral("Guida"));
-        EXPECT_EQ(help->currentPage(), bMain::sPathHelp + QString::fromLatin1(c.page));
-        EXPECT_TRUE(help->pageFound());
-        EXPECT_FALSE(help->menuBar()->isHidden());
-        EXPECT_TRUE(help->webHelp->toPlainText().size() > 100);
+        const HelpSeen help = helpShownBy([&] { execute("ID_HELP"); });
+        ASSERT_TRUE(help.shown);
+        EXPECT_EQ(help.title, QStringLiteral("Guida"));
+        EXPECT_EQ(help.page, bMain::sPathHelp + QString::fromLatin1(c.page));
+        EXPECT_TRUE(help.found);
+        EXPECT_TRUE(help.menuShown);
+        EXPECT_TRUE(help.text.size() > 100);
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(WindowTest, EveryHelpOpeningLoadsAFreshViewer) {
+    execute("ID_CLIENTI");
+    const HelpSeen first = helpShownBy([&] { execute("ID_HELP"); },
+                                       [](fHelp& help) {
+                                           help.resize(1200, 700);
+                                           help.findChild<QAction*>("mnuNazioni")->trigger();
+                                       });
+    ASSERT_TRUE(first.shown);
+    EXPECT_TRUE(window->findChildren<fHelp*>().isEmpty()) << "the closed viewer is kept";
+
+    const HelpSeen second = helpShownBy([&] { execute("ID_HELP"); });
+    ASSERT_TRUE(second.shown);
+    EXPECT_EQ(second.size, QSize(900, 500));
+    EXPECT_EQ(second.page, bMain::sPathHelp + "Clienti.htm");
+    EXPECT_FALSE(second.history);
 }
 
 TEST_F(WindowTest, AMissingHelpPageShowsNotFoundInsideTheViewer) {
     QFile::remove(bMain::sPathHelp + "Nazioni.htm");
     execute("ID_NAZIONI");
-    closeNextModal();
-    execute("ID_HELP");
-    auto* help = window->findChild<fHelp*>();
-    ASSERT_NE(help, nullptr);
-    EXPECT_FALSE(help->pageFound());
-    EXPECT_TRUE(help->webHelp->toPlainText().contains("Pagina non trovata"));
+    const HelpSeen help = helpShownBy([&] { execute("ID_HELP"); });
+    ASSERT_TRUE(help.shown);
+    EXPECT_FALSE(help.found);
+    EXPECT_TRUE(help.text.contains("Pagina non trovata"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

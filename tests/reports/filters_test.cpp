@@ -1,16 +1,42 @@
 // The ribbon's filter combos: their items, the load-plan filter with its
 // checked year and quoted customer, and plans stored after the first fill.
+#include "platform/commandbars/ribbonbar.h"
 #include "reports/statsfilter.h"
 #include "reportsfixture.h"
 #include "services/apperror.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 class FiltersTest : public ReportsFixture {};
+
+// Plans of two years stored before the program starts.
+class PlansAtStartTest : public ReportsFixture {
+protected:
+    void prepare() override {
+        jet::Connection data(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                             dataFolder() + QStringLiteral("BrimloData.mdb;"));
+        data.Execute(QStringLiteral("INSERT INTO PC01_HEAD (PC01_ID, PC01_ANNO, PC01_NUM) "
+                                    "VALUES (1, 2023, 1), (2, 2024, 1), (3, 2024, 2)"));
+        data.Close();
+    }
+};
+
+TEST_F(PlansAtStartTest, ThePlanListShowsTheYearTheComboShowsFromTheStart) {
+    ASSERT_EQ(window->cmdPdcAnno->text(), QStringLiteral("2024"));
+    EXPECT_EQ(window->rstPdc->RecordCount(), 2);
+    EXPECT_EQ(window->gridPdc->rowCountShown(), 2);
+    EXPECT_EQ(window->rstPdc->Fields(QStringLiteral("PC01_ID")).Value().toInt(), 3);
+    // A reopening of the data keeps the list in step with the combo.
+    window->InizialieRecordset();
+    EXPECT_EQ(window->rstPdc->RecordCount(), 2);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
 
 TEST_F(FiltersTest, TheFillOffersStoredYearsAndCustomersAndTheCalendar) {
     storePlans();
@@ -96,6 +122,36 @@ TEST_F(FiltersTest, APlanStoredAfterTheFillIsOfferedAtTheNextNotification) {
     EXPECT_EQ(window->cmdPdcClienti->items(), QStringList({"Tutti", "NEW"}));
     // The year chosen before is no longer offered: the newest is chosen.
     EXPECT_EQ(window->PdcFiltra(), QStringLiteral(" PC01_ANNO = ") + next);
+}
+
+// The user empties the year, month and day texts on the ribbon itself and the
+// print then covers every year, month and day.
+TEST_F(FiltersTest, TheStatisticsTextsCanBeEmptiedOnTheRibbon) {
+    storePlans();
+    window->AddVociPdcFilter();
+    ASSERT_TRUE(window->bVociPdcCaricate);
+    for (CommandBarControl* control :
+         {window->cmbStatsAnno, window->cmbStatsMese, window->cmbStatsGiorno}) {
+        auto* combo = qobject_cast<QComboBox*>(window->CmdBars->ribbonBar()->widgetOf(control));
+        ASSERT_NE(combo, nullptr) << control->id();
+        ASSERT_NE(combo->lineEdit(), nullptr) << control->id() << " takes no typed text";
+        ASSERT_FALSE(control->text().isEmpty()) << control->id();
+        combo->lineEdit()->selectAll();
+        combo->lineEdit()->del();
+        EXPECT_EQ(control->text(), QString()) << control->id();
+        EXPECT_EQ(combo->currentText(), QString()) << control->id();
+    }
+    const PrintedReport report = printed([&] { window->StampaStatisticheContainer(); });
+    EXPECT_TRUE(report.shown);
+    EXPECT_EQ(report.rows.size(), 8);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // A month typed again is the month item.
+    auto* month =
+        qobject_cast<QComboBox*>(window->CmdBars->ribbonBar()->widgetOf(window->cmbStatsMese));
+    month->lineEdit()->insert(QStringLiteral("3"));
+    EXPECT_EQ(window->cmbStatsMese->text(), QStringLiteral("3"));
+    EXPECT_EQ(window->cmbStatsMese->listIndex(), 3);
 }
 
 } // namespace

@@ -108,6 +108,33 @@ TEST_F(CompanyCard, FailedLookUpKeepsThePositionAndSaysSo) {
     }
 }
 
+TEST_F(CompanyCard, ACoordinateShowsEveryStoredDigitBeforeAndAfterTheSave) {
+    replies[QStringLiteral("/search")] = {200, "[]"};
+    const struct {
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {45.4642035, "45,4642035"},
+        {-0.1234567, "-0,1234567"},
+        {1234567.5, "1234567,5"},
+        {12, "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        setCompany(c.stored, c.stored, QStringLiteral("Ditta"));
+        window->InizialieRecordset();
+        EXPECT_EQ(window->txtDestLat->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(window->txtDestLng->text(), QString::fromLatin1(c.shown));
+        dialogs.shown.clear();
+        window->cmdDestSalva->click();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(window->txtDestLat->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(window->txtDestLng->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(window->rstAziende->Fields(QStringLiteral("AN05_LAT")).Value().toDouble(),
+                  c.stored);
+    }
+}
+
 TEST_F(CompanyCard, LogoIsCheckedCopiedAndShown) {
     const QString logo = bMain::sPathDati + QStringLiteral("_LOGO_AZIENDA.bmp");
     QImage picture(250, 60, QImage::Format_RGB32);

@@ -8,8 +8,10 @@
 #include "startup/startupfiles.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -421,6 +423,27 @@ TEST_F(StartupFilesTest, TheSplashBarMovesForwardInItsOrderUpTo100) {
     fMain::Existing()->InizialieRecordset();
     EXPECT_EQ(fSplash::Current(), nullptr);
     EXPECT_EQ(fSplash::ProgressTrail(), expected);
+}
+
+TEST_F(StartupFilesTest, NumbersFollowItalianOnAnEnglishSystem) {
+    // The test program pins Italian; a machine set to English starts so.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct PinItalianAgain {
+        ~PinItalianAgain() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+    } pinAgain;
+    install(dataFolder());
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    const struct {
+        double value;
+        int decimals;
+        const char* shown;
+    } cases[] = {{2700, 0, "2.700"}, {7.68, 2, "7,68"}, {0, 2, "0,00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(QLocale().toString(c.value, 'f', c.decimals), QString::fromLatin1(c.shown));
+    EXPECT_EQ(QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat),
+              QLocale(QLocale::Italian, QLocale::Italy)
+                  .toString(QDate(2026, 3, 5), QLocale::ShortFormat));
 }
 
 TEST(SplashVersion, MinorNumberHasTwoDigits) {

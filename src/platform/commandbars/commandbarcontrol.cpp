@@ -41,6 +41,7 @@ void CommandBarControl::addItem(const QString& text) {
 void CommandBarControl::clearItems() {
     m_items.clear();
     m_listIndex = 0;
+    m_text.clear();
     emit itemsChanged();
     emit changed();
 }
@@ -54,7 +55,29 @@ QString CommandBarControl::itemText(int index) const {
 void CommandBarControl::setListIndex(int index) {
     if (index < 1 || index > m_items.size())
         index = 0;
+    if (m_editable && m_text != itemText(index)) {
+        m_text = itemText(index);
+        m_listIndex = index;
+        emit changed();
+        return;
+    }
     assign(m_listIndex, index);
+}
+
+void CommandBarControl::setEditable(bool editable) {
+    if (editable == m_editable)
+        return;
+    m_editable = editable;
+    m_text = itemText(m_listIndex);
+    emit changed();
+}
+
+void CommandBarControl::setText(const QString& text) {
+    if (!m_editable || text == m_text)
+        return;
+    m_text = text;
+    m_listIndex = int(m_items.indexOf(text)) + 1;
+    emit changed();
 }
 
 void CommandBarControl::setWidth(int width) {

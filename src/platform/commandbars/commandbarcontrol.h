@@ -47,6 +47,7 @@ public:
     void setVisible(bool visible);
 
     // Combo boxes: items counted from 1; listIndex() 0 means no item chosen.
+    // An editable combo also takes a typed text, an empty one included.
     QStringList items() const { return m_items; }
     int listCount() const { return int(m_items.size()); }
     void addItem(const QString& text);
@@ -55,8 +56,14 @@ public:
     int listIndex() const { return m_listIndex; }
     // An index outside 1..listCount() chooses no item.
     void setListIndex(int index);
-    // The chosen item's text, empty when none is chosen.
-    QString text() const { return itemText(m_listIndex); }
+    // The chosen item's text, empty when none is chosen; for an editable
+    // combo, the text in its edit field.
+    QString text() const { return m_editable ? m_text : itemText(m_listIndex); }
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable);
+    // Types the text into an editable combo; the item with that text, if
+    // any, becomes the chosen one. Ignored by combos that are not editable.
+    void setText(const QString& text);
     // Width of the combo's edit field in pixels.
     int width() const { return m_width; }
     void setWidth(int width);
@@ -92,6 +99,8 @@ private:
     bool m_visible = true;
     QStringList m_items;
     int m_listIndex = 0;
+    bool m_editable = false;
+    QString m_text;
     int m_width = 120;
     QList<CommandBarControl*> m_children;
 };

@@ -2,6 +2,8 @@
 // controls.
 #include "platform/commandbars/ribbonbar.h"
 
+#include "platform/commandbars/ribbonbutton.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -160,7 +162,10 @@ QWidget* RibbonBar::makeControl(CommandBarControl* control) {
 }
 
 QWidget* RibbonBar::makeButton(CommandBarControl* control) {
-    auto* button = new QToolButton;
+    // A popup stays a tool button with its menu; a command is a ribbon
+    // button, a push button to the accessibility layer.
+    QToolButton* button =
+        control->type() == CommandBarControl::Popup ? new QToolButton : new RibbonButton;
     button->setObjectName(control->isLarge() ? QStringLiteral("RibbonLargeButton")
                                              : QStringLiteral("RibbonSmallButton"));
     button->setAutoRaise(true);
@@ -234,19 +239,36 @@ QWidget* RibbonBar::makeCombo(CommandBarControl* control) {
     layout->addWidget(label);
     layout->addStretch();
     layout->addWidget(combo);
-    auto syncItems = [combo, control] {
+    if (control->isEditable()) {
+        combo->setEditable(true);
+        // Typed texts are read where they are used, never offered as items.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    }
+    // Shows the control's choice; an editable combo shows its text as typed.
+    auto showChoice = [combo, control] {
+        if (!control->isEditable()) {
+            combo->setCurrentIndex(control->listIndex() - 1);
+            return;
+        }
+        // Left alone while it shows the text, so typing keeps its cursor.
+        if (combo->currentText() == control->text())
+            return;
+        combo->setCurrentIndex(control->listIndex() - 1);
+        combo->setEditText(control->text());
+    };
+    auto syncItems = [combo, control, showChoice] {
         const QSignalBlocker block(combo);
         combo->clear();
         combo->addItems(control->items());
-        combo->setCurrentIndex(control->listIndex() - 1);
+        showChoice();
     };
-    auto sync = [label, combo, holder, control] {
+    auto sync = [label, combo, holder, control, showChoice] {
         const QSignalBlocker block(combo);
         label->setText(control->caption());
         label->setVisible(!control->caption().isEmpty());
         combo->setToolTip(control->description());
         combo->setFixedWidth(control->width());
-        combo->setCurrentIndex(control->listIndex() - 1);
+        showChoice();
         holder->setEnabled(control->isEnabled());
         holder->setVisible(control->isVisible());
     };
@@ -258,6 +280,8 @@ QWidget* RibbonBar::makeCombo(CommandBarControl* control) {
         control->setListIndex(index + 1);
         emit executed(control);
     });
+    if (control->isEditable())
+        connect(combo, &QComboBox::editTextChanged, control, &CommandBarControl::setText);
     watch(combo, control);
     m_widgets.insert(control, combo);
     return holder;

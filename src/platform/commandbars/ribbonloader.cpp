@@ -142,6 +142,7 @@ private:
         if (*type == CommandBarControl::ComboBox) {
             const int width = attribute("width").toInt();
             const int selected = attribute("selected").toInt();
+            const bool editable = attribute("editable") == QLatin1String("true");
             if (width > 0)
                 control->setWidth(width);
             while (m_xml.readNextStartElement()) {
@@ -150,6 +151,7 @@ private:
                 control->addItem(m_xml.readElementText());
             }
             control->setListIndex(selected);
+            control->setEditable(editable);
             return !m_xml.hasError() || fail(m_xml.errorString());
         }
         if (*type == CommandBarControl::Popup) {

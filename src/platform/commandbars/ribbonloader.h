@@ -13,6 +13,7 @@
 //           <combo id="1095" key="..." caption="..." width="110" selected="1">
 //             <item>Locale</item> <item>Condiviso</item>
 //           </combo>
+//           <combo id="1080" key="..." editable="true"> (takes typed text) </combo>
 //           <popup id="..." key="..." caption="..."> controls... </popup>
 //         </group>
 //       </tab>

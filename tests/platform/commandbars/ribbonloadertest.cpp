@@ -5,6 +5,10 @@
 #include "platform/commandbars/ribbonbar.h"
 #include "support/datafolder.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -32,6 +36,8 @@ const Expected kShippedControls[] = {
     {1032, Type::Button, "ID_CLIENTI"},
     {1034, Type::Button, "ID_COMPANY"},
     {1058, Type::Button, "ID_PIANI_DI_CARICO"},
+    {1053, Type::Button, nullptr},
+    {1054, Type::Button, nullptr},
     {1038, Type::NoType, nullptr},
     {1040, Type::NoType, nullptr},
     {1055, Type::CheckBox, nullptr},
@@ -67,7 +73,51 @@ const char* const kCommandKeys[] = {
     "ID_ESCI",
 };
 
+// The numeric ids the program's sources look controls and tabs up by: literals
+// passed to findControl (or the window's control() helper over it), findTab and
+// DeCheckAllButton, and the id lists that loops hand to them
+// ("for (int id : {…})", "ids[] = {…}").
+QSet<int> idsLookedUpBySources() {
+    static const QRegularExpression direct(QStringLiteral(
+        R"((?:findControl\([^,()]*,|\bcontrol\(|findTab\(|DeCheckAllButton\()\s*(\d+)\s*\))"));
+    static const QRegularExpression list(QStringLiteral(R"(\bids?\b[^{;]*[:=]\s*\{([\d,\s]+)\})"));
+    QSet<int> ids;
+    QDirIterator files(QStringLiteral(BRIMLO_PROGRAM_SOURCES), {QStringLiteral("*.cpp")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch& m : direct.globalMatch(text))
+            ids.insert(m.captured(1).toInt());
+        for (const QRegularExpressionMatch& m : list.globalMatch(text))
+            for (const QString& id : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                ids.insert(id.trimmed().toInt());
+    }
+    return ids;
+}
+
 } // namespace
+
+TEST(ShippedRibbon, HoldsEveryIdTheProgramLooksUp) {
+    const QSet<int> ids = idsLookedUpBySources();
+    // The lookups the window is known to make must be among those found, or the
+    // scan has stopped seeing them.
+    for (int known : {1021, 1022, 1037, 1053, 1054, 1055, 1068, 1081, 1095, 1038})
+        ASSERT_TRUE(ids.contains(known)) << known;
+
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.isValid()) << folder.error().toStdString();
+    QWidget host;
+    CommandBars bars(&host);
+    QString error;
+    ASSERT_TRUE(bars.loadDesignerBars(folder.file(QStringLiteral("Layout.dll")), &error))
+        << error.toStdString();
+    for (int id : ids)
+        EXPECT_TRUE(bars.findControl(0, id) || bars.ribbonBar()->findTab(id))
+            << "id " << id << " is not in the shipped ribbon definition";
+}
 
 TEST(ShippedRibbon, HoldsEveryControlTheWindowAddresses) {
     TempDataFolder folder;
