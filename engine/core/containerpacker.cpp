@@ -90,8 +90,8 @@ constexpr int kExtraCandidates = 8;
 class Search {
 public:
     Search(const PackSpace& space, const std::vector<PackItem>& items, int64_t effort,
-           Clock::time_point deadline)
-        : space_(space), items_(items), effort_(effort), deadline_(deadline) {
+           const SafetyStop& stop)
+        : space_(space), items_(items), effort_(effort), stop_(stop) {
         blocks_ = buildBlocks(items, space.across, space.up, space.depth, kMaxBlocks);
         volumeIsValue_ =
             std::all_of(items.begin(), items.end(), [](const PackItem& i) { return i.value == 0; });
@@ -424,10 +424,10 @@ private:
         if (best_.value >= bound_ || spent_ >= effort_) {
             return true;
         }
-        if ((++clockChecks_ & 7) == 0 && Clock::now() >= deadline_) {
-            deadlineReached_ = true;
+        if ((++clockChecks_ & 7) == 0 && stop_.now() >= stop_.at) {
+            stoppedByClock_ = true;
         }
-        return deadlineReached_;
+        return stoppedByClock_;
     }
 
     // Spaces are filled from the back wall forward, then bottom up or from the
@@ -919,7 +919,7 @@ private:
         PackResult r;
         r.volume = best_.volume;
         r.weight = best_.weight;
-        r.deadlineReached = deadlineReached_;
+        r.stoppedByClock = stoppedByClock_;
         for (const PlacedBlock& pb : best_.placed) {
             const Block& b = blocks_[pb.block];
             std::vector<PackedBox> boxes;
@@ -971,9 +971,9 @@ private:
     int64_t bound_ = 0;
     int64_t effort_;
     int64_t spent_ = 0;
-    Clock::time_point deadline_;
+    const SafetyStop& stop_;
     unsigned clockChecks_ = 0;
-    bool deadlineReached_ = false;
+    bool stoppedByClock_ = false;
     bool acrossFirst_ = false;
     bool fromLeft_ = false;
     // Each candidate is judged by the best of three further choices (and of
@@ -1001,7 +1001,7 @@ private:
 } // namespace
 
 PackResult packContainer(const PackSpace& space, const std::vector<PackItem>& items, int64_t effort,
-                         Clock::time_point deadline) {
+                         const SafetyStop& stop) {
     if (items.empty() || space.across <= 0 || space.up <= 0 || space.depth <= 0) {
         return {};
     }
@@ -1013,7 +1013,7 @@ PackResult packContainer(const PackSpace& space, const std::vector<PackItem>& it
         const int64_t fit = room / std::max<int64_t>(1, item.width * item.length * item.height);
         item.quantity = std::clamp<int64_t>(item.quantity, 0, std::min(fit, space.maxBoxes));
     }
-    Search search(space, bounded, effort, deadline);
+    Search search(space, bounded, effort, stop);
     return search.run();
 }
 
