@@ -16,6 +16,8 @@
 // from 1 in the file's order, x along the container's length, y along its
 // width, z up).
 // --pieces runs the pieces calculator's pallet cases instead, one at a time.
+// --pallets [DIR] runs the real pallet loads that fit (up to --jobs threads,
+// given before it) and writes top views of the worst into DIR.
 // --limits [SECONDS [DIR]] runs the runaway loads under a 2 GB address-space
 // limit with that hard time limit (10 s), printing wall time and peak memory;
 // DIR keeps their exchange files.
@@ -27,6 +29,7 @@
 #include "exchangefile.h"
 #include "layeredpattern.h"
 #include "limitcases.h"
+#include "palletloads.h"
 #include "planvalidator.h"
 #include "thpackreader.h"
 
@@ -400,6 +403,13 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--limits") {
         return bench::runLimitCases(argc >= 3 ? std::atof(argv[2]) : 10.0, 2LL << 30,
                                     argc >= 4 ? argv[3] : "");
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--pallets") {
+            const int jobs =
+                i >= 3 && std::string(argv[i - 2]) == "--jobs" ? std::atoi(argv[i - 1]) : 1;
+            return bench::runPalletLoads(jobs, i + 1 < argc ? argv[i + 1] : "");
+        }
     }
     if (argc == 3 && std::string(argv[1]) == "--run") {
         return runFile(argv[2]);

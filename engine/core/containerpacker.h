@@ -23,12 +23,20 @@ struct SafetyStop {
     Clock::time_point now() const { return clock ? clock() : Clock::now(); }
 };
 
+// Where a load starts and the way it grows: through an end from the back
+// wall (z = 0) towards the opening; through a long side from its start side
+// (x = 0) along the opening; from above, anywhere.
+enum class Growth { Depth, Across, None };
+
 struct PackSpace {
     Length across = 0, up = 0, depth = 0;
     Weight maxWeight = 0; // 0: no limit
     // Boxes are taken in through the opening at z = depth and must not pass
     // boxes already placed; false for a space loaded from above.
     bool loadThroughOpening = true;
+    // Of two loads of equal volume the one reaching least far from where the
+    // load starts is kept: a load that fits stands together at its start.
+    Growth growth = Growth::Depth;
     // The most boxes this space may take: every placed box becomes a row of
     // the plan, so the count is bounded whatever the quantities offered.
     int64_t maxBoxes = 200'000;
@@ -53,7 +61,8 @@ struct PackResult {
 // Every box stands on the floor or wholly on boxes placed before it; with
 // loadThroughOpening no box is ever placed behind an earlier one that overlaps
 // it seen from the opening; group g boxes are never placed after group g+1
-// boxes, so later groups lie nearer the opening.
+// boxes, so later groups lie nearer the opening. Of loads of equal volume it
+// keeps the one of least extent in the way the space grows.
 // effort bounds the search by the number of block placements tried: the plan
 // depends on the input alone, unless the safety stop cuts the search short.
 PackResult packContainer(const PackSpace& space, const std::vector<PackItem>& items, int64_t effort,

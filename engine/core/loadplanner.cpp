@@ -33,6 +33,7 @@ PackSpace frameOf(const ContainerType& c) {
     s.up = c.height;
     s.maxWeight = c.maxWeight;
     s.loadThroughOpening = throughOpening(c.side);
+    s.growth = c.side == LoadSide::Top ? Growth::None : endLoaded ? Growth::Depth : Growth::Across;
     return s;
 }
 
@@ -306,7 +307,7 @@ private:
 
     void record(const Candidate& chosen, int number, int order) {
         const ContainerType& c = request_.containers[chosen.type];
-        for (const PackedBox& b : wallOrder(chosen.packed.boxes, throughOpening(c.side))) {
+        for (const PackedBox& b : wallOrder(chosen.packed.boxes, frameOf(c).growth)) {
             Placement p = toContainerAxes(b, c);
             p.boxType = b.item;
             p.containerType = chosen.type;

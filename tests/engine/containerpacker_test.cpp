@@ -338,6 +338,65 @@ TEST(LoadPlanner, AClockThatRunsSlowChangesNoPlan) {
     }
 }
 
+namespace {
+
+// How far a container's load reaches from where loading starts (the front
+// wall, or the start side of a side-loaded one), and the longest empty
+// stretch between loaded boxes along that way.
+struct Reach {
+    Length extent = 0, gap = 0;
+};
+
+Reach reachOf(const LoadPlan& plan, const ContainerType& c) {
+    std::vector<std::pair<Length, Length>> spans;
+    for (const Placement& p : plan.placements) {
+        const bool fromBack = c.side == LoadSide::SideFromBack;
+        const Length from = fromBack ? c.length - p.z - p.length : p.z;
+        spans.push_back({from, from + p.length});
+    }
+    std::sort(spans.begin(), spans.end());
+    Reach r;
+    for (const auto& [from, to] : spans) {
+        r.gap = std::max(r.gap, from - r.extent);
+        r.extent = std::max(r.extent, to);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(LoadPlanner, LoadsThatFitStandTogetherAtTheStartSide) {
+    // Six 1200 x 800 pallets that nothing may stand on in a 13.6 m trailer:
+    // two rows across its 2450 mm take 2400 mm of its length, whoever they
+    // go to and whichever side they are loaded through.
+    struct Fit {
+        const char* name;
+        LoadSide side;
+        int customers;
+    };
+    const Fit cases[] = {
+        {"through the long side from the left, two customers", LoadSide::SideFromFront, 2},
+        {"through the long side from the right, two customers", LoadSide::SideFromBack, 2},
+        {"through the long side, one customer", LoadSide::SideFromFront, 1},
+        {"through the end, two customers", LoadSide::EndFromLeft, 2},
+    };
+    for (const Fit& f : cases) {
+        SCOPED_TRACE(f.name);
+        const ContainerType trailer{1, "Trailer", 2450, 13600, 2700, 1, 0, f.side, 0};
+        LoadRequest request{{trailer}, {}};
+        for (int customer = 0; customer < f.customers; ++customer) {
+            const int64_t pallets = 6 / f.customers;
+            request.boxes.push_back(
+                {customer + 1, "EUR", 800, 1200, 2700, kUpright, pallets, 300, 0, customer + 1});
+        }
+        const LoadPlan plan = planLoad(request, withEffort(200000));
+        ASSERT_TRUE(plan.outcome.everythingLoaded);
+        const Reach reach = reachOf(plan, trailer);
+        EXPECT_EQ(reach.extent, 2400);
+        EXPECT_EQ(reach.gap, 0);
+    }
+}
+
 TEST(LoadOrder, WallByWallAndStillLoadable) {
     // A valid sequence that builds two columns one after the other; the wall
     // order takes the back wall first, bottom up, across.
@@ -346,7 +405,7 @@ TEST(LoadOrder, WallByWallAndStillLoadable) {
         {0, 0, 0, 100, 100, 100, 100}, {0, 0, 100, 100, 100, 100, 100},
         {0, 100, 0, 0, 100, 100, 100}, {0, 100, 100, 0, 100, 100, 100},
     };
-    const std::vector<PackedBox> ordered = wallOrder(sequence, true);
+    const std::vector<PackedBox> ordered = wallOrder(sequence, Growth::Depth);
     ASSERT_EQ(ordered.size(), sequence.size());
     const std::vector<std::tuple<Length, Length, Length>> expected = {
         {0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}, {0, 0, 100}, {0, 100, 100}};
@@ -354,7 +413,7 @@ TEST(LoadOrder, WallByWallAndStillLoadable) {
         EXPECT_EQ(std::make_tuple(ordered[i].x, ordered[i].y, ordered[i].z), expected[i]) << i;
     }
     // From above: the whole floor (three boxes) first.
-    const std::vector<PackedBox> layered = wallOrder(sequence, false);
+    const std::vector<PackedBox> layered = wallOrder(sequence, Growth::None);
     for (size_t i = 0; i < layered.size(); ++i) {
         EXPECT_EQ(layered[i].y, i < 3 ? 0 : 100) << i;
     }
