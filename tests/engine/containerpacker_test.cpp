@@ -412,6 +412,16 @@ TEST(LoadOrder, WallByWallAndStillLoadable) {
     for (size_t i = 0; i < ordered.size(); ++i) {
         EXPECT_EQ(std::make_tuple(ordered[i].x, ordered[i].y, ordered[i].z), expected[i]) << i;
     }
+    // Through a long side: stretch by stretch from the start side, each from
+    // the back wall forward.
+    const std::vector<PackedBox> stretches = wallOrder(sequence, Growth::Across);
+    ASSERT_EQ(stretches.size(), sequence.size());
+    const std::vector<std::tuple<Length, Length, Length>> fromStart = {
+        {0, 0, 0}, {0, 100, 0}, {0, 0, 100}, {0, 100, 100}, {100, 0, 0}, {100, 100, 0}};
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        EXPECT_EQ(std::make_tuple(stretches[i].x, stretches[i].y, stretches[i].z), fromStart[i])
+            << i;
+    }
     // From above: the whole floor (three boxes) first.
     const std::vector<PackedBox> layered = wallOrder(sequence, Growth::None);
     for (size_t i = 0; i < layered.size(); ++i) {
