@@ -450,7 +450,8 @@ private:
     }
 
     bool finished() {
-        if ((best_.value >= bound_ && best_.extent <= leastExtent_) || spent_ >= effort_) {
+        if ((best_.value >= bound_ && best_.extent <= leastExtent_) ||
+            spent_ + scanned_ / kScansPerPlacement >= effort_) {
             return true;
         }
         if ((++clockChecks_ & 7) == 0 && stop_.now() >= stop_.at) {
@@ -580,6 +581,7 @@ private:
             }
         }
         for (size_t i = list.resumeAt; i < keys_.size() && int(found.size()) < pool; ++i) {
+            ++scanned_;
             const BlockKey& k = keys_[i];
             if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, int(i))) {
                 found.push_back(int(i));
@@ -637,6 +639,7 @@ private:
             }
         }
         for (size_t i = list.resumeAt; i < keys_.size() && n < 1 + kExtraCandidates; ++i) {
+            ++scanned_;
             const BlockKey& k = keys_[i];
             if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, int(i))) {
                 found[n++] = int(i);
@@ -1011,6 +1014,11 @@ private:
     Length leastExtent_ = 0;
     int64_t effort_;
     int64_t spent_ = 0;
+    // Blocks looked at past a space's fit list. Where weight limits or boxes
+    // used up leave most blocks unavailable, these scans and not the
+    // placements take the time, so they count towards the effort too.
+    int64_t scanned_ = 0;
+    static constexpr int64_t kScansPerPlacement = 64;
     const SafetyStop& stop_;
     unsigned clockChecks_ = 0;
     bool stoppedByClock_ = false;
