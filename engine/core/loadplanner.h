@@ -7,9 +7,10 @@
 namespace brimloload {
 
 struct PlannerLimits {
-    // Block placements the search may try over the whole plan, shared out
-    // among the containers in placements too: the plan depends on the input
-    // alone. About 3 s of one core on a heavily mixed container load.
+    // Work the search may do over the whole plan, in block placements (64
+    // blocks looked at past a fit list count as one), shared out among the
+    // containers in the same measure: the plan depends on the input alone.
+    // About 3 s of one core on a heavily mixed container load.
     int64_t effort = 3'500'000;
     // Safety stop, far beyond what the effort takes: a search still running
     // then ends with its best plan so far, and the plan says it was cut.
