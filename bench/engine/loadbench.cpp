@@ -10,10 +10,14 @@
 //   brimloload_bench [--data DIR] [--sets thpack1,...,thpack9,alonso2019] [--first N]
 //                    [--budget SECONDS] [--effort N] [--jobs J] [--verbose]
 //                    [--exchange] [--dump DIR]
+// --budget is the search's safety stop (the engine's default); a plan it cut
+// counts in the "cut" column.
 // --dump DIR writes each layout as DIR/<set>-<n>.csv (type,x,y,z,dx,dy,dz; type
 // from 1 in the file's order, x along the container's length, y along its
 // width, z up).
 // --pieces runs the pieces calculator's pallet cases instead, one at a time.
+// --pallets [DIR] runs the real pallet loads that fit (up to --jobs threads,
+// given before it) and writes top views of the worst into DIR.
 // --limits [SECONDS [DIR]] runs the runaway loads under a 2 GB address-space
 // limit with that hard time limit (10 s), printing wall time and peak memory;
 // DIR keeps their exchange files.
@@ -25,6 +29,7 @@
 #include "exchangefile.h"
 #include "layeredpattern.h"
 #include "limitcases.h"
+#include "palletloads.h"
 #include "planvalidator.h"
 #include "thpackreader.h"
 
@@ -53,7 +58,7 @@ struct Options {
     std::vector<std::string> sets = {"thpack1", "thpack2", "thpack3", "thpack4", "thpack5",
                                      "thpack6", "thpack7", "thpack8", "thpack9"};
     int first = 10;
-    double budget = 4.6; // search seconds, leaving room for the rest of the call within 5 s
+    double budget = brimloload::PlannerLimits{}.searchSeconds; // the search's safety stop
     int jobs = 8;
     bool verbose = false;
     bool pieces = false;
@@ -74,6 +79,8 @@ struct Outcome {
 
 // The access tag the engine expects; the benchmark hands the same one over.
 constexpr const char* kAccessTag = "<BL7Kq2Xw9RmT>";
+// The engine's answer when a time limit cut the plan short.
+constexpr int kTimeLimitCode = 6;
 
 double cpuTime() {
     rusage usage{};
@@ -89,8 +96,10 @@ Turns turnsOf(const check::BoxRow& b) {
     return b.direction == "No" ? allowed : Turns(allowed & kUpright);
 }
 
-// The core's plan as the rows the exchange adapter would write.
-std::vector<check::LoadRow> planOnCore(const bench::Instance& inst, const Options& options) {
+// The core's plan as the rows the exchange adapter would write; cut tells
+// whether a time limit ended it.
+std::vector<check::LoadRow> planOnCore(const bench::Instance& inst, const Options& options,
+                                       bool& cut) {
     const check::ContainerRow& c = inst.container;
     LoadRequest request;
     request.containers.push_back({c.id, c.name, Length(c.width), Length(c.length), Length(c.height),
@@ -103,6 +112,7 @@ std::vector<check::LoadRow> planOnCore(const bench::Instance& inst, const Option
     limits.effort = options.effort;
     limits.searchSeconds = options.budget;
     const LoadPlan plan = planLoad(request, limits);
+    cut = plan.outcome.timedOut;
     std::vector<check::LoadRow> rows;
     for (const Placement& p : plan.placements) {
         const BoxType& b = request.boxes[size_t(p.boxType)];
@@ -181,10 +191,11 @@ Outcome runInstance(const bench::Instance& inst, const std::string& folder,
             return out;
         }
     } else {
+        bool cut = false;
         startClock();
-        loads = planOnCore(inst, options);
+        loads = planOnCore(inst, options, cut);
         stopClock();
-        out.code = 0;
+        out.code = cut ? kTimeLimitCode : 0;
     }
     if (!options.dump.empty()) {
         dumpLayout(inst, loads, options.dump);
@@ -327,8 +338,9 @@ void reportMultiContainer(const std::string& set, const std::vector<bench::Insta
         if (c.maxWeight > 0) {
             bound = std::max(bound, long(std::ceil(o.offeredWeight / c.maxWeight - 1e-9)));
         }
-        std::printf("  #%-3d %3d / %3ld  %s%.2f s%s%s\n", instances[i].number, o.containers, bound,
-                    o.placed == o.offered ? "" : "NOT ALL LOADED ", o.seconds,
+        std::printf("  #%-3d %3d / %3ld  %s%s%.2f s (cpu %.2f s)%s%s\n", instances[i].number,
+                    o.containers, bound, o.placed == o.offered ? "" : "NOT ALL LOADED ",
+                    o.code == kTimeLimitCode ? "CUT BY TIME " : "", o.seconds, o.cpuSeconds,
                     o.failures ? " INVALID: " : "", o.firstFailure.c_str());
         usedTotal += o.containers;
         boundTotal += bound;
@@ -391,6 +403,13 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--limits") {
         return bench::runLimitCases(argc >= 3 ? std::atof(argv[2]) : 10.0, 2LL << 30,
                                     argc >= 4 ? argv[3] : "");
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--pallets") {
+            const int jobs =
+                i >= 3 && std::string(argv[i - 2]) == "--jobs" ? std::atoi(argv[i - 1]) : 1;
+            return bench::runPalletLoads(jobs, i + 1 < argc ? argv[i + 1] : "");
+        }
     }
     if (argc == 3 && std::string(argv[1]) == "--run") {
         return runFile(argv[2]);
@@ -491,8 +510,8 @@ int main(int argc, char** argv) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    std::printf("\n%-8s %4s %8s %8s %7s %7s %7s %7s %8s %8s\n", "set", "n", "mean %", "worst %",
-                "mean s", "max s", "cpu s", "max cpu", "invalid", "all in");
+    std::printf("\n%-8s %4s %8s %8s %7s %7s %7s %7s %8s %8s %5s\n", "set", "n", "mean %", "worst %",
+                "mean s", "max s", "cpu s", "max cpu", "invalid", "all in", "cut");
     double brSum = 0;
     int brCount = 0;
     for (const std::string& set : options.sets) {
@@ -500,7 +519,7 @@ int main(int argc, char** argv) {
             continue;
         }
         double sum = 0, worst = 100, timeSum = 0, timeMax = 0, cpuSum = 0, cpuMax = 0;
-        int n = 0, invalid = 0, allIn = 0;
+        int n = 0, invalid = 0, allIn = 0, cut = 0;
         for (size_t i = 0; i < instances.size(); ++i) {
             if (instances[i].set != set) {
                 continue;
@@ -516,13 +535,14 @@ int main(int argc, char** argv) {
             cpuSum += o.cpuSeconds;
             cpuMax = std::max(cpuMax, o.cpuSeconds);
             invalid += o.failures > 0 ? 1 : 0;
+            cut += o.code == kTimeLimitCode ? 1 : 0;
             ++n;
         }
         if (n == 0) {
             continue;
         }
-        std::printf("%-8s %4d %8.2f %8.2f %7.2f %7.2f %7.2f %7.2f %8d %8d\n", set.c_str(), n,
-                    sum / n, worst, timeSum / n, timeMax, cpuSum / n, cpuMax, invalid, allIn);
+        std::printf("%-8s %4d %8.2f %8.2f %7.2f %7.2f %7.2f %7.2f %8d %8d %5d\n", set.c_str(), n,
+                    sum / n, worst, timeSum / n, timeMax, cpuSum / n, cpuMax, invalid, allIn, cut);
         if (set.rfind("thpack", 0) == 0 && set != "thpack8") {
             brSum += sum / n;
             ++brCount;

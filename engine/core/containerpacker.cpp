@@ -38,6 +38,7 @@ struct State {
     int64_t value = 0;
     Weight weight = 0;
     int64_t boxes = 0;
+    Length extent = 0; // how far the blocks reach in the way the space grows
     int group = 0;
     uint64_t left = 0; // bit i % 64: item i still has boxes to load (see SizedTurn)
 };
@@ -71,6 +72,21 @@ struct SizedTurn {
     uint64_t types;
 };
 
+// What a state (or its completion) is worth: its value, and of equal values
+// the lesser extent.
+struct Worth {
+    int64_t value = -1;
+    Length extent = 0;
+};
+
+bool better(const Worth& a, const Worth& b) {
+    return a.value > b.value || (a.value == b.value && a.extent < b.extent);
+}
+
+Worth worthOf(const State& s) {
+    return {s.value, s.extent};
+}
+
 bool contains(const Space& a, const Space& b) {
     return a.x0 <= b.x0 && a.y0 <= b.y0 && a.z0 <= b.z0 && a.x1 >= b.x1 && a.y1 >= b.y1 &&
            a.z1 >= b.z1;
@@ -90,8 +106,8 @@ constexpr int kExtraCandidates = 8;
 class Search {
 public:
     Search(const PackSpace& space, const std::vector<PackItem>& items, int64_t effort,
-           Clock::time_point deadline)
-        : space_(space), items_(items), effort_(effort), deadline_(deadline) {
+           const SafetyStop& stop)
+        : space_(space), items_(items), effort_(effort), stop_(stop) {
         blocks_ = buildBlocks(items, space.across, space.up, space.depth, kMaxBlocks);
         volumeIsValue_ =
             std::all_of(items.begin(), items.end(), [](const PackItem& i) { return i.value == 0; });
@@ -124,6 +140,14 @@ public:
         reachFor(items_.size() <= 64 ? offered_ : ~uint64_t(0));
         bound_ = volumeIsValue_ ? std::min(totalVolume_, space.across * space.up * space.depth)
                                 : totalValue_;
+        // No load of the bound's volume reaches less far than its volume
+        // spread over the whole cross-section.
+        if (space.growth != Growth::None) {
+            const int64_t volume = volumeIsValue_ ? bound_ : totalVolume_;
+            const int64_t section =
+                space.growth == Growth::Depth ? space.across * space.up : space.up * space.depth;
+            leastExtent_ = (volume + section - 1) / section;
+        }
         // One box type that always stands on the same height: no vertical line
         // meets more than up / height boxes, so the count is at most that many
         // floors of the floor area.
@@ -228,7 +252,9 @@ public:
         {
             constexpr int kBeamVariants = 2;
             int width[kBeamVariants] = {2, 2};
-            bool exhausted[kBeamVariants] = {};
+            // Loaded through a long side, blocks always go to the start side:
+            // the variant from the left would repeat the other.
+            bool exhausted[kBeamVariants] = {false, space_.growth == Growth::Across};
             for (int round = 0;
                  !finished() &&
                  !std::all_of(std::begin(exhausted), std::end(exhausted), [](bool e) { return e; });
@@ -250,7 +276,8 @@ public:
         // completion loads the most, then with a deeper look-ahead.
         for (lookahead_ = 1; lookahead_ <= kDeepestLookahead && !finished(); ++lookahead_) {
             int width[kVariants] = {1, 1, 1, 1};
-            bool exhausted[kVariants] = {false, false, false, false};
+            const bool startSideOnly = space_.growth == Growth::Across;
+            bool exhausted[kVariants] = {false, false, startSideOnly, startSideOnly};
             auto allExhausted = [&] {
                 return std::all_of(std::begin(exhausted), std::end(exhausted),
                                    [](bool e) { return e; });
@@ -299,7 +326,7 @@ private:
     // more: the beam never filled up and no state offered as many blocks.
     bool beamPass(const State& start, int beam) {
         struct Grown {
-            int64_t value;
+            Worth worth;
             int parent, block, space;
         };
         std::vector<State> level{start}, next;
@@ -318,28 +345,29 @@ private:
                     child = level[p];
                     place(child, candidates[c], si);
                     complete(child);
-                    if (child.value > best_.value) {
+                    if (better(worthOf(child), worthOf(best_))) {
                         best_ = child;
                     }
-                    grown.push_back({child.value, p, candidates[c], si});
+                    grown.push_back({worthOf(child), p, candidates[c], si});
                 }
             }
-            std::stable_sort(grown.begin(), grown.end(),
-                             [](const Grown& a, const Grown& b) { return a.value > b.value; });
+            std::stable_sort(grown.begin(), grown.end(), [](const Grown& a, const Grown& b) {
+                return better(a.worth, b.worth);
+            });
             next.clear();
             // Children whose completions load exactly as much are nearly
-            // always the same load reached in another order: keep one, and
-            // the beam holds different loads.
+            // always the same load reached in another order: keep one, the
+            // one reaching least far, and the beam holds different loads.
             int64_t lastValue = -1;
             for (size_t i = 0; i < grown.size(); ++i) {
-                if (grown[i].value == lastValue) {
+                if (grown[i].worth.value == lastValue) {
                     continue;
                 }
                 if (int(next.size()) == beam) {
                     wider = true; // a wider beam would have kept this one too
                     break;
                 }
-                lastValue = grown[i].value;
+                lastValue = grown[i].worth.value;
                 next.push_back(level[grown[i].parent]);
                 place(next.back(), grown[i].block, grown[i].space);
             }
@@ -368,13 +396,13 @@ private:
             }
             widthUsed = widthUsed || int(candidates.size()) == width;
             int chosen = candidates.front();
-            int64_t chosenValue = -1;
+            Worth chosenWorth;
             for (int b : candidates) {
                 State trial = state;
                 place(trial, b, si);
-                const int64_t value = evaluate(std::move(trial), lookahead_);
-                if (value > chosenValue) {
-                    chosenValue = value;
+                const Worth worth = evaluate(std::move(trial), lookahead_);
+                if (better(worth, chosenWorth)) {
+                    chosenWorth = worth;
                     chosen = b;
                 }
                 if (finished()) {
@@ -388,7 +416,7 @@ private:
 
     // The most a state reaches when its next `depth` choices each try the
     // best-ranked few blocks and the rest is completed greedily.
-    int64_t evaluate(State state, int depth) {
+    Worth evaluate(State state, int depth) {
         if (depth > 0) {
             int si;
             while ((si = selectSpace(state)) >= 0 || moveToGroup(state, state.group + 1)) {
@@ -400,38 +428,42 @@ private:
                     state.spaces[si].deadForGroup = state.group;
                     continue;
                 }
-                int64_t bestValue = -1;
+                Worth bestWorth;
                 for (int b : next) {
                     State trial = state;
                     place(trial, b, si);
-                    bestValue = std::max(bestValue, evaluate(std::move(trial), depth - 1));
+                    const Worth worth = evaluate(std::move(trial), depth - 1);
+                    bestWorth = better(worth, bestWorth) ? worth : bestWorth;
                     if (finished()) {
                         break;
                     }
                 }
-                return bestValue;
+                return bestWorth;
             }
         }
         complete(state);
-        const int64_t value = state.value;
-        if (value > best_.value) {
+        const Worth worth = worthOf(state);
+        if (better(worth, worthOf(best_))) {
             best_ = std::move(state);
         }
-        return value;
+        return worth;
     }
 
     bool finished() {
-        if (best_.value >= bound_ || spent_ >= effort_) {
+        if ((best_.value >= bound_ && best_.extent <= leastExtent_) ||
+            spent_ + scanned_ / kScansPerPlacement >= effort_) {
             return true;
         }
-        if ((++clockChecks_ & 7) == 0 && Clock::now() >= deadline_) {
-            deadlineReached_ = true;
+        if ((++clockChecks_ & 7) == 0 && stop_.now() >= stop_.at) {
+            stoppedByClock_ = true;
         }
-        return deadlineReached_;
+        return stoppedByClock_;
     }
 
     // Spaces are filled from the back wall forward, then bottom up or from the
-    // nearer side wall: walls build up towards the opening.
+    // nearer side wall: walls build up towards the opening. Through a long
+    // side, from the start side along the opening, each stretch from the back
+    // wall forward or bottom up.
     int selectSpace(const State& state) const {
         int best = -1;
         for (int i = 0; i < int(state.spaces.size()); ++i) {
@@ -450,6 +482,9 @@ private:
     // or across before bottom up, across from the nearer side wall or from
     // the left.
     std::tuple<Length, Length, Length> key(const Space& s) const {
+        if (space_.growth == Growth::Across) {
+            return acrossFirst_ ? std::tuple{s.x0, s.z0, s.y0} : std::tuple{s.x0, s.y0, s.z0};
+        }
         const Length side = fromLeft_ ? s.x0 : std::min(s.x0, space_.across - s.x1);
         return acrossFirst_ ? std::tuple{s.z0, side, s.y0} : std::tuple{s.z0, s.y0, side};
     }
@@ -546,6 +581,7 @@ private:
             }
         }
         for (size_t i = list.resumeAt; i < keys_.size() && int(found.size()) < pool; ++i) {
+            ++scanned_;
             const BlockKey& k = keys_[i];
             if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, int(i))) {
                 found.push_back(int(i));
@@ -603,6 +639,7 @@ private:
             }
         }
         for (size_t i = list.resumeAt; i < keys_.size() && n < 1 + kExtraCandidates; ++i) {
+            ++scanned_;
             const BlockKey& k = keys_[i];
             if (k.sx <= w && k.sy <= h && k.sz <= d && available(state, int(i))) {
                 found[n++] = int(i);
@@ -739,12 +776,17 @@ private:
         ++spent_;
         const Block& b = blocks_[bi];
         const Space target = state.spaces[si];
-        // Against the nearer side wall (or the left one), at the back of the
-        // space, on its floor.
-        const Length x =
-            (fromLeft_ || target.x0 <= space_.across - target.x1) ? target.x0 : target.x1 - b.sx;
+        // Against the nearer side wall (or the left one; through a long side
+        // the start side), at the back of the space, on its floor.
+        const bool low =
+            fromLeft_ || space_.growth == Growth::Across || target.x0 <= space_.across - target.x1;
+        const Length x = low ? target.x0 : target.x1 - b.sx;
         const Length y = target.y0, z = target.z0;
         state.placed.push_back({bi, x, y, z});
+        if (space_.growth != Growth::None) {
+            state.extent =
+                std::max(state.extent, space_.growth == Growth::Depth ? z + b.sz : x + b.sx);
+        }
         state.volume += b.volume;
         state.value += b.value;
         state.weight += b.weight;
@@ -919,7 +961,7 @@ private:
         PackResult r;
         r.volume = best_.volume;
         r.weight = best_.weight;
-        r.deadlineReached = deadlineReached_;
+        r.stoppedByClock = stoppedByClock_;
         for (const PlacedBlock& pb : best_.placed) {
             const Block& b = blocks_[pb.block];
             std::vector<PackedBox> boxes;
@@ -969,11 +1011,17 @@ private:
     int64_t totalValue_ = 0;
     bool volumeIsValue_ = true;
     int64_t bound_ = 0;
+    Length leastExtent_ = 0;
     int64_t effort_;
     int64_t spent_ = 0;
-    Clock::time_point deadline_;
+    // Blocks looked at past a space's fit list. Where weight limits or boxes
+    // used up leave most blocks unavailable, these scans and not the
+    // placements take the time, so they count towards the effort too.
+    int64_t scanned_ = 0;
+    static constexpr int64_t kScansPerPlacement = 64;
+    const SafetyStop& stop_;
     unsigned clockChecks_ = 0;
-    bool deadlineReached_ = false;
+    bool stoppedByClock_ = false;
     bool acrossFirst_ = false;
     bool fromLeft_ = false;
     // Each candidate is judged by the best of three further choices (and of
@@ -1001,7 +1049,7 @@ private:
 } // namespace
 
 PackResult packContainer(const PackSpace& space, const std::vector<PackItem>& items, int64_t effort,
-                         Clock::time_point deadline) {
+                         const SafetyStop& stop) {
     if (items.empty() || space.across <= 0 || space.up <= 0 || space.depth <= 0) {
         return {};
     }
@@ -1013,7 +1061,7 @@ PackResult packContainer(const PackSpace& space, const std::vector<PackItem>& it
         const int64_t fit = room / std::max<int64_t>(1, item.width * item.length * item.height);
         item.quantity = std::clamp<int64_t>(item.quantity, 0, std::min(fit, space.maxBoxes));
     }
-    Search search(space, bounded, effort, deadline);
+    Search search(space, bounded, effort, stop);
     return search.run();
 }
 

@@ -1,6 +1,7 @@
 // Wall-by-wall loading order: a topological sort of the "must come before"
 // relation (support, and what stands behind a box seen from the opening),
-// taking the smallest (depth, height, across) box ready at each step.
+// taking the box ready at each step that comes first in the way the load
+// grows.
 #include "loadorder.h"
 
 #include <queue>
@@ -32,7 +33,8 @@ bool mustPrecede(const PackedBox& a, const PackedBox& b, bool throughOpening) {
 
 } // namespace
 
-std::vector<PackedBox> wallOrder(const std::vector<PackedBox>& boxes, bool throughOpening) {
+std::vector<PackedBox> wallOrder(const std::vector<PackedBox>& boxes, Growth growth) {
+    const bool throughOpening = growth != Growth::None;
     const size_t n = boxes.size();
     if (n > kLargestReordered) {
         return boxes;
@@ -50,7 +52,15 @@ std::vector<PackedBox> wallOrder(const std::vector<PackedBox>& boxes, bool throu
     using Key = std::tuple<Length, Length, Length, int>;
     auto keyOf = [&](int i) {
         const PackedBox& b = boxes[i];
-        return throughOpening ? Key{b.z, b.y, b.x, i} : Key{b.y, b.z, b.x, i};
+        switch (growth) {
+        case Growth::Depth:
+            return Key{b.z, b.y, b.x, i};
+        case Growth::Across:
+            return Key{b.x, b.z, b.y, i};
+        case Growth::None:
+            break;
+        }
+        return Key{b.y, b.z, b.x, i};
     };
     std::priority_queue<Key, std::vector<Key>, std::greater<Key>> ready;
     for (size_t i = 0; i < n; ++i) {

@@ -13,8 +13,11 @@ namespace brimloload {
 
 namespace {
 
-constexpr double kSingleTypeSeconds = 0.6;
-constexpr double kSearchShareOfSeveral = 0.8;
+// One box type is quickly searched through; the pieces calculator waits for
+// it with the window open, so it gets a sixth of the effort.
+constexpr int64_t kSingleTypeShare = 6;
+// The least effort a container's search gets, however many share the plan's.
+constexpr int64_t kLeastEffort = 2000;
 
 bool throughOpening(LoadSide side) {
     return side != LoadSide::Top;
@@ -30,6 +33,7 @@ PackSpace frameOf(const ContainerType& c) {
     s.up = c.height;
     s.maxWeight = c.maxWeight;
     s.loadThroughOpening = throughOpening(c.side);
+    s.growth = c.side == LoadSide::Top ? Growth::None : endLoaded ? Growth::Depth : Growth::Across;
     return s;
 }
 
@@ -79,27 +83,28 @@ struct Candidate {
     bool takesAll = false;
 };
 
+// The two time limits of one whole plan, as points on the limits' clock.
+struct TimeLimits {
+    SafetyStop search, hard;
+};
+
 class Planner {
 public:
-    Planner(const LoadRequest& request, const PlannerLimits& limits, int favourLarge)
-        : request_(request), limits_(limits), favourLarge_(favourLarge), start_(Clock::now()) {
-        searchEnd_ = start_ + toDuration(limits.searchSeconds);
-        hardEnd_ = start_ + toDuration(limits.timeLimitSeconds);
-    }
+    Planner(const LoadRequest& request, const PlannerLimits& limits, const TimeLimits& time,
+            int favourLarge)
+        : request_(request), limits_(limits), time_(time), favourLarge_(favourLarge) {}
 
     LoadPlan run() {
         classifyBoxes();
-        // One box type is quickly searched through; the pieces calculator waits
-        // for it with the window open, so keep it short.
+        int64_t effortLeft = limits_.effort;
         if (std::count_if(remaining_.begin(), remaining_.end(), [](int64_t q) { return q > 0; }) ==
             1) {
-            searchEnd_ = std::min(searchEnd_, start_ + toDuration(kSingleTypeSeconds));
+            effortLeft /= kSingleTypeShare;
         }
         std::vector<int> used(request_.containers.size(), 0);
         int order = 0;
-        int64_t effortLeft = limits_.effort;
         while (remainingVolume() > 0 && int64_t(plan_.placements.size()) < limits_.mostBoxes) {
-            if (order > 0 && Clock::now() >= hardEnd_) {
+            if (order > 0 && time_.hard.now() >= time_.hard.at) {
                 plan_.outcome.timedOut = true; // the plan so far is the answer
                 break;
             }
@@ -112,13 +117,15 @@ public:
             if (open.empty()) {
                 break;
             }
+            // Each container type tried for the next container gets an equal
+            // share of the effort left for the containers still expected.
             const int estimate = containersStillNeeded(open, used);
             const int64_t effort =
-                std::max<int64_t>(effortLeft / estimate / int64_t(open.size()), 2000);
+                std::max(effortLeft / estimate / int64_t(open.size()), kLeastEffort);
             Candidate chosen;
             for (int t : open) {
-                Candidate c = pack(t, effort, estimate * int(open.size()), used);
-                effortLeft -= effort;
+                Candidate c = pack(t, effort, used);
+                effortLeft = std::max<int64_t>(0, effortLeft - effort);
                 if (better(c, chosen)) {
                     chosen = std::move(c);
                 }
@@ -135,11 +142,6 @@ public:
     }
 
 private:
-    static Clock::duration toDuration(double seconds) {
-        return std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(std::max(0.0, seconds)));
-    }
-
     void classifyBoxes() {
         std::vector<int> dests;
         remaining_.assign(request_.boxes.size(), 0);
@@ -252,23 +254,19 @@ private:
         return items;
     }
 
-    Candidate pack(int type, int64_t effort, int shares, const std::vector<int>& used) {
+    Candidate pack(int type, int64_t effort, const std::vector<int>& used) {
         const ContainerType& c = request_.containers[type];
         const std::vector<PackItem> items = offeredItems(type, used);
-        const Clock::time_point now = Clock::now();
-        Clock::time_point deadline = now;
-        if (searchEnd_ > now) {
-            deadline = now + (searchEnd_ - now) / std::max(1, shares);
-        }
-        // Even out of time a container gets its greedy fill and a moment more.
-        deadline = std::max(deadline, now + std::chrono::milliseconds(5));
-        deadline = std::min(deadline, hardEnd_);
         Candidate result;
         result.type = type;
         PackSpace space = frameOf(c);
         space.maxBoxes = limits_.mostBoxes - int64_t(plan_.placements.size());
-        result.packed = packContainer(space, items, effort, deadline);
-        if (result.packed.deadlineReached && Clock::now() >= hardEnd_) {
+        // Either limit stops the search; out of time a container still gets
+        // its greedy fill.
+        SafetyStop stop = time_.search;
+        stop.at = std::min(time_.search.at, time_.hard.at);
+        result.packed = packContainer(space, items, effort, stop);
+        if (result.packed.stoppedByClock) {
             plan_.outcome.timedOut = true;
         }
         const int64_t loaded = int64_t(result.packed.boxes.size());
@@ -309,7 +307,7 @@ private:
 
     void record(const Candidate& chosen, int number, int order) {
         const ContainerType& c = request_.containers[chosen.type];
-        for (const PackedBox& b : wallOrder(chosen.packed.boxes, throughOpening(c.side))) {
+        for (const PackedBox& b : wallOrder(chosen.packed.boxes, frameOf(c).growth)) {
             Placement p = toContainerAxes(b, c);
             p.boxType = b.item;
             p.containerType = chosen.type;
@@ -351,10 +349,10 @@ private:
     }
 
     const LoadRequest& request_;
-    PlannerLimits limits_;
+    const PlannerLimits& limits_;
+    const TimeLimits& time_;
     int favourLarge_; // 0: boxes are worth their volume; k: a box of the largest type k + 1 times
     int64_t largestBox_ = 0;
-    Clock::time_point start_, searchEnd_, hardEnd_;
     std::vector<int64_t> remaining_;
     std::map<int, int> groupOfDest_;
     std::vector<Weight> weightLeftInUsed_; // per used container; -1 without a limit
@@ -427,36 +425,43 @@ bool valuesMayGrow(const LoadRequest& request) {
                        });
 }
 
+// The point `seconds` after start; a limit too far to be told apart from
+// none is none.
+Clock::time_point after(Clock::time_point start, double seconds) {
+    const double largest = std::chrono::duration<double>(Clock::time_point::max() - start).count();
+    if (seconds >= largest) {
+        return Clock::time_point::max();
+    }
+    return start + std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(std::max(0.0, seconds)));
+}
+
 } // namespace
 
 LoadPlan planLoad(const LoadRequest& request, const PlannerLimits& limits) {
+    TimeLimits time{{{}, limits.clock}, {{}, limits.clock}};
+    const Clock::time_point start = time.search.now();
+    time.search.at = after(start, limits.searchSeconds);
+    time.hard.at = after(start, limits.timeLimitSeconds);
     if (!severalContainersLikely(request) || !valuesMayGrow(request)) {
-        return Planner(request, limits, 0).run();
+        return Planner(request, limits, time, 0).run();
     }
     const int emphasis[] = {0, 4, 30};
     const int runs = int(std::size(emphasis));
-    const Clock::time_point start = Clock::now();
+    PlannerLimits share = limits;
+    share.effort = limits.effort / runs;
     LoadPlan best;
-    bool timedOut = false;
     for (int i = 0; i < runs; ++i) {
-        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-        if (i > 0 && (spent >= limits.searchSeconds || spent >= limits.timeLimitSeconds)) {
-            break; // out of time: the plans made so far must do
-        }
-        PlannerLimits share = limits;
-        share.effort = limits.effort / runs;
-        // Each container also needs its blocks built and its plan ordered, which
-        // the search's share does not count: keep a margin for them.
-        share.searchSeconds =
-            std::max(0.0, (kSearchShareOfSeveral * limits.searchSeconds - spent) / (runs - i));
-        share.timeLimitSeconds = std::max(0.0, limits.timeLimitSeconds - spent);
-        LoadPlan plan = Planner(request, share, emphasis[i]).run();
-        timedOut = timedOut || plan.outcome.timedOut;
+        LoadPlan plan = Planner(request, share, time, emphasis[i]).run();
+        const bool cut = plan.outcome.timedOut;
         if (i == 0 || betterPlan(request, plan, best)) {
             best = std::move(plan);
         }
+        if (cut) {
+            best.outcome.timedOut = true; // out of time: the plans made so far must do
+            break;
+        }
     }
-    best.outcome.timedOut = timedOut;
     return best;
 }
 } // namespace brimloload

@@ -29,8 +29,8 @@ EngineSettings EngineSettings::fromEnvironment() {
     EngineSettings s;
     const char* tag = std::getenv("BRIMLOLOAD_ACCESS_TAG");
     s.accessTag = (tag != nullptr && *tag != '\0') ? tag : kBuiltInAccessTag;
-    s.timeLimitSeconds = positiveNumber("BRIMLOLOAD_TIME_LIMIT", 600.0);
-    s.searchSeconds = positiveNumber("BRIMLOLOAD_SEARCH_SECONDS", 5.0);
+    s.timeLimitSeconds = positiveNumber("BRIMLOLOAD_TIME_LIMIT", PlannerLimits{}.timeLimitSeconds);
+    s.searchSeconds = positiveNumber("BRIMLOLOAD_SEARCH_SECONDS", PlannerLimits{}.searchSeconds);
     s.effort = int64_t(positiveNumber("BRIMLOLOAD_EFFORT", double(PlannerLimits{}.effort)));
     return s;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -21,6 +23,13 @@ BoxType box(Length w, Length l, Length h, int64_t qty, Weight weight = 1, Turns 
     return {1, "B", w, l, h, turns, qty, weight, 0, 0};
 }
 
+// The given effort, the time limits at their far defaults.
+PlannerLimits withEffort(int64_t effort) {
+    PlannerLimits limits;
+    limits.effort = effort;
+    return limits;
+}
+
 struct OutcomeCase {
     const char* name;
     LoadRequest request;
@@ -31,7 +40,7 @@ struct OutcomeCase {
 } // namespace
 
 TEST(LoadPlanner, OutcomesOfSmallLoads) {
-    const PlannerLimits quick{200000, 1.0, 60.0};
+    const PlannerLimits quick = withEffort(200000);
     const OutcomeCase cases[] = {
         {"exact fit",
          {{cube()}, {box(500, 500, 500, 8)}},
@@ -109,7 +118,7 @@ TEST(LoadPlanner, ABoxRestsAcrossTwoOfEqualHeight) {
     request.boxes.push_back({1, "A", 100, 100, 100, kUpright, 1, 1, 0, 0});
     request.boxes.push_back({2, "B", 100, 100, 100, kUpright, 1, 1, 0, 0});
     request.boxes.push_back({3, "Wide", 200, 100, 100, kUpright, 1, 1, 0, 1});
-    const LoadPlan plan = planLoad(request, {200000, 1.0, 60.0});
+    const LoadPlan plan = planLoad(request, withEffort(200000));
     ASSERT_EQ(plan.placements.size(), 3u);
     EXPECT_TRUE(plan.outcome.everythingLoaded);
     const Placement& wide = plan.placements.back();
@@ -129,7 +138,7 @@ TEST(LoadPlanner, TheSixtyFifthTypeStillFindsItsRoom) {
         request.boxes.push_back({id, "None", 100, 100, 100, kUpright, 0, 1, 0, 0});
     }
     request.boxes.push_back({65, "Small", 100, 100, 100, kUpright, 100, 1, 0, 1});
-    const LoadPlan plan = planLoad(request, {200000, 1.0, 60.0});
+    const LoadPlan plan = planLoad(request, withEffort(200000));
     EXPECT_TRUE(plan.outcome.everythingLoaded);
     ASSERT_EQ(plan.placements.size(), 101u);
     EXPECT_EQ(plan.placements.back().boxType, 64);
@@ -141,7 +150,7 @@ TEST(LoadPlanner, UprightBoxesKeepTheirHeight) {
     // takes 18 of them, upright only 6 per floor with 3 floors.
     LoadRequest request{{{1, "Room", 600, 600, 300, 1, 0, LoadSide::EndFromLeft, 0}},
                         {box(300, 200, 100, 30, 1, kUpright)}};
-    const LoadPlan upright = planLoad(request, {200000, 1.0, 60.0});
+    const LoadPlan upright = planLoad(request, withEffort(200000));
     EXPECT_EQ(upright.placements.size(), 18u);
     for (const Placement& p : upright.placements) {
         EXPECT_EQ(p.height, 100);
@@ -187,7 +196,7 @@ TEST(LoadPlanner, BoxesStandOnlyTheWaysTheirTurnsAllow) {
         SCOPED_TRACE(c.name);
         const LoadRequest request{{{1, "Room", 600, 600, 300, 1, 0, LoadSide::EndFromLeft, 0}},
                                   {box(300, 200, 100, 40, 1, c.turns)}};
-        const LoadPlan plan = planLoad(request, {200000, 1.0, 60.0});
+        const LoadPlan plan = planLoad(request, withEffort(200000));
         EXPECT_EQ(plan.placements.size(), c.count);
         for (const Placement& p : plan.placements) {
             const Extents placed{p.width, p.height, p.length};
@@ -214,7 +223,7 @@ TEST(LoadPlanner, AbsurdQuantitiesStopAtTheMostBoxesOfOnePlan) {
     };
     for (const Absurd& a : cases) {
         SCOPED_TRACE(a.name);
-        PlannerLimits limits{20000, 1.0, 60.0};
+        PlannerLimits limits = withEffort(20000);
         limits.mostBoxes = 5000;
         const LoadPlan plan =
             planLoad({{cube(a.containers)}, {box(a.side, a.side, a.side, a.quantity)}}, limits);
@@ -240,11 +249,151 @@ TEST(LoadPlanner, NoContainerIsOpenedAfterTheTimeLimit) {
     };
     for (const Late& c : cases) {
         SCOPED_TRACE(c.name);
-        const LoadPlan plan = planLoad(c.request, {2'000'000, 5.0, 1e-9});
+        PlannerLimits limits = withEffort(2'000'000);
+        limits.timeLimitSeconds = 1e-9;
+        const LoadPlan plan = planLoad(c.request, limits);
         ASSERT_FALSE(plan.placements.empty());
         EXPECT_TRUE(plan.outcome.timedOut);
         EXPECT_TRUE(std::all_of(plan.placements.begin(), plan.placements.end(),
                                 [](const Placement& p) { return p.containerOrder == 1; }));
+    }
+}
+
+namespace {
+
+// A clock that moves on by a fixed step at every read, as on a slower
+// machine, and once leaps ahead, as when another program holds the
+// processor for a while; it counts its reads.
+struct SteppingClock {
+    Clock::duration step{};
+    int64_t leapAt = -1;
+    Clock::duration leap{};
+    int64_t reads = 0;
+    Clock::time_point time{};
+
+    std::function<Clock::time_point()> reader() {
+        return [this] {
+            time += reads == leapAt ? leap : Clock::duration{};
+            ++reads;
+            return time += step;
+        };
+    }
+};
+
+Clock::duration secondsOf(double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool samePlacements(const LoadPlan& a, const LoadPlan& b) {
+    auto fields = [](const Placement& p) {
+        return std::tie(p.boxType, p.containerType, p.containerNumber, p.containerOrder, p.x, p.y,
+                        p.z, p.width, p.height, p.length);
+    };
+    return std::equal(
+        a.placements.begin(), a.placements.end(), b.placements.begin(), b.placements.end(),
+        [&](const Placement& p, const Placement& q) { return fields(p) == fields(q); });
+}
+
+} // namespace
+
+TEST(LoadPlanner, AClockThatRunsSlowChangesNoPlan) {
+    // Two box types that need 25 containers when the large boxes go first.
+    const LoadRequest request{{{1, "C", 600, 1000, 1600, 40, 0, LoadSide::EndFromLeft, 0}},
+                              {{1, "Small", 600, 200, 800, kAnyWay, 20, 1, 0, 0},
+                               {2, "Large", 400, 800, 1000, kAnyWay, 50, 1, 0, 0}}};
+    SteppingClock frozen;
+    PlannerLimits limits;
+    limits.clock = frozen.reader();
+    const LoadPlan reference = planLoad(request, limits);
+    ASSERT_FALSE(reference.outcome.timedOut);
+    ASSERT_GT(frozen.reads, 0);
+
+    // The run reads seconds off the clock step by step, or in one leap while
+    // the first container is searched, as on a slow or busy machine: the
+    // plan is the same as long as the run stays within the safety stop, and
+    // says so when it does not.
+    struct Slow {
+        const char* name;
+        double steps, leap; // seconds over the whole run, seconds at once
+        bool cut;
+    };
+    const Slow cases[] = {
+        {"a run of 20 s", 20, 0, false},
+        {"a leap of 20 s early on", 0, 20, false},
+        {"a run beyond the stop", 2 * limits.searchSeconds, 0, true},
+    };
+    for (const Slow& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppingClock slow;
+        slow.step = secondsOf(c.steps / double(frozen.reads));
+        slow.leapAt = 10;
+        slow.leap = secondsOf(c.leap);
+        limits.clock = slow.reader();
+        const LoadPlan plan = planLoad(request, limits);
+        EXPECT_EQ(plan.outcome.timedOut, c.cut);
+        EXPECT_TRUE(plan.outcome.everythingLoaded);
+        if (!c.cut) {
+            EXPECT_TRUE(samePlacements(plan, reference));
+        }
+    }
+}
+
+namespace {
+
+// How far a container's load reaches from where loading starts (the front
+// wall, or the start side of a side-loaded one), and the longest empty
+// stretch between loaded boxes along that way.
+struct Reach {
+    Length extent = 0, gap = 0;
+};
+
+Reach reachOf(const LoadPlan& plan, const ContainerType& c) {
+    std::vector<std::pair<Length, Length>> spans;
+    for (const Placement& p : plan.placements) {
+        const bool fromBack = c.side == LoadSide::SideFromBack;
+        const Length from = fromBack ? c.length - p.z - p.length : p.z;
+        spans.push_back({from, from + p.length});
+    }
+    std::sort(spans.begin(), spans.end());
+    Reach r;
+    for (const auto& [from, to] : spans) {
+        r.gap = std::max(r.gap, from - r.extent);
+        r.extent = std::max(r.extent, to);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(LoadPlanner, LoadsThatFitStandTogetherAtTheStartSide) {
+    // Six 1200 x 800 pallets that nothing may stand on in a 13.6 m trailer:
+    // two rows across its 2450 mm take 2400 mm of its length, whoever they
+    // go to and whichever side they are loaded through.
+    struct Fit {
+        const char* name;
+        LoadSide side;
+        int customers;
+    };
+    const Fit cases[] = {
+        {"through the long side from the left, two customers", LoadSide::SideFromFront, 2},
+        {"through the long side from the right, two customers", LoadSide::SideFromBack, 2},
+        {"through the long side, one customer", LoadSide::SideFromFront, 1},
+        {"through the end, two customers", LoadSide::EndFromLeft, 2},
+    };
+    for (const Fit& f : cases) {
+        SCOPED_TRACE(f.name);
+        const ContainerType trailer{1, "Trailer", 2450, 13600, 2700, 1, 0, f.side, 0};
+        LoadRequest request{{trailer}, {}};
+        for (int customer = 0; customer < f.customers; ++customer) {
+            const int64_t pallets = 6 / f.customers;
+            request.boxes.push_back(
+                {customer + 1, "EUR", 800, 1200, 2700, kUpright, pallets, 300, 0, customer + 1});
+        }
+        const LoadPlan plan = planLoad(request, withEffort(200000));
+        ASSERT_TRUE(plan.outcome.everythingLoaded);
+        const Reach reach = reachOf(plan, trailer);
+        EXPECT_EQ(reach.extent, 2400);
+        EXPECT_EQ(reach.gap, 0);
     }
 }
 
@@ -256,15 +405,25 @@ TEST(LoadOrder, WallByWallAndStillLoadable) {
         {0, 0, 0, 100, 100, 100, 100}, {0, 0, 100, 100, 100, 100, 100},
         {0, 100, 0, 0, 100, 100, 100}, {0, 100, 100, 0, 100, 100, 100},
     };
-    const std::vector<PackedBox> ordered = wallOrder(sequence, true);
+    const std::vector<PackedBox> ordered = wallOrder(sequence, Growth::Depth);
     ASSERT_EQ(ordered.size(), sequence.size());
     const std::vector<std::tuple<Length, Length, Length>> expected = {
         {0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}, {0, 0, 100}, {0, 100, 100}};
     for (size_t i = 0; i < ordered.size(); ++i) {
         EXPECT_EQ(std::make_tuple(ordered[i].x, ordered[i].y, ordered[i].z), expected[i]) << i;
     }
+    // Through a long side: stretch by stretch from the start side, each from
+    // the back wall forward.
+    const std::vector<PackedBox> stretches = wallOrder(sequence, Growth::Across);
+    ASSERT_EQ(stretches.size(), sequence.size());
+    const std::vector<std::tuple<Length, Length, Length>> fromStart = {
+        {0, 0, 0}, {0, 100, 0}, {0, 0, 100}, {0, 100, 100}, {100, 0, 0}, {100, 100, 0}};
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        EXPECT_EQ(std::make_tuple(stretches[i].x, stretches[i].y, stretches[i].z), fromStart[i])
+            << i;
+    }
     // From above: the whole floor (three boxes) first.
-    const std::vector<PackedBox> layered = wallOrder(sequence, false);
+    const std::vector<PackedBox> layered = wallOrder(sequence, Growth::None);
     for (size_t i = 0; i < layered.size(); ++i) {
         EXPECT_EQ(layered[i].y, i < 3 ? 0 : 100) << i;
     }

@@ -25,8 +25,8 @@ protected:
         char pattern[] = "/tmp/brimloload-test-XXXXXX";
         folder_ = mkdtemp(pattern);
         path_ = folder_ + "/BoxData.mdb";
-        setenv("BRIMLOLOAD_SEARCH_SECONDS", "1", 1);
         unsetenv("BRIMLOLOAD_ACCESS_TAG");
+        unsetenv("BRIMLOLOAD_SEARCH_SECONDS");
         unsetenv("BRIMLOLOAD_EFFORT");
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
