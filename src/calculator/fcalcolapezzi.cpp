@@ -3,8 +3,8 @@
 // preview live in fcalcolapezzi_compute.cpp and fcalcolapezzi_preview.cpp.
 #include "calculator/fcalcolapezzi.h"
 
-#include "mainwindow/fhelp.h"
 #include "calculator/countrequest.h"
+#include "mainwindow/fhelp.h"
 #include "platform/commandbars/glyphicon.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
@@ -105,6 +105,8 @@ QPushButton* stepButton(QWidget* parent, const char* name, const QString& glyph,
     b->setIcon(GlyphIcon::make(glyph, QColor(0x4A, 0x6E, 0x9C)));
     b->setIconSize(QSize(28, 28));
     b->setToolTip(tip);
+    // Only a picture shows: the tip names the button for the accessibility layer.
+    b->setAccessibleName(tip);
     return b;
 }
 
@@ -169,6 +171,7 @@ void fCalcolaPezzi::buildControls() {
     cmdHelp->setIconSize(QSize(16, 16));
     cmdHelp->setCursor(Qt::PointingHandCursor);
     cmdHelp->setToolTip(QStringLiteral("Guida"));
+    cmdHelp->setAccessibleName(cmdHelp->toolTip());
     cmdHelp->setFocusPolicy(Qt::NoFocus);
     cmdHelp->setGeometry(twips(10875, 30, 240, 240));
 

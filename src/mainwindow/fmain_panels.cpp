@@ -71,6 +71,12 @@ QWidget* fMain::PanelInFront() const {
 void fMain::BringToFront(QWidget* panel) {
     if (!panel)
         return;
+    // Only the panel on view is shown: the panels behind it are hidden, so
+    // no press, focus or screen reader reaches their controls.
+    for (QWidget* other : Panels())
+        if (other && other != panel)
+            other->hide();
+    panel->show();
     panel->raise();
     m_front = panel;
 }

@@ -48,6 +48,10 @@ QToolButton* button(QWidget* parent, const char* name, const QRect& place, const
     b->setIconSize(QSize(28, 28));
     b->setToolTip(tip);
     b->setAutoRaise(false);
+    // A button that shows only its picture is named by its tip for the
+    // desktop's accessibility layer.
+    if (text.isEmpty())
+        b->setAccessibleName(tip);
     if (!text.isEmpty()) {
         // The caption under a small picture keeps "Step by Step" whole in the
         // button's design width.

@@ -132,9 +132,10 @@ TEST_F(DispatcherTest, APanelCommandShowsItsPanelAndChecksOnlyItsButton) {
         EXPECT_EQ(checkedPanelButtons(), QList<int>{c.button});
         EXPECT_EQ(window->sPaginaCorrente, QString::fromLatin1(c.key));
         EXPECT_EQ(fMain::HelpPageOf(window->sPaginaCorrente), QString::fromLatin1(c.helpPage));
-        // No panel is hidden: the others lie behind the one in front.
+        // Only the panel in front is shown; the others are hidden.
         for (QWidget* panel : window->Panels())
-            EXPECT_FALSE(panel->isHidden()) << panel->objectName().toStdString();
+            EXPECT_EQ(panel->isHidden(), panel != window->PanelInFront())
+                << panel->objectName().toStdString();
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }

@@ -2,6 +2,8 @@
 // controls.
 #include "platform/commandbars/ribbonbar.h"
 
+#include "platform/commandbars/ribbonbutton.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -160,7 +162,10 @@ QWidget* RibbonBar::makeControl(CommandBarControl* control) {
 }
 
 QWidget* RibbonBar::makeButton(CommandBarControl* control) {
-    auto* button = new QToolButton;
+    // A popup stays a tool button with its menu; a command is a ribbon
+    // button, a push button to the accessibility layer.
+    QToolButton* button =
+        control->type() == CommandBarControl::Popup ? new QToolButton : new RibbonButton;
     button->setObjectName(control->isLarge() ? QStringLiteral("RibbonLargeButton")
                                              : QStringLiteral("RibbonSmallButton"));
     button->setAutoRaise(true);

@@ -64,6 +64,9 @@ ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent) {
         swatch->setIcon(swatchIcon(color, 14));
         swatch->setProperty("colorValue", fromQColor(color));
         swatch->setToolTip(color.name());
+        // Only the colour shows: the tip names the swatch for the
+        // desktop's accessibility layer.
+        swatch->setAccessibleName(swatch->toolTip());
         connect(swatch, &QToolButton::clicked, this, [this, color] { pick(fromQColor(color)); });
         grid->addWidget(swatch, index / 8, index % 8);
         m_swatches.append(swatch);

@@ -1,0 +1,108 @@
+// The main window as the desktop's accessibility layer sees it (screen
+// readers, tools that drive the window from outside): ribbon commands are
+// buttons whose press runs the command, only the panel on view is showing,
+// and a button that shows only a picture is named by its tip.
+#include "mainwindowfixture.h"
+
+#include "calculator/fcalcolapezzi.h"
+#include "viewer3d/f3d.h"
+
+#include "navbar/navbar.h"
+#include "platform/commandbars/ribbonbar.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+
+namespace {
+
+class AccessibilityTest : public MainWindowFixture {
+protected:
+    static QAccessibleInterface* accessible(QObject* object) {
+        return QAccessible::queryAccessibleInterface(object);
+    }
+    QWidget* widgetOf(const CommandBarControl* control) const {
+        return window->CmdBars->ribbonBar()->widgetOf(control);
+    }
+};
+
+TEST_F(AccessibilityTest, RibbonCommandsArePushButtonsWhosePressRunsTheCommand) {
+    int commands = 0;
+    for (CommandBarControl* c : window->CmdBars->controls()) {
+        QWidget* widget = widgetOf(c);
+        if (!widget || c->type() != CommandBarControl::Button)
+            continue;
+        SCOPED_TRACE(c->key().toStdString());
+        ++commands;
+        QAccessibleInterface* face = accessible(widget);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::PushButton);
+        ASSERT_NE(face->actionInterface(), nullptr);
+        const QStringList actions = face->actionInterface()->actionNames();
+        EXPECT_EQ(actions.value(0), QAccessibleActionInterface::pressAction());
+        EXPECT_FALSE(actions.contains(QAccessibleActionInterface::toggleAction()));
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
+    }
+    EXPECT_GE(commands, 25);
+
+    // A check box stays a check box.
+    CommandBarControl* tips = window->CmdBars->findControl(CommandBarControl::CheckBox, 1055);
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(accessible(widgetOf(tips))->role(), QAccessible::CheckBox);
+
+    // A press runs the command: the pallets panel comes to the front and its
+    // button is the pressed one.
+    QAccessibleInterface* pallets = accessible(widgetOf(control("ID_PALLET")));
+    pallets->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(window->PanelInFront(), window->picPallet);
+    EXPECT_EQ(window->sPaginaCorrente, QStringLiteral("ID_PALLET"));
+    EXPECT_TRUE(control("ID_PALLET")->isChecked());
+    EXPECT_TRUE(pallets->state().pressed);
+    EXPECT_FALSE(accessible(widgetOf(control("ID_CAMION")))->state().pressed);
+}
+
+TEST_F(AccessibilityTest, OnlyThePanelOnViewIsShowing) {
+    window->show();
+    const struct {
+        const char* key;
+        QWidget* fMain::*panel;
+    } cases[] = {{"ID_PALLET", &fMain::picPallet},
+                 {"ID_PIANI_DI_CARICO", &fMain::picPDC},
+                 {"ID_OTTIMIZZA", &fMain::picOptim},
+                 {"ID_CAMION", &fMain::picCamion}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        execute(QString::fromLatin1(c.key));
+        QWidget* onView = window->*c.panel;
+        for (QWidget* panel : window->Panels())
+            EXPECT_EQ(accessible(panel)->state().invisible, panel != onView)
+                << panel->objectName().toStdString();
+        // The pallets bar's "Aggiungi" shows only with its panel.
+        auto* add = window->navMagazzino->findChild<QAbstractButton*>(QStringLiteral("cmdAdd"));
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(accessible(add)->state().invisible, onView != window->picPallet);
+    }
+}
+
+TEST_F(AccessibilityTest, AButtonShowingOnlyAPictureIsNamedByItsTip) {
+    // The main window (its colour picker's swatches), the 3D viewer and the
+    // pieces calculator.
+    f3D viewer;
+    const struct {
+        const char* name;
+        QWidget* window;
+    } windows[] = {
+        {"fMain", window}, {"f3D", &viewer}, {"fCalcolaPezzi", fCalcolaPezzi::Instance()}};
+    for (const auto& w : windows) {
+        int pictureOnly = 0;
+        for (QAbstractButton* button : w.window->findChildren<QAbstractButton*>()) {
+            if (!button->text().isEmpty() || button->toolTip().isEmpty())
+                continue;
+            ++pictureOnly;
+            EXPECT_EQ(accessible(button)->text(QAccessible::Name), button->toolTip())
+                << w.name << " " << button->objectName().toStdString();
+        }
+        EXPECT_GT(pictureOnly, 0) << w.name;
+    }
+}
+
+} // namespace
