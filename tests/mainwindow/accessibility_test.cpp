@@ -85,7 +85,7 @@ TEST_F(AccessibilityTest, OnlyThePanelOnViewIsShowing) {
 
 TEST_F(AccessibilityTest, AButtonShowingOnlyAPictureIsNamedByItsTip) {
     // The main window (its colour picker's swatches), the 3D viewer and the
-    // pieces calculator.
+    // calculator of the count per pallet.
     f3D viewer;
     const struct {
         const char* name;
