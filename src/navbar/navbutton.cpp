@@ -21,6 +21,9 @@ NavButton::NavButton(const QString& name, const QString& tag, int tabIndex, int 
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
+    // The hint names the button for the desktop's accessibility layer, also
+    // when the button shows only its picture.
+    setAccessibleName(tag);
     if (iconSize > 0) {
         setIcon(NavIcons::icon(name));
         setIconSize(QSize(iconSize, iconSize));

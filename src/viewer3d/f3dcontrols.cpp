@@ -272,6 +272,7 @@ void f3D::buildMousePanels() {
     imgCloseMouse->setPixmap(ViewerIcons::collapse(12));
     imgCloseMouse->setCursor(Qt::PointingHandCursor);
     imgCloseMouse->setToolTip(QStringLiteral("Chiudi"));
+    imgCloseMouse->setAccessibleName(imgCloseMouse->toolTip());
     imgCloseMouse->installEventFilter(this);
     rqd2 = outline(picMouse, 0x222222);
 
@@ -282,6 +283,7 @@ void f3D::buildMousePanels() {
     picMouseMini->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #222222; }"));
     picMouseMini->setCursor(Qt::PointingHandCursor);
     picMouseMini->setToolTip(QStringLiteral("Uso del mouse"));
+    picMouseMini->setAccessibleName(picMouseMini->toolTip());
     picMouseMini->installEventFilter(this);
     picMouseMini->hide();
 }

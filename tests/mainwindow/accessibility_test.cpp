@@ -8,10 +8,12 @@
 #include "viewer3d/f3d.h"
 
 #include "navbar/navbar.h"
+#include "navbar/navbutton.h"
 #include "platform/commandbars/ribbonbar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 
 namespace {
 
@@ -85,7 +87,7 @@ TEST_F(AccessibilityTest, OnlyThePanelOnViewIsShowing) {
 
 TEST_F(AccessibilityTest, AButtonShowingOnlyAPictureIsNamedByItsTip) {
     // The main window (its colour picker's swatches), the 3D viewer and the
-    // pieces calculator.
+    // calculator of the count per pallet.
     f3D viewer;
     const struct {
         const char* name;
@@ -102,6 +104,29 @@ TEST_F(AccessibilityTest, AButtonShowingOnlyAPictureIsNamedByItsTip) {
                 << w.name << " " << button->objectName().toStdString();
         }
         EXPECT_GT(pictureOnly, 0) << w.name;
+    }
+}
+
+TEST_F(AccessibilityTest, ABarButtonIsNamedByItsHint) {
+    int bars = 0;
+    for (auto* button : window->findChildren<Trackpane::NavButton*>()) {
+        ++bars;
+        // A button without a hint is named by its caption.
+        const QString name = button->Tag().isEmpty() ? button->text() : button->Tag();
+        EXPECT_FALSE(name.isEmpty()) << button->objectName().toStdString();
+        EXPECT_EQ(accessible(button)->text(QAccessible::Name), name)
+            << button->parentWidget()->objectName().toStdString() << " "
+            << button->objectName().toStdString();
+    }
+    EXPECT_GT(bars, 0);
+}
+
+// The 3D viewer's pictures that act as buttons.
+TEST_F(AccessibilityTest, TheViewersPictureButtonsAreNamedByTheirTip) {
+    f3D viewer;
+    for (QLabel* picture : {viewer.imgCloseMouse, viewer.picMouseMini}) {
+        ASSERT_FALSE(picture->toolTip().isEmpty());
+        EXPECT_EQ(accessible(picture)->text(QAccessible::Name), picture->toolTip());
     }
 }
 

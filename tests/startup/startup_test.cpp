@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
@@ -444,6 +445,10 @@ TEST_F(StartupFilesTest, NumbersFollowItalianOnAnEnglishSystem) {
     EXPECT_EQ(QLocale().toString(QDate(2026, 3, 5), QLocale::ShortFormat),
               QLocale(QLocale::Italian, QLocale::Italy)
                   .toString(QDate(2026, 3, 5), QLocale::ShortFormat));
+    // A number on the window itself.
+    bMain::cnDati->Execute(QStringLiteral("update AN05_AZIENDE set AN05_LAT = 45.5"));
+    fMain::Existing()->InizialieRecordset();
+    EXPECT_EQ(fMain::Existing()->txtDestLat->text(), QStringLiteral("45,5"));
 }
 
 TEST(SplashVersion, MinorNumberHasTwoDigits) {

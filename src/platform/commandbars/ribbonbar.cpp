@@ -296,8 +296,9 @@ void RibbonBar::fillMenu(QMenu* menu, const QList<CommandBarControl*>& controls)
             continue;
         }
         auto* action = menu->addAction(control->caption());
-        action->setCheckable(control->type() == CommandBarControl::CheckBox ||
-                             control->type() == CommandBarControl::Button);
+        // Only a check box is a check item: a command is an item whose press
+        // runs it, also for the accessibility layer.
+        action->setCheckable(control->type() == CommandBarControl::CheckBox);
         auto sync = [this, action, control] {
             action->setText(control->caption());
             action->setIcon(m_images ? m_images(control->iconId()) : QIcon());

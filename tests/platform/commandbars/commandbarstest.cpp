@@ -5,6 +5,7 @@
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/commandbars/statusbar.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
@@ -96,6 +97,23 @@ TEST_F(CommandBarsTest, ClickRaisesExecuteWithTheControlAndLeavesItsState) {
             EXPECT_FALSE(box->isChecked()) << c.key;
         }
     }
+}
+
+TEST_F(CommandBarsTest, AMenuCommandIsAnItemWhosePressRunsIt) {
+    QAccessibleInterface* menu =
+        QAccessible::queryAccessibleInterface(bars->ribbonBar()->menuOf(nullptr));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->childCount(), 1);
+    QAccessibleInterface* exit = menu->child(0);
+    EXPECT_EQ(exit->role(), QAccessible::MenuItem);
+    EXPECT_FALSE(exit->state().checkable);
+    ASSERT_NE(exit->actionInterface(), nullptr);
+    EXPECT_FALSE(exit->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::toggleAction()));
+    QSignalSpy spy(bars, &CommandBars::execute);
+    exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<CommandBarControl*>(), control(90));
 }
 
 TEST_F(CommandBarsTest, ControlStateReachesItsWidget) {
