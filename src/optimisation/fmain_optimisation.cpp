@@ -15,10 +15,6 @@
 
 namespace {
 
-QString fieldText(jet::Recordset& recordset, const char* field) {
-    return recordset.Fields(QString::fromLatin1(field)).Value().toString();
-}
-
 // Numbers stand to the right, as in the warehouse grids, and a shown column
 // is never narrower than its caption, nor, for numbers, than a value of its
 // format with five whole digits (eight for a colour number): a number cut

@@ -61,8 +61,6 @@ void Road::SetUp() {
                                                          : int(TaskDialog::OkButton);
     });
     FileDialog::setAnswerer([this](const FileDialog::Request&) { return nextFile; });
-    // One second of search per run keeps the day short.
-    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
     QDir(shotsFolder()).removeRecursively();
     QDir().mkpath(shotsFolder());
     window->resize(1440, 900);
@@ -78,7 +76,6 @@ void Road::prepare() {
 }
 
 void Road::TearDown() {
-    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
     FileDialog::setAnswerer(nullptr);
     m_planner.reset();
     CustomersWindow::TearDown();

@@ -68,7 +68,6 @@ protected:
 TEST_F(OptimisationRun, TheRealEngineGivesTheWorkedExampleFigures) {
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     OptimisationRunEngine::services().engine = &engine;
-    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
     data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
     data(QStringLiteral(
         "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, MG01_QTA, "
@@ -84,7 +83,6 @@ TEST_F(OptimisationRun, TheRealEngineGivesTheWorkedExampleFigures) {
     const double runBefore = bMain::nContatoreOptim;
 
     window->OttimizzaMagazzino(0);
-    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
 
     // One container offered and used: the engine calls the load perfect.
     EXPECT_EQ(lastContent(),
@@ -308,7 +306,6 @@ TEST_F(OptimisationRun, ASavedResultComesBack) {
 TEST_F(OptimisationRun, EmptyContainerValuesCountAsZeroInTheResult) {
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     OptimisationRunEngine::services().engine = &engine;
-    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
     data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
     data(QStringLiteral(
         "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, MG01_QTA, "
@@ -321,7 +318,6 @@ TEST_F(OptimisationRun, EmptyContainerValuesCountAsZeroInTheResult) {
     selectAllPallets();
 
     window->OttimizzaMagazzino(0);
-    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
 
     auto container = query(*bMain::cnTemp, QStringLiteral("SELECT * FROM MG07_OPTIM_CONT"));
     ASSERT_EQ(container->RecordCount(), 1);
@@ -366,7 +362,6 @@ TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
     }
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     OptimisationRunEngine::services().engine = &engine;
-    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
     data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
     data(QStringLiteral(
         "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, MG01_QTA, "
@@ -378,7 +373,6 @@ TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
     selectAllPallets();
 
     window->OttimizzaMagazzino(0);
-    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
 
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_TRUE(dialogs.shown.last().content.contains(QStringLiteral("disk full")))

@@ -33,7 +33,6 @@ TEST(ProgramEngine, BindsBesideTheProgramAndChecksTheAccessTag) {
     QTemporaryDir config; // no setting: the built-in tag
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    qputenv("BRIMLOLOAD_SEARCH_SECONDS", "1");
     const QString boxData = folder.file(QStringLiteral("BoxData.mdb"));
     execute(boxData, "INSERT INTO ContainerTable VALUES "
                      "(1, 'Bilico', 2400, 13600, 2600, 3, 'Yes', 24000, 'Yes', 'Yes', 0, 0);"
@@ -53,7 +52,6 @@ TEST(ProgramEngine, BindsBesideTheProgramAndChecksTheAccessTag) {
         EXPECT_EQ(optim.OttimizzaPallet(), c.expected) << c.name;
         EXPECT_EQ(execute(boxData, "SELECT COUNT(*) FROM LoadTable"), c.placed) << c.name;
     }
-    qunsetenv("BRIMLOLOAD_SEARCH_SECONDS");
     if (oldConfig.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else

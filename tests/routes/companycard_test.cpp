@@ -62,8 +62,9 @@ TEST_F(CompanyCard, SaveGeolocatesAndTheMapShowsTheServedPage) {
     auto* view = window->webAzienda->findChild<QWebEngineView*>();
     ASSERT_NE(view, nullptr);
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    if (loaded.isEmpty())
+    if (loaded.isEmpty()) {
         ASSERT_TRUE(loaded.wait(20000));
+    }
     EXPECT_TRUE(loaded.last().at(0).toBool());
     EXPECT_EQ(view->url().toString(QUrl::FullyEncoded), map);
     EXPECT_TRUE(server.targets.contains(map.mid(server.base().size())));

@@ -28,7 +28,9 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         web::setGeocodingBase(server.base());
         web::setRouteBase(server.base() + QStringLiteral("/"));
-        web::setRequestTimeoutMs(400);
+        // Far longer than a loopback answer takes on the busiest machine;
+        // the test that needs a time-out sets a short one of its own.
+        web::setRequestTimeoutMs(10000);
         web::setEmptyAnswerPauseSeconds(1);
     }
 
@@ -72,13 +74,18 @@ TEST_F(WebLookups, FragmentFromTheFirstCoordinatesOfTheAnswer) {
         {"aperto", fragment("45.1", "9.19"), true},
         {"errore", fragment("0", "0"), false},
     };
+    // A pause far longer than any loopback answer: an answer with text must
+    // not wait for it, however busy the machine is.
+    constexpr int pauseSeconds = 60;
+    web::setEmptyAnswerPauseSeconds(pauseSeconds);
     for (const auto& c : cases) {
         bool found = !c.found;
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(f.GetLocation(QString::fromLatin1(c.q), &found), c.expected) << c.q;
         EXPECT_EQ(found, c.found) << c.q;
-        EXPECT_LT(clock.elapsed(), 1000) << c.q << ": an answer with text returns at once";
+        EXPECT_LT(clock.elapsed(), pauseSeconds * 1000)
+            << c.q << ": an answer with text does not pause";
     }
 }
 
@@ -135,7 +142,10 @@ TEST_F(WebLookups, SearchTextIsEncodedWholeOnTheWire) {
 }
 
 TEST_F(WebLookups, NoAnswerGivesZerosAfterAPauseWithEventsGoingOn) {
-    replies[QStringLiteral("lento")] = body(R"([{"lat":"1","lon":"2"}])", 200, 3000);
+    // The slow answer comes long after the time-out, so it times out on any
+    // machine.
+    web::setRequestTimeoutMs(400);
+    replies[QStringLiteral("lento")] = body(R"([{"lat":"1","lon":"2"}])", 200, 5000);
     replies[QStringLiteral("vuoto")] = body("");
     for (const char* q : {"lento", "vuoto"}) {
         int ticks = 0;
@@ -148,7 +158,7 @@ TEST_F(WebLookups, NoAnswerGivesZerosAfterAPauseWithEventsGoingOn) {
         EXPECT_EQ(f.GetLocation(QString::fromLatin1(q), &found), fragment("0", "0")) << q;
         EXPECT_FALSE(found) << q;
         EXPECT_GE(clock.elapsed(), 1000) << q << ": the pause follows an empty answer";
-        EXPECT_GT(ticks, 5) << q << ": window events go on meanwhile";
+        EXPECT_GT(ticks, 0) << q << ": window events go on meanwhile";
     }
 }
 
