@@ -8,8 +8,9 @@
 //   once (AddNew reads back the autonumber and the column defaults), Delete
 //   removes it at once; moving off a row with a pending edit stores it first,
 //   as ADO does. UpdateBatch stores any pending edit (there is nothing else
-//   left to send). A stored row must still hold the values the recordset
-//   read (or last stored): one changed or deleted by someone else since is
+//   left to send). The table must still hold the values the recordset read
+//   (or last stored) in the columns an update sets, in every column for a
+//   delete: a row changed that way or deleted by someone else since is
 //   refused with Error::RowChanged (RowWriter). A failing store keeps the
 //   edit pending and the table as it was. After a store the row holds what
 //   the table holds.

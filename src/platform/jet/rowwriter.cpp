@@ -86,13 +86,14 @@ public:
         return true;
     }
 
-    // Whether the table still holds row as the recordset has it.
-    bool unchanged(const Row& row) {
+    // Whether the table still holds row, with the values the recordset has
+    // in the read fields that `compared` accepts.
+    template <typename Compared> bool unchanged(const Row& row, Compared compared) {
         std::vector<QVariant> stored(row.values.size());
         if (!read(row.values[m_store.keyColumn], stored))
             return false;
         for (int c : m_fields)
-            if (!sameValue(stored[c], row.values[c]))
+            if (compared(c) && !sameValue(stored[c], row.values[c]))
                 return false;
         return true;
     }
@@ -165,7 +166,7 @@ void RowWriter::update(ConnectionCore& core, const RowStore& store, Row& row,
     std::vector<QVariant> written = row.edit;
     inTransaction(core, [&] {
         StoredRow stored(core, store);
-        if (!stored.unchanged(row))
+        if (!stored.unchanged(row, [&](int field) { return bool(row.changed[field]); }))
             refuse(false);
         QVariantList all = binds;
         all << row.values[key];
@@ -188,7 +189,7 @@ void RowWriter::remove(ConnectionCore& core, const RowStore& store, const Row& r
     const int key = store.keyColumn;
     inTransaction(core, [&] {
         StoredRow stored(core, store);
-        if (!stored.unchanged(row))
+        if (!stored.unchanged(row, [](int) { return true; }))
             refuse(true);
         run(core, head + quoteName(store.fields[key].baseColumn) + QStringLiteral(" = ?"),
             {row.values[key]});

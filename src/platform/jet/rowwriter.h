@@ -1,9 +1,13 @@
 // RowWriter: the optimistic writes of a recordset row that is already in its
 // table. Several workstations share the data database, so the row is found
-// by its key and written only while the table still holds, in every column
-// the recordset reads, the values it read (or last wrote itself): a row
-// that someone else (another workstation, connection or recordset) changed
-// or deleted since is refused with Error::RowChanged, and nothing is
+// by its key and written only while the table still holds the values the
+// recordset read (or last wrote itself): an update compares the columns it
+// sets, so two users who change the same value never lose one of the two
+// saves, while a change someone made to other columns stays as it is (the
+// update writes only its own columns); a delete compares every column the
+// recordset reads, as the user decided on the row as shown. A row that
+// someone else (another workstation, connection or recordset) changed that
+// way or deleted since is refused with Error::RowChanged, and nothing is
 // written. The values are compared as the recordset reads them, so a
 // floating-point value compares exactly, NULL matches only NULL, long texts
 // and binary values count like any other column, and a value stored in an

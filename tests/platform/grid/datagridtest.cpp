@@ -180,10 +180,10 @@ TEST_F(GridFixture, DuplicateKeyRaisesTheDataErrorEventAndKeepsTheRow) {
     }
 }
 
-// A row that another workstation saved after it was read is not overwritten:
-// moving off it shows the grid's own message with the reason, and the edit
-// stays on the row.
-TEST_F(GridFixture, ARowChangedByAnotherWorkstationIsNotOverwritten) {
+// A value that another workstation saved after the row was read is not
+// overwritten: moving off the row shows the grid's own message with the
+// reason, and the edit stays on the row.
+TEST_F(GridFixture, AValueChangedByAnotherWorkstationIsNotOverwritten) {
     QList<TaskDialog::Message> shown;
     ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& message) {
         shown << message;
@@ -194,7 +194,7 @@ TEST_F(GridFixture, ARowChangedByAnotherWorkstationIsNotOverwritten) {
     const QString id = rs->bookmarkAt(1).toString();
     jet::Connection otherWorkstation(connection.ConnectionString());
     otherWorkstation.Execute(
-        QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_LENGTH = 7777 WHERE MG01_ID = ") + id);
+        QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_NAME = 'Theirs' WHERE MG01_ID = ") + id);
 
     clickCell(1, kName);
     ASSERT_TRUE(grid->column(kName)->setValue(QStringLiteral("Mine")));
@@ -206,9 +206,8 @@ TEST_F(GridFixture, ARowChangedByAnotherWorkstationIsNotOverwritten) {
     EXPECT_TRUE(shown[0].content.contains(QStringLiteral("da un altro utente")))
         << shown[0].content.toStdString();
     EXPECT_EQ(grid->row(), 1);
-    EXPECT_EQ(
-        stored(QStringLiteral("select MG01_LENGTH from MG01_CONTAINERS where MG01_ID = ") + id),
-        7777);
+    EXPECT_EQ(stored(QStringLiteral("select MG01_NAME from MG01_CONTAINERS where MG01_ID = ") + id),
+              QStringLiteral("Theirs"));
     rs->CancelUpdate();
 }
 

@@ -100,33 +100,49 @@ TEST_F(SharedDatabase, TwoWorkstationsAddingOneToTheSameQuantityLoseNoSave) {
 }
 
 // What another workstation did to the row since it was read decides whether
-// an update or a delete of it goes ahead.
+// an update or a delete of it goes ahead: an update is refused when a value
+// it sets was changed, a delete when any value read was.
 TEST(SharedDatabaseCases, WhatAnotherWorkstationChangedDecidesTheWrite) {
     struct Case {
         const char* name;
         const char* theirStatement; // empty: they did nothing
-        const char* mySource;
-        bool refused;
+        const char* mySource;       // empty: every column
+        const char* myColumn;
+        QVariant myValue;
+        bool updateRefused;
+        bool deleteRefused;
     };
     const Case cases[] = {
-        {"nothing", "", "", false},
-        {"the same value written again", "UPDATE MG02_BOXES SET MG02_QTA = 10", "", false},
+        {"nothing", "", "", "MG02_QTA", 42, false, false},
+        {"the same value written again", "UPDATE MG02_BOXES SET MG02_QTA = 10", "", "MG02_QTA", 42,
+         false, false},
         {"a column not read", "UPDATE MG02_BOXES SET MG02_EXTRA = 'x'",
-         "select MG02_ID, MG02_QTA from MG02_BOXES", false},
-        {"a column read", "UPDATE MG02_BOXES SET MG02_QTA = 11", "", true},
-        {"an empty value filled", "UPDATE MG02_BOXES SET MG02_EXTRA = 'x'", "", true},
-        {"a value emptied", "UPDATE MG02_BOXES SET MG02_DATE = NULL", "", true},
+         "select MG02_ID, MG02_QTA from MG02_BOXES", "MG02_QTA", 42, false, false},
+        {"a column read but not set", "UPDATE MG02_BOXES SET MG02_EXTRA = 'x'", "", "MG02_QTA", 42,
+         false, true},
+        {"the value set", "UPDATE MG02_BOXES SET MG02_QTA = 11", "", "MG02_QTA", 42, true, true},
+        {"an empty value filled", "UPDATE MG02_BOXES SET MG02_EXTRA = 'x'", "", "MG02_EXTRA",
+         QStringLiteral("y"), true, true},
+        {"a value emptied", "UPDATE MG02_BOXES SET MG02_DATE = NULL", "", "MG02_DATE",
+         QStringLiteral("07/03/2024"), true, true},
         {"the floating-point value by its last bit", "UPDATE MG02_BOXES SET MG02_WEIGHT = 0.3", "",
-         true},
-        {"the long text", "UPDATE MG02_BOXES SET MG02_NOTE = 'a long text!'", "", true},
-        {"the picture", "UPDATE MG02_BOXES SET MG02_PICTURE = x'0103'", "", true},
-        {"a text only in case", "UPDATE MG02_BOXES SET MG02_CODE = 'same'", "", true},
-        {"the row deleted", "DELETE FROM MG02_BOXES", "", true},
+         "MG02_WEIGHT", 1.5, true, true},
+        {"the long text", "UPDATE MG02_BOXES SET MG02_NOTE = 'a long text!'", "", "MG02_NOTE",
+         QStringLiteral("mine"), true, true},
+        {"the picture", "UPDATE MG02_BOXES SET MG02_PICTURE = x'0103'", "", "MG02_PICTURE",
+         QByteArray("\x05"), true, true},
+        {"a text only in case", "UPDATE MG02_BOXES SET MG02_CODE = 'same'", "", "MG02_CODE",
+         QStringLiteral("MINE"), true, true},
+        {"the row deleted", "DELETE FROM MG02_BOXES", "", "MG02_QTA", 42, true, true},
     };
     enum class Write { Update, Delete };
     for (const Case& c : cases) {
         for (const Write write : {Write::Update, Write::Delete}) {
             const char* what = write == Write::Update ? "update" : "delete";
+            const QString column = QString::fromLatin1(c.myColumn);
+            const QString storedValue =
+                QStringLiteral("select ") + column + QStringLiteral(" from MG02_BOXES");
+            const QString count = QStringLiteral("select count(*) from MG02_BOXES");
             TestDatabase db(sharedPallet);
             jet::Connection here(db.connectionString());
             jet::Connection there(db.connectionString());
@@ -134,36 +150,42 @@ TEST(SharedDatabaseCases, WhatAnotherWorkstationChangedDecidesTheWrite) {
             mine.Open(*c.mySource ? QString::fromLatin1(c.mySource) : allColumns, here);
             if (*c.theirStatement)
                 there.Execute(QString::fromLatin1(c.theirStatement));
-            const QVariant quantityBefore =
-                stored(there, QStringLiteral("select MG02_QTA from MG02_BOXES"));
-            const long rowsBefore =
-                stored(there, QStringLiteral("select count(*) from MG02_BOXES")).toInt();
+            const QVariant valueBefore = stored(there, storedValue);
+            const QVariant extraBefore =
+                stored(there, QStringLiteral("select MG02_EXTRA from MG02_BOXES"));
+            const long rowsBefore = stored(there, count).toInt();
 
             const std::optional<jet::Error> error = errorOf([&] {
                 if (write == Write::Update) {
-                    mine.Fields(QStringLiteral("MG02_QTA")).setValue(42);
+                    mine.Fields(column).setValue(c.myValue);
                     mine.Update();
                 } else {
                     mine.Delete();
                 }
             });
 
-            const QVariant quantityAfter =
-                stored(there, QStringLiteral("select MG02_QTA from MG02_BOXES"));
-            const long rowsAfter =
-                stored(there, QStringLiteral("select count(*) from MG02_BOXES")).toInt();
-            if (c.refused) {
+            const bool refused = write == Write::Update ? c.updateRefused : c.deleteRefused;
+            if (refused) {
                 expectRefusedAsChanged(error, c.name);
-                EXPECT_EQ(quantityAfter, quantityBefore) << c.name << ", " << what;
-                EXPECT_EQ(rowsAfter, rowsBefore) << c.name << ", " << what;
+                EXPECT_EQ(stored(there, storedValue), valueBefore) << c.name << ", " << what;
+                EXPECT_EQ(stored(there, count).toInt(), rowsBefore) << c.name << ", " << what;
                 EXPECT_EQ(mine.RecordCount(), 1) << c.name << ", " << what;
             } else {
                 EXPECT_FALSE(error.has_value())
                     << c.name << ", " << what << ": " << error->description().toStdString();
-                if (write == Write::Update)
-                    EXPECT_EQ(quantityAfter, 42) << c.name;
-                else
-                    EXPECT_EQ(rowsAfter, 0) << c.name;
+                if (write == Write::Delete) {
+                    EXPECT_EQ(stored(there, count), 0) << c.name;
+                    continue;
+                }
+                EXPECT_EQ(mine.Fields(column).Value(), stored(there, storedValue)) << c.name;
+                EXPECT_NE(stored(there, storedValue), valueBefore) << c.name;
+                // What they saved in another column stays, and is now read.
+                EXPECT_EQ(stored(there, QStringLiteral("select MG02_EXTRA from MG02_BOXES")),
+                          extraBefore)
+                    << c.name;
+                if (*c.mySource == 0)
+                    EXPECT_EQ(mine.Fields(QStringLiteral("MG02_EXTRA")).Value(), extraBefore)
+                        << c.name;
             }
         }
     }
