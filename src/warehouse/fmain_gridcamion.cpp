@@ -64,7 +64,8 @@ void fMain::gridCamion_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Canc
     Procedure proc(QStringLiteral("fMain.gridCamion_BeforeColUpdate"));
     proc.run([&] {
         proc.at(1000);
-        *Cancel = WarehouseCommon::refuseNegative(*this, containers(), ColIndex, *Value);
+        *Cancel =
+            WarehouseCommon::refuseNegative(*this, *gridCamion, containers(), ColIndex, *Value);
     });
 }
 

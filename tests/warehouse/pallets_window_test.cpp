@@ -7,6 +7,9 @@
 #include "services/keyeddictionary.h"
 #include "warehouse/warehousecolumns.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace {
 
 namespace Col = WarehouseColumns::Pallet;
@@ -231,6 +234,76 @@ TEST_F(PalletsPanel, BarCommandsActOnTheDatabaseTheGridShows) {
     EXPECT_EQ(untouched->Fields(0).Value().toInt(), 4);
     EXPECT_EQ(untouched->Fields(1).Value().toInt(), 10);
     EXPECT_EQ(untouched->Fields(2).Value().toInt(), 10);
+}
+
+TEST_F(PalletsPanel, RefusedCellWhileTypingRowsKeepsTheWindowAndTheRows) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // Like a message box, the answer runs the window's events until it is
+    // given; it notes whether the refused text was still being stored.
+    const QString refused = QStringLiteral("Merce Rossi");
+    DataGrid* current = nullptr;
+    int shownWhileStoring = 0;
+    answers.reset();
+    answers = std::make_unique<ScopedTaskDialogAnswerer>([&](const TaskDialog::Message& m) {
+        shown.append(m);
+        for (const QLineEdit* editor : current->view()->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible() && editor->text() == refused)
+                ++shownWhileStoring;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        return answer;
+    });
+    const struct {
+        const char* name;
+        DataGrid* grid;
+        QWidget* bar;
+        int textColumn;
+        int numberColumn;
+        const char* table;
+    } cases[] = {
+        {"pallets", w->gridPallet, w->navMagazzino, Col::Descrizione, Col::Lunghezza, "MG02_BOXES"},
+        {"containers", w->gridCamion, w->navContainer, WarehouseColumns::Camion::Nome,
+         WarehouseColumns::Camion::Lunghezza, "MG01_CONTAINERS"},
+        {"articles", w->gridArticoli, w->navArticoli, WarehouseColumns::Articolo::Descrizione,
+         WarehouseColumns::Articolo::Lung, "MG03_GOODS"},
+    };
+    for (const auto& c : cases) {
+        current = c.grid;
+        shown.clear();
+        shownWhileStoring = 0;
+        const long before = c.grid->dataSource()->RecordCount();
+        for (const char* code : {"M-100", "M-200"}) {
+            clickBar(c.bar, "cmdAdd");
+            const int row = c.grid->row();
+            clickCell(c.grid, row, c.textColumn);
+            type(c.grid, QString::fromLatin1(code));
+            press(c.grid, Qt::Key_Tab);
+            // Refused when the planner leaves the cell with Tab, and with
+            // Enter, which stores the cell a moment later.
+            type(c.grid, refused);
+            press(c.grid, Qt::Key_Tab);
+            type(c.grid, QStringLiteral("1200"));
+            press(c.grid, Qt::Key_Tab);
+            press(c.grid, Qt::Key_Escape);
+            clickCell(c.grid, row, c.numberColumn);
+            type(c.grid, refused);
+            press(c.grid, Qt::Key_Enter);
+            press(c.grid, Qt::Key_Escape);
+        }
+        clickCell(c.grid, 0, c.textColumn);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.size(), 4) << c.name << ": " << mainTexts().join(", ").toStdString();
+        EXPECT_EQ(shownWhileStoring, 0) << c.name;
+        EXPECT_EQ(c.grid->dataSource()->RecordCount(), before + 2) << c.name;
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from ") + QLatin1String(c.table) +
+                         QStringLiteral(" where ") + c.grid->column(c.textColumn)->dataField() +
+                         QStringLiteral(" in ('M-100', 'M-200')"))
+                      .toInt(),
+                  2)
+            << c.name;
+    }
 }
 
 } // namespace
