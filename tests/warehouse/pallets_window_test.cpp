@@ -5,6 +5,7 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
+#include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
 
 #include <QEventLoop>
@@ -153,6 +154,35 @@ TEST_F(PalletsPanel, SelectionToggleFollowsTheStoredFlag) {
         EXPECT_EQ(grid->cellValue(2, Col::Disp).toBool(), flag);
     }
     EXPECT_EQ(w->dicMagId->Count(), 1);
+}
+
+TEST_F(PalletsPanel, SelectAndDeselectAllShowTheStoredFlagOnTheClickedRow) {
+    const struct {
+        const char* name;
+        int clicks;
+        const char* button;
+        bool selected;
+    } cases[] = {
+        {"ticked, then all deselected", 1, "cmdDeselAll", false},
+        {"ticked and unticked, then all selected", 2, "cmdSelAll", true},
+    };
+    for (const auto& c : cases) {
+        w->navMagazzino_DeselezionaTutti();
+        clickCell(grid, 0, Col::Codice);
+        for (int i = 0; i < c.clicks; ++i)
+            clickCell(grid, 0, Col::Disp);
+        clickBar(w->navMagazzino, c.button);
+        EXPECT_EQ(grid->cellValue(0, Col::Disp).toBool(), c.selected) << c.name;
+        EXPECT_EQ(grid->cellText(0, Col::Disp), c.selected ? "-1" : "0") << c.name;
+        // The next click flips the stored flag, and the box shows the flip.
+        clickCell(grid, 0, Col::Disp);
+        const bool flipped = !c.selected;
+        EXPECT_EQ(PalletSelection::isSelected(w->dicMagSel.get(),
+                                              PalletSelection::keyOf(grid->bookmark())),
+                  flipped)
+            << c.name;
+        EXPECT_EQ(grid->cellValue(0, Col::Disp).toBool(), flipped) << c.name;
+    }
 }
 
 TEST_F(PalletsPanel, SelectAllUnderAFilterThenDeletesDropTheirEntries) {

@@ -60,6 +60,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     layout->addWidget(m_view);
 
     connect(m_model, &RecordsetModel::currentRowChanged, this, &DataGrid::onCurrentRowChanged);
+    // Rows read again show what the recordset and the owner hold now: a
+    // value kept from a click or a typed edit of an unbound column goes.
+    connect(m_model, &RecordsetModel::rowsReread, this, [this] { m_unboundEdits.clear(); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,

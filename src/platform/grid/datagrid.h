@@ -172,7 +172,8 @@ private:
     void commitEditorText(int column, const QString& text);
     QVariant currentCellValue(int column) const;
     // Keeps the value typed into an unbound column of the current row; the
-    // model's fetch shows it until the grid moves to another row.
+    // model's fetch shows it until the grid moves to another row or its rows
+    // are read again.
     void keepUnboundEdit(int column, const QVariant& value);
     QString formatValue(int column, QVariant value) const;
     CellStyle styleOf(int row, int column) const;
