@@ -66,6 +66,8 @@ void fMain::gridCamion_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Canc
         proc.at(1000);
         *Cancel =
             WarehouseCommon::refuseNegative(*this, *gridCamion, containers(), ColIndex, *Value);
+        if (!*Cancel && ColIndex == Col::MaxPeso)
+            WarehouseCommon::wholeKilograms(Value);
     });
 }
 

@@ -92,6 +92,10 @@ void fMain::gridPallet_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Canc
             *Cancel = true;
             return;
         }
+        if (ColIndex == Col::Peso) {
+            WarehouseCommon::wholeKilograms(Value);
+            return;
+        }
         if (ColIndex != Col::Ordine || Value->toString().trimmed().isEmpty())
             return;
         // Either separator may be typed; the stop keeps one decimal.

@@ -95,6 +95,15 @@ bool refuseNegative(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Colu
     return true;
 }
 
+void wholeKilograms(QVariant* value) {
+    if (value->isNull() || value->toString().trimmed().isEmpty())
+        return;
+    bool ok = false;
+    const double typed = NumberText::parse(value->toString(), &ok);
+    if (ok && std::isfinite(typed))
+        *value = roundHalfEvenTo(typed, 0);
+}
+
 void answerDataError(fMain& w, long dataError, int* response, const QString& duplicateMain,
                      const QString& duplicateContent, int duplicateIcon) {
     if (dataError == jet::Error::DuplicateKey) {

@@ -185,6 +185,32 @@ TEST_F(PalletsPanel, SelectAndDeselectAllShowTheStoredFlagOnTheClickedRow) {
     }
 }
 
+TEST_F(PalletsPanel, WeightIsKeptInWholeKilograms) {
+    const struct {
+        const char* typed;
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {"12,4", 12, "12"}, {"12,5", 12, "12"},  {"13,5", 14, "14"},
+        {"13.6", 14, "14"}, {"750", 750, "750"},
+    };
+    for (const auto& c : cases) {
+        typeIntoCell(grid, 0, Col::Peso, QString::fromLatin1(c.typed));
+        storeRow(grid, 1);
+        EXPECT_EQ(stored("select MG02_WEIGHT from MG02_BOXES where MG02_CODE = 'P1'").toDouble(),
+                  c.stored)
+            << c.typed;
+        EXPECT_EQ(grid->cellText(0, Col::Peso).toStdString(), c.shown) << c.typed;
+    }
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
+
+    // A weight stored with decimals by an earlier version still shows as
+    // stored.
+    sql("update MG02_BOXES set MG02_WEIGHT = 12.5 where MG02_CODE = 'P2'");
+    reopen();
+    EXPECT_EQ(grid->cellText(1, Col::Peso).toStdString(), "12,5");
+}
+
 TEST_F(PalletsPanel, SelectAllUnderAFilterThenDeletesDropTheirEntries) {
     typeIntoFilter(grid, Col::Codice, QStringLiteral("P"));
     typeIntoFilter(grid, Col::Qta, QStringLiteral("3"));
