@@ -6,6 +6,7 @@
 #include "warehouse/warehousecolumns.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -138,6 +139,18 @@ TEST_F(ContainersPanel, InfoShowsTheRowAndSavesOnlyWhenConfirmed) {
                   .toInt(),
               1);
     EXPECT_EQ(field("MG01_NAME").toString(), QStringLiteral("Box 20 HC"));
+}
+
+TEST_F(ContainersPanel, EachInfoOpensOnToday) {
+    const QDate today = QDate::currentDate();
+    QList<QDate> opened;
+    for (int i = 0; i < 2; ++i)
+        openInfo([&](fContainer& d) {
+            opened << d.dtDaData->date() << d.dtAData->date();
+            d.dtDaData->setDate(today.addDays(-30));
+            d.dtAData->setDate(today.addDays(-1));
+        });
+    EXPECT_EQ(opened, QList<QDate>({today, today, today, today}));
 }
 
 TEST_F(ContainersPanel, MaxWeightIsKeptInWholeKilogramsAndTheDialogSavesIt) {
