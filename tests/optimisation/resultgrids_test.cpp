@@ -1,5 +1,5 @@
-// The result grids of the optimisation panel, worked through the real
-// window as a planner would.
+// The result grids of the optimisation panel and the customers list of the
+// plan grid, worked through the real window as a planner would.
 #include "mainwindowfixture.h"
 
 #include "platform/grid/datagrid.h"
@@ -7,6 +7,7 @@
 #include "platform/grid/recordsetmodel.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -66,6 +67,77 @@ TEST_F(ResultGrids, TakeNoEditsFromKeysOrDoubleClicks) {
         ASSERT_NE(rs, nullptr) << c.name;
         EXPECT_EQ(rs->editMode(), jet::adEditNone) << c.name;
         EXPECT_EQ(rs->Fields(QLatin1String(c.field)).Value(), c.stored) << c.name;
+    }
+}
+
+TEST_F(ResultGrids, GroupDividersFallAfterTheirColumns) {
+    const QColor blue(50, 108, 167), red(204, 65, 40), green(59, 165, 122);
+    const struct {
+        const char* name;
+        DataGrid* grid;
+        QList<std::pair<QString, QColor>> dividers;
+    } cases[] = {
+        {"containers used",
+         window->gridOptimCont,
+         {{"Nome camion", blue},
+          {"Numero camon", red},
+          {"Altezza", red},
+          {"Lato di carico", green},
+          {"Inzio carico da", green}}},
+        {"boxes placed",
+         window->gridOptim,
+         {{"Codice", blue},
+          {"Pos. Z", blue},
+          {"Altezza", blue},
+          {"% su vol. utilizzato", green},
+          {"Incidenza", green}}},
+    };
+    for (const auto& c : cases) {
+        QList<std::pair<QString, QColor>> found;
+        for (int i = 0; i < c.grid->columnCount(); ++i) {
+            const DataGridColumn* column = c.grid->column(i);
+            if (column->dividerColor() != c.grid->lineColor())
+                found.append({column->caption(), column->dividerColor()});
+        }
+        EXPECT_EQ(found, c.dividers) << c.name;
+    }
+}
+
+TEST_F(ResultGrids, CustomersListsShowTheirColumnCaptions) {
+    bMain::cnDati->Execute(QStringLiteral("delete * from AN04_CLIENTI"));
+    bMain::cnDati->Execute(QStringLiteral(
+        "insert into AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC) values ('C1', 'Rossi')"));
+    bMain::cnLocale->Execute(QStringLiteral("insert into MG02_BOXES (MG02_CODE) values ('P1')"));
+    bMain::cnDati->Execute(QStringLiteral("insert into MG03_GOODS (MG03_CODE) values ('A1')"));
+    bMain::cnDati->Execute(QStringLiteral("insert into PC01_HEAD (PC01_NUM) values (1)"));
+    window->InizialieRecordset();
+    const QStringList expected = {QStringLiteral("Codice"), QStringLiteral("Cliente"),
+                                  QStringLiteral("Città"), QStringLiteral("Indirizzo"),
+                                  QStringLiteral("Nazione")};
+    const struct {
+        const char* name;
+        DataGrid* grid;
+    } cases[] = {
+        {"pallets", window->gridPallet},
+        {"articles", window->gridArticoli},
+        {"load plans", window->gridPdc},
+    };
+    for (const auto& c : cases) {
+        int column = -1;
+        for (int i = 0; i < c.grid->columnCount(); ++i)
+            if (c.grid->column(i)->dropDown() == window->cmbClienti)
+                column = i;
+        ASSERT_GE(column, 0) << c.name;
+        ASSERT_GT(c.grid->rowCountShown(), 0) << c.name;
+        clickCell(c.grid, 0, column);
+        c.grid->view()->edit(c.grid->model()->index(0, column));
+        auto* combo = c.grid->view()->viewport()->findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr) << c.name;
+        QStringList captions;
+        for (int i = 0; i < combo->model()->columnCount(); ++i)
+            captions << combo->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_EQ(captions, expected) << c.name;
+        QTest::keyClick(combo, Qt::Key_Escape);
     }
 }
 
