@@ -49,10 +49,10 @@ template <class Bar> Bar* makeBar(QWidget* panel, const char* name) {
 }
 
 DropDownGrid* makeDropDown(QObject* owner, const char* name, const QStringList& fields,
-                           const QString& listField) {
+                           const QString& listField, const QStringList& captions = {}) {
     auto* list = new DropDownGrid(owner);
     list->setObjectName(QString::fromLatin1(name));
-    list->setColumns(fields);
+    list->setColumns(fields, captions);
     list->setListField(listField);
     return list;
 }
@@ -153,11 +153,14 @@ void fMain::createPanels() {
     gridStampa = makeGrid(host, "gridStampa");
     gridStampa->hide();
 
-    cmbClienti = makeDropDown(host, "cmbClienti",
-                              {QStringLiteral("AN04_CODICE"), QStringLiteral("AN04_RAGSOC"),
-                               QStringLiteral("AN04_LOCALITA"), QStringLiteral("AN04_INDIRIZZO"),
-                               QStringLiteral("AN04_COUNTRY_AN00")},
-                              QStringLiteral("AN04_CODICE"));
+    cmbClienti =
+        makeDropDown(host, "cmbClienti",
+                     {QStringLiteral("AN04_CODICE"), QStringLiteral("AN04_RAGSOC"),
+                      QStringLiteral("AN04_LOCALITA"), QStringLiteral("AN04_INDIRIZZO"),
+                      QStringLiteral("AN04_COUNTRY_AN00")},
+                     QStringLiteral("AN04_CODICE"),
+                     {QStringLiteral("Codice"), QStringLiteral("Cliente"), QStringLiteral("Città"),
+                      QStringLiteral("Indirizzo"), QStringLiteral("Nazione")});
     cmbDestinazioni = makeDropDown(host, "cmbDestinazioni",
                                    {QStringLiteral("AN01_CODE"), QStringLiteral("AN01_ZIPCODE"),
                                     QStringLiteral("AN01_CITY"), QStringLiteral("AN01_ADDRESS"),

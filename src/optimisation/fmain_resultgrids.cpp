@@ -44,6 +44,9 @@ void showHint(StatusBar* bar, DataGrid* grid) {
 } // namespace
 
 void fMain::connectOptimisationEvents() {
+    // The result is the run's own: its grids show it and take no edits.
+    gridOptimCont->setAllowUpdate(false);
+    gridOptim->setAllowUpdate(false);
     connect(gridOptimCont, &DataGrid::fetchCellStyle, this,
             [this](int column, const QVariant& bookmark, CellStyle* style) {
                 gridOptimCont_FetchCellStyle(column, bookmark, style);

@@ -36,7 +36,8 @@ void fMain::gridArticoli_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Ca
     Procedure proc(QStringLiteral("fMain.gridArticoli_BeforeColUpdate"));
     proc.run([&] {
         proc.at(1000);
-        *Cancel = WarehouseCommon::refuseNegative(*this, articles(), ColIndex, *Value);
+        *Cancel =
+            WarehouseCommon::refuseNegative(*this, *gridArticoli, articles(), ColIndex, *Value);
     });
 }
 

@@ -64,7 +64,10 @@ void fMain::gridCamion_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Canc
     Procedure proc(QStringLiteral("fMain.gridCamion_BeforeColUpdate"));
     proc.run([&] {
         proc.at(1000);
-        *Cancel = WarehouseCommon::refuseNegative(*this, containers(), ColIndex, *Value);
+        *Cancel =
+            WarehouseCommon::refuseNegative(*this, *gridCamion, containers(), ColIndex, *Value);
+        if (!*Cancel && ColIndex == Col::MaxPeso)
+            WarehouseCommon::wholeKilograms(Value);
     });
 }
 
@@ -78,6 +81,11 @@ void fMain::gridCamion_ButtonClick(int ColIndex) {
         if (!AggiornaTuttiRecordset() || !WarehouseCommon::hasCurrentRow(rstContainers))
             return;
         proc.at(1010);
+        // Closing the dialog unloads it, so the next opening loads afresh
+        // (both calendars on today) and never shows the last one's dates.
+        struct Unload {
+            ~Unload() { fContainer::Release(); }
+        } unload;
         fContainer* dialog = fContainer::Instance();
         dialog->IdContainer = rstContainers->Fields(QStringLiteral("MG01_ID")).Value().toInt();
         fillDialog(*dialog, ContainerExchange::fromContainer(*rstContainers));

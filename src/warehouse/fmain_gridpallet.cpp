@@ -88,8 +88,12 @@ void fMain::gridPallet_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Canc
     Procedure proc(QStringLiteral("fMain.gridPallet_BeforeColUpdate"));
     proc.run([&] {
         proc.at(1000);
-        if (WarehouseCommon::refuseNegative(*this, pallets(), ColIndex, *Value)) {
+        if (WarehouseCommon::refuseNegative(*this, *gridPallet, pallets(), ColIndex, *Value)) {
             *Cancel = true;
+            return;
+        }
+        if (ColIndex == Col::Peso) {
+            WarehouseCommon::wholeKilograms(Value);
             return;
         }
         if (ColIndex != Col::Ordine || Value->toString().trimmed().isEmpty())

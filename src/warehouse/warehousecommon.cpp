@@ -80,17 +80,28 @@ void writeEmptyDefault(DataGrid& grid, const QList<WarehouseColumns::Column>& ta
         column->setValue(value);
 }
 
-bool refuseNegative(fMain& w, const QList<WarehouseColumns::Column>& table, int index,
-                    const QVariant& value) {
+bool refuseNegative(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Column>& table,
+                    int index, const QVariant& value) {
     if (!WarehouseColumns::isSizeColumn(table, index))
         return false;
     bool ok = false;
     const double number = NumberText::parse(value.toString(), &ok);
     if (!ok || number >= 0)
         return false;
-    notice(w, QStringLiteral("Valore non valido"),
-           QStringLiteral("Misure, quantità e pesi non possono essere negativi."), 1);
+    grid.afterCommit([&w] {
+        notice(w, QStringLiteral("Valore non valido"),
+               QStringLiteral("Misure, quantità e pesi non possono essere negativi."), 1);
+    });
     return true;
+}
+
+void wholeKilograms(QVariant* value) {
+    if (value->isNull() || value->toString().trimmed().isEmpty())
+        return;
+    bool ok = false;
+    const double typed = NumberText::parse(value->toString(), &ok);
+    if (ok && std::isfinite(typed))
+        *value = roundHalfEvenTo(typed, 0);
 }
 
 void answerDataError(fMain& w, long dataError, int* response, const QString& duplicateMain,

@@ -53,9 +53,14 @@ double roundHalfEvenTo(double value, int decimals);
 void writeEmptyDefault(DataGrid& grid, const QList<WarehouseColumns::Column>& table, int index);
 
 // Whether the edited value of a size column is negative; shows the refusal
-// when it is.
-bool refuseNegative(fMain& w, const QList<WarehouseColumns::Column>& table, int index,
-                    const QVariant& value);
+// when it is, once the grid has finished storing the cell.
+bool refuseNegative(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Column>& table,
+                    int index, const QVariant& value);
+
+// Weights are whole kilograms: a typed weight with decimals becomes the
+// nearest whole number, halves to the even one, as a whole-number column
+// takes it. A text that is no number is left for the store to refuse.
+void wholeKilograms(QVariant* value);
 
 // The data errors of a grid: a duplicate code (-1605) and a missing or
 // unfitting value (6156) get their notices and the grid says nothing more.

@@ -60,6 +60,8 @@ protected:
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::qWait(20);
+        // A refusal shows once the grid has stored the cell.
+        QCoreApplication::processEvents();
     }
 
     void typeIntoFilter(DataGrid* grid, int column, const QString& text) {

@@ -6,6 +6,7 @@
 #include "warehouse/warehousecolumns.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -138,6 +139,48 @@ TEST_F(ContainersPanel, InfoShowsTheRowAndSavesOnlyWhenConfirmed) {
                   .toInt(),
               1);
     EXPECT_EQ(field("MG01_NAME").toString(), QStringLiteral("Box 20 HC"));
+}
+
+TEST_F(ContainersPanel, EachInfoOpensOnToday) {
+    const QDate today = QDate::currentDate();
+    QList<QDate> opened;
+    for (int i = 0; i < 2; ++i)
+        openInfo([&](fContainer& d) {
+            opened << d.dtDaData->date() << d.dtAData->date();
+            d.dtDaData->setDate(today.addDays(-30));
+            d.dtAData->setDate(today.addDays(-1));
+        });
+    EXPECT_EQ(opened, QList<QDate>({today, today, today, today}));
+}
+
+TEST_F(ContainersPanel, MaxWeightIsKeptInWholeKilogramsAndTheDialogSavesIt) {
+    const struct {
+        const char* typed;
+        int stored;
+    } cases[] = {{"21000,4", 21000}, {"21000,5", 21000}, {"21001,5", 21002}, {"900", 900}};
+    for (const auto& c : cases) {
+        shown.clear();
+        typeIntoCell(grid, 0, Col::MaxPeso, QString::fromLatin1(c.typed));
+        storeRow(grid, 1);
+        EXPECT_EQ(stored("select MG01_MAXWEIGHT from MG01_CONTAINERS where MG01_COSTO > 1000 and "
+                         "MG01_COSTO < 1500")
+                      .toDouble(),
+                  c.stored)
+            << c.typed;
+        // The dialog takes the weight the grid stored, and saves it.
+        openInfo([&](fContainer& d) {
+            EXPECT_EQ(d.txtPeso->text(), QString::number(c.stored)) << c.typed;
+            d.cmdSalvaModifiche->click();
+        });
+        EXPECT_TRUE(shown.isEmpty()) << c.typed << ": " << mainTexts().join(", ").toStdString();
+    }
+
+    // A weight stored with decimals by an earlier version still shows as
+    // stored, in the grid and in the dialog.
+    sql("update MG01_CONTAINERS set MG01_MAXWEIGHT = 21000.5 where MG01_NAME = 'Box 20'");
+    reopen();
+    EXPECT_EQ(grid->cellText(0, Col::MaxPeso).toStdString(), "21000,5");
+    openInfo([](fContainer& d) { EXPECT_EQ(d.txtPeso->text(), QStringLiteral("21000,5")); });
 }
 
 TEST_F(ContainersPanel, BarAddsSelectsZeroesAndDeletes) {

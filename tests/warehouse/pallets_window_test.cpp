@@ -5,7 +5,11 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
+#include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 namespace {
 
@@ -152,6 +156,61 @@ TEST_F(PalletsPanel, SelectionToggleFollowsTheStoredFlag) {
     EXPECT_EQ(w->dicMagId->Count(), 1);
 }
 
+TEST_F(PalletsPanel, SelectAndDeselectAllShowTheStoredFlagOnTheClickedRow) {
+    const struct {
+        const char* name;
+        int clicks;
+        const char* button;
+        bool selected;
+    } cases[] = {
+        {"ticked, then all deselected", 1, "cmdDeselAll", false},
+        {"ticked and unticked, then all selected", 2, "cmdSelAll", true},
+    };
+    for (const auto& c : cases) {
+        w->navMagazzino_DeselezionaTutti();
+        clickCell(grid, 0, Col::Codice);
+        for (int i = 0; i < c.clicks; ++i)
+            clickCell(grid, 0, Col::Disp);
+        clickBar(w->navMagazzino, c.button);
+        EXPECT_EQ(grid->cellValue(0, Col::Disp).toBool(), c.selected) << c.name;
+        EXPECT_EQ(grid->cellText(0, Col::Disp), c.selected ? "-1" : "0") << c.name;
+        // The next click flips the stored flag, and the box shows the flip.
+        clickCell(grid, 0, Col::Disp);
+        const bool flipped = !c.selected;
+        EXPECT_EQ(PalletSelection::isSelected(w->dicMagSel.get(),
+                                              PalletSelection::keyOf(grid->bookmark())),
+                  flipped)
+            << c.name;
+        EXPECT_EQ(grid->cellValue(0, Col::Disp).toBool(), flipped) << c.name;
+    }
+}
+
+TEST_F(PalletsPanel, WeightIsKeptInWholeKilograms) {
+    const struct {
+        const char* typed;
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {"12,4", 12, "12"}, {"12,5", 12, "12"},  {"13,5", 14, "14"},
+        {"13.6", 14, "14"}, {"750", 750, "750"},
+    };
+    for (const auto& c : cases) {
+        typeIntoCell(grid, 0, Col::Peso, QString::fromLatin1(c.typed));
+        storeRow(grid, 1);
+        EXPECT_EQ(stored("select MG02_WEIGHT from MG02_BOXES where MG02_CODE = 'P1'").toDouble(),
+                  c.stored)
+            << c.typed;
+        EXPECT_EQ(grid->cellText(0, Col::Peso).toStdString(), c.shown) << c.typed;
+    }
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
+
+    // A weight stored with decimals by an earlier version still shows as
+    // stored.
+    sql("update MG02_BOXES set MG02_WEIGHT = 12.5 where MG02_CODE = 'P2'");
+    reopen();
+    EXPECT_EQ(grid->cellText(1, Col::Peso).toStdString(), "12,5");
+}
+
 TEST_F(PalletsPanel, SelectAllUnderAFilterThenDeletesDropTheirEntries) {
     typeIntoFilter(grid, Col::Codice, QStringLiteral("P"));
     typeIntoFilter(grid, Col::Qta, QStringLiteral("3"));
@@ -231,6 +290,76 @@ TEST_F(PalletsPanel, BarCommandsActOnTheDatabaseTheGridShows) {
     EXPECT_EQ(untouched->Fields(0).Value().toInt(), 4);
     EXPECT_EQ(untouched->Fields(1).Value().toInt(), 10);
     EXPECT_EQ(untouched->Fields(2).Value().toInt(), 10);
+}
+
+TEST_F(PalletsPanel, RefusedCellWhileTypingRowsKeepsTheWindowAndTheRows) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // Like a message box, the answer runs the window's events until it is
+    // given; it notes whether the refused text was still being stored.
+    const QString refused = QStringLiteral("Merce Rossi");
+    DataGrid* current = nullptr;
+    int shownWhileStoring = 0;
+    answers.reset();
+    answers = std::make_unique<ScopedTaskDialogAnswerer>([&](const TaskDialog::Message& m) {
+        shown.append(m);
+        for (const QLineEdit* editor : current->view()->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible() && editor->text() == refused)
+                ++shownWhileStoring;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        return answer;
+    });
+    const struct {
+        const char* name;
+        DataGrid* grid;
+        QWidget* bar;
+        int textColumn;
+        int numberColumn;
+        const char* table;
+    } cases[] = {
+        {"pallets", w->gridPallet, w->navMagazzino, Col::Descrizione, Col::Lunghezza, "MG02_BOXES"},
+        {"containers", w->gridCamion, w->navContainer, WarehouseColumns::Camion::Nome,
+         WarehouseColumns::Camion::Lunghezza, "MG01_CONTAINERS"},
+        {"articles", w->gridArticoli, w->navArticoli, WarehouseColumns::Articolo::Descrizione,
+         WarehouseColumns::Articolo::Lung, "MG03_GOODS"},
+    };
+    for (const auto& c : cases) {
+        current = c.grid;
+        shown.clear();
+        shownWhileStoring = 0;
+        const long before = c.grid->dataSource()->RecordCount();
+        for (const char* code : {"M-100", "M-200"}) {
+            clickBar(c.bar, "cmdAdd");
+            const int row = c.grid->row();
+            clickCell(c.grid, row, c.textColumn);
+            type(c.grid, QString::fromLatin1(code));
+            press(c.grid, Qt::Key_Tab);
+            // Refused when the planner leaves the cell with Tab, and with
+            // Enter, which stores the cell a moment later.
+            type(c.grid, refused);
+            press(c.grid, Qt::Key_Tab);
+            type(c.grid, QStringLiteral("1200"));
+            press(c.grid, Qt::Key_Tab);
+            press(c.grid, Qt::Key_Escape);
+            clickCell(c.grid, row, c.numberColumn);
+            type(c.grid, refused);
+            press(c.grid, Qt::Key_Enter);
+            press(c.grid, Qt::Key_Escape);
+        }
+        clickCell(c.grid, 0, c.textColumn);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.size(), 4) << c.name << ": " << mainTexts().join(", ").toStdString();
+        EXPECT_EQ(shownWhileStoring, 0) << c.name;
+        EXPECT_EQ(c.grid->dataSource()->RecordCount(), before + 2) << c.name;
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from ") + QLatin1String(c.table) +
+                         QStringLiteral(" where ") + c.grid->column(c.textColumn)->dataField() +
+                         QStringLiteral(" in ('M-100', 'M-200')"))
+                      .toInt(),
+                  2)
+            << c.name;
+    }
 }
 
 } // namespace

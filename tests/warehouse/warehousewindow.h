@@ -14,6 +14,10 @@
 #include "platform/jet/recordset.h"
 #include "startup/startupfixture.h"
 
+#include "navbar/navbar.h"
+#include "navbar/navbutton.h"
+
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -69,6 +73,8 @@ protected:
             QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::qWait(20);
+        // A refusal shows once the grid has stored the cell.
+        QCoreApplication::processEvents();
     }
 
     void typeIntoFilter(DataGrid* grid, int column, const QString& text) {
@@ -77,6 +83,29 @@ protected:
         editor->setFocus();
         editor->clear();
         QTest::keyClicks(editor, text);
+    }
+
+    // Keys as the planner types them, to whatever holds the focus.
+    static QWidget* focused(DataGrid* grid) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : grid->view();
+    }
+    void type(DataGrid* grid, const QString& text) {
+        // The first key opens the cell's editor, which then takes the rest.
+        for (const QChar ch : text)
+            QTest::keyClicks(focused(grid), QString(ch));
+    }
+    void press(DataGrid* grid, Qt::Key key) {
+        QTest::keyClick(focused(grid), key);
+        // What the key posted (an Enter commits the cell a moment later).
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks a button of a navigation bar, found by its object name.
+    static void clickBar(QWidget* bar, const char* button) {
+        auto* target = bar->findChild<Trackpane::NavButton*>(QString::fromLatin1(button));
+        ASSERT_NE(target, nullptr) << button;
+        QTest::mouseClick(target, Qt::LeftButton);
     }
 
     // Leaves the current row, so that the grid stores its pending edit.

@@ -60,6 +60,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     layout->addWidget(m_view);
 
     connect(m_model, &RecordsetModel::currentRowChanged, this, &DataGrid::onCurrentRowChanged);
+    // Rows read again show what the recordset and the owner hold now: a
+    // value kept from a click or a typed edit of an unbound column goes.
+    connect(m_model, &RecordsetModel::rowsReread, this, [this] { m_unboundEdits.clear(); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
@@ -400,16 +403,37 @@ bool DataGrid::commitCell(int column, const QVariant& edited) {
     return true;
 }
 
+void DataGrid::commitEditorText(int column, const QString& text) {
+    const bool outer = !m_storingEditor;
+    m_storingEditor = true;
+    commitCell(column, text);
+    if (outer)
+        m_storingEditor = false;
+}
+
+void DataGrid::afterCommit(std::function<void()> show) {
+    if (m_storingEditor)
+        QMetaObject::invokeMethod(this, std::move(show), Qt::QueuedConnection);
+    else
+        show();
+}
+
 void DataGrid::raiseDataError(const jet::Error& error) {
+    const long number = error.number();
+    const QString description = error.description();
+    afterCommit([this, number, description] { reportDataError(number, description); });
+}
+
+void DataGrid::reportDataError(long number, const QString& description) {
     int response = 1;
-    emit this->error(error.number(), &response);
+    emit this->error(number, &response);
     if (response == 0)
         return;
     TaskDialog dialog;
     dialog.setOwner(this);
     dialog.setWindowTitle(QStringLiteral("Errore"));
     dialog.setMainInstruction(QStringLiteral("I dati non sono stati salvati."));
-    dialog.setContent(error.description());
+    dialog.setContent(description);
     dialog.setMainIcon(TaskDialog::WarningIcon);
     dialog.setCommonButtons(TaskDialog::OkButton);
     dialog.showDialog();

@@ -18,6 +18,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,12 @@ public:
     // Lays the grid out by its print settings and shows the modal preview.
     void printPreview();
 
+    // Runs `show` (a message of a data check) at once, or, while the view is
+    // storing the text of a cell editor, as soon as that store has returned:
+    // a message box opened inside the store would run the window's events
+    // while the view is half way through it and its editor may go.
+    void afterCommit(std::function<void()> show);
+
     QTableView* view() const { return m_view; }
     FilterHeader* filterHeader() const { return m_header; }
     RecordsetModel* model() const { return m_model; }
@@ -157,12 +164,16 @@ private:
     void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool moveRecordsetTo(int row);
     void raiseDataError(const jet::Error& error);
+    void reportDataError(long number, const QString& description);
     void applyPalette();
     // Writes an edited value of the current row's cell (see the signals).
     bool commitCell(int column, const QVariant& value);
+    // commitCell for the text of a cell editor that the view is storing.
+    void commitEditorText(int column, const QString& text);
     QVariant currentCellValue(int column) const;
     // Keeps the value typed into an unbound column of the current row; the
-    // model's fetch shows it until the grid moves to another row.
+    // model's fetch shows it until the grid moves to another row or its rows
+    // are read again.
     void keepUnboundEdit(int column, const QVariant& value);
     QString formatValue(int column, QVariant value) const;
     CellStyle styleOf(int row, int column) const;
@@ -180,6 +191,7 @@ private:
     GridPrintInfo m_printInfo;
     bool m_following = false;
     bool m_filterActive = false;
+    bool m_storingEditor = false;
     QVariant m_unboundEditBookmark;
     QHash<int, QVariant> m_unboundEdits;
     QColor m_evenRow = Qt::white;

@@ -159,7 +159,22 @@ void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
         text = line->text();
     if (text == editText(m_grid->currentCellValue(index.column())))
         return;
-    m_grid->commitCell(index.column(), text);
+    const QPointer<QWidget> guard(editor);
+    m_storing = editor;
+    m_grid->commitEditorText(index.column(), text);
+    m_storing = nullptr;
+    if (m_closedWhileStoring && guard)
+        guard->deleteLater();
+    m_closedWhileStoring = false;
+}
+
+void DataGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (editor && editor == m_storing) {
+        editor->hide();
+        m_closedWhileStoring = true;
+        return;
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void DataGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

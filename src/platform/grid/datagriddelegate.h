@@ -3,6 +3,7 @@
 // editors and drop-down lists for editing.
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class DataGrid;
@@ -22,6 +23,7 @@ public:
                       const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
     // The area of a cell that holds its button.
     static QRect buttonRect(const QRect& cell);
@@ -32,4 +34,8 @@ protected:
 
 private:
     DataGrid* m_grid;
+    // The editor whose text is being stored, and whether the view closed it
+    // meanwhile: the view still uses it once the store returns.
+    mutable QPointer<QWidget> m_storing;
+    mutable bool m_closedWhileStoring = false;
 };

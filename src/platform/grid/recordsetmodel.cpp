@@ -63,6 +63,7 @@ void RecordsetModel::reload() {
         // being edited. Repainting shows the edit.
         if (columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        emit rowsReread();
         return;
     }
     beginResetModel();
@@ -79,6 +80,7 @@ void RecordsetModel::reload() {
             m_pendingRow = m_rowCount - 1;
     }
     endResetModel();
+    emit rowsReread();
     onMoveComplete();
 }
 

@@ -72,6 +72,8 @@ public:
 signals:
     // The recordset moved to another row (or to none: -1).
     void currentRowChanged(int row);
+    // Every row was read again (a requery, a resync, a refresh).
+    void rowsReread();
 
 private:
     void onMoveComplete();
