@@ -148,6 +148,15 @@ void fMain::cboCal_DateClick() {
 // refused with a message before anything is stored.
 void fMain::gridPdc_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel) {
     Procedure proc(QStringLiteral("fMain.gridPdc_BeforeColUpdate"));
+    // The grid may be storing its editor's text: the message waits until the
+    // store has returned, so no dialog runs inside it.
+    auto refuse = [this, Cancel](const QString& instruction, const QString& content) {
+        *Cancel = true;
+        gridPdc->afterCommit([this, instruction, content] {
+            bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Attenzione"), instruction,
+                                          content, 3, 1);
+        });
+    };
     proc.run([&] {
         if (ColIndex == 5 || ColIndex == 6) {
             const QString text = Value->toString().trimmed();
@@ -158,10 +167,8 @@ void fMain::gridPdc_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel)
                 *Value = *date;
                 return;
             }
-            *Cancel = true;
-            bMain::oFunction->ShowMessage(
-                this, TSK, QStringLiteral("Attenzione"), QStringLiteral("Data non valida."),
-                QStringLiteral("Scrivere la data come gg/mm/aaaa."), 3, 1);
+            refuse(QStringLiteral("Data non valida."),
+                   QStringLiteral("Scrivere la data come gg/mm/aaaa."));
         } else if (ColIndex == 1) {
             bool isNumber = false;
             const double number =
@@ -169,10 +176,8 @@ void fMain::gridPdc_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel)
             const QString year = plain(*rstPdc, "PC01_ANNO");
             const QString id = plain(*rstPdc, "PC01_ID");
             if (!isNumber) {
-                *Cancel = true;
-                bMain::oFunction->ShowMessage(
-                    this, TSK, QStringLiteral("Attenzione"), QStringLiteral("Numero non valido."),
-                    QStringLiteral("Il numero del Piano di Carico deve essere un numero."), 3, 1);
+                refuse(QStringLiteral("Numero non valido."),
+                       QStringLiteral("Il numero del Piano di Carico deve essere un numero."));
                 return;
             }
             auto same =
@@ -183,13 +188,9 @@ void fMain::gridPdc_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel)
                               QStringLiteral(" and PC01_ID <> ") +
                               QString::number(id.toLongLong()));
             if (same->Fields(0).Value().toLongLong() > 0) {
-                *Cancel = true;
-                bMain::oFunction->ShowMessage(
-                    this, TSK, QStringLiteral("Attenzione"),
-                    QStringLiteral("Numero Piano di Carico duplicato"),
-                    QStringLiteral("Impossibile inserire due Piani di Carico con lo stesso numero "
-                                   "nello stesso anno."),
-                    3, 1);
+                refuse(QStringLiteral("Numero Piano di Carico duplicato"),
+                       QStringLiteral("Impossibile inserire due Piani di Carico con lo stesso "
+                                      "numero nello stesso anno."));
             }
         }
     });

@@ -11,7 +11,9 @@
 
 #include <QDate>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTableView>
 
 #include <thread>
 
@@ -168,6 +170,31 @@ TEST_F(LoadPlans, TypedDatesAndDuplicateNumbersAreRefused) {
         EXPECT_EQ(cancel, c.refused) << c.column << ' ' << c.typed.toString().toStdString();
         EXPECT_EQ(int(dialogs.shown.size()) > shownBefore, c.refused);
     }
+}
+
+TEST_F(LoadPlans, ARefusedPlanNumberSaysSoOnlyOnceTheGridHasStoredIt) {
+    writeResult();
+    window->btnOptimCreaPDC_Click();
+    window->btnOptimCreaPDC_Click();
+    QTableView* view = window->gridPdc->view();
+    const QModelIndex number = view->model()->index(0, 1); // plan 2
+    for (const char* typed : {"abc", "1"}) {               // no number; the number of plan 1
+        view->setCurrentIndex(number);
+        view->edit(number);
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << typed;
+        editor->setText(QString::fromLatin1(typed));
+        const int shownBefore = int(dialogs.shown.size());
+        // A dialog opened while the view stores its editor's text would run
+        // the view's events inside that store.
+        emit view->itemDelegate()->commitData(editor);
+        EXPECT_EQ(int(dialogs.shown.size()), shownBefore) << typed;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(int(dialogs.shown.size()), shownBefore + 1) << typed;
+        emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(window->rstPdc->Fields(QStringLiteral("PC01_NUM")).Value().toInt(), 2);
 }
 
 TEST_F(LoadPlans, ResultAndPlanGridsShowNumbersWholeAndToTheRight) {
