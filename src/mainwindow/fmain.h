@@ -87,8 +87,8 @@ public:
     // Panels, grids, bars and the company card (mainwindow/fmain_panels.cpp)
     // ======================================================================
 
-    // The ten panels, stacked on the free rectangle of the command bars; a
-    // panel is shown by bringing it to the front, never by hiding the others.
+    // The ten panels, stacked on the free rectangle of the command bars; the
+    // one brought to the front is the only one shown.
     QWidget* picCamion = nullptr;     // containers and trucks
     QWidget* picPallet = nullptr;     // pallets in stock
     QWidget* picArticoli = nullptr;   // articles

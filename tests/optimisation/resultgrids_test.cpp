@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -109,7 +110,10 @@ TEST_F(ResultGrids, CustomersListsShowTheirColumnCaptions) {
         "insert into AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC) values ('C1', 'Rossi')"));
     bMain::cnLocale->Execute(QStringLiteral("insert into MG02_BOXES (MG02_CODE) values ('P1')"));
     bMain::cnDati->Execute(QStringLiteral("insert into MG03_GOODS (MG03_CODE) values ('A1')"));
-    bMain::cnDati->Execute(QStringLiteral("insert into PC01_HEAD (PC01_NUM) values (1)"));
+    // A plan of this year, so the plan list's year filter shows it.
+    bMain::cnDati->Execute(
+        QStringLiteral("insert into PC01_HEAD (PC01_NUM, PC01_ANNO) values (1, %1)")
+            .arg(QDate::currentDate().year()));
     window->InizialieRecordset();
     const QStringList expected = {QStringLiteral("Codice"), QStringLiteral("Cliente"),
                                   QStringLiteral("Città"), QStringLiteral("Indirizzo"),

@@ -313,19 +313,23 @@ TEST_F(PalletsPanel, RefusedCellWhileTypingRowsKeepsTheWindowAndTheRows) {
     });
     const struct {
         const char* name;
+        QWidget* panel;
         DataGrid* grid;
         QWidget* bar;
         int textColumn;
         int numberColumn;
         const char* table;
     } cases[] = {
-        {"pallets", w->gridPallet, w->navMagazzino, Col::Descrizione, Col::Lunghezza, "MG02_BOXES"},
-        {"containers", w->gridCamion, w->navContainer, WarehouseColumns::Camion::Nome,
+        {"pallets", w->picPallet, w->gridPallet, w->navMagazzino, Col::Descrizione, Col::Lunghezza,
+         "MG02_BOXES"},
+        {"containers", w->picCamion, w->gridCamion, w->navContainer, WarehouseColumns::Camion::Nome,
          WarehouseColumns::Camion::Lunghezza, "MG01_CONTAINERS"},
-        {"articles", w->gridArticoli, w->navArticoli, WarehouseColumns::Articolo::Descrizione,
-         WarehouseColumns::Articolo::Lung, "MG03_GOODS"},
+        {"articles", w->picArticoli, w->gridArticoli, w->navArticoli,
+         WarehouseColumns::Articolo::Descrizione, WarehouseColumns::Articolo::Lung, "MG03_GOODS"},
     };
     for (const auto& c : cases) {
+        // Only the panel on view takes clicks and keys.
+        w->BringToFront(c.panel);
         current = c.grid;
         shown.clear();
         shownWhileStoring = 0;
