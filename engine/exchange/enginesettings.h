@@ -14,10 +14,11 @@
 
 namespace brimloload {
 
+// Filled by fromEnvironment(); the defaults are the planner's own limits.
 struct EngineSettings {
     std::string accessTag;
-    double timeLimitSeconds = 600.0;
-    double searchSeconds = 60.0;
+    double timeLimitSeconds = 0;
+    double searchSeconds = 0;
     int64_t effort = 0;
 
     static EngineSettings fromEnvironment();
