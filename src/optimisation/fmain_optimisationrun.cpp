@@ -8,11 +8,14 @@
 #include "optimisation/outcometext.h"
 #include "optimisation/resultrows.h"
 #include "optimisation/runengine.h"
+#include "optimisation/runinput.h"
+#include "optimisation/warehousesnapshot.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
@@ -31,11 +34,11 @@ void yield() {
     QCoreApplication::processEvents();
 }
 
-// Replaces the current result (the two result tables and the run number on
-// the route legs) in one transaction of the work database: a run that fails
-// or is killed while writing it leaves the previous result whole, never a
-// mix of the two. After a failure the result recordsets are opened again on
-// the previous result.
+// Replaces the current result (the two result tables, the warehouse snapshot
+// and the run number on the route legs) in one transaction of the work
+// database: a run that fails or is killed while writing it leaves the
+// previous result whole, never a mix of the two. After a failure the result recordsets are opened
+// again on the previous result.
 void replaceResult(fMain& window, const std::function<void()>& write) {
     jet::Connection& work = *bMain::cnTemp;
     work.BeginTrans();
@@ -48,6 +51,12 @@ void replaceResult(fMain& window, const std::function<void()>& write) {
         window.InizialieRecordsetOptim();
         throw;
     }
+}
+
+// The boxes of the whole result, whatever container the result grid shows.
+qint64 placedBoxCount() {
+    auto count = bMain::cnTemp->Execute(QStringLiteral("select count(*) from MG04_OPTIMIZED"));
+    return count->Fields(0).Value().toLongLong();
 }
 
 } // namespace
@@ -92,6 +101,17 @@ void fMain::OttimizzaMagazzino(short kind) {
         const ExchangeDatabase::Selection selection{
             bMain::oFunction->GetFiltroBoxesSel(ids, selected),
             bMain::oFunction->GetFiltroBoxesSelOrder(ids, selected)};
+
+        // Input the engine would refuse is named before anything changes,
+        // so the previous result stays.
+        proc.at(1002);
+        const RunInput::Fault fault =
+            RunInput::firstFault(*rstContainers, *rstBoxes, selection.filter);
+        if (!fault.instruction.isEmpty()) {
+            bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
+                                          fault.instruction, fault.content, 1, 1);
+            return;
+        }
 
         proc.at(1005);
         MousePointer::hourglass();
@@ -156,22 +176,6 @@ void fMain::OttimizzaMagazzino(short kind) {
         yield();
         progress(50);
 
-        // The warehouse snapshot. It is written through the pallet table's
-        // connection, so it cannot share the work database's transaction
-        // below and is taken first.
-        proc.at(1045);
-        bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG02_BOXES]"));
-        proc.at(1050);
-        const QString columns = QStringLiteral(
-            "MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, MG02_QTA, MG02_WEIGHT\r\n"
-            ", MG02_ROTATION_MG00, MG02_COLOR, MG02_DESTIN_AN01, MG02_ID, MG02_DISPONIBILE\r\n"
-            ", MG02_ORDER, MG02_IMPORTED, MG02_EXPORTED, MG02_CLIENTE_AN04, MG02_PZXPALLET\r\n"
-            ", MG02_IMPILABILE, MG02_LASTHEIGHT, MG02_VALORE\r\n");
-        palletConnection->Execute(QStringLiteral("insert into MG02_BOXES \r\n(") + columns +
-                                  QStringLiteral(")\r\nin \"") + bMain::sDbTemp +
-                                  QStringLiteral("\" \r\n\r\nselect ") + columns +
-                                  QStringLiteral("\r\nfrom MG02_BOXES \r\n"));
-
         proc.at(1052);
         replaceResult(*this, [&] {
             // The current result is emptied.
@@ -179,7 +183,14 @@ void fMain::OttimizzaMagazzino(short kind) {
             bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG07_OPTIM_CONT]"));
             rstOptimCont->Requery();
             bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG04_OPTIMIZED]"));
+            // The boxes of the previous result's container may be none of
+            // the new result's: its filter goes with it.
+            rstOptim->setFilter(QString());
             rstOptim->Requery();
+
+            // The warehouse snapshot goes with the result it belongs to.
+            proc.at(1054);
+            WarehouseSnapshot::take(*palletConnection, *bMain::cnTemp);
             if (result == -2)
                 return;
 
@@ -239,7 +250,7 @@ void fMain::OttimizzaMagazzino(short kind) {
         MousePointer::normal();
 
         proc.at(1085);
-        const bool anyPlaced = rstOptim->RecordCount() > 0;
+        const bool anyPlaced = placedBoxCount() > 0;
         btnOptimSalva->setEnabled(anyPlaced);
         btnOptimCreaPDC->setEnabled(anyPlaced);
         bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPushButton>
 
 #include <sqlite3.h>
 
@@ -41,16 +42,49 @@ protected:
     // connection, then reopens the window's recordsets.
     void data(const QString& sql) { bMain::cnLocale->Execute(sql); }
     void reopen() { window->InizialieRecordset(); }
+    // Offers one of the installed container types (none is available as
+    // installed).
+    void offerAContainer() {
+        data(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = True WHERE "
+                            "MG01_NAME = 'Container 20'''"));
+    }
+    // Puts a previous result, one box in one container, in the work
+    // database and shows it.
+    void previousResult(int containerId, const QString& containerName) {
+        bMain::cnTemp->Execute(
+            QStringLiteral("INSERT INTO MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNAME, "
+                           "MG07_CONTNUM, MG07_CONTCOUNT) VALUES (%1, '%2', 1, 1)")
+                .arg(containerId)
+                .arg(containerName));
+        bMain::cnTemp->Execute(
+            QStringLiteral("INSERT INTO MG04_OPTIMIZED (MG04_CONTID_MG01, MG04_CONTNUM, "
+                           "MG04_CONTCOUNT, MG04_ORDER, MG04_BOXCODE) VALUES (%1, 1, 1, 1, 'OLD')")
+                .arg(containerId));
+        window->InizialieRecordsetOptim();
+    }
+    // Whether the work database still holds the result previousResult put
+    // there, read through a connection of its own: what is on disk.
+    void expectPreviousResultOnDisk(const QString& containerName) {
+        jet::Connection disk(bMain::oFunction->GetStringConnection(bMain::sDbTemp));
+        auto containers = disk.Execute(QStringLiteral("SELECT MG07_CONTNAME FROM MG07_OPTIM_CONT"));
+        ASSERT_EQ(containers->RecordCount(), 1);
+        EXPECT_EQ(containers->Fields(0).Value().toString(), containerName);
+        auto boxes = disk.Execute(QStringLiteral("SELECT MG04_BOXCODE FROM MG04_OPTIMIZED"));
+        ASSERT_EQ(boxes->RecordCount(), 1);
+        EXPECT_EQ(boxes->Fields(0).Value().toString(), QStringLiteral("OLD"));
+    }
 
-    // Marks every pallet row as selected, as the pallet bar's select-all does.
-    void selectAllPallets() {
+    // Marks every pallet row as selected, as the pallet bar's select-all does,
+    // then takes back the one whose code is `unselected`.
+    void selectAllPallets(const QString& unselected = QString()) {
         window->dicMagId = std::make_unique<KeyedDictionary>();
         window->dicMagSel = std::make_unique<KeyedDictionary>();
         auto pallets = window->rstBoxes->Clone();
         for (pallets->MoveFirst(); !pallets->EOF_(); pallets->MoveNext()) {
             const QString key = pallets->Bookmark().toString() + QStringLiteral("K");
             window->dicMagId->Add(key, pallets->Fields(QStringLiteral("MG02_ID")).Value());
-            window->dicMagSel->Add(key, true);
+            window->dicMagSel->Add(
+                key, pallets->Fields(QStringLiteral("MG02_CODE")).Value().toString() != unselected);
         }
     }
 
@@ -144,6 +178,7 @@ TEST_F(OptimisationRun, EachEngineAnswerEndsInItsMessage) {
     bMain::cnTemp->Execute(QStringLiteral(
         "INSERT INTO MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A, MG08_COUNTER) VALUES (1, 'SEDE', "
         "'D1', 77)"));
+    offerAContainer();
     reopen();
     selectAllPallets();
 
@@ -193,6 +228,7 @@ TEST_F(OptimisationRun, RouteOrdersBecomeDeliveryRanks) {
                         "('A', 1200, 800, 1000, 1, 3), ('B', 1200, 800, 1000, 1, 1), "
                         "('C', 1200, 800, 1000, 1, 0), ('D', 1200, 800, 1000, 1, 2), "
                         "('E', 1200, 800, 1000, 1, 2)"));
+    offerAContainer();
     reopen();
     selectAllPallets();
     EngineLibrary engine(QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad"));
@@ -337,29 +373,18 @@ TEST_F(OptimisationRun, EmptyContainerValuesCountAsZeroInTheResult) {
     }
 }
 
-// The result tables change all at once: a run that fails while it writes
-// them (here the work database refuses its third box) leaves the previous
-// result whole, on disk and in the result grids, as a run killed half-way
-// does.
+// The result and the warehouse snapshot change all at once: a run that fails
+// while it writes them (here the work database refuses a step after the
+// snapshot) leaves the previous result and snapshot whole, on disk and in
+// the result grids, as a run killed half-way does.
 TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
+    previousResult(1, QStringLiteral("Previous"));
+    bMain::cnTemp->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
+    bMain::cnTemp->Execute(
+        QStringLiteral("INSERT INTO MG02_BOXES (MG02_ID, MG02_CODE) VALUES (900, 'SNAPSHOT')"));
     bMain::cnTemp->Execute(QStringLiteral(
-        "INSERT INTO MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNAME, MG07_CONTNUM, "
-        "MG07_CONTCOUNT) VALUES (1, 'Previous', 1, 1)"));
-    bMain::cnTemp->Execute(QStringLiteral(
-        "INSERT INTO MG04_OPTIMIZED (MG04_CONTID_MG01, MG04_CONTNUM, MG04_CONTCOUNT, MG04_ORDER, "
-        "MG04_BOXCODE) VALUES (1, 1, 1, 1, 'OLD')"));
-    window->InizialieRecordsetOptim();
-    {
-        sqlite3* work = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbTemp).constData(), &work), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(work,
-                               "CREATE TRIGGER refuse_third_box BEFORE INSERT ON MG04_OPTIMIZED "
-                               "WHEN (SELECT count(*) FROM MG04_OPTIMIZED) >= 2 "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(work);
-    }
+        "INSERT INTO MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A, MG08_COUNTER) VALUES (1, 'SEDE', "
+        "'D1', 77)"));
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     OptimisationRunEngine::services().engine = &engine;
     data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
@@ -372,30 +397,198 @@ TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
     reopen();
     selectAllPallets();
 
+    const struct {
+        const char* step;
+        const char* trigger;
+    } cases[] = {
+        {"the third box", "CREATE TRIGGER refuse BEFORE INSERT ON MG04_OPTIMIZED "
+                          "WHEN (SELECT count(*) FROM MG04_OPTIMIZED) >= 2 "
+                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+        {"the run number on the route legs", "CREATE TRIGGER refuse BEFORE UPDATE ON MG08_TMPROUTE "
+                                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        sqlite3* work = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbTemp).constData(), &work), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(work, c.trigger, nullptr, nullptr, nullptr), SQLITE_OK);
+        dialogs.shown.clear();
+
+        window->OttimizzaMagazzino(0);
+
+        EXPECT_EQ(sqlite3_exec(work, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(work);
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        EXPECT_TRUE(dialogs.shown.last().content.contains(QStringLiteral("disk full")))
+            << dialogs.shown.last().content.toStdString();
+        expectPreviousResultOnDisk(QStringLiteral("Previous"));
+        jet::Connection disk(bMain::oFunction->GetStringConnection(bMain::sDbTemp));
+        auto snapshot = query(disk, QStringLiteral("SELECT MG02_CODE FROM MG02_BOXES"));
+        ASSERT_EQ(snapshot->RecordCount(), 1);
+        EXPECT_EQ(snapshot->Fields(0).Value().toString(), QStringLiteral("SNAPSHOT"));
+        auto legs = query(disk, QStringLiteral("SELECT MG08_COUNTER FROM MG08_TMPROUTE"));
+        EXPECT_EQ(num(*legs, "MG08_COUNTER"), 77);
+
+        ASSERT_EQ(window->rstOptimCont->RecordCount(), 1);
+        EXPECT_EQ(window->rstOptimCont->Fields(QStringLiteral("MG07_CONTNAME")).Value().toString(),
+                  QStringLiteral("Previous"));
+        ASSERT_EQ(window->rstOptim->RecordCount(), 1);
+        EXPECT_EQ(window->rstOptim->Fields(QStringLiteral("MG04_BOXCODE")).Value().toString(),
+                  QStringLiteral("OLD"));
+        EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
+        EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
+        EXPECT_FALSE(window->bOttimizzazione);
+        EXPECT_TRUE(window->gridCamion->isEnabled());
+    }
+}
+
+// A new result whose first container is another than the previous result's
+// first container is shown whole: that container with its boxes, the
+// success message, and the commands that work on a result.
+TEST_F(OptimisationRun, ANewResultBeginningWithAnotherContainerIsShownWithItsBoxes) {
+    previousResult(4242, QStringLiteral("Bilico"));
+    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &engine;
+    data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
+    data(QStringLiteral(
+        "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, MG01_QTA, "
+        "MG01_DISPONIBILE) VALUES ('Container 40''', 12030, 2350, 2390, 1, True)"));
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                        "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT) VALUES ('P1', 1200, 800, 1000, 1, "
+                        "100), ('P2', 1200, 800, 1000, 1, 100), ('P3', 1200, 800, 1000, 1, 100)"));
+    reopen();
+    selectAllPallets();
+    window->btnOptimCreaPDC->setEnabled(false);
+    window->btnOptimSalva->setEnabled(false);
+
     window->OttimizzaMagazzino(0);
 
-    ASSERT_FALSE(dialogs.shown.isEmpty());
-    EXPECT_TRUE(dialogs.shown.last().content.contains(QStringLiteral("disk full")))
-        << dialogs.shown.last().content.toStdString();
-    // Read back through a connection of its own: what is on disk.
-    jet::Connection disk(bMain::oFunction->GetStringConnection(bMain::sDbTemp));
-    auto containers = query(disk, QStringLiteral("SELECT MG07_CONTNAME FROM MG07_OPTIM_CONT"));
-    ASSERT_EQ(containers->RecordCount(), 1);
-    EXPECT_EQ(containers->Fields(0).Value().toString(), QStringLiteral("Previous"));
-    auto boxes = query(disk, QStringLiteral("SELECT MG04_BOXCODE FROM MG04_OPTIMIZED"));
-    ASSERT_EQ(boxes->RecordCount(), 1);
-    EXPECT_EQ(boxes->Fields(0).Value().toString(), QStringLiteral("OLD"));
+    EXPECT_EQ(lastContent(),
+              QStringLiteral("Elaborazione perfetta. Tutti i container sono stati utilizzati."));
+    jet::Recordset& containers = *window->rstOptimCont;
+    ASSERT_EQ(containers.RecordCount(), 1);
+    EXPECT_EQ(containers.Fields(QStringLiteral("MG07_CONTNAME")).Value().toString(),
+              QStringLiteral("Container 40'"));
+    jet::Recordset& boxes = *window->rstOptim;
+    ASSERT_EQ(boxes.RecordCount(), 3);
+    for (boxes.MoveFirst(); !boxes.EOF_(); boxes.MoveNext())
+        EXPECT_EQ(num(boxes, "MG04_CONTID_MG01"), num(containers, "MG07_CONTID_MG01"));
+    EXPECT_EQ(window->gridOptim->rowCountShown(), 3);
+    EXPECT_TRUE(window->btnOptimCreaPDC->isEnabled());
+    EXPECT_TRUE(window->btnOptimSalva->isEnabled());
+}
 
-    ASSERT_EQ(window->rstOptimCont->RecordCount(), 1);
-    EXPECT_EQ(window->rstOptimCont->Fields(QStringLiteral("MG07_CONTNAME")).Value().toString(),
-              QStringLiteral("Previous"));
-    ASSERT_EQ(window->rstOptim->RecordCount(), 1);
-    EXPECT_EQ(window->rstOptim->Fields(QStringLiteral("MG04_BOXCODE")).Value().toString(),
-              QStringLiteral("OLD"));
-    EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
-    EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
-    EXPECT_FALSE(window->bOttimizzazione);
-    EXPECT_TRUE(window->gridCamion->isEnabled());
+// Input the engine would refuse is named before the run starts: the first
+// row at fault, by its code or name; the previous result stays and no run
+// number is taken.
+TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
+    EngineLibrary engine(QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad"));
+    FakeClock clock;
+    OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
+    qputenv("BRIMLO_TEST_ENGINE_ANSWER", "4");
+    previousResult(1, QStringLiteral("Previous"));
+    const QString notStarted = QStringLiteral("Ottimizzazione non avviata.");
+    const QString mendPallet =
+        QStringLiteral(" Correggere il pallet nel magazzino e ripetere l'ottimizzazione.");
+    const QString mendContainer =
+        QStringLiteral(" Correggere il container nel magazzino e ripetere l'ottimizzazione.");
+
+    struct Case {
+        const char* fault;
+        const char* sql; // on the data database, behind the program's back
+        QString instruction;
+        QString content;
+    };
+    const Case cases[] = {
+        {"a pallet of no length", "UPDATE MG02_BOXES SET MG02_LENGTH = 0 WHERE MG02_CODE = 'P2'",
+         notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la lunghezza di 0 mm: ogni misura deve essere di "
+                        "almeno 1 mm.") +
+             mendPallet},
+        {"a pallet of negative width",
+         "UPDATE MG02_BOXES SET MG02_WIDTH = -800 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la larghezza di -800 mm: ogni misura deve essere di "
+                        "almeno 1 mm.") +
+             mendPallet},
+        {"a pallet without height",
+         "UPDATE MG02_BOXES SET MG02_HEIGHT = NULL WHERE "
+         "MG02_CODE = 'P2'",
+         notStarted,
+         QStringLiteral("Il pallet \"P2\" ha l'altezza non indicata: ogni misura deve essere di "
+                        "almeno 1 mm.") +
+             mendPallet},
+        {"text in a pallet's size",
+         "UPDATE MG02_BOXES SET MG02_HEIGHT = 'alto' WHERE "
+         "MG02_CODE = 'P2'",
+         notStarted,
+         QStringLiteral("Il pallet \"P2\" ha l'altezza di 0 mm: ogni misura deve essere di "
+                        "almeno 1 mm.") +
+             mendPallet},
+        {"a pallet of negative weight",
+         "UPDATE MG02_BOXES SET MG02_WEIGHT = -5.5 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha il peso di -5,5 kg: un peso non può essere "
+                        "negativo.") +
+             mendPallet},
+        {"a pallet beyond any load space",
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 2000000 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la lunghezza di 2.000.000 mm: nessuna misura può "
+                        "superare 1.000.000 mm.") +
+             mendPallet},
+        {"a container of no height", "UPDATE MG01_CONTAINERS SET MG01_HIEGHT = 0", notStarted,
+         QStringLiteral("Il container \"C20\" ha l'altezza di 0 mm: ogni misura deve essere di "
+                        "almeno 1 mm.") +
+             mendContainer},
+        {"a container of negative maximum weight", "UPDATE MG01_CONTAINERS SET MG01_MAXWEIGHT = -1",
+         notStarted,
+         QStringLiteral("Il container \"C20\" ha il peso massimo di -1 kg: un peso non può "
+                        "essere negativo.") +
+             mendContainer},
+        {"no container available", "UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = 0",
+         QStringLiteral("Nessun container disponibile."),
+         QStringLiteral("Segnare come disponibile almeno un container con quantità maggiore di "
+                        "zero e ripetere l'ottimizzazione.")},
+        {"no container at hand", "UPDATE MG01_CONTAINERS SET MG01_QTA = 0",
+         QStringLiteral("Nessun container disponibile."),
+         QStringLiteral("Segnare come disponibile almeno un container con quantità maggiore di "
+                        "zero e ripetere l'ottimizzazione.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
+        data(QStringLiteral("DELETE FROM MG02_BOXES"));
+        data(QStringLiteral("INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, "
+                            "MG01_HIEGHT, MG01_QTA, MG01_MAXWEIGHT, MG01_DISPONIBILE) VALUES "
+                            "('C20', 5900, 2350, 2390, 1, 20000, True)"));
+        // P3 is not selected: its fault is no fault of the run.
+        data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                            "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT) VALUES "
+                            "('P1', 1200, 800, 1000, 1, 100), ('P2', 1200, 800, 1000, 1, 100), "
+                            "('P3', 0, 0, 0, 1, -1)"));
+        {
+            sqlite3* dataFile = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbLocale).constData(), &dataFile),
+                      SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(dataFile, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(dataFile);
+        }
+        reopen();
+        selectAllPallets(QStringLiteral("P3"));
+        dialogs.shown.clear();
+        const double runBefore = bMain::nContatoreOptim;
+
+        window->OttimizzaMagazzino(0);
+
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown.last().mainInstruction, c.instruction);
+        EXPECT_EQ(lastContent(), c.content);
+        EXPECT_EQ(bMain::nContatoreOptim, runBefore);
+        expectPreviousResultOnDisk(QStringLiteral("Previous"));
+        ASSERT_EQ(window->rstOptim->RecordCount(), 1);
+        EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
+        EXPECT_TRUE(window->gridCamion->isEnabled());
+        EXPECT_FALSE(window->bOttimizzazione);
+    }
+    qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+#include "optimisation/runinput.h"
+
+#include "platform/jet/field.h"
+#include "platform/jet/recordset.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+// The engine's own limits: sizes are whole millimetres of at least one, and
+// nothing larger than a kilometre is a load space or a pallet.
+constexpr double kLargestSize = 1e6;
+
+struct Column {
+    const char* field;
+    const char* name; // with its article, as the message says it
+};
+
+QString shown(double value) {
+    return QLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+// The row as the planner knows it: by its code or name, else by its id.
+QString rowName(jet::Recordset& rs, const char* kind, const char* nameField, const char* idField) {
+    const QString name = rs.Fields(QString::fromLatin1(nameField)).Value().toString().trimmed();
+    if (!name.isEmpty())
+        return QLatin1String(kind) + QStringLiteral(" \"") + name + u'"';
+    return QLatin1String(kind) + QStringLiteral(" con ID ") +
+           rs.Fields(QString::fromLatin1(idField)).Value().toString();
+}
+
+QString mendText(const char* kind) {
+    return QStringLiteral(" Correggere ") + QLatin1String(kind) +
+           QStringLiteral(" nel magazzino e ripetere l'ottimizzazione.");
+}
+
+// Why a size cannot be used; empty when it can.
+QString sizeFault(const QVariant& value, const Column& column) {
+    const QString what = QLatin1String(column.name);
+    bool isNumber = false;
+    const double size = value.toDouble(&isNumber);
+    if (value.isNull())
+        return what + QStringLiteral(" non indicata: ogni misura deve essere di almeno 1 mm.");
+    if (!isNumber || !std::isfinite(size))
+        return what + QStringLiteral(" \"") + value.toString() +
+               QStringLiteral("\", che non è un numero.");
+    if (std::llround(size) < 1)
+        return what + QStringLiteral(" di ") + shown(size) +
+               QStringLiteral(" mm: ogni misura deve essere di almeno 1 mm.");
+    if (size > kLargestSize)
+        return what + QStringLiteral(" di ") + shown(size) +
+               QStringLiteral(" mm: nessuna misura può superare ") + shown(kLargestSize) +
+               QStringLiteral(" mm.");
+    return QString();
+}
+
+QString weightFault(const QVariant& value, const Column& column) {
+    bool isNumber = false;
+    const double weight = value.toDouble(&isNumber);
+    if (value.isNull())
+        return QString();
+    if (!isNumber || !std::isfinite(weight))
+        return QLatin1String(column.name) + QStringLiteral(" \"") + value.toString() +
+               QStringLiteral("\", che non è un numero.");
+    if (weight < 0)
+        return QLatin1String(column.name) + QStringLiteral(" di ") + shown(weight) +
+               QStringLiteral(" kg: un peso non può essere negativo.");
+    return QString();
+}
+
+// The first fault of the row on which `rs` stands; empty when none.
+QString rowFault(jet::Recordset& rs, std::initializer_list<Column> sizes, const Column& weight) {
+    for (const Column& column : sizes) {
+        const QString fault =
+            sizeFault(rs.Fields(QString::fromLatin1(column.field)).Value(), column);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return weightFault(rs.Fields(QString::fromLatin1(weight.field)).Value(), weight);
+}
+
+double quantity(jet::Recordset& rs, const char* field) {
+    return rs.Fields(QString::fromLatin1(field)).Value().toDouble();
+}
+
+void moveFirst(jet::Recordset& rs) {
+    if (!(rs.BOF() && rs.EOF_()))
+        rs.MoveFirst();
+}
+
+const QString kNotStarted = QStringLiteral("Ottimizzazione non avviata.");
+
+} // namespace
+
+namespace RunInput {
+
+Fault firstFault(jet::Recordset& containers, jet::Recordset& pallets,
+                 const QString& selectionFilter) {
+    auto available = containers.Clone();
+    available->setFilter(QStringLiteral(" MG01_DISPONIBILE = True "));
+    bool anyOffered = false;
+    for (moveFirst(*available); !available->EOF_(); available->MoveNext()) {
+        const QString fault = rowFault(*available,
+                                       {{"MG01_LENGTH", "la lunghezza"},
+                                        {"MG01_WIDTH", "la larghezza"},
+                                        {"MG01_HIEGHT", "l'altezza"}},
+                                       {"MG01_MAXWEIGHT", "il peso massimo"});
+        if (!fault.isEmpty())
+            return {kNotStarted, rowName(*available, "Il container", "MG01_NAME", "MG01_ID") +
+                                     QStringLiteral(" ha ") + fault + mendText("il container")};
+        // The engine leaves out a container type of which none is at hand.
+        anyOffered = anyOffered || quantity(*available, "MG01_QTA") >= 1;
+    }
+    if (!anyOffered)
+        return {QStringLiteral("Nessun container disponibile."),
+                QStringLiteral("Segnare come disponibile almeno un container con quantità "
+                               "maggiore di zero e ripetere l'ottimizzazione.")};
+
+    auto selected = pallets.Clone();
+    selected->setFilter(selectionFilter);
+    for (moveFirst(*selected); !selected->EOF_(); selected->MoveNext()) {
+        // A pallet of which none is at hand is left out by the engine.
+        if (quantity(*selected, "MG02_QTA") < 1)
+            continue;
+        const QString fault = rowFault(*selected,
+                                       {{"MG02_LENGTH", "la lunghezza"},
+                                        {"MG02_WIDTH", "la larghezza"},
+                                        {"MG02_HEIGHT", "l'altezza"}},
+                                       {"MG02_WEIGHT", "il peso"});
+        if (!fault.isEmpty())
+            return {kNotStarted, rowName(*selected, "Il pallet", "MG02_CODE", "MG02_ID") +
+                                     QStringLiteral(" ha ") + fault + mendText("il pallet")};
+    }
+    return {};
+}
+
+} // namespace RunInput
