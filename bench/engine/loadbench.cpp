@@ -7,23 +7,13 @@
 // than the data (Direction "Yes" on one allowed side unless all three are).
 // Either way the plan is validated against the data's own rule.
 //
-//   brimloload_bench [--data DIR] [--sets thpack1,...,thpack9,alonso2019] [--first N]
-//                    [--budget SECONDS] [--effort N] [--jobs J] [--verbose]
-//                    [--exchange] [--dump DIR]
-// --budget is the search's safety stop (the engine's default); a plan it cut
-// counts in the "cut" column.
+// The flags (benchoptions.cpp, printed by --help) may stand in any order.
 // --dump DIR writes each layout as DIR/<set>-<n>.csv (type,x,y,z,dx,dy,dz; type
 // from 1 in the file's order, x along the container's length, y along its
-// width, z up).
-// --pieces runs the pieces calculator's pallet cases instead, one at a time.
-// --pallets [DIR] runs the real pallet loads that fit (up to --jobs threads,
-// given before it) and writes top views of the worst into DIR.
-// --limits [SECONDS [DIR]] runs the runaway loads under a 2 GB address-space
-// limit with that hard time limit (10 s), printing wall time and peak memory;
-// DIR keeps their exchange files.
-//   brimloload_bench --run FILE     runs the engine once on an exchange file
-//   brimloload_bench --check FILE   validates the LoadTable of an exchange file
+// width, z up). --limits runs the runaway loads under a 2 GB address-space
+// limit, printing wall time and peak memory.
 #include "alonsoreader.h"
+#include "benchoptions.h"
 #include "brimloload.h"
 #include "core/loadplanner.h"
 #include "exchangefile.h"
@@ -50,22 +40,10 @@
 #include <vector>
 
 using namespace brimloload;
+using brimloload::bench::Mode;
+using brimloload::bench::Options;
 
 namespace {
-
-struct Options {
-    std::string data = BRIMLO_BENCH_DATA;
-    std::vector<std::string> sets = {"thpack1", "thpack2", "thpack3", "thpack4", "thpack5",
-                                     "thpack6", "thpack7", "thpack8", "thpack9"};
-    int first = 10;
-    double budget = brimloload::PlannerLimits{}.searchSeconds; // the search's safety stop
-    int jobs = 8;
-    bool verbose = false;
-    bool pieces = false;
-    bool exchange = false;
-    int64_t effort = brimloload::PlannerLimits{}.effort;
-    std::string dump;
-};
 
 struct Outcome {
     int code = -99;
@@ -233,46 +211,6 @@ Outcome decode(const std::string& line) {
     return o;
 }
 
-Options parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            return i + 1 < argc ? argv[++i] : "";
-        };
-        if (a == "--data") {
-            o.data = value();
-        } else if (a == "--sets") {
-            o.sets.clear();
-            std::istringstream s(value());
-            std::string set;
-            while (std::getline(s, set, ',')) {
-                o.sets.push_back(set);
-            }
-        } else if (a == "--first") {
-            o.first = std::atoi(value().c_str());
-        } else if (a == "--budget") {
-            o.budget = std::atof(value().c_str());
-        } else if (a == "--jobs") {
-            o.jobs = std::max(1, std::atoi(value().c_str()));
-        } else if (a == "--exchange") {
-            o.exchange = true;
-        } else if (a == "--effort") {
-            o.effort = std::atoll(value().c_str());
-        } else if (a == "--dump") {
-            o.dump = value();
-        } else if (a == "--pieces") {
-            o.pieces = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else {
-            std::fprintf(stderr, "unknown argument %s\n", a.c_str());
-            std::exit(2);
-        }
-    }
-    return o;
-}
-
 // One article offered 9999 times on a 1200 x 800 pallet with 1500 mm of
 // usable height, sizes x10 as the pieces calculator writes them, plus the
 // placeholder row it adds. Prints the count against the best layered pattern.
@@ -397,26 +335,30 @@ struct Running {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--check") {
-        return checkFile(argv[2]);
+    Options options = bench::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s\n\n%s", options.error.c_str(), bench::usage());
+        return 2;
     }
-    if (argc >= 2 && std::string(argv[1]) == "--limits") {
-        return bench::runLimitCases(argc >= 3 ? std::atof(argv[2]) : 10.0, 2LL << 30,
-                                    argc >= 4 ? argv[3] : "");
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--pallets") {
-            const int jobs =
-                i >= 3 && std::string(argv[i - 2]) == "--jobs" ? std::atoi(argv[i - 1]) : 1;
-            return bench::runPalletLoads(jobs, i + 1 < argc ? argv[i + 1] : "");
-        }
-    }
-    if (argc == 3 && std::string(argv[1]) == "--run") {
-        return runFile(argv[2]);
-    }
-    const Options options = parse(argc, argv);
-    if (options.pieces) {
+    switch (options.mode) {
+    case Mode::Help:
+        std::fputs(bench::usage(), stdout);
+        return 0;
+    case Mode::Check:
+        return checkFile(options.file);
+    case Mode::Run:
+        return runFile(options.file);
+    case Mode::Limits:
+        return bench::runLimitCases(options.limitSeconds, 2LL << 30, options.folder);
+    case Mode::Pallets:
+        return bench::runPalletLoads(options.jobs > 0 ? options.jobs : 1, options.folder);
+    case Mode::Pieces:
         return runPieces();
+    case Mode::Sets:
+        break;
+    }
+    if (options.jobs <= 0) {
+        options.jobs = 8;
     }
     setenv("BRIMLOLOAD_SEARCH_SECONDS", std::to_string(options.budget).c_str(), 1);
     setenv("BRIMLOLOAD_EFFORT", std::to_string(options.effort).c_str(), 1);

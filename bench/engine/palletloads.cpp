@@ -3,6 +3,7 @@
 
 #include "core/loadplanner.h"
 #include "exchangecontent.h"
+#include "leastlength.h"
 #include "planvalidator.h"
 #include "topview.h"
 
@@ -65,52 +66,6 @@ double threadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// The least length of a strip `width` wide that holds `m` pallets side by
-// side, over the patterns used for pallets: rows across the strip (each of
-// one way round) followed by lanes along it (each of one way round). Exact
-// for these pallet sizes as far as loading practice goes; never below the
-// floor-area bound printed beside it.
-Length leastLength(Length shortSide, Length longSide, Length width, int m) {
-    const int perLongRow = int(width / shortSide); // long side along the strip
-    const int perShortRow = int(width / longSide); // short side along the strip
-    auto lanesLength = [&](int left) {
-        Length best = -1;
-        for (int p = 0; p * shortSide <= width; ++p) {
-            for (int q = 0; p * shortSide + q * longSide <= width; ++q) {
-                if (p + q == 0) {
-                    continue;
-                }
-                // The least L with p * floor(L / long) + q * floor(L / short) >= left:
-                // a multiple of one side.
-                for (int i = 0; i <= left; ++i) {
-                    for (const Length l : {i * longSide, i * shortSide}) {
-                        const int64_t holds = p * (l / longSide) + q * (l / shortSide);
-                        if (holds >= left && (best < 0 || l < best)) {
-                            best = l;
-                        }
-                    }
-                }
-            }
-        }
-        return best;
-    };
-    Length best = -1;
-    for (int r1 = 0; r1 <= m; ++r1) {
-        for (int r2 = 0; r2 <= m; ++r2) {
-            const Length rows = r1 * longSide + r2 * shortSide;
-            const int left = m - r1 * perLongRow - r2 * perShortRow;
-            const Length rest = left <= 0 ? 0 : lanesLength(left);
-            if (rest >= 0 && (best < 0 || rows + rest < best)) {
-                best = rows + rest;
-            }
-            if (left <= 0) {
-                break;
-            }
-        }
-    }
-    return best;
 }
 
 int stackOf(const PalletKind& p, const Vehicle& v) {
