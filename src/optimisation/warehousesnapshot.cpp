@@ -49,14 +49,23 @@ void take(jet::Connection& pallets, jet::Connection& work) {
         pallets.Execute(QStringLiteral("select ") + kColumns + QStringLiteral(" from MG02_BOXES"));
     work.Execute(QStringLiteral("DELETE * FROM [MG02_BOXES]"));
     const QString insert =
-        QStringLiteral("insert into MG02_BOXES (") + kColumns + QStringLiteral(") values (");
+        QStringLiteral("insert into MG02_BOXES (") + kColumns + QStringLiteral(") values ");
     const int columns = source->Fields().Count();
+    // A statement per row costs more than the row; a few hundred share one.
+    constexpr int kRowsPerStatement = 200;
+    QStringList rows;
     for (; !source->EOF_(); source->MoveNext()) {
         QStringList values;
         for (int c = 0; c < columns; ++c)
             values << literal(source->Fields(c).Value());
-        work.Execute(insert + values.join(QStringLiteral(", ")) + u')');
+        rows << u'(' + values.join(QStringLiteral(", ")) + u')';
+        if (rows.size() == kRowsPerStatement) {
+            work.Execute(insert + rows.join(QStringLiteral(", ")));
+            rows.clear();
+        }
     }
+    if (!rows.isEmpty())
+        work.Execute(insert + rows.join(QStringLiteral(", ")));
 }
 
 } // namespace WarehouseSnapshot

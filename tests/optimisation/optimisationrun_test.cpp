@@ -8,6 +8,7 @@
 #include "optimisation/enginelibrary.h"
 #include "optimisation/outcometext.h"
 #include "optimisation/runengine.h"
+#include "optimisation/warehousesnapshot.h"
 #include "platform/dialogs/colorpicker.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/grid/cellstyle.h"
@@ -589,6 +590,38 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
         EXPECT_FALSE(window->bOttimizzazione);
     }
     qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");
+}
+
+// The warehouse snapshot holds every pallet as it stands, ids included, over
+// more rows than one statement carries.
+TEST_F(OptimisationRun, TheWarehouseSnapshotCopiesEveryPalletAsItStands) {
+    bMain::cnLocale->BeginTrans();
+    for (int i = 0; i < 450; ++i)
+        data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_ID, MG02_CODE, MG02_NAME, MG02_WEIGHT, "
+                            "MG02_IMPILABILE, MG02_CLIENTE_AN04) VALUES (%1, 'C%1', "
+                            "'l''ultimo -- %1', %2, %3, %4)")
+                 .arg(1000 + 3 * i)
+                 .arg(i * 0.1 - 3)
+                 .arg(i % 2 ? QStringLiteral("True") : QStringLiteral("False"))
+                 .arg(i % 3 ? QStringLiteral("'K'") : QStringLiteral("NULL")));
+    bMain::cnLocale->CommitTrans();
+
+    bMain::cnTemp->BeginTrans();
+    WarehouseSnapshot::take(*bMain::cnLocale, *bMain::cnTemp);
+    bMain::cnTemp->CommitTrans();
+
+    const QString all = QStringLiteral("SELECT * FROM MG02_BOXES ORDER BY MG02_ID");
+    auto copy = query(*bMain::cnTemp, all);
+    auto pallets = query(*bMain::cnLocale, all);
+    ASSERT_EQ(copy->RecordCount(), pallets->RecordCount());
+    EXPECT_GE(copy->RecordCount(), 450);
+    for (; !pallets->EOF_(); pallets->MoveNext(), copy->MoveNext())
+        for (int c = 0; c < pallets->Fields().Count(); ++c) {
+            const QString field = pallets->Fields(c).Name();
+            EXPECT_EQ(copy->Fields(field).Value(), pallets->Fields(c).Value())
+                << field.toStdString() << ' '
+                << pallets->Fields(QStringLiteral("MG02_ID")).Value().toString().toStdString();
+        }
 }
 
 } // namespace
