@@ -37,8 +37,8 @@ void yield() {
 // Replaces the current result (the two result tables, the warehouse snapshot
 // and the run number on the route legs) in one transaction of the work
 // database: a run that fails or is killed while writing it leaves the
-// previous result whole, never a mix of the two. After a failure the result recordsets are opened
-// again on the previous result.
+// previous result whole, never a mix of the two. After a failure the result
+// recordsets are opened again on the previous result.
 void replaceResult(fMain& window, const std::function<void()>& write) {
     jet::Connection& work = *bMain::cnTemp;
     work.BeginTrans();
