@@ -209,7 +209,7 @@ protected:
     QStringList leftovers() {
         QStringList found;
         for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-            if (name.endsWith(QLatin1String(".tmp")) ||
+            if (name.endsWith(QLatin1String(".tmp")) || name.endsWith(QLatin1String(".journal")) ||
                 name == QLatin1String("BrimloDataTempBkp.mdb"))
                 found << name;
         return found;
