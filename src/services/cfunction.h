@@ -92,6 +92,10 @@ public:
     // Failures show the standard error report; the work connection and the
     // result grids are reopened in every case.
     void SaveOptimize();
+    // At start, before the work connection opens: an open that the program
+    // did not end (killed, a power cut) is finished when the chosen file was
+    // already the work database, else undone, and the planner is told which.
+    void RecoverOpenOptimize();
 
     // --- Backup, restore and the shared database ----------------------------
 

@@ -2,7 +2,9 @@
 // in its place. Both keep the user's files through any failure: a save
 // replaces its target in one step; an open checks the chosen file and reads
 // it before anything changes, keeps the previous work database until the
-// containers and pallets are in, and puts it back when any step fails.
+// containers and pallets are in, and puts it back when any step fails. A
+// journal beside the work database lets the next start finish or undo an
+// open that the program did not end.
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
@@ -12,12 +14,15 @@
 #include "services/filereplace.h"
 #include "services/filesteps.h"
 #include "services/mousepointer.h"
+#include "services/openjournal.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "services/servicehost.h"
 #include "startup/bmain.h"
+#include "startup/startupwarning.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QVariantMap>
 
 #include <vector>
@@ -140,12 +145,13 @@ void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResul
     }
 }
 
-// Puts the saved containers and pallets into the warehouse tables, each
-// table's writes in one transaction (one for both when they share a
-// connection). Throws after rolling back.
-void loadIntoWarehouse(ServiceHost& host, const SavedResult& saved) {
-    jet::Recordset* containers = host.containersRecordset();
-    jet::Recordset* boxes = host.boxesRecordset();
+// Puts the saved containers and pallets into the warehouse tables through
+// `containers` and `boxes`, each table's writes in one transaction (one for
+// both when they share a connection). Throws after rolling back. Doing it
+// again gives the same tables, so an open cut short in here is finished by
+// doing it again.
+void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes,
+                       const SavedResult& saved) {
     if (containers == nullptr || boxes == nullptr)
         throw AppError(QStringLiteral("Le tabelle del magazzino non sono aperte"));
     const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
@@ -187,12 +193,33 @@ void reopenWork() {
         bMain::cnTemp->Open(cFunction().GetStringConnection(bMain::sDbTemp));
 }
 
+QString candidatePath() {
+    return FileReplace::besideTarget(bMain::sDbTemp, QStringLiteral("open"));
+}
+
+QString backupPath() {
+    return bMain::sPathDati + QStringLiteral("BrimloDataTempBkp.mdb");
+}
+
+// Puts back the work database that an open set aside, with the journal
+// saying so until it is back, so that a kill in here is undone at the next
+// start. Throws when the journal or the file cannot be written; the journal
+// then still says what start-up is to do.
+void putBackWorkDatabase(const QString& chosen) {
+    OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen});
+    if (QFileInfo::exists(backupPath()))
+        FileReplace::replace(backupPath(), bMain::sDbTemp);
+    QFile::remove(candidatePath());
+    OpenJournal::clear(bMain::sDbTemp);
+}
+
 // The open itself; true when the chosen result is in place with its
 // containers and pallets, false when everything is as it was before.
-// Never throws.
+// Never throws. From setting the work database aside until the open is
+// done or undone, the journal says how far it has gone.
 bool openOptimizeFile(ServiceHost& host, const QString& chosen) {
-    const QString candidate = FileReplace::besideTarget(bMain::sDbTemp, QStringLiteral("open"));
-    const QString backup = bMain::sPathDati + QStringLiteral("BrimloDataTempBkp.mdb");
+    const QString candidate = candidatePath();
+    const QString backup = backupPath();
     SavedResult saved;
     try {
         FileSteps::checkpoint("compact chosen file");
@@ -204,28 +231,34 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen) {
         return false;
     }
 
-    bool aside = false;
+    bool journalled = false;
     try {
         FileSteps::checkpoint("close work connection");
         if (bMain::cnTemp)
             bMain::cnTemp->Close();
         FileSteps::checkpoint("set work database aside");
-        QFile::remove(backup);
+        // A backup left by an earlier open would be taken for this one's.
+        if (!QFile::remove(backup) && QFileInfo::exists(backup))
+            throw AppError(QStringLiteral("Impossibile eliminare il file \"") + backup +
+                           QLatin1Char('"'));
+        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen});
+        journalled = true;
         FileReplace::replace(bMain::sDbTemp, backup);
-        aside = true;
         FileSteps::checkpoint("put chosen file in place");
         FileReplace::replace(candidate, bMain::sDbTemp);
+        FileSteps::checkpoint("note chosen file in place");
+        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::InPlace, chosen});
         FileSteps::checkpoint("reopen work connection");
         reopenWork();
-        loadIntoWarehouse(host, saved);
+        loadIntoWarehouse(host.containersRecordset(), host.boxesRecordset(), saved);
     } catch (...) {
         ResumeNext skip;
         skip.step([] {
             if (bMain::cnTemp)
                 bMain::cnTemp->Close();
         });
-        if (aside)
-            skip.step([&] { FileReplace::replace(backup, bMain::sDbTemp); });
+        if (journalled)
+            skip.step([&] { putBackWorkDatabase(chosen); });
         QFile::remove(candidate);
         skip.step(reopenWork);
         rereadWarehouse(host);
@@ -236,11 +269,46 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen) {
     ResumeNext skip;
     skip.step([&] {
         FileSteps::checkpoint("remove backup");
+        // Journal first: a backup found without one is only removed.
+        OpenJournal::clear(bMain::sDbTemp);
         QFile::remove(backup);
     });
     rereadWarehouse(host);
     skip.step([&] { host.InizialieRecordsetOptim(); });
     return true;
+}
+
+// Loads the result that an interrupted open had put in place into the
+// warehouse, through recordsets of its own on the tables' connections.
+void finishLoading() {
+    const SavedResult saved = readSavedResult(bMain::sDbTemp);
+    const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
+    const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
+    if (!cnContainers || !cnPallets)
+        throw AppError(QStringLiteral("Connessione al database mancante"));
+    jet::Recordset containers;
+    containers.Open(QStringLiteral("select * from MG01_CONTAINERS"), *cnContainers);
+    jet::Recordset boxes;
+    boxes.Open(QStringLiteral("select * from MG02_BOXES"), *cnPallets);
+    loadIntoWarehouse(&containers, &boxes, saved);
+}
+
+QString interruptedOpen(const QString& chosen) {
+    return chosen.isEmpty()
+               ? QStringLiteral("Il programma si è chiuso mentre apriva un'ottimizzazione salvata")
+               : QStringLiteral("Il programma si è chiuso mentre apriva l'ottimizzazione salvata "
+                                "nel file \"") +
+                     chosen + QLatin1Char('"');
+}
+
+void tellUndone(const QString& chosen, bool finishFailed) {
+    StartupWarning::show(
+        QStringLiteral("Apertura dell'ottimizzazione annullata"),
+        interruptedOpen(chosen) +
+            (finishFailed ? QStringLiteral(" e all'avvio non è stato possibile completarla")
+                          : QString()) +
+            QStringLiteral(". Il risultato e i pallet in magazzino sono quelli di prima "
+                           "dell'apertura; per caricare il file, aprirlo di nuovo."));
 }
 
 } // namespace
@@ -270,6 +338,47 @@ int cFunction::OpenOptimize() {
                         QStringLiteral("I dati presenti nel file non sono validi."), 1, 1);
     });
     return confirmed;
+}
+
+void cFunction::RecoverOpenOptimize() {
+    const OpenJournal::Entry entry = OpenJournal::read(bMain::sDbTemp);
+    const QString backup = backupPath();
+    // The file an open compacts the chosen one into is of no use once the
+    // open has ended, whichever way.
+    QFile::remove(candidatePath());
+    if (entry.step == OpenJournal::Step::None) {
+        if (!QFileInfo::exists(backup))
+            return;
+        // Without a journal, a backup beside the work database is left from
+        // an open that had ended; one without a work database was set aside
+        // by a version that kept no journal, and is the only one there is.
+        if (QFileInfo::exists(bMain::sDbTemp)) {
+            QFile::remove(backup);
+            return;
+        }
+        FileReplace::replace(backup, bMain::sDbTemp);
+        tellUndone(QString(), false);
+        return;
+    }
+    if (entry.step == OpenJournal::Step::SettingAside) {
+        putBackWorkDatabase(entry.chosen);
+        tellUndone(entry.chosen, false);
+        return;
+    }
+    try {
+        finishLoading();
+    } catch (...) {
+        putBackWorkDatabase(entry.chosen);
+        tellUndone(entry.chosen, true);
+        return;
+    }
+    OpenJournal::clear(bMain::sDbTemp);
+    QFile::remove(backup);
+    StartupWarning::show(QStringLiteral("Apertura dell'ottimizzazione completata"),
+                         interruptedOpen(entry.chosen) +
+                             QStringLiteral(": l'apertura è stata completata all'avvio. Il "
+                                            "risultato, i contenitori e i pallet in magazzino "
+                                            "sono quelli del file."));
 }
 
 void cFunction::SaveOptimize() {

@@ -8,6 +8,7 @@
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
+#include "services/tabledefinition.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -22,10 +23,13 @@ namespace DatabaseCheck {
 namespace {
 
 // What a database holds, names in capitals (the program names them without
-// case): its tables with their columns, and the code stored in it.
+// case): its tables with their columns and definitions, their indexes, and
+// the code stored in it.
 struct Schema {
     QMap<QString, QSet<QString>> tables;
-    QHash<QString, QString> views; // name -> its CREATE VIEW text
+    QHash<QString, TableDefinition::Table> definitions;
+    QHash<QString, QMap<QString, QString>> indexes; // table -> index name -> spelling
+    QHash<QString, QString> views;                  // name -> its CREATE VIEW text
     QStringList triggers;
 };
 
@@ -34,22 +38,32 @@ QString installedFileName(Kind kind) {
                               : QStringLiteral("BrimloDataTemp.mdb");
 }
 
-// Columns ("TABLE.COLUMN") that files of earlier versions lack and the program
-// copes with: start-up adds the used weight and volume of a container, and an
-// open of a saved result reads the customer and the count per pallet of its
-// pallets only when present and leaves stackable, last height and value to
-// the warehouse table's defaults.
-QSet<QString> columnsOfEarlierVersions(Kind kind) {
+// The columns ("TABLE.COLUMN") start-up adds to databases of earlier
+// versions, and the definition it gives them: the used weight and volume of
+// a container.
+QSet<QString> columnsAddedAtStart(Kind kind) {
     if (kind == Kind::Data)
         return {QStringLiteral("PC02_CONTAINERS.PC02_PESOUTILIZZATO"),
                 QStringLiteral("PC02_CONTAINERS.PC02_METRICUBI")};
     return {QStringLiteral("MG07_OPTIM_CONT.MG07_PESOUTILIZZATO"),
-            QStringLiteral("MG07_OPTIM_CONT.MG07_METRICUBI"),
-            QStringLiteral("MG02_BOXES.MG02_CLIENTE_AN04"),
-            QStringLiteral("MG02_BOXES.MG02_PZXPALLET"),
-            QStringLiteral("MG02_BOXES.MG02_IMPILABILE"),
-            QStringLiteral("MG02_BOXES.MG02_LASTHEIGHT"),
-            QStringLiteral("MG02_BOXES.MG02_VALORE")};
+            QStringLiteral("MG07_OPTIM_CONT.MG07_METRICUBI")};
+}
+const QString kDefinitionAddedAtStart = QStringLiteral("FLOAT NULL");
+
+// Columns that files of earlier versions lack and the program copes with:
+// the ones start-up adds, and in a saved result the customer and the count
+// per pallet of its pallets, which an open reads only when present, and
+// stackable, last height and value, which it leaves to the warehouse table's
+// defaults.
+QSet<QString> columnsOfEarlierVersions(Kind kind) {
+    QSet<QString> columns = columnsAddedAtStart(kind);
+    if (kind == Kind::Work)
+        columns += {QStringLiteral("MG02_BOXES.MG02_CLIENTE_AN04"),
+                    QStringLiteral("MG02_BOXES.MG02_PZXPALLET"),
+                    QStringLiteral("MG02_BOXES.MG02_IMPILABILE"),
+                    QStringLiteral("MG02_BOXES.MG02_LASTHEIGHT"),
+                    QStringLiteral("MG02_BOXES.MG02_VALORE")};
+    return columns;
 }
 
 QString quoted(const QString& path) {
@@ -72,13 +86,22 @@ Schema readSchema(jet::Connection& cn) {
         if (table != schema.tables.end())
             table->insert(textOf(*columns, "COLUMN_NAME").toUpper());
     }
-    auto code = cn.Execute(QStringLiteral(
-        "SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger')"));
-    for (; code && !code->EOF_(); code->MoveNext()) {
-        const QString name = textOf(*code, "name");
-        if (textOf(*code, "type") == QLatin1String("view"))
-            schema.views.insert(name.toUpper(), textOf(*code, "sql"));
-        else
+    auto stored = cn.Execute(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                            "WHERE type IN ('table', 'index', 'view', 'trigger')"));
+    for (; stored && !stored->EOF_(); stored->MoveNext()) {
+        const QString type = textOf(*stored, "type");
+        const QString name = textOf(*stored, "name");
+        const QString sql = textOf(*stored, "sql");
+        if (type == QLatin1String("table"))
+            schema.definitions.insert(name.toUpper(), TableDefinition::ofTable(sql));
+        else if (type == QLatin1String("index") && !sql.isEmpty())
+            // Indexes without a statement are the ones SQLite makes for the
+            // table's own keys, which its definition holds already.
+            schema.indexes[textOf(*stored, "tbl_name").toUpper()].insert(
+                name.toUpper(), TableDefinition::spelling(sql));
+        else if (type == QLatin1String("view"))
+            schema.views.insert(name.toUpper(), sql);
+        else if (type == QLatin1String("trigger"))
             schema.triggers.append(name);
     }
     return schema;
@@ -145,6 +168,55 @@ void requireTablesAndColumns(const Schema& found, const Schema& installed, Kind 
                        missingColumns.join(QStringLiteral(", ")));
 }
 
+// A table that holds the columns but is defined otherwise would refuse the
+// program's writes (a CHECK, a NOT NULL, a UNIQUE of its own) or accept what
+// the program relies on being refused (a key or a unique index removed).
+// Columns that start-up adds to earlier versions may have the definition it
+// gives them.
+void requireSameDefinitions(const Schema& found, const Schema& installed, Kind kind,
+                            const QString& path) {
+    const QSet<QString> addedAtStart = columnsAddedAtStart(kind);
+    QStringList differing;
+    for (auto table = installed.tables.cbegin(); table != installed.tables.cend(); ++table) {
+        const QString& name = table.key();
+        const TableDefinition::Table expected = installed.definitions.value(name);
+        const TableDefinition::Table present = found.definitions.value(name);
+        if (!present.plain) {
+            differing.append(name);
+            continue;
+        }
+        for (auto column = present.columns.cbegin(); column != present.columns.cend(); ++column) {
+            const QString qualified = name + QLatin1Char('.') + column.key();
+            const auto wanted = expected.columns.constFind(column.key());
+            const bool same =
+                wanted != expected.columns.cend() &&
+                (column.value() == wanted.value() ||
+                 (addedAtStart.contains(qualified) && column.value() == kDefinitionAddedAtStart));
+            if (!same)
+                differing.append(qualified);
+        }
+        if (present.constraints != expected.constraints)
+            differing.append(name + QStringLiteral(" (vincoli)"));
+        if (present.options != expected.options)
+            differing.append(name + QStringLiteral(" (opzioni)"));
+        const QMap<QString, QString> wantedIndexes = installed.indexes.value(name);
+        const QMap<QString, QString> presentIndexes = found.indexes.value(name);
+        QStringList indexNames = wantedIndexes.keys() + presentIndexes.keys();
+        indexNames.removeDuplicates();
+        indexNames.sort();
+        for (const QString& index : indexNames)
+            if (wantedIndexes.value(index) != presentIndexes.value(index))
+                differing.append(name + QStringLiteral(" (indice ") + index + QLatin1Char(')'));
+    }
+    if (!differing.isEmpty())
+        throw AppError(QStringLiteral("Nel database ") + quoted(path) +
+                       QStringLiteral(" queste tabelle non sono definite come il programma le "
+                                      "prevede: ") +
+                       differing.join(QStringLiteral(", ")) +
+                       QStringLiteral(". Il file non è stato scritto da questo programma o è "
+                                      "stato modificato con un altro strumento."));
+}
+
 // A trigger would run inside the live database at every write, and a view
 // is a query the program never wrote. Only the views the installation itself
 // creates, exactly as it creates them, are accepted.
@@ -180,6 +252,7 @@ void requireSound(const QString& path, Kind kind) {
     const Schema found = readSchema(cn);
     cn.Close();
     requireTablesAndColumns(found, installed, kind, path);
+    requireSameDefinitions(found, installed, kind, path);
     requireNoCodeOfItsOwn(found, installed, path);
 }
 

@@ -2,8 +2,11 @@
 // optimisation, a shared database) before anything is deleted or any
 // setting written. The installation's creation scripts say what a sound
 // file holds: it must be an undamaged database with every table and column
-// they give, and it may carry no code of its own (no trigger, no view but the
-// installation's), since code in a file would run inside the live database.
+// they give, defined as they define them (a constraint of its own would
+// refuse the program's writes, a key removed would let through what the
+// program relies on being refused), and it may carry no code of its own (no
+// trigger, no view but the installation's), since code in a file would run
+// inside the live database.
 #pragma once
 
 #include <QString>
@@ -19,8 +22,11 @@ enum class Kind {
 // Throws AppError naming `path` and saying what is wrong unless the file
 // opens as a database, passes SQLite's integrity check, holds every table
 // and column of the installed database of `kind` (columns that files of
-// earlier versions lack aside), and carries no trigger and no view other
-// than the installation's own, with the same definition. A file that
+// earlier versions lack aside), defines each of those tables as the
+// installation does (columns, types, keys, constraints, indexes; the columns
+// start-up adds may have the definition it gives them), and carries no
+// trigger and no view other than the installation's own, with the same
+// definition. A file that
 // another program keeps locked throws jet::Error FileInUse.
 void requireSound(const QString& path, Kind kind);
 

@@ -180,6 +180,9 @@ bool Main() {
         }
         proc.at(1070);
         sDbTemp = sPathDati + QStringLiteral("BrimloDataTemp.mdb");
+        // An open of a saved result cut short leaves the work database set
+        // aside or beside pallets that are not its own.
+        oFunction->RecoverOpenOptimize();
         cnTemp = std::make_shared<jet::Connection>();
         openOn(*cnTemp, sDbTemp, SystemTables::workDatabase());
         proc.at(1075);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <functional>
+
 namespace {
 
 // Another program, on this computer or another workstation, that has a
@@ -256,6 +258,111 @@ TEST_F(Backup, RestoreTakesABackupOfAnEarlierVersion) {
     EXPECT_EQ(localPallets(), QStringList{QStringLiteral("PRIMA")});
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino eseguito con successo"));
+}
+
+// A backup whose tables hold the program's columns but are defined
+// otherwise would refuse the program's writes once restored, or let through
+// what the program relies on being refused. A table rebuilt as it was by
+// another tool, and a backup of an earlier version that start-up upgraded,
+// are taken.
+TEST_F(Backup, RestoreComparesEachTableDefinitionWithTheInstallations) {
+    backUpThenChange();
+    const auto redefined = [](const char* table, const char* from, const char* to) {
+        return [=](const QString& file) {
+            redefine(file, QString::fromLatin1(table), QString::fromLatin1(from),
+                     QString::fromLatin1(to));
+        };
+    };
+    const auto changed = [](const QStringList& statements) {
+        return [=](const QString& file) {
+            change(file, statements);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString& file)> make;
+        // What the refusal names; empty when the backup is taken.
+        const char* says;
+    } cases[] = {
+        {"check on the pallet identifier",
+         redefined("MG02_BOXES", "MG02_ID INTEGER PRIMARY KEY AUTOINCREMENT",
+                   "MG02_ID INTEGER PRIMARY KEY AUTOINCREMENT CHECK (MG02_ID <= 40)"),
+         "MG02_BOXES.MG02_ID"},
+        {"pallet key lost",
+         redefined("MG02_BOXES", "MG02_ID INTEGER PRIMARY KEY AUTOINCREMENT", "MG02_ID INTEGER"),
+         "MG02_BOXES.MG02_ID"},
+        {"check of the whole table",
+         redefined("MG01_CONTAINERS", "MG01_EXPORTED YESNO DEFAULT 0",
+                   "MG01_EXPORTED YESNO DEFAULT 0, CHECK (MG01_QTA < 5)"),
+         "MG01_CONTAINERS (vincoli)"},
+        {"not null",
+         redefined("MG03_GOODS", "MG03_LENGT LONG DEFAULT 0", "MG03_LENGT LONG NOT NULL DEFAULT 0"),
+         "MG03_GOODS.MG03_LENGT"},
+        {"other default",
+         redefined("MG02_BOXES", "MG02_LENGTH LONG DEFAULT 1200", "MG02_LENGTH LONG DEFAULT 1"),
+         "MG02_BOXES.MG02_LENGTH"},
+        {"other type", redefined("MG02_BOXES", "MG02_WEIGHT DOUBLE", "MG02_WEIGHT TEXT(10)"),
+         "MG02_BOXES.MG02_WEIGHT"},
+        {"unique of its own",
+         redefined("AN01_DESTINATIONS", "AN01_LATITUDE DOUBLE DEFAULT 0",
+                   "AN01_LATITUDE DOUBLE DEFAULT 0 UNIQUE"),
+         "AN01_DESTINATIONS.AN01_LATITUDE"},
+        {"codes compared with case",
+         redefined("AN00_COUNTRIES", "COLLATE NOCASE", "COLLATE BINARY"),
+         "AN00_COUNTRIES.AN00_CODE"},
+        {"foreign key removed",
+         redefined("PC03_BOXES", "REFERENCES PC02_CONTAINERS (PC02_ID) ON DELETE CASCADE", ""),
+         "PC03_BOXES.PC03_ID_PC02"},
+        {"column of its own",
+         changed({QStringLiteral("ALTER TABLE MG02_BOXES ADD COLUMN MG02_LOTTO LONG")}),
+         "MG02_BOXES.MG02_LOTTO"},
+        {"unique pallet code dropped", changed({QStringLiteral("DROP INDEX MG02_BOXES_CODE")}),
+         "MG02_BOXES (indice MG02_BOXES_CODE)"},
+        {"unique index of its own",
+         changed({QStringLiteral("CREATE UNIQUE INDEX MG02_NOME ON MG02_BOXES (MG02_NAME)")}),
+         "MG02_BOXES (indice MG02_NOME)"},
+        {"table rebuilt as it was, spelt otherwise",
+         redefined("MG02_BOXES", "MG02_CODE TEXT(25)", "[mg02_code]  text (25) /* codice */"), ""},
+        {"earlier version upgraded at start",
+         [this](const QString& file) {
+             change(file,
+                    {QStringLiteral("ALTER TABLE PC02_CONTAINERS DROP COLUMN PC02_PESOUTILIZZATO"),
+                     QStringLiteral("ALTER TABLE PC02_CONTAINERS DROP COLUMN PC02_METRICUBI")});
+             const auto cn = open(file);
+             for (const char* column : {"PC02_PESOUTILIZZATO", "PC02_METRICUBI"})
+                 bMain::AddCampo(*cn, QStringLiteral("PC02_CONTAINERS"),
+                                 QString::fromLatin1(column), QStringLiteral("FLOAT"), 0, true);
+             cn->Close();
+         },
+         ""},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.file(QStringLiteral("caso%1.bkopt").arg(index++));
+        ASSERT_TRUE(QFile::copy(backupFile, file));
+        c.make(file);
+        dialogs.shown.clear();
+        restoreFrom(file);
+        const QString says = QString::fromLatin1(c.says);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        if (says.isEmpty()) {
+            EXPECT_EQ(localPallets(), QStringList{QStringLiteral("PRIMA")});
+            EXPECT_EQ(dialogs.shown[0].mainInstruction,
+                      QStringLiteral("Ripristino eseguito con successo"))
+                << dialogs.shown[0].content.toStdString();
+            exec(bMain::cnLocale, "DELETE * FROM MG02_BOXES");
+            exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('DOPO')");
+            continue;
+        }
+        EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(file) &&
+                    dialogs.shown[0].content.contains(says))
+            << dialogs.shown[0].content.toStdString();
+    }
 }
 
 TEST_F(Backup, RestoreFailingAtAnyStepKeepsTheOldDatabase) {

@@ -127,6 +127,45 @@ protected:
         }
         sqlite3_close(db);
     }
+    // Makes `table` of the database at `path` defined otherwise, as another
+    // tool would rebuild it: its CREATE statement with `from` replaced by
+    // `to`, the rows and the indexes kept.
+    static void redefine(const QString& path, const QString& table, const QString& from,
+                         const QString& to) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QString definition;
+        QStringList indexes;
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT type, sql FROM sqlite_master WHERE tbl_name = ?1 "
+                                     "AND sql IS NOT NULL",
+                                     -1, &stmt, nullptr),
+                  SQLITE_OK);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString type =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            const QString sql =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            if (type == QLatin1String("table"))
+                definition = sql;
+            else if (type == QLatin1String("index"))
+                indexes << sql;
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        ASSERT_TRUE(definition.contains(from)) << definition.toStdString();
+        definition.replace(from, to);
+        definition.replace(QStringLiteral("CREATE TABLE ") + table,
+                           QStringLiteral("CREATE TABLE REBUILT"));
+        change(path, QStringList{QStringLiteral("PRAGMA foreign_keys = OFF"), definition,
+                                 QStringLiteral("INSERT INTO REBUILT SELECT * FROM ") + table,
+                                 QStringLiteral("DROP TABLE ") + table,
+                                 QStringLiteral("ALTER TABLE REBUILT RENAME TO ") + table} +
+                         indexes);
+    }
     // Broken copies of the database `source`: one with a damaged page of
     // `table`, one whose `table` lacks `columnName`; each with a word that the
     // refusal names.
@@ -170,7 +209,7 @@ protected:
     QStringList leftovers() {
         QStringList found;
         for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-            if (name.endsWith(QLatin1String(".tmp")) ||
+            if (name.endsWith(QLatin1String(".tmp")) || name.endsWith(QLatin1String(".journal")) ||
                 name == QLatin1String("BrimloDataTempBkp.mdb"))
                 found << name;
         return found;

@@ -2,6 +2,8 @@
 // place, with a failure injected at every step.
 #include "filefixture.h"
 
+#include <functional>
+
 namespace {
 
 class OptimFiles : public FileFixture {
@@ -228,6 +230,78 @@ TEST_F(OptimFiles, OpenOfAFileCarryingCodeChangesNothing) {
     }
 }
 
+// A saved result whose tables are defined otherwise than the work
+// database's would become the work database, and every later optimisation
+// would run into what it carries. A result of an earlier version that
+// start-up upgraded opens.
+TEST_F(OptimFiles, OpenComparesEachTableDefinitionWithTheInstallations) {
+    save(saved);
+    changeEverything();
+    const auto redefined = [](const char* table, const char* from, const char* to) {
+        return [=](const QString& file) {
+            redefine(file, QString::fromLatin1(table), QString::fromLatin1(from),
+                     QString::fromLatin1(to));
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString& file)> make;
+        bool opens;
+    } cases[] = {
+        {"check on the placed boxes",
+         redefined("MG04_OPTIMIZED", "MG04_POSX LONG", "MG04_POSX LONG CHECK (MG04_POSX < 0)"),
+         false},
+        {"result key lost",
+         redefined("MG07_OPTIM_CONT", "MG07_ID INTEGER PRIMARY KEY AUTOINCREMENT", "MG07_ID LONG"),
+         false},
+        {"route leg column not null",
+         redefined("MG08_TMPROUTE", "MG08_TEMPO DOUBLE", "MG08_TEMPO DOUBLE NOT NULL"), false},
+        {"index of the placed boxes dropped",
+         [](const QString& file) {
+             change(file, {QStringLiteral("DROP INDEX MG04_OPTIMIZED_CONT")});
+         },
+         false},
+        {"earlier version upgraded at start",
+         [this](const QString& file) {
+             change(file,
+                    {QStringLiteral("ALTER TABLE MG07_OPTIM_CONT DROP COLUMN MG07_PESOUTILIZZATO"),
+                     QStringLiteral("ALTER TABLE MG07_OPTIM_CONT DROP COLUMN MG07_METRICUBI")});
+             const auto cn = open(file);
+             for (const char* column : {"MG07_PESOUTILIZZATO", "MG07_METRICUBI"})
+                 bMain::AddCampo(*cn, QStringLiteral("MG07_OPTIM_CONT"),
+                                 QString::fromLatin1(column), QStringLiteral("FLOAT"), 0, true);
+             cn->Close();
+         },
+         true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.file(QStringLiteral("caso%1.dtopt").arg(index++));
+        ASSERT_TRUE(QFile::copy(saved, file));
+        c.make(file);
+        dialogs.shown.clear();
+        host.answers = {file};
+        EXPECT_EQ(f.OpenOptimize(), -1);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        if (c.opens) {
+            EXPECT_EQ(workContainers().size(), 4);
+            EXPECT_EQ(pallets(), (QStringList{QStringLiteral("SAV-1"), QStringLiteral("SAV-2")}));
+            EXPECT_EQ(dialogs.shown[0].mainInstruction,
+                      QStringLiteral("Dati caricati con successo"));
+            changeEverything();
+            exec(bMain::cnLocale, "DELETE * FROM MG02_BOXES");
+            exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('OLD-1')");
+            continue;
+        }
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati non caricati"));
+    }
+}
+
 TEST_F(OptimFiles, OpenFailingAtAnyStepLeavesWorkDatabaseContainersAndPallets) {
     save(saved);
     const QStringList steps = recordSteps([&] {
@@ -294,16 +368,14 @@ namespace {
 
 TEST_F(OptimFiles, FileWrittenBeforeTheTwoPalletColumnsExistedStillOpens) {
     save(saved);
-    {
-        auto old = open(saved);
-        exec(old, "CREATE TABLE MG02_OLD AS SELECT MG02_CODE, MG02_NAME, MG02_LENGTH, "
-                  "MG02_WIDTH, MG02_HEIGHT, MG02_QTA, MG02_WEIGHT, MG02_ROTATION_MG00, "
-                  "MG02_COLOR, MG02_DESTIN_AN01, MG02_ID, MG02_DISPONIBILE, MG02_ORDER, "
-                  "MG02_IMPORTED, MG02_EXPORTED FROM MG02_BOXES");
-        exec(old, "DROP TABLE MG02_BOXES");
-        exec(old, "ALTER TABLE MG02_OLD RENAME TO MG02_BOXES");
-        old->Close();
-    }
+    // The pallet snapshot as earlier versions defined it: without the
+    // columns that came later.
+    QStringList older;
+    for (const char* column : {"MG02_CLIENTE_AN04", "MG02_PZXPALLET", "MG02_IMPILABILE",
+                               "MG02_LASTHEIGHT", "MG02_VALORE"})
+        older << QStringLiteral("ALTER TABLE MG02_BOXES DROP COLUMN ") +
+                     QString::fromLatin1(column);
+    change(saved, older);
     dialogs.shown.clear();
     host.answers = {saved};
     EXPECT_EQ(f.OpenOptimize(), -1);

@@ -1,0 +1,55 @@
+// Reading and writing the journal of an open of a saved optimisation file.
+#include "services/openjournal.h"
+
+#include "services/apperror.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace OpenJournal {
+namespace {
+
+const QByteArray kSettingAside = "set aside";
+const QByteArray kInPlace = "in place";
+
+} // namespace
+
+QString path(const QString& workDatabase) {
+    const QFileInfo info(workDatabase);
+    return info.absolutePath() + QLatin1String("/.") + info.fileName() +
+           QLatin1String(".open.journal");
+}
+
+void write(const QString& workDatabase, const Entry& entry) {
+    // A journal written in one step is never found half written; the save
+    // reaches the disk before the files it speaks of are moved.
+    QSaveFile out(path(workDatabase));
+    const bool written = out.open(QIODevice::WriteOnly) &&
+                         out.write((entry.step == Step::InPlace ? kInPlace : kSettingAside) + '\n' +
+                                   entry.chosen.toUtf8() + '\n') >= 0 &&
+                         out.commit();
+    if (!written)
+        throw AppError(QStringLiteral("Impossibile scrivere il file \"") + path(workDatabase) +
+                       QStringLiteral("\": ") + out.errorString());
+}
+
+Entry read(const QString& workDatabase) {
+    QFile in(path(workDatabase));
+    if (!in.exists())
+        return {};
+    Entry entry{Step::SettingAside, {}};
+    if (!in.open(QIODevice::ReadOnly))
+        return entry;
+    const QList<QByteArray> lines = in.readAll().split('\n');
+    if (lines.value(0) == kInPlace)
+        entry.step = Step::InPlace;
+    entry.chosen = QString::fromUtf8(lines.value(1));
+    return entry;
+}
+
+bool clear(const QString& workDatabase) {
+    return QFile::remove(path(workDatabase)) || !QFileInfo::exists(path(workDatabase));
+}
+
+} // namespace OpenJournal

@@ -1,0 +1,190 @@
+// An open of a saved result that the program did not end (killed, a power
+// cut): the next start finds the data wholly as before the open or wholly
+// as the opened file has it, starts, and says which.
+#include "startupfixture.h"
+
+#include "platform/jet/recordset.h"
+#include "services/cfunction.h"
+#include "services/openjournal.h"
+
+#include <QProcess>
+
+namespace {
+
+const QStringList kOldState = {QStringLiteral("VECCHIO"), QStringLiteral("OLD-1"),
+                               QStringLiteral("no Motrice")};
+const QStringList kNewState = {QStringLiteral("Motrice 7m"), QStringLiteral("SAV-1,SAV-2"),
+                               QStringLiteral("Motrice 7m|100")};
+
+class OpenRecovery : public StartupFixture {
+protected:
+    // The first column of a query on a fresh connection to `path`.
+    QStringList column(const QString& path, const QString& sql) {
+        jet::Connection cn(f.GetStringConnection(path));
+        QStringList out;
+        for (auto rst = cn.Execute(sql); rst && !rst->EOF_(); rst->MoveNext())
+            out << rst->Fields(0).Value().toString();
+        cn.Close();
+        return out;
+    }
+    void exec(const QString& path, const QString& sql) {
+        jet::Connection cn(f.GetStringConnection(path));
+        cn.Execute(sql);
+        cn.Close();
+    }
+
+    // An installed data folder whose pallets live in the database `pallets`
+    // chooses, with a result and a pallet of its own, and a saved result
+    // beside it that used a truck the container table lacks.
+    void prepare(int pallets) {
+        install(dataFolder());
+        writeFile(dataFolder() + "LayoutDataChoose.dll",
+                  "Container...: 1\r\nPallet......: " + QByteArray::number(pallets) +
+                      "\r\nArticoli....: 2\r\n");
+        chosen = path("risultato.dtopt");
+        ASSERT_TRUE(QFile::copy(work(), chosen));
+        exec(chosen, "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME, MG07_LENGTH) "
+                     "VALUES ('Motrice 7m', 7000)");
+        exec(chosen, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('SAV-1'), ('SAV-2')");
+        exec(work(), "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME) VALUES ('VECCHIO')");
+        exec(data(), "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('OLD-1')");
+    }
+    QString work() const { return dataFolder() + "BrimloDataTemp.mdb"; }
+    QString data() const { return dataFolder() + "BrimloData.mdb"; }
+
+    // The result, the pallets and the saved truck among the containers.
+    QStringList state() {
+        const QStringList truck =
+            column(data(), "select MG01_QTA from MG01_CONTAINERS where MG01_NAME = 'Motrice 7m'");
+        return {column(work(), "select MG07_CONTNAME from MG07_OPTIM_CONT").join(','),
+                column(data(), "select MG02_CODE from MG02_BOXES order by MG02_CODE").join(','),
+                truck.isEmpty() ? QStringLiteral("no Motrice") : "Motrice 7m|" + truck.join(',')};
+    }
+    // Files an open uses for a while, which a start must not leave behind.
+    QStringList leftovers() const {
+        QStringList found;
+        for (const QString& name : QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden))
+            if (name.endsWith(".tmp") || name.endsWith(".journal") ||
+                name == "BrimloDataTempBkp.mdb")
+                found << name;
+        return found;
+    }
+
+    // Runs the killed program on the data folder; the steps it printed.
+    QStringList runOpen(int pallets, const QString& killAt, bool* killed) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(environment);
+        QStringList arguments = {dataFolder(), chosen, QString::number(pallets)};
+        if (!killAt.isEmpty())
+            arguments << killAt;
+        child.start(QStringLiteral(BRIMLO_KILLEDOPEN), arguments);
+        EXPECT_TRUE(child.waitForFinished(120000)) << "the program ends, killed or not";
+        *killed = child.exitStatus() == QProcess::CrashExit;
+        if (*killed == killAt.isEmpty())
+            ADD_FAILURE() << "exit code " << child.exitCode() << ": "
+                          << child.readAllStandardError().toStdString();
+        return QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    // Ends the started program as its shutdown would, its files let go.
+    static void closeProgram() {
+        fMain::Release();
+        bMain::cnLocale.reset();
+        bMain::cnDati.reset();
+        bMain::cnTemp.reset();
+    }
+
+    cFunction f;
+    QString chosen;
+};
+
+// Every step of an open, with the pallets in the containers' database and
+// in the other one (two transactions): kill -9 there, then start.
+TEST_F(OpenRecovery, KilledAtAnyStepTheNextStartFindsTheDataWhollyOldOrWhollyNew) {
+    int index = 0;
+    for (const int pallets : {1, 2}) {
+        useFolders(m_root.path() + "/record" + QString::number(pallets));
+        prepare(pallets);
+        bool killed = true;
+        const QStringList steps = runOpen(pallets, {}, &killed);
+        ASSERT_FALSE(killed);
+        ASSERT_EQ(state(), kNewState) << "a whole open loads the file";
+        const qsizetype inPlace = steps.indexOf("reopen work connection");
+        ASSERT_GT(inPlace, 0) << steps.join(',').toStdString();
+        for (qsizetype step = 0; step < steps.size(); ++step) {
+            SCOPED_TRACE(steps[step].toStdString() + " pallets " + std::to_string(pallets));
+            useFolders(m_root.path() + "/case" + QString::number(index++));
+            prepare(pallets);
+            runOpen(pallets, steps[step], &killed);
+            ASSERT_TRUE(killed);
+            DialogRecorder recorder;
+            ASSERT_TRUE(bMain::Main())
+                << (recorder.shown.isEmpty() ? std::string()
+                                             : recorder.shown[0].content.toStdString());
+            closeProgram();
+            const bool finished = step >= inPlace;
+            EXPECT_EQ(state(), finished ? kNewState : kOldState);
+            EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+            // The planner hears of an open that had begun to move files.
+            const bool begun = step >= steps.indexOf("put chosen file in place");
+            ASSERT_EQ(recorder.shown.size(), begun ? 1 : 0);
+            if (begun) {
+                EXPECT_EQ(recorder.shown[0].mainInstruction,
+                          finished ? "Apertura dell'ottimizzazione completata"
+                                   : "Apertura dell'ottimizzazione annullata");
+                EXPECT_TRUE(recorder.shown[0].content.contains(chosen))
+                    << recorder.shown[0].content.toStdString();
+            }
+        }
+    }
+}
+
+// States a cut-short open leaves on disk that the journal alone does not
+// settle: a work database set aside by a version that kept no journal, a
+// backup left beside the work database, and a result in place whose pallets
+// the warehouse refuses. The start keeps the data as before the open.
+TEST_F(OpenRecovery, AStateTheJournalDoesNotSettleIsSettledWithTheOldData) {
+    const struct {
+        const char* name;
+        bool setAside;
+        bool journal;
+        bool duplicateCode;
+        const char* says; // nullptr: nothing to say
+    } cases[] = {
+        {"work database set aside, no journal", true, false, false, "un'ottimizzazione salvata"},
+        {"backup left, no journal", false, false, false, nullptr},
+        {"result in place, pallets refused", true, true, true, "non è stato possibile completarla"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolders(m_root.path() + "/state" + QString::number(index++));
+        prepare(1);
+        if (c.duplicateCode)
+            exec(chosen, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('SAV-1')");
+        const QString backup = dataFolder() + "BrimloDataTempBkp.mdb";
+        if (c.setAside)
+            ASSERT_TRUE(QFile::rename(work(), backup));
+        else
+            ASSERT_TRUE(QFile::copy(chosen, backup));
+        if (c.journal) {
+            ASSERT_TRUE(QFile::copy(chosen, work()));
+            OpenJournal::write(work(), {OpenJournal::Step::InPlace, chosen});
+        }
+        DialogRecorder recorder;
+        ASSERT_TRUE(bMain::Main());
+        closeProgram();
+        EXPECT_EQ(state(), kOldState);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        ASSERT_EQ(recorder.shown.size(), c.says ? 1 : 0);
+        if (!c.says)
+            continue;
+        EXPECT_EQ(recorder.shown[0].mainInstruction, "Apertura dell'ottimizzazione annullata");
+        EXPECT_TRUE(recorder.shown[0].content.contains(QString::fromUtf8(c.says)))
+            << recorder.shown[0].content.toStdString();
+    }
+}
+
+} // namespace
