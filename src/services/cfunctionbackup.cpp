@@ -5,17 +5,18 @@
 // old database survives every failure. The replacement holds the database's
 // exclusive file lock, so it never happens under a program or workstation
 // that still has the file open (it would go on writing into the old file).
-// The closing message says what really happened.
+// A backup is never written over one of the program's own databases. The
+// closing message says what really happened, in the user's words.
 #include "platform/jet/connection.h"
-#include "platform/jet/error.h"
 #include "platform/jet/filelock.h"
 #include "services/cfunction.h"
 #include "services/connectionpause.h"
 #include "services/databasecheck.h"
+#include "services/databasefailure.h"
 #include "services/filereplace.h"
 #include "services/filesteps.h"
+#include "services/livedatabases.h"
 #include "services/mousepointer.h"
-#include "services/procedure.h"
 #include "services/resumenext.h"
 #include "services/servicehost.h"
 #include "startup/bmain.h"
@@ -48,6 +49,13 @@ bool reopenAndShow(ServiceHost& host, ConnectionPause& pause) {
     return reopened;
 }
 
+void showBackupRefused(cFunction& f, ServiceHost& host, const QString& why) {
+    f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Backup interrotto"),
+                  QStringLiteral("Backup non eseguito"),
+                  QStringLiteral("Il file di backup non è stato scritto.") + kCrLf + kCrLf + why, 1,
+                  1);
+}
+
 void backup(cFunction& f, bool local) {
     ServiceHost& host = ServiceHost::require();
     const std::optional<QString> chosen = host.askFile(
@@ -58,6 +66,16 @@ void backup(cFunction& f, bool local) {
          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".bkopt")});
     if (!chosen)
         return;
+    // Written over one of the program's own databases, the backup would
+    // replace live data: the shared one, every workstation's.
+    if (const std::optional<QString> role = LiveDatabases::roleOf(*chosen)) {
+        showBackupRefused(f, host,
+                          QStringLiteral("Il file scelto \"") + *chosen + QStringLiteral("\" è ") +
+                              *role +
+                              QStringLiteral(": un backup non può essere scritto sopra. Scegliere "
+                                             "un altro nome o un'altra cartella."));
+        return;
+    }
     MousePointer::hourglass();
     const QString source = local ? bMain::sDbLocale : bMain::sDbDefault;
     ConnectionPause pause;
@@ -68,21 +86,23 @@ void backup(cFunction& f, bool local) {
         FileSteps::checkpoint("compact database");
         jet::CompactDatabase(source, *chosen);
     } catch (...) {
-        failure = Procedure::currentExceptionText();
+        failure = DatabaseFailure::currentText(*chosen);
     }
-    if (!reopenAndShow(host, pause) && failure.isEmpty())
-        failure = QStringLiteral("Il backup è stato scritto, ma il database non si è riaperto.");
-    if (failure.isEmpty())
+    const bool reopened = reopenAndShow(host, pause);
+    if (!failure.isEmpty())
+        showBackupRefused(f, host, failure);
+    else if (!reopened)
+        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Backup interrotto"),
+                      QStringLiteral("Backup eseguito ma database non riaperto"),
+                      QStringLiteral("Il backup è stato scritto in \"") + *chosen +
+                          QStringLiteral("\", ma non è stato possibile riaprire il database. "
+                                         "Riavviare il programma."),
+                      1, 1);
+    else
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                       QStringLiteral("Backup eseguito con successo"),
                       QStringLiteral("Conservare il file per un eventuale ripristino dei dati."), 3,
                       1);
-    else
-        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Backup interrotto"),
-                      QStringLiteral("Backup non eseguito"),
-                      QStringLiteral("Il file di backup non è stato scritto.") + kCrLf + kCrLf +
-                          failure,
-                      1, 1);
 }
 
 void restore(cFunction& f, bool local) {
@@ -105,15 +125,17 @@ void restore(cFunction& f, bool local) {
         FileSteps::checkpoint("check copy");
         DatabaseCheck::requireSound(copy, DatabaseCheck::Kind::Data);
     } catch (...) {
-        const QString why = Procedure::currentExceptionText();
+        // A backup that another program holds is no invalid backup.
+        const QString opening = DatabaseFailure::currentIsFileInUse()
+                                    ? QStringLiteral("Il database non è stato modificato.")
+                                    : QStringLiteral("Il file scelto non è un backup valido: il "
+                                                     "database non è stato modificato.");
+        const QString why = DatabaseFailure::currentText(*chosen);
         QFile::remove(copy);
         MousePointer::normal();
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
-                      QStringLiteral("Ripristino non eseguito"),
-                      QStringLiteral("Il file scelto non è un backup valido: il database non è "
-                                     "stato modificato.") +
-                          kCrLf + kCrLf + why,
-                      1, 1);
+                      QStringLiteral("Ripristino non eseguito"), opening + kCrLf + kCrLf + why, 1,
+                      1);
         return;
     }
 
@@ -126,14 +148,8 @@ void restore(cFunction& f, bool local) {
         const std::unique_ptr<jet::FileLock> alone = jet::FileLock::exclusive(target);
         FileSteps::checkpoint("replace database");
         FileReplace::replace(copy, target);
-    } catch (const jet::Error& e) {
-        failure = e.number() == jet::Error::FileInUse
-                      ? QStringLiteral("Il database è aperto in un altro programma o su un'altra "
-                                       "postazione.")
-                      : e.description();
-        QFile::remove(copy);
     } catch (...) {
-        failure = Procedure::currentExceptionText();
+        failure = DatabaseFailure::currentText(target);
         QFile::remove(copy);
     }
     const bool reopened = reopenAndShow(host, pause);

@@ -11,8 +11,10 @@
 #include "services/cfunction.h"
 #include "services/connectionpause.h"
 #include "services/databasecheck.h"
+#include "services/databasefailure.h"
 #include "services/filereplace.h"
 #include "services/filesteps.h"
+#include "services/livedatabases.h"
 #include "services/mousepointer.h"
 #include "services/openjournal.h"
 #include "services/procedure.h"
@@ -214,10 +216,11 @@ void putBackWorkDatabase(const QString& chosen) {
 }
 
 // The open itself; true when the chosen result is in place with its
-// containers and pallets, false when everything is as it was before.
-// Never throws. From setting the work database aside until the open is
-// done or undone, the journal says how far it has gone.
-bool openOptimizeFile(ServiceHost& host, const QString& chosen) {
+// containers and pallets, false when everything is as it was before, with
+// `inUse` telling of a chosen file that another program holds. Never throws.
+// From setting the work database aside until the open is done or undone,
+// the journal says how far it has gone.
+bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& inUse) {
     const QString candidate = candidatePath();
     const QString backup = backupPath();
     SavedResult saved;
@@ -227,6 +230,8 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen) {
         FileSteps::checkpoint("read chosen file");
         saved = readSavedResult(candidate);
     } catch (...) {
+        if (DatabaseFailure::currentIsFileInUse())
+            inUse = DatabaseFailure::currentText(chosen);
         QFile::remove(candidate);
         return false;
     }
@@ -325,7 +330,8 @@ int cFunction::OpenOptimize() {
             return;
         confirmed = -1;
         MousePointer::hourglass();
-        const bool ok = openOptimizeFile(host, *chosen);
+        QString inUse;
+        const bool ok = openOptimizeFile(host, *chosen, inUse);
         MousePointer::normal();
         if (ok)
             ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
@@ -335,7 +341,10 @@ int cFunction::OpenOptimize() {
         else
             ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                         QStringLiteral("Dati non caricati"),
-                        QStringLiteral("I dati presenti nel file non sono validi."), 1, 1);
+                        inUse.isEmpty()
+                            ? QStringLiteral("I dati presenti nel file non sono validi.")
+                            : inUse,
+                        1, 1);
     });
     return confirmed;
 }
@@ -395,9 +404,11 @@ void cFunction::SaveOptimize() {
         const QString copy = target + QStringLiteral(".tmp");
         proc.at(1005);
         MousePointer::hourglass();
-        if (FileReplace::sameFile(target, bMain::sDbTemp))
-            throw AppError(QStringLiteral("Il file scelto è il database di lavoro: scegliere un "
-                                          "altro nome."));
+        // Saved over one of the program's own databases, the result would
+        // replace live data.
+        if (const std::optional<QString> role = LiveDatabases::roleOf(target))
+            throw AppError(QStringLiteral("Il file scelto \"") + target + QStringLiteral("\" è ") +
+                           *role + QStringLiteral(": scegliere un altro nome."));
         ConnectionPause pause;
         try {
             proc.at(1010);
@@ -419,10 +430,11 @@ void cFunction::SaveOptimize() {
             if (!pause.reopen())
                 throw AppError(QStringLiteral("Impossibile riaprire il database di lavoro"));
         } catch (...) {
+            const QString why = DatabaseFailure::currentText(target);
             QFile::remove(copy);
             pause.reopen();
             host.InizialieRecordsetOptim();
-            throw;
+            throw AppError(why);
         }
         proc.at(1035);
         host.InizialieRecordsetOptim();

@@ -1,11 +1,13 @@
 // cFunction: attaching a shared database as the default database, and going
-// back to the local one. The chosen file is checked before anything changes;
-// the setting file "Layout3D.dll" is replaced whole; a failure puts the
-// setting, the module state and the connections back as they were.
+// back to the local one. The chosen file is checked before anything changes
+// (its path, its tables, that it takes writes); the setting file
+// "Layout3D.dll" is replaced whole; a failure puts the setting, the module
+// state and the connections back as they were.
 #include "platform/jet/connection.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
 #include "services/databasecheck.h"
+#include "services/databasefailure.h"
 #include "services/filesteps.h"
 #include "services/mousepointer.h"
 #include "services/procedure.h"
@@ -89,6 +91,35 @@ void switchDefault(cFunction& f, const QString& database, const QString& setting
     }
 }
 
+// Throws AppError saying why `chosen` cannot become the shared database:
+// a path that the setting file cannot hold on its one line, a file that is
+// no sound data database or that another program holds, a file that cannot
+// take a write (every save would fail on it).
+void requireAttachable(const QString& chosen) {
+    for (const QChar c : chosen)
+        if (c.category() == QChar::Other_Control)
+            throw AppError(QStringLiteral("Il percorso del file scelto \"") + chosen +
+                           QStringLiteral("\" contiene un a capo o un altro carattere di "
+                                          "controllo e non può essere registrato. Rinominare il "
+                                          "file o la cartella e riprovare."));
+    try {
+        DatabaseCheck::requireSound(chosen, DatabaseCheck::Kind::Data);
+    } catch (...) {
+        if (DatabaseFailure::currentIsFileInUse())
+            throw AppError(DatabaseFailure::currentText(chosen));
+        throw AppError(QStringLiteral("Il file scelto non è un database valido.") + kCrLf + kCrLf +
+                       DatabaseFailure::currentText(chosen));
+    }
+    jet::Connection cn;
+    try {
+        cn.Open(cFunction().GetStringConnection(chosen));
+        cn.RequireWritable();
+    } catch (...) {
+        throw AppError(DatabaseFailure::currentText(chosen));
+    }
+    cn.Close();
+}
+
 } // namespace
 
 void cFunction::AttachDatabaseAndShare() {
@@ -104,16 +135,15 @@ void cFunction::AttachDatabaseAndShare() {
         QString failure;
         try {
             FileSteps::checkpoint("check chosen file");
-            DatabaseCheck::requireSound(*chosen, DatabaseCheck::Kind::Data);
+            requireAttachable(*chosen);
         } catch (...) {
-            failure = QStringLiteral("Il file scelto non è un database valido.") + kCrLf + kCrLf +
-                      Procedure::currentExceptionText();
+            failure = Procedure::currentExceptionText();
         }
         if (failure.isEmpty()) {
             try {
                 switchDefault(*this, *chosen, *chosen, 1);
             } catch (...) {
-                failure = Procedure::currentExceptionText();
+                failure = DatabaseFailure::currentText(*chosen);
             }
             host.showDataAgain();
         }

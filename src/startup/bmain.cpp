@@ -86,6 +86,27 @@ void openOn(jet::Connection& connection, const QString& databaseFile, const QStr
     }
 }
 
+// Every save goes into the databases opened at the start: one that cannot
+// take a write (a read-only file, a full disk) is said now, once, naming the
+// file, instead of at every save. The connection is closed again.
+void requireWritable(jet::Connection& connection, const QString& databaseFile) {
+    try {
+        connection.RequireWritable();
+    } catch (const jet::Error& e) {
+        connection.Close();
+        if (e.number() == jet::Error::DiskFull)
+            throw AppError(QStringLiteral("Il disco del file di dati \"") + databaseFile +
+                           QStringLiteral("\" è pieno: il programma non potrebbe salvarvi i dati. "
+                                          "Liberare spazio sul disco e riavviare il programma."));
+        if (e.number() == jet::Error::ReadOnly)
+            throw AppError(QStringLiteral("Il file di dati \"") + databaseFile +
+                           QStringLiteral("\" non può essere scritto (sola lettura): il programma "
+                                          "non potrebbe salvarvi i dati. Verificare i permessi "
+                                          "del file e della sua cartella."));
+        throw;
+    }
+}
+
 // The shared database of "Layout3D.dll" cannot be opened: the user may start
 // on the local database instead (nothing is written, so the shared one is
 // tried again at the next start). True when the user chose the local one.
@@ -167,10 +188,12 @@ bool Main() {
         proc.at(1060);
         cnLocale = std::make_shared<jet::Connection>();
         openOn(*cnLocale, sDbLocale, SystemTables::dataDatabase());
+        requireWritable(*cnLocale, sDbLocale);
         proc.at(1065);
         cnDati = std::make_shared<jet::Connection>();
         try {
             openOn(*cnDati, sDbDefault, SystemTables::dataDatabase());
+            requireWritable(*cnDati, sDbDefault);
         } catch (const std::exception& e) {
             if (nDbCondiviso == 0 || !offerLocalMode(sDbDefault, QString::fromUtf8(e.what())))
                 throw;
@@ -185,6 +208,7 @@ bool Main() {
         oFunction->RecoverOpenOptimize();
         cnTemp = std::make_shared<jet::Connection>();
         openOn(*cnTemp, sDbTemp, SystemTables::workDatabase());
+        requireWritable(*cnTemp, sDbTemp);
         proc.at(1075);
         AggiornaDatabaseVersione1_17();
         proc.at(1080);

@@ -2,6 +2,7 @@
 // injected at every step.
 #include "filefixture.h"
 #include "platform/jet/filelock.h"
+#include "support/faultydisk.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -38,6 +39,14 @@ private:
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The database layer's own words, which a planner must never read.
+bool speaksTheLayersEnglish(const QString& text) {
+    for (const char* word : {"Cannot", "database file", "disk is full", "in use by", "lock file"})
+        if (text.contains(QString::fromLatin1(word)))
+            return true;
+    return false;
 }
 
 class Backup : public FileFixture {
@@ -139,6 +148,107 @@ TEST_F(Backup, BackupThatCannotBeWrittenSaysSoAndKeepsAnOldBackup) {
     EXPECT_EQ(host.containersShown, int(steps.size()) + 3) << "after every confirmed backup";
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup non eseguito"));
+}
+
+// Written over one of the program's own databases, a backup would replace
+// live data: the attached shared file holds every workstation's.
+TEST_F(Backup, ABackupIsNeverWrittenOverTheProgramsOwnDatabases) {
+    const QString shared = folder.file(QStringLiteral("condiviso.bkopt"));
+    ASSERT_TRUE(QFile::copy(bMain::sDbLocale, shared));
+    bMain::sDbDefault = shared;
+    bMain::nDbCondiviso = 1;
+    bMain::cnDati = open(shared);
+    exec(bMain::cnDati, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('CONDIVISO')");
+    const struct {
+        const char* name;
+        QString target;
+        const char* role;
+    } cases[] = {
+        {"the local data file", bMain::sDbLocale, "il database dei dati locale"},
+        {"the attached shared file", shared, "il database condiviso collegato"},
+        {"the work database", bMain::sDbTemp, "il database di lavoro"},
+    };
+    for (const auto& c : cases) {
+        for (const bool local : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (local ? " local backup" : " shared backup"));
+            const QByteArray before = bytesOf(c.target);
+            dialogs.shown.clear();
+            host.answers = {c.target};
+            local ? f.BakupDatabase() : f.BakupDatabaseCondiviso();
+            EXPECT_EQ(bytesOf(c.target), before);
+            EXPECT_TRUE(allOpen());
+            EXPECT_EQ(host.reopenedRecordsets, 0) << "no connection was closed";
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup non eseguito"));
+            EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+            EXPECT_TRUE(dialogs.shown[0].content.contains(c.target) &&
+                        dialogs.shown[0].content.contains(QString::fromUtf8(c.role)))
+                << dialogs.shown[0].content.toStdString();
+        }
+    }
+}
+
+// Each cause the user can act on is said in the program's words, naming the
+// file or folder; the layer's English never shows.
+TEST_F(Backup, ABackupThatCannotBeWrittenSaysWhyNamingTheFile) {
+    QDir().mkpath(folder.file(QStringLiteral("pieno")));
+    const QString held = folder.file(QStringLiteral("aperto.bkopt"));
+    backUp(held);
+    OtherWorkstation other(held);
+    ASSERT_TRUE(other.holdsTheFile());
+    FaultyDisk disk;
+    disk.add(folder.file(QStringLiteral("pieno/")), FaultyDisk::Full);
+    const struct {
+        const char* name;
+        QString target;
+        QString named;
+        const char* says;
+    } cases[] = {
+        {"held by another program", held, held, "aperto in un altro programma"},
+        {"folder that does not exist", folder.file(QStringLiteral("manca/copia.bkopt")),
+         folder.file(QStringLiteral("manca")), "non esiste"},
+        {"full disk", folder.file(QStringLiteral("pieno/copia.bkopt")),
+         folder.file(QStringLiteral("pieno/copia.bkopt")), "è pieno"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        backUp(c.target);
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QString& content = dialogs.shown[0].content;
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup non eseguito"));
+        EXPECT_TRUE(content.contains(QLatin1Char('"') + c.named + QLatin1Char('"')) &&
+                    content.contains(QString::fromUtf8(c.says)))
+            << content.toStdString();
+        EXPECT_FALSE(speaksTheLayersEnglish(content)) << content.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("pieno/copia.bkopt"))));
+}
+
+// A backup that was written is not called unwritten when the database then
+// fails to reopen: the message says just that.
+TEST_F(Backup, ABackupWrittenWhoseDatabaseDoesNotReopenSaysOnlyThat) {
+    const QString datiString = bMain::cnDati->ConnectionString();
+    FileSteps::setProbe([&](const QString& step) {
+        if (step == QLatin1String("compact database"))
+            bMain::cnDati->setConnectionString(
+                f.GetStringConnection(folder.file(QStringLiteral("sparito.mdb"))));
+    });
+    backUp(backupFile);
+    FileSteps::setProbe({});
+    EXPECT_EQ(column(backupFile, QStringLiteral("select MG02_CODE from MG02_BOXES")),
+              QStringList{QStringLiteral("PRIMA")});
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction,
+              QStringLiteral("Backup eseguito ma database non riaperto"));
+    EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+    EXPECT_TRUE(dialogs.shown[0].content.contains(backupFile))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_FALSE(dialogs.shown[0].content.contains(QStringLiteral("non è stato scritto")))
+        << dialogs.shown[0].content.toStdString();
+    bMain::cnDati->setConnectionString(datiString);
+    bMain::cnDati->Open();
 }
 
 TEST_F(Backup, SharedBackupCopiesTheDefaultDatabase) {
@@ -461,6 +571,45 @@ TEST_F(Backup, LocalRestoreAndBackupLeaveAFileThatAnotherProgramHolds) {
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup non eseguito"));
     }
+}
+
+// A file that another program holds (here while it replaces it) is not a
+// damaged one: restoring, attaching or opening it says it is in use.
+TEST_F(Backup, AFileThatAnotherProgramHoldsIsCalledInUseNotInvalid) {
+    backUp(backupFile);
+    const QString result = folder.file(QStringLiteral("risultato.dtopt"));
+    host.answers = {result};
+    f.SaveOptimize();
+    const struct {
+        const char* name;
+        QString chosen;
+        std::function<void()> run;
+        const char* outcome;
+        const char* invalid;
+    } cases[] = {
+        {"restore", backupFile, [&] { f.RestoreDatabase(); }, "Ripristino non eseguito",
+         "non è un backup valido"},
+        {"attach", backupFile, [&] { f.AttachDatabaseAndShare(); }, "Database non collegato",
+         "non è un database valido"},
+        {"open result", result, [&] { f.OpenOptimize(); }, "Dati non caricati", "non sono validi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<jet::FileLock> held = jet::FileLock::exclusive(c.chosen);
+        dialogs.shown.clear();
+        host.answers = {c.chosen};
+        c.run();
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QString& content = dialogs.shown[0].content;
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QString::fromUtf8(c.outcome));
+        EXPECT_TRUE(content.contains(c.chosen) &&
+                    content.contains(QStringLiteral("aperto in un altro programma")))
+            << content.toStdString();
+        EXPECT_FALSE(content.contains(QString::fromUtf8(c.invalid))) << content.toStdString();
+        EXPECT_FALSE(speaksTheLayersEnglish(content)) << content.toStdString();
+    }
+    EXPECT_EQ(localPallets(), QStringList{QStringLiteral("PRIMA")});
 }
 
 } // namespace

@@ -118,12 +118,31 @@ TEST_F(OptimFiles, SaveFailingAtAnyStepKeepsTheOldFile) {
     }
 }
 
-TEST_F(OptimFiles, SaveOverTheWorkDatabaseIsRefused) {
-    save(bMain::sDbTemp);
-    EXPECT_EQ(workContainers().size(), 4);
-    EXPECT_TRUE(allOpen());
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].windowTitle, QStringLiteral("Attention, application error"));
+// A result saved over one of the program's own databases would replace live
+// data; the report says which one, in the program's words.
+TEST_F(OptimFiles, SaveOverTheProgramsOwnDatabasesIsRefused) {
+    const struct {
+        const char* name;
+        QString target;
+        const char* role;
+    } cases[] = {
+        {"work database", bMain::sDbTemp, "il database di lavoro"},
+        {"local data file", bMain::sDbLocale, "il database dei dati locale"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList pallets = this->pallets();
+        dialogs.shown.clear();
+        save(c.target);
+        EXPECT_EQ(workContainers().size(), 4);
+        EXPECT_EQ(this->pallets(), pallets);
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].windowTitle, QStringLiteral("Attention, application error"));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(c.target) &&
+                    dialogs.shown[0].content.contains(QString::fromUtf8(c.role)))
+            << dialogs.shown[0].content.toStdString();
+    }
 }
 
 TEST_F(OptimFiles, OpenPutsTheResultInPlaceMergesContainersAndReplacesPallets) {

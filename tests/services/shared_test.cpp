@@ -1,6 +1,7 @@
 // Attaching a shared database as the default database and going back to the
 // local one, with a failure injected at every step.
 #include "filefixture.h"
+#include "support/faultydisk.h"
 
 namespace {
 
@@ -116,6 +117,60 @@ TEST_F(SharedDatabase, AFileCarryingCodeIsNotAttached) {
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
     }
+}
+
+// The setting file holds the path on one line: a path that holds a line end
+// would come back cut at the next start, so it is refused.
+TEST_F(SharedDatabase, APathThatTheSettingCannotHoldIsNotAttached) {
+    const QString before = mode();
+    for (const char* name : {"con\na capo.bkopt", "con\rritorno.bkopt", "con\ttab.bkopt"}) {
+        const QString chosen = folder.file(QString::fromUtf8(name));
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFile::copy(shared, chosen));
+        dialogs.shown.clear();
+        attach(chosen);
+        EXPECT_EQ(mode(), before);
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("a capo")))
+            << dialogs.shown[0].content.toStdString();
+    }
+    EXPECT_EQ(host.reopenedRecordsets, 0);
+}
+
+// Attached, a file that cannot take a write would fail every save of every
+// table in the default database: it is refused, naming it.
+TEST_F(SharedDatabase, AFileThatCannotTakeAWriteIsNotAttached) {
+    const QString before = mode();
+    QDir().mkpath(folder.file(QStringLiteral("sola-lettura")));
+    QDir().mkpath(folder.file(QStringLiteral("pieno")));
+    const struct {
+        const char* name;
+        QString chosen;
+        const char* says;
+    } cases[] = {
+        {"read-only mount", folder.file(QStringLiteral("sola-lettura/condiviso.bkopt")),
+         "sola lettura"},
+        {"full disk", folder.file(QStringLiteral("pieno/condiviso.bkopt")), "è pieno"},
+    };
+    FaultyDisk disk;
+    disk.add(folder.file(QStringLiteral("sola-lettura/")), FaultyDisk::ReadOnly);
+    disk.add(folder.file(QStringLiteral("pieno/")), FaultyDisk::Full);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::copy(shared, c.chosen));
+        dialogs.shown.clear();
+        attach(c.chosen);
+        EXPECT_EQ(mode(), before);
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(c.chosen) &&
+                    dialogs.shown[0].content.contains(QString::fromUtf8(c.says)))
+            << dialogs.shown[0].content.toStdString();
+    }
+    EXPECT_EQ(host.reopenedRecordsets, 0);
 }
 
 TEST_F(SharedDatabase, AttachFailingAtAnyStepPutsEverythingBack) {

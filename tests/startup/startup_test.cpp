@@ -6,6 +6,7 @@
 #include "services/apperror.h"
 #include "startup/fsplash.h"
 #include "startup/startupfiles.h"
+#include "support/faultydisk.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -347,6 +348,64 @@ TEST_F(StartupFilesTest, AReadOnlyDataFolderStopsTheStartWithOneReportNamingIt) 
         << report.toStdString();
     EXPECT_EQ(fMain::Existing(), nullptr);
     EXPECT_EQ(fSplash::Current(), nullptr);
+}
+
+// A database the program cannot write (a read-only file, a disk with no room
+// left) would open and then fail every save: the start says so once, naming
+// the file, and stops; a shared one is offered to be left for the local one.
+TEST_F(StartupFilesTest, ADatabaseThatCannotTakeAWriteIsNamedOnceAtTheStart) {
+    const struct {
+        const char* name;
+        const char* file;   // the database that cannot be written
+        const char* marked; // what the disk marks, relative to the data folder
+        FaultyDisk::Fault fault;
+        const char* says;
+    } cases[] = {
+        {"read-only data file", "BrimloData.mdb", "BrimloData.mdb", FaultyDisk::ReadOnly,
+         "sola lettura"},
+        {"read-only work file", "BrimloDataTemp.mdb", "BrimloDataTemp.mdb", FaultyDisk::ReadOnly,
+         "sola lettura"},
+        {"data folder on a full disk", "BrimloData.mdb", "", FaultyDisk::Full, "è pieno"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolders(m_root.path() + "/unwritable" + QString::number(index++));
+        install(dataFolder());
+        const QString file = dataFolder() + QString::fromLatin1(c.file);
+        FaultyDisk disk;
+        disk.add(dataFolder() + QString::fromLatin1(c.marked), c.fault);
+        DialogRecorder recorder;
+        EXPECT_FALSE(bMain::Main());
+        ASSERT_EQ(recorder.shown.size(), 1);
+        const QString& report = recorder.shown[0].content;
+        EXPECT_TRUE(report.contains("Routine: bMain.Main()")) << report.toStdString();
+        EXPECT_TRUE(report.contains(file + QStringLiteral("\"")) &&
+                    report.contains(QString::fromUtf8(c.says)))
+            << report.toStdString();
+        EXPECT_EQ(fMain::Existing(), nullptr);
+        resetState();
+    }
+}
+
+TEST_F(StartupFilesTest, ASharedDatabaseThatCannotTakeAWriteOffersTheLocalOne) {
+    install(dataFolder());
+    QDir().mkpath(path("server"));
+    const QString shared = path("server") + "/Condiviso.bkopt";
+    ASSERT_TRUE(QFile::copy(dataFolder() + "BrimloData.mdb", shared));
+    writeFile(dataFolder() + "Layout3D.dll", shared.toUtf8() + "\r\n");
+    FaultyDisk disk;
+    disk.add(path("server"), FaultyDisk::ReadOnly);
+    DialogRecorder recorder(TaskDialog::YesButton);
+    ASSERT_TRUE(bMain::Main());
+    ASSERT_EQ(recorder.shown.size(), 1);
+    EXPECT_EQ(recorder.shown[0].mainIcon, int(TaskDialog::QuestionIcon));
+    EXPECT_TRUE(recorder.shown[0].content.contains(shared + QStringLiteral("\" non può essere "
+                                                                           "scritto")))
+        << recorder.shown[0].content.toStdString();
+    EXPECT_EQ(bMain::nDbCondiviso, 0);
+    EXPECT_EQ(bMain::cnDati->DataSource(), bMain::sDbLocale);
+    resetState();
 }
 
 TEST_F(StartupFilesTest, AStepThatFailsEndsTheStartWithTheReportWhileTheSplashIsUp) {

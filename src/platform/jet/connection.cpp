@@ -135,6 +135,11 @@ void Connection::RollbackTrans() {
     m_core->rollback();
 }
 
+void Connection::RequireWritable() {
+    requireOpen();
+    m_core->requireWritable();
+}
+
 std::shared_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema,
                                                   const QVariantList& restrictions) {
     requireOpen();
@@ -230,9 +235,13 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     const bool inPlace =
         QFileInfo(sourcePath).canonicalFilePath() == target.canonicalFilePath() && target.exists();
     QFile::remove(temp);
-    auto fail = [&](const QString& why) {
+    // A file in use, a full disk or a read-only folder keep their number, so
+    // the caller can tell the user what to do about it.
+    auto fail = [&](long number, const QString& why) {
         QFile::remove(temp);
-        throw Error(Error::ProviderError,
+        const bool actionable =
+            number == Error::FileInUse || number == Error::DiskFull || number == Error::ReadOnly;
+        throw Error(actionable ? number : Error::ProviderError,
                     QStringLiteral("Cannot compact '") + sourcePath + QStringLiteral("': ") + why);
     };
     try {
@@ -242,21 +251,22 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
         vacuum.bind(1, temp);
         vacuum.step();
     } catch (const Error& e) {
-        fail(e.description());
+        fail(e.number(), e.description());
     }
     try {
         ConnectionCore check(temp, ConnectionCore::Lock::None);
         SqliteStatement integrity(check, QStringLiteral("PRAGMA integrity_check"));
         if (!integrity.step() || text(integrity.handle(), 0) != u"ok")
-            fail(QStringLiteral("the compacted copy failed its check"));
+            fail(Error::ProviderError, QStringLiteral("the compacted copy failed its check"));
     } catch (const Error& e) {
-        fail(e.description());
+        fail(e.number(), e.description());
     }
     // rename(2) replaces the target in one step; the old file stays intact
     // until then.
     if (::rename(QFile::encodeName(temp).constData(),
                  QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        fail(QStringLiteral("the compacted copy could not replace the target"));
+        fail(Error::ProviderError,
+             QStringLiteral("the compacted copy could not replace the target"));
 }
 
 } // namespace jet

@@ -55,6 +55,12 @@ public:
     // DuplicateKey / InvalidValue for broken constraints.
     std::shared_ptr<Recordset> Execute(const QString& sql, long* recordsAffected = nullptr);
 
+    // Proves that the open file can take a write, changing nothing: throws
+    // Error::ReadOnly when the file (or the folder its journal goes in)
+    // cannot be written, Error::DiskFull when its disk has no room left.
+    // Another program writing at the moment counts as writable.
+    void RequireWritable();
+
     // Transactions; nested calls nest (the returned level starts at 1).
     // Commit or rollback without an open transaction throws.
     long BeginTrans();
@@ -84,7 +90,9 @@ private:
 // Compacts the database at sourcePath into targetPath (they may be the same
 // file): the compacted copy is written to a temporary file beside the target,
 // checked, then renamed over the target in one step. On any failure the
-// target is left exactly as it was and Error::ProviderError is thrown. The
+// target is left exactly as it was and Error::ProviderError is thrown
+// (Error::DiskFull, Error::ReadOnly or Error::PathNotFound when the disk or
+// the folder of the target is the cause). The
 // target must not be open on any connection: while one (of this process or
 // another) holds it, Error::FileInUse is thrown and nothing is written.
 void CompactDatabase(const QString& sourcePath, const QString& targetPath);

@@ -180,11 +180,54 @@ void ConnectionCore::raise(int rc, const QString& context) const {
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw Error(Error::FileInUse,
                     QStringLiteral("The database is in use by another program: ") + text);
+    if (primary == SQLITE_FULL)
+        throw Error(Error::DiskFull, text);
+    if (primary == SQLITE_READONLY)
+        throw Error(Error::ReadOnly, text);
     if (primary == SQLITE_ERROR)
         throw Error(Error::CommandError, text);
     if (primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH)
         throw Error(Error::InvalidValue, text);
     throw Error(Error::ProviderError, text);
+}
+
+void ConnectionCore::requireWritable() {
+    sqlite3* handle = db();
+    if (sqlite3_db_readonly(handle, "main") == 1)
+        throw Error(Error::ReadOnly,
+                    QStringLiteral("The database '") + m_path + QStringLiteral("' is read-only."));
+    if (m_transactionDepth > 0)
+        return; // a write is under way on this connection
+    int version = 0;
+    {
+        SqliteStatement read(*this, QStringLiteral("PRAGMA user_version"));
+        if (read.step())
+            version = sqlite3_column_int(read.handle(), 0);
+    }
+    // A write that is rolled back: it puts a page into the journal beside
+    // the file, which a full disk or a folder that cannot be written refuses.
+    int rc = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return; // another program is writing it: the file takes writes
+    if (rc != SQLITE_OK)
+        raise(rc, QStringLiteral("BEGIN IMMEDIATE"));
+    struct RollBack {
+        sqlite3* handle;
+        ~RollBack() {
+            if (!sqlite3_get_autocommit(handle))
+                sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } rollBack{handle};
+    const QByteArray write = "PRAGMA user_version = " + QByteArray::number(version);
+    rc = sqlite3_exec(handle, write.constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return;
+    if ((rc & 0xff) == SQLITE_CANTOPEN)
+        throw Error(Error::ReadOnly, QStringLiteral("Cannot write beside the database '") + m_path +
+                                         QStringLiteral("': ") +
+                                         QString::fromUtf8(sqlite3_errmsg(handle)));
+    raise(rc, QString::fromLatin1(write));
 }
 
 void ConnectionCore::exec(const QString& sql) {

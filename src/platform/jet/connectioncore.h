@@ -72,6 +72,9 @@ public:
     // resets it after each use. Dropped when the connection closes.
     std::shared_ptr<SqliteStatement> cachedStatement(const QString& sql);
 
+    // See Connection::RequireWritable.
+    void requireWritable();
+
     int transactionDepth() const { return m_transactionDepth; }
     long begin();
     void commit();

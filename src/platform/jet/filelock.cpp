@@ -49,8 +49,23 @@ bool stillNamed(int fd, const QByteArray& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-QString reason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+// The number of a failure to create a file, for the causes the user can
+// act on: a folder that is missing, one that cannot be written, a full disk.
+long numberOfOpenFailure(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return Error::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Error::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+        return Error::DiskFull;
+    default:
+        return Error::ProviderError;
+    }
 }
 
 } // namespace
@@ -116,9 +131,13 @@ std::unique_ptr<FileLock> FileLock::exclusive(const QString& databasePath) {
     const QByteArray path = QFile::encodeName(companion);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            throw Error(Error::ProviderError, QStringLiteral("Cannot create the lock file '") +
-                                                  companion + QStringLiteral("': ") + reason());
+        if (fd < 0) {
+            const int openErrno = errno;
+            throw Error(numberOfOpenFailure(openErrno),
+                        QStringLiteral("Cannot create the lock file '") + companion +
+                            QStringLiteral("': ") +
+                            QString::fromLocal8Bit(std::strerror(openErrno)));
+        }
         ::fchmod(fd, 0666);
         const Outcome outcome = lockByte(fd, F_WRLCK);
         if (outcome == Outcome::Locked && stillNamed(fd, path))

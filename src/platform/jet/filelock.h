@@ -37,9 +37,11 @@ public:
     // the file when the exclusive lock stays held.
     static std::unique_ptr<FileLock> shared(const QString& databasePath, int waitMs);
 
-    // Takes the exclusive lock at once. Throws Error::ProviderError (with
-    // FileLock::inUse() in its description) when anyone else holds the file,
-    // or when the companion file cannot be made.
+    // Takes the exclusive lock at once. Throws Error::FileInUse (with
+    // FileLock::inUse() in its description) when anyone else holds the file;
+    // when the companion file cannot be made, Error::PathNotFound,
+    // Error::ReadOnly or Error::DiskFull for a missing folder, one that
+    // cannot be written or a full disk, else Error::ProviderError.
     static std::unique_ptr<FileLock> exclusive(const QString& databasePath);
 
     // The description's opening words for a file that others hold.

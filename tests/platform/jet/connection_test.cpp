@@ -5,6 +5,7 @@
 #include "platform/jet/filelock.h"
 #include "platform/jet/recordset.h"
 #include "support/datafolder.h"
+#include "support/faultydisk.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -227,6 +228,52 @@ TEST(JetConnection, AnOpenWaitsWhileTheFileIsBeingReplaced) {
     EXPECT_TRUE(released) << "it opened while the file was held";
     done.join();
     EXPECT_EQ(cn.State(), jet::adStateOpen);
+}
+
+// A file that cannot take a write is found before any save: a read-only one
+// and one on a full disk each by its own number, which a compaction onto
+// that disk and a lock file in a missing folder give as well. The probe
+// leaves the file as it was.
+TEST(JetConnection, AFileThatCannotTakeAWriteIsToldByItsCause) {
+    TestDatabase db(kindsTable);
+    const QString full = db.folder() + QStringLiteral("/pieno");
+    const QString readOnly = db.folder() + QStringLiteral("/sola-lettura");
+    for (const QString& folder : {full, readOnly}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(db.path(), folder + QStringLiteral("/test.mdb")));
+    }
+    FaultyDisk disk;
+    disk.add(full + u'/', FaultyDisk::Full);
+    disk.add(readOnly + u'/', FaultyDisk::ReadOnly);
+    const struct {
+        const char* name;
+        QString database;
+        long number;
+    } cases[] = {
+        {"writable", db.path(), 0},
+        {"full disk", full + QStringLiteral("/test.mdb"), jet::Error::DiskFull},
+        {"read-only", readOnly + QStringLiteral("/test.mdb"), jet::Error::ReadOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(c.database);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        jet::Connection cn(jetConnectionString(c.database));
+        EXPECT_EQ(errorNumber([&] { cn.RequireWritable(); }), c.number);
+        cn.Close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+    }
+    EXPECT_EQ(
+        errorNumber([&] { jet::CompactDatabase(db.path(), full + QStringLiteral("/b.mdb")); }),
+        jet::Error::DiskFull);
+    EXPECT_EQ(errorNumber([&] {
+                  jet::CompactDatabase(db.path(), db.folder() + QStringLiteral("/manca/b.mdb"));
+              }),
+              jet::Error::PathNotFound);
 }
 
 TEST(JetConnection, SchemaRowsetsListTablesViewsAndColumns) {

@@ -1,0 +1,62 @@
+// Translation of the database layer's failures for the user.
+#include "services/databasefailure.h"
+
+#include "platform/jet/error.h"
+#include "services/procedure.h"
+
+#include <QFileInfo>
+
+namespace DatabaseFailure {
+namespace {
+
+QString quoted(const QString& path) {
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+QString textOf(const jet::Error& e, const QString& file) {
+    switch (e.number()) {
+    case jet::Error::FileInUse:
+        return QStringLiteral("Il file ") + quoted(file) +
+               QStringLiteral(" è aperto in un altro programma, su un'altra postazione o in "
+                              "questo stesso programma. Chiuderlo oppure scegliere un altro "
+                              "file, e riprovare.");
+    case jet::Error::DiskFull:
+        return QStringLiteral("Il disco del file ") + quoted(file) +
+               QStringLiteral(" è pieno. Liberare spazio sul disco e riprovare.");
+    case jet::Error::ReadOnly:
+        return QStringLiteral("Il file ") + quoted(file) +
+               QStringLiteral(" o la sua cartella non possono essere scritti (sola lettura). "
+                              "Verificare i permessi oppure scegliere un'altra cartella.");
+    case jet::Error::PathNotFound:
+        return QStringLiteral("La cartella ") + quoted(QFileInfo(file).absolutePath()) +
+               QStringLiteral(" non esiste. Scegliere una cartella esistente.");
+    default:
+        return QStringLiteral("Il file ") + quoted(file) +
+               QStringLiteral(" non può essere letto o scritto: non è un database o è "
+                              "danneggiato.");
+    }
+}
+
+} // namespace
+
+QString currentText(const QString& file) {
+    try {
+        throw;
+    } catch (const jet::Error& e) {
+        return textOf(e, file);
+    } catch (...) {
+        return Procedure::currentExceptionText();
+    }
+}
+
+bool currentIsFileInUse() {
+    try {
+        throw;
+    } catch (const jet::Error& e) {
+        return e.number() == jet::Error::FileInUse;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace DatabaseFailure

@@ -1,0 +1,21 @@
+// What the user reads when a database file cannot be used: the failures a
+// user can act on (a file that another program holds, a full disk, a file or
+// folder that cannot be written, a folder that does not exist) in the
+// program's own words, naming the file. The database layer's texts are for
+// the standard error report, never for a planner's message.
+#pragma once
+
+#include <QString>
+
+namespace DatabaseFailure {
+
+// The text of the failure being handled (only inside a catch block) on the
+// file `file`. The program's own failures keep their text, which already
+// speaks to the user.
+QString currentText(const QString& file);
+
+// Whether the failure being handled (only inside a catch block) is a file
+// that another program, a workstation or this program itself holds open.
+bool currentIsFileInUse();
+
+} // namespace DatabaseFailure

@@ -1,0 +1,24 @@
+// A disk that fails as a real one would, for the database files under a
+// folder or with a given path: read-only (SQLite opens such a file read-only,
+// as it does a file the user may not write or one on a read-only mount) or
+// full (every write fails for lack of room). It holds as root too, where
+// permission bits stop nothing. Installed as SQLite's default file layer
+// while it lives; files elsewhere, and files written without SQLite, are
+// untouched. One at a time.
+#pragma once
+
+#include <QString>
+
+class FaultyDisk {
+public:
+    enum Fault { ReadOnly, Full };
+
+    FaultyDisk();
+    ~FaultyDisk();
+    FaultyDisk(const FaultyDisk&) = delete;
+    FaultyDisk& operator=(const FaultyDisk&) = delete;
+
+    // Database files whose path starts with `pathPrefix` get `fault` when
+    // they are next opened.
+    void add(const QString& pathPrefix, Fault fault);
+};
