@@ -180,6 +180,10 @@ void ConnectionCore::raise(int rc, const QString& context) const {
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw Error(Error::FileInUse,
                     QStringLiteral("The database is in use by another program: ") + text);
+    if (primary == SQLITE_FULL)
+        throw Error(Error::DiskFull, QStringLiteral("Not enough space on disk: ") + text);
+    if (primary == SQLITE_IOERR || primary == SQLITE_READONLY)
+        throw Error(Error::DiskError, QStringLiteral("Disk or network error: ") + text);
     if (primary == SQLITE_ERROR)
         throw Error(Error::CommandError, text);
     if (primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH)
@@ -366,6 +370,13 @@ void ConnectionCore::commit() {
 void ConnectionCore::rollback() {
     if (m_transactionDepth == 0)
         throw Error(Error::ProviderError, QStringLiteral("No transaction is active."));
+    if (sqlite3_get_autocommit(db())) {
+        // A full disk or an I/O error may make SQLite roll the whole
+        // transaction back by itself: every level is gone already.
+        m_transactionDepth = 0;
+        m_tables.clear();
+        return;
+    }
     if (m_transactionDepth == 1) {
         exec(QStringLiteral("ROLLBACK"));
     } else {

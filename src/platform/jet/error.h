@@ -24,9 +24,11 @@ public:
         ObjectOpen = 3705,           // the operation needs a closed object
         NotSupported = 3251,         // the recordset cannot do this (no table to write)
         CommandError = -2147217900,  // malformed SQL or unknown object in it
-        ProviderError = -2147467259, // missing file, not a database, I/O
+        ProviderError = -2147467259, // missing file, not a database
         FileInUse = 3045,            // another program or workstation holds the file
         RowChanged = -2147217864,    // the row was changed or deleted since it was read
+        DiskFull = 3026,             // the disk that holds the file has no room left
+        DiskError = 3043,            // the disk refused the write (I/O error, read-only file)
     };
 
     Error(long number, QString description);
