@@ -1,13 +1,16 @@
 // importbench: imports N pallets (100,000 unless given) into MG02_BOXES of a
-// freshly installed data folder, row by row as the import does (key look-up,
-// clone of the recordset, one saved row), from a CSV file, an XML file and a
-// PostgreSQL table, and times a bare SQLite loop doing the same work on a
-// second fresh data folder: one look-up and one committed insert per row,
-// with the database layer's journal settings (the defaults). Goal: the CSV
-// import within 3x the bare loop. Prints wall-clock seconds, rows per second
-// and the CPU seconds of the importing thread (user and system), which stay
-// steady on a machine that is busy with other work; the ratio is taken on
-// both.
+// freshly installed data folder as the import does (key look-up, one working
+// copy of the recordset, rows saved in batches), from a CSV file, an XML file
+// and a PostgreSQL table, and times a bare SQLite loop doing the same work on
+// a second fresh data folder: one existence test and one insert per row, all
+// inside one transaction, with the database layer's journal settings (the
+// defaults). Goal: the CSV import at 10,000 rows a second or more on a quiet
+// machine. Prints wall-clock seconds, rows per second and the CPU seconds of
+// the importing thread (user and system), which stay steady on a machine
+// that is busy with other work; the ratio to the bare loop is taken on both.
+// While the CSV import runs, another connection to the same file (another
+// workstation) writes one row every 100 ms; the longest it waited is
+// printed.
 #include "import/csvreader.h"
 #include "import/importloops.h"
 #include "import/importtargets.h"
@@ -27,9 +30,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -132,6 +139,7 @@ Figures bareLoop(const QString& path, int rows) {
         -1, &insert, nullptr);
     Timing timer;
     timer.start();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (int i = 0; i < rows; ++i) {
         const QStringList v = rowValues(i);
         const QByteArray code = v[0].toUtf8();
@@ -151,12 +159,62 @@ Figures bareLoop(const QString& path, int rows) {
             std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
         sqlite3_reset(insert);
     }
-    const Figures seconds = report("bare SQLite loop (commit per row)", rows, timer, nullptr);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "commit failed: %s\n", sqlite3_errmsg(db));
+    const Figures seconds = report("bare SQLite loop (one transaction)", rows, timer, nullptr);
     sqlite3_finalize(exists);
     sqlite3_finalize(insert);
     sqlite3_close(db);
     return seconds;
 }
+
+// Another workstation on the same file: every 100 ms it writes one row in a
+// transaction of its own, waiting for the file as the database layer does
+// (5 s), and keeps the longest wait.
+class OtherWorkstation {
+public:
+    explicit OtherWorkstation(const QString& path) {
+        sqlite3_open(QFile::encodeName(path).constData(), &m_db);
+        sqlite3_busy_timeout(m_db, 5000);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~OtherWorkstation() {
+        m_stop = true;
+        m_thread.join();
+        sqlite3_close(m_db);
+    }
+    void report() const {
+        std::printf("another workstation: %d writes, longest wait %.2f s, %d refused\n",
+                    m_writes.load(), double(m_longestMs.load()) / 1000, m_refused.load());
+    }
+
+private:
+    void run() {
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            QElapsedTimer waited;
+            waited.start();
+            const bool done =
+                sqlite3_exec(m_db,
+                             "BEGIN IMMEDIATE; UPDATE AN03_COLORDEFAULT SET AN03_COLOR = "
+                             "AN03_COLOR WHERE AN03_POS = 1; COMMIT",
+                             nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!done) {
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                ++m_refused;
+            }
+            m_longestMs = std::max<qint64>(m_longestMs, waited.elapsed());
+            ++m_writes;
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_writes{0};
+    std::atomic<int> m_refused{0};
+    std::atomic<qint64> m_longestMs{0};
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -202,6 +260,7 @@ int main(int argc, char** argv) {
         Folder folder;
         if (!folder.open())
             return 1;
+        OtherWorkstation other(folder.database());
         Timing timer;
         timer.start();
         CsvReader reader;
@@ -211,8 +270,10 @@ int main(int argc, char** argv) {
         ImportLoops::csv(reader, reader.columnCount(0), writer, progress());
         writer.finish();
         const Figures seconds = report("CSV import", rows, timer, &writer.counts());
-        std::printf("CSV import / bare loop: wall %.2f, cpu %.2f (goal: at most 3)\n",
-                    seconds.wall / bareSeconds.wall, seconds.cpu / bareSeconds.cpu);
+        std::printf("CSV import / bare loop: wall %.2f, cpu %.2f; goal: 10000 rows/s, %s\n",
+                    seconds.wall / bareSeconds.wall, seconds.cpu / bareSeconds.cpu,
+                    double(rows) / seconds.wall >= 10000 ? "reached" : "not reached");
+        other.report();
     }
     {
         Folder folder;

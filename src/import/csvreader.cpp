@@ -33,7 +33,26 @@ int CsvReader::load(const QString& path) {
             QStringLiteral("Impossibile aprire il file %1: %2").arg(path, file.errorString());
         return 0;
     }
-    return loadText(TextDecode::decode(file.readAll()));
+    const TextDecode::Decoded decoded = TextDecode::decodeText(file.readAll());
+    if (decoded.badLine > 0) {
+        m_names.clear();
+        m_rows.clear();
+        m_lastError =
+            decoded.nul
+                ? QStringLiteral("Il file %1 contiene un carattere nullo alla riga %2, che in un "
+                                 "testo CSV non può esserci: il file è danneggiato, oppure è "
+                                 "stato salvato in UTF-16 senza indicarne la codifica. Salvare "
+                                 "di nuovo il file come CSV UTF-8 e ripetere l'operazione.")
+                      .arg(path)
+                      .arg(decoded.badLine)
+                : QStringLiteral("Il file %1 è scritto in %2, ma la riga %3 contiene byte che "
+                                 "non sono testo %2 valido. Correggere la riga o salvare di nuovo "
+                                 "il file come CSV %2, poi ripetere l'operazione.")
+                      .arg(path, decoded.encoding)
+                      .arg(decoded.badLine);
+        return 0;
+    }
+    return loadText(decoded.text);
 }
 
 int CsvReader::loadText(const QString& text) {

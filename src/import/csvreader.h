@@ -3,8 +3,8 @@
 // the file's first line (";", ",", tab or "|"; ";" wins a tie, as the
 // spreadsheet programs of Italian desktops write it); a field in double
 // quotes may hold separators, line breaks and doubled quotes. Lines end in
-// CR LF, LF or CR; empty lines are not rows. The bytes are UTF-8 when valid,
-// else Windows-1252.
+// CR LF, LF or CR; empty lines are not rows. The bytes are read as
+// TextDecode reads them; a file with a byte that is not text is not loaded.
 //
 // The whole file is read by load(); the rows are then random access, each
 // with its own field count, as the import asks for them.
@@ -22,7 +22,8 @@ public:
     void setFirstLineNames(bool names) { m_firstLineNames = names; }
 
     // 1 when the file was read; 0 otherwise, with lastError() saying why
-    // (missing file, empty file, a quote left open).
+    // (missing file, a byte that is not text, with its line, empty file, a
+    // quote left open).
     int load(const QString& path);
     // Parses text already in memory; the same answers as load().
     int loadText(const QString& text);

@@ -3,8 +3,8 @@
 // or XML data file, or a table or view of a database reached through Qt's
 // SQL drivers), ties each target column to a source column in the mapping
 // grid, may save and reload that mapping for data files, and imports. The
-// rows are written through clones of the main window's recordsets, one at a
-// time, while the window's own progress bar moves; the window stays
+// rows are written through clones of the main window's recordsets, in
+// batches, while the window's own progress bar moves; the window stays
 // responsive, but a second start and closing the window wait for the end of
 // the running import.
 #pragma once

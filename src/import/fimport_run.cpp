@@ -199,13 +199,16 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
             ++row;
         };
         stop = loop(*writer, progress);
-        if (!stop.stopped) {
-            try {
+        try {
+            // After a stop the rows written before it stay saved.
+            if (stop.stopped)
+                writer->commit();
+            else
                 writer->finish();
-            } catch (...) {
-                stop.stopped = true;
-                stop.reason = Procedure::currentExceptionText();
-            }
+        } catch (...) {
+            const QString failure = Procedure::currentExceptionText();
+            stop.reason = stop.stopped ? stop.reason + QStringLiteral("\r\n") + failure : failure;
+            stop.stopped = true;
         }
     }
     m_lastCounts = writer->counts();

@@ -10,9 +10,11 @@
 #include "services/bfunction.h"
 #include "services/numbertext.h"
 
+#include <QEventLoop>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTimer>
 
 struct RowWriter::Column {
     QString name;
@@ -97,7 +99,116 @@ RowWriter::RowWriter(const ImportTarget& target, jet::Recordset& main,
         m_columns.push_back(describe(field));
 }
 
-RowWriter::~RowWriter() = default;
+RowWriter::~RowWriter() {
+    // A caller that left without commit() or finish() still keeps the rows
+    // it wrote; nobody is left to hear of a failure.
+    try {
+        commit();
+    } catch (...) {
+    }
+}
+
+void RowWriter::beginBatch() {
+    if (m_batchOpen)
+        return;
+    // Another workstation waiting for the file only tries again now and
+    // then; without a pause this import would take the file back first.
+    const qint64 pause =
+        m_sinceCommit.isValid() ? giveWayMilliseconds - m_sinceCommit.elapsed() : 0;
+    if (pause > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(int(pause), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    try {
+        m_keyConnection.BeginTrans();
+    } catch (const jet::Error& e) {
+        if (const std::optional<QString> why = fatalFailure(e))
+            throw AppError(*why);
+        throw;
+    }
+    m_batchOpen = true;
+    m_batchAdded = 0;
+    m_batchUpdated = 0;
+    m_batchClock.start();
+}
+
+void RowWriter::commit() {
+    if (!m_batchOpen)
+        return;
+    try {
+        m_keyConnection.CommitTrans();
+    } catch (const jet::Error& e) {
+        abandonBatch(fatalFailure(e).value_or(
+            QStringLiteral("Non è stato possibile salvare le righe nel file di dati %1: "
+                           "l'importazione si è fermata. Ripetere l'importazione; se il problema "
+                           "resta, verificare il file di dati.")
+                .arg(m_keyConnection.DataSource())));
+    }
+    m_batchOpen = false;
+    m_batchAdded = 0;
+    m_batchUpdated = 0;
+    m_sinceCommit.start();
+}
+
+void RowWriter::abandonBatch(const QString& why, long unsaved) {
+    const long lost = m_batchAdded + m_batchUpdated + unsaved;
+    m_counts.added -= m_batchAdded;
+    m_counts.updated -= m_batchUpdated;
+    m_batchAdded = 0;
+    m_batchUpdated = 0;
+    if (m_batchOpen) {
+        m_batchOpen = false;
+        try {
+            m_keyConnection.RollbackTrans();
+        } catch (const jet::Error&) {
+            // The connection is gone: the batch went with it.
+        }
+    }
+    m_work.reset();
+    // The batch's rows are in the main window's recordset, which shares its
+    // rows with the working copy: re-reading it shows what the file holds.
+    try {
+        m_main.Resync(jet::adAffectAll, jet::adResyncAllValues);
+    } catch (const jet::Error&) {
+    }
+    QString text = why;
+    if (lost == 1)
+        text += QStringLiteral(" L'ultima riga scritta non è stata salvata.");
+    else if (lost > 1)
+        text += QStringLiteral(" Le ultime %1 righe scritte non sono state salvate.").arg(lost);
+    throw AppError(text);
+}
+
+std::optional<QString> RowWriter::fatalFailure(const jet::Error& error) const {
+    const QString file = m_keyConnection.DataSource();
+    switch (error.number()) {
+    case jet::Error::DiskFull:
+        return QStringLiteral("Il disco che contiene il file di dati %1 è pieno: l'importazione "
+                              "si è fermata alla prima scrittura che il disco ha rifiutato. "
+                              "Liberare spazio su quel disco e ripetere l'importazione.")
+            .arg(file);
+    case jet::Error::DiskError:
+    case jet::Error::ReadOnly:
+        return QStringLiteral("Il disco che contiene il file di dati %1 ha rifiutato la scrittura "
+                              "(errore del disco o file di sola lettura): l'importazione si è "
+                              "fermata. Verificare il disco e i permessi del file, poi ripetere "
+                              "l'importazione.")
+            .arg(file);
+    case jet::Error::FileInUse:
+        return QStringLiteral("Il file di dati %1 è rimasto occupato da un'altra postazione "
+                              "troppo a lungo: l'importazione si è fermata. Ripetere "
+                              "l'importazione quando l'altra postazione ha finito.")
+            .arg(file);
+    case jet::Error::ObjectClosed:
+        return QStringLiteral("Il file di dati %1 è stato chiuso durante l'importazione: "
+                              "l'importazione si è fermata. Riaprire i dati e ripetere "
+                              "l'importazione.")
+            .arg(file);
+    default:
+        return std::nullopt;
+    }
+}
 
 bool RowWriter::keyExists(const QString& storedKey) {
     const QVariant literal = bFunction::FormatoDB(storedKey, bFunction::Testo, true);
@@ -119,6 +230,21 @@ std::optional<QString> RowWriter::storedKey(const QVariant& raw) const {
 }
 
 RowWriter::Outcome RowWriter::write(const Values& values) {
+    beginBatch();
+    const Outcome outcome = writeRow(values);
+    if (outcome == Outcome::Added) {
+        ++m_counts.added;
+        ++m_batchAdded;
+    } else if (outcome == Outcome::Updated) {
+        ++m_counts.updated;
+        ++m_batchUpdated;
+    }
+    if (m_batchAdded + m_batchUpdated >= batchRows || m_batchClock.elapsed() >= batchMilliseconds)
+        commit();
+    return outcome;
+}
+
+RowWriter::Outcome RowWriter::writeRow(const Values& values) {
     const std::optional<QVariant> raw = values(m_keyColumn->source);
     const bool database = m_options.source == ImportSourceKind::Database;
     if (!raw || (database && raw->isNull())) {
@@ -172,22 +298,22 @@ RowWriter::Outcome RowWriter::write(const Values& values) {
 
     try {
         m_work->Update();
-    } catch (const jet::Error&) {
+    } catch (const jet::Error& e) {
         m_work->CancelUpdate();
         if (!m_work->Filter().isEmpty())
             m_work->setFilter(jet::adFilterNone);
+        // A disk that refuses one row refuses every later one too.
+        if (const std::optional<QString> why = fatalFailure(e))
+            abandonBatch(*why, 1);
         ++m_counts.refusedRows;
         return Outcome::Refused;
     }
     // Saving an added row already reads back what the database assigned (the
     // automatic key, defaults), so the main window shows the stored row.
-    if (existed)
-        m_work->setFilter(jet::adFilterNone);
     if (existed) {
-        ++m_counts.updated;
+        m_work->setFilter(jet::adFilterNone);
         return Outcome::Updated;
     }
-    ++m_counts.added;
     return Outcome::Added;
 }
 
@@ -255,6 +381,7 @@ void RowWriter::fillColour(bool added) {
 }
 
 void RowWriter::finish() {
+    commit();
     if (!m_work)
         return;
     m_work.reset();

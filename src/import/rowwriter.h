@@ -4,10 +4,18 @@
 // was opened on, with the key as it will be stored; a file row then updates the row found or adds a
 // new one, a database row is skipped when its key is present. Each mapped value goes through the
 // value rules of its source and of the target column's kind; a value the column does not take is
-// left out and counted, the other columns are still written. Rows are saved one at a time: an
-// import that stops part-way keeps every row saved before it, and a row is never left half written.
+// left out and counted, the other columns are still written, and a row the database refuses is
+// counted alone.
+//
+// Rows are saved in batches, each one transaction, committed every half second or every ten
+// thousand rows, so the disk is not waited for after every row; between two batches the file is
+// left free for a moment, so another workstation that writes to the shared file waits no longer
+// than about one batch. An import that stops part-way keeps every row written before it (commit()
+// saves the open batch), and a row is never left half written. A write the disk refuses (full,
+// failing, read-only) ends the import at once.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 
@@ -19,6 +27,7 @@
 struct ImportTarget;
 namespace jet {
 class Connection;
+class Error;
 class Recordset;
 } // namespace jet
 
@@ -70,17 +79,33 @@ public:
 
     // Writes one source row. A row whose key the key column does not take is
     // skipped, not stored without its key. Failures of the key look-up (a
-    // lost database) throw; everything else is counted.
+    // lost database) throw; a write the disk refuses throws AppError saying
+    // so, after the open batch was rolled back; everything else is counted.
     Outcome write(const Values& values);
+    // Saves the rows of the open batch, if any. Throws AppError, the batch
+    // rolled back, when they cannot be saved.
+    void commit();
     // Counts a source row that was not offered to write() (another field
     // count).
     void skip() { ++m_counts.skipped; }
 
-    // After the last row: re-reads the rows from the database, so values the
-    // database assigned show and the main window's grid shows the new rows.
+    // After the last row: saves the open batch, then re-reads the rows from
+    // the database, so values the database assigned show and the main
+    // window's grid shows the new rows.
     void finish();
 
+    // What was written; the rows of a batch that could not be saved are
+    // taken out again.
     const ImportCounts& counts() const { return m_counts; }
+
+    // A batch is committed when it holds this many written rows or is this
+    // old (tests make batches smaller).
+    long batchRows = 10000;
+    static constexpr qint64 batchMilliseconds = 500;
+    // How long the file is left free after a batch before the next one
+    // begins: a writer that waits for the file tries again at least this
+    // often, so it gets in after one batch at most.
+    static constexpr qint64 giveWayMilliseconds = 100;
 
     // The pallet colour of an added row that has none: 1 to 16581375.
     std::function<double()> random;
@@ -97,6 +122,15 @@ private:
     void writeFileValue(const Column& column, const QVariant& raw, bool existed);
     void writeDatabaseValue(const Column& column, const QVariant& raw);
     void fillColour(bool added);
+    void beginBatch();
+    // Rolls the open batch back, so the counts and the main window show what
+    // the file holds, and throws AppError with why the batch could not be
+    // saved; `unsaved` rows besides the batch's were not written either.
+    [[noreturn]] void abandonBatch(const QString& why, long unsaved = 0);
+    // Why a write or a commit failed, in the planner's words; nullopt for a
+    // failure that is the row's own (the row is refused, the import goes on).
+    std::optional<QString> fatalFailure(const jet::Error& error) const;
+    Outcome writeRow(const Values& values);
 
     const ImportTarget& m_target;
     jet::Recordset& m_main;
@@ -108,4 +142,9 @@ private:
     std::shared_ptr<jet::Recordset> m_work;
     ImportCounts m_counts;
     QString m_existsSql;
+    bool m_batchOpen = false;
+    long m_batchAdded = 0;
+    long m_batchUpdated = 0;
+    QElapsedTimer m_batchClock;
+    QElapsedTimer m_sinceCommit;
 };

@@ -5,6 +5,52 @@
 
 namespace TextDecode {
 
+namespace {
+
+// The line (from 1) of position `at` of the text; CR LF, LF and CR end a line.
+int lineOf(const QString& text, qsizetype at) {
+    int line = 1;
+    for (qsizetype i = 0; i < at; ++i)
+        if (text[i] == u'\n' ||
+            (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+            ++line;
+    return line;
+}
+
+// The first character that is no text: a NUL (what an undecodable byte is
+// turned into) or half of a surrogate pair; -1 when there is none.
+qsizetype firstNonText(const QString& text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isNull() || c.isLowSurrogate())
+            return i;
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= n || !text[i + 1].isLowSurrogate())
+                return i;
+            ++i;
+        }
+    }
+    return -1;
+}
+
+QString encodingName(QStringConverter::Encoding encoding) {
+    switch (encoding) {
+    case QStringConverter::Utf16:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return QStringLiteral("UTF-16");
+    case QStringConverter::Utf32:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return QStringLiteral("UTF-32");
+    default:
+        return QStringLiteral("UTF-8");
+    }
+}
+
+} // namespace
+
 bool isUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
@@ -26,13 +72,35 @@ QString fromWindows1252(const QByteArray& bytes) {
     return text;
 }
 
+Decoded decodeText(const QByteArray& bytes) {
+    Decoded decoded;
+    bool invalid = false;
+    if (const auto marked = QStringConverter::encodingForData(bytes)) {
+        // The mark is the file's word on its encoding, not text of its
+        // own: the decoder drops it. A byte it cannot read becomes a NUL,
+        // found below with its line.
+        QStringDecoder decoder(*marked, QStringDecoder::Flag::Stateless |
+                                            QStringDecoder::Flag::ConvertInvalidToNull);
+        decoded.text = decoder.decode(bytes);
+        decoded.encoding = encodingName(*marked);
+        invalid = decoder.hasError();
+    } else if (isUtf8(bytes)) {
+        decoded.text = QString::fromUtf8(bytes);
+        decoded.encoding = QStringLiteral("UTF-8");
+    } else {
+        decoded.text = fromWindows1252(bytes);
+        decoded.encoding = QStringLiteral("Windows-1252");
+    }
+    const qsizetype at = firstNonText(decoded.text);
+    if (at >= 0) {
+        decoded.badLine = lineOf(decoded.text, at);
+        decoded.nul = !invalid && decoded.text[at].isNull();
+    }
+    return decoded;
+}
+
 QString decode(const QByteArray& bytes) {
-    if (!isUtf8(bytes))
-        return fromWindows1252(bytes);
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return decodeText(bytes).text;
 }
 
 } // namespace TextDecode

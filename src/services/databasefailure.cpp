@@ -27,6 +27,10 @@ QString textOf(const jet::Error& e, const QString& file) {
         return QStringLiteral("Il file ") + quoted(file) +
                QStringLiteral(" o la sua cartella non possono essere scritti (sola lettura). "
                               "Verificare i permessi oppure scegliere un'altra cartella.");
+    case jet::Error::DiskError:
+        return QStringLiteral("Il disco del file ") + quoted(file) +
+               QStringLiteral(" ha dato un errore di lettura o scrittura. Verificare il disco "
+                              "o la rete che lo raggiunge, e riprovare.");
     case jet::Error::PathNotFound:
         return QStringLiteral("La cartella ") + quoted(QFileInfo(file).absolutePath()) +
                QStringLiteral(" non esiste. Scegliere una cartella esistente.");

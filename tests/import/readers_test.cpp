@@ -3,6 +3,8 @@
 #include "import/textdecode.h"
 #include "import/xmlreader.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,7 +119,7 @@ TEST(CsvReader, ReadsWindows1252WhenTheBytesAreNotUtf8) {
         QByteArray bytes;
         QString expected;
     } cases[] = {
-        {QByteArray("Citt\xe0;Prezzo \x80\n", 18), QString::fromUtf8("Città")},
+        {QByteArray("Citt\xe0;Prezzo \x80\n"), QString::fromUtf8("Città")},
         {QByteArray("\xef\xbb\xbf") + QString::fromUtf8("Città;Prezzo €\n").toUtf8(),
          QString::fromUtf8("Città")},
     };
@@ -131,6 +133,80 @@ TEST(CsvReader, ReadsWindows1252WhenTheBytesAreNotUtf8) {
         ASSERT_EQ(reader.load(path), 1);
         EXPECT_EQ(reader.cell(0, 0), c.expected);
         EXPECT_EQ(reader.cell(0, 1), QString::fromUtf8("Prezzo €"));
+    }
+}
+
+// The bytes of a text in UTF-16 or UTF-32, with the byte-order mark first.
+QByteArray encoded(const QString& text, QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(bytes);
+    return path;
+}
+
+TEST(CsvReader, ReadsTheEncodingItsMarkSaysAndDropsTheMark) {
+    const QString text = QString::fromUtf8("CODICE;Città\r\nA1;Forlì €\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", QByteArray("\xef\xbb\xbf") + text.toUtf8()},
+        {"UTF-16 little-endian", encoded(text, QStringConverter::Utf16LE)},
+        {"UTF-16 big-endian", encoded(text, QStringConverter::Utf16BE)},
+        {"UTF-32 little-endian", encoded(text, QStringConverter::Utf32LE)},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        CsvReader reader;
+        reader.setFirstLineNames(true);
+        ASSERT_EQ(reader.load(writeFile(dir, QStringLiteral("marked.csv"), c.bytes)), 1)
+            << c.name << ": " << reader.lastError().toStdString();
+        EXPECT_EQ(reader.columnName(0), QStringLiteral("CODICE")) << c.name;
+        EXPECT_EQ(reader.columnName(1), QString::fromUtf8("Città")) << c.name;
+        EXPECT_EQ(reader.cell(0, 1), QString::fromUtf8("Forlì €")) << c.name;
+    }
+}
+
+TEST(CsvReader, ReportsTheLineOfAByteThatIsNotText) {
+    const QByteArray utf8Head = QString::fromUtf8("CODICE;Nome\r\nA1;Però\r\n").toUtf8();
+    QByteArray unpaired =
+        encoded(QStringLiteral("CODICE;Nome\r\nA1;x\r\n"), QStringConverter::Utf16LE);
+    unpaired.replace(QByteArray("x\0", 2), QByteArray("\x00\xd8", 2)); // half a pair, line 2
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int line;
+        const char* says;
+    } cases[] = {
+        {"UTF-8 mark, a Windows-1252 byte",
+         QByteArray("\xef\xbb\xbf") + utf8Head + QByteArray("A2;Citt\xe0\r\n"), 3, "UTF-8"},
+        {"UTF-16 mark, half a surrogate pair", unpaired, 2, "UTF-16"},
+        {"UTF-16 mark, odd last byte",
+         encoded(QStringLiteral("A;B\nC;D"), QStringConverter::Utf16LE) + QByteArray("\x41", 1), 2,
+         "UTF-16"},
+        {"NUL inside a key", QByteArray("CODICE;Nome\nA1;Uno\nA\0002;Due\n", 27), 3, "nullo"},
+        {"UTF-16 without its mark", QByteArray("C\0O\0D\0;\0N\0\n\0A\0;\0B\0\n\0", 20), 1,
+         "UTF-16"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = writeFile(dir, QStringLiteral("rotto.csv"), c.bytes);
+        CsvReader reader;
+        reader.setFirstLineNames(true);
+        EXPECT_EQ(reader.load(path), 0) << c.name;
+        EXPECT_TRUE(reader.lastError().contains(path)) << c.name;
+        EXPECT_TRUE(reader.lastError().contains(QStringLiteral("riga %1").arg(c.line)))
+            << c.name << ": " << reader.lastError().toStdString();
+        EXPECT_TRUE(reader.lastError().contains(QString::fromUtf8(c.says)))
+            << c.name << ": " << reader.lastError().toStdString();
+        EXPECT_EQ(reader.rowCount(), 0) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "import/importtargets.h"
 #include "import/rowwriter.h"
 #include "importfixture.h"
+#include "services/apperror.h"
 
 #include <QSignalSpy>
 
@@ -311,6 +312,70 @@ TEST_F(RowWriting, ARowWhoseKeyTheKeyColumnRefusesIsSkippedOnEveryImport) {
         }
     }
     EXPECT_EQ(count("MG02_BOXES"), before + 1);
+}
+
+TEST_F(RowWriting, RowsAreSavedInBatchesAndARefusedRowSpoilsNone) {
+    // The key is looked up in source column 0 and written from column 1, so
+    // the second row, new by its key, is refused as a second X1.
+    ImportMapping mapping;
+    mapping.key = {QStringLiteral("AN01_CODE"), 0};
+    mapping.fields = {{QStringLiteral("AN01_CODE"), 1}, {QStringLiteral("AN01_CITY"), 2}};
+    RowWriter w(*ImportTargets::byTipo(5), *recordsets.value(5), *connection, mapping,
+                options(ImportSourceKind::Csv));
+    w.batchRows = 2;
+    // What another workstation sees of the shared file.
+    jet::Connection other(connection->ConnectionString());
+    const auto saved = [&] {
+        QStringList codes;
+        const auto rs = other.Execute(QStringLiteral(
+            "select AN01_CODE from AN01_DESTINATIONS where AN01_CODE like 'X*' order by 1"));
+        for (; !rs->EOF_(); rs->MoveNext())
+            codes << rs->Fields(0).Value().toString();
+        return codes;
+    };
+    EXPECT_EQ(w.write(row({"X1", "X1", "Roma"})), RowWriter::Outcome::Added);
+    EXPECT_EQ(saved(), QStringList()) << "a batch is saved whole";
+    EXPECT_EQ(w.write(row({"X2", "X1", "Milano"})), RowWriter::Outcome::Refused);
+    EXPECT_EQ(w.write(row({"X3", "X3", "Bari"})), RowWriter::Outcome::Added);
+    EXPECT_EQ(saved(), (QStringList{"X1", "X3"})) << "two written rows fill a batch";
+    EXPECT_EQ(w.write(row({"X4", "X4", "Pisa"})), RowWriter::Outcome::Added);
+    // What an import that stops does: the rows written before stay.
+    w.commit();
+    EXPECT_EQ(saved(), (QStringList{"X1", "X3", "X4"}));
+    EXPECT_EQ(value(QStringLiteral("AN01_DESTINATIONS"), QStringLiteral("AN01_CODE"),
+                    QStringLiteral("X1"), QStringLiteral("AN01_CITY")),
+              QVariant(QStringLiteral("Roma")));
+    EXPECT_EQ(w.counts().added, 3);
+    EXPECT_EQ(w.counts().refusedRows, 1);
+}
+
+TEST_F(RowWriting, AFullDiskEndsTheWritingAndKeepsTheBatchesSavedBefore) {
+    const long before = count("MG02_BOXES");
+    const long pages =
+        connection->Execute(QStringLiteral("PRAGMA page_count"))->Fields(0).Value().toLongLong();
+    // The file may grow by a few pages only: then the disk is full.
+    connection->Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 4));
+    auto w = writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_NAME")},
+                    options(ImportSourceKind::Csv));
+    w->batchRows = 10;
+    QString failure;
+    long offered = 0;
+    try {
+        for (; offered < 10000; ++offered)
+            w->write(row({QStringLiteral("D%1").arg(offered), QString(50, u'n')}));
+    } catch (const AppError& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    ASSERT_LT(offered, 10000) << "the disk never filled";
+    EXPECT_TRUE(failure.contains(data.file(QStringLiteral("BrimloData.mdb"))))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("pieno"))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QStringLiteral("disk"))) << failure.toStdString();
+    EXPECT_GE(w->counts().added, 10);
+    EXPECT_EQ(w->counts().refusedRows, 0);
+    // The counts, the file and the main window's recordset agree.
+    EXPECT_EQ(count("MG02_BOXES"), before + w->counts().added);
+    EXPECT_EQ(recordsets.value(1)->RecordCount(), before + w->counts().added);
 }
 
 TEST_F(RowWriting, FinishingRereadsTheRowsAndTellsTheMainWindowsRecordset) {

@@ -434,6 +434,38 @@ TEST_F(ImportWindow, TheMultiplierMustBeANumberAboveZero) {
     }
 }
 
+TEST_F(ImportWindow, AFullDiskStopsTheImportAndNamesTheFile) {
+    QByteArray text = "Codice;Nome;L;W;H\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "D" + QByteArray::number(i) + ';' + QByteArray(50, 'n') + ";1200;800;1000\n";
+    const QString csv = writeFile("molti.csv", text);
+    const long before = count("MG02_BOXES");
+    const long pages =
+        connection->Execute(QStringLiteral("PRAGMA page_count"))->Fields(0).Value().toLongLong();
+    // The file may grow by a few pages only: then the disk is full.
+    connection->Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 4));
+    fImport w(tables());
+    w.cmbTo->setCurrentIndex(1);
+    chooseFile(w, csv);
+    w.chkPrimaRigaHead->click();
+    map(w, "MG02_CODE", "Codice");
+    map(w, "MG02_NAME", "Nome");
+    map(w, "MG02_LENGTH", "L");
+    map(w, "MG02_WIDTH", "W");
+    map(w, "MG02_HEIGHT", "H");
+    messages.clear();
+    w.cmdImporta_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+    EXPECT_TRUE(messages[0].content.contains(data.file(QStringLiteral("BrimloData.mdb"))))
+        << messages[0].content.toStdString();
+    EXPECT_TRUE(messages[0].content.contains(QStringLiteral("è pieno")))
+        << messages[0].content.toStdString();
+    EXPECT_EQ(w.lastCounts().refusedRows, 0);
+    EXPECT_EQ(count("MG02_BOXES"), before + w.lastCounts().added);
+    EXPECT_EQ(recordsets.value(1)->RecordCount(), before + w.lastCounts().added);
+}
+
 TEST_F(ImportWindow, AnImportCannotBeStartedTwiceNorTheWindowClosed) {
     QByteArray text = "Codice;L;W;H\n";
     for (int i = 0; i < 5; ++i)

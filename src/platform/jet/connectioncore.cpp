@@ -184,6 +184,8 @@ void ConnectionCore::raise(int rc, const QString& context) const {
         throw Error(Error::DiskFull, text);
     if (primary == SQLITE_READONLY)
         throw Error(Error::ReadOnly, text);
+    if (primary == SQLITE_IOERR)
+        throw Error(Error::DiskError, text);
     if (primary == SQLITE_ERROR)
         throw Error(Error::CommandError, text);
     if (primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH)
@@ -409,6 +411,13 @@ void ConnectionCore::commit() {
 void ConnectionCore::rollback() {
     if (m_transactionDepth == 0)
         throw Error(Error::ProviderError, QStringLiteral("No transaction is active."));
+    if (sqlite3_get_autocommit(db())) {
+        // A full disk or an I/O error may make SQLite roll the whole
+        // transaction back by itself: every level is gone already.
+        m_transactionDepth = 0;
+        m_tables.clear();
+        return;
+    }
     if (m_transactionDepth == 1) {
         exec(QStringLiteral("ROLLBACK"));
     } else {

@@ -24,12 +24,13 @@ public:
         ObjectOpen = 3705,           // the operation needs a closed object
         NotSupported = 3251,         // the recordset cannot do this (no table to write)
         CommandError = -2147217900,  // malformed SQL or unknown object in it
-        ProviderError = -2147467259, // missing file, not a database, I/O
+        ProviderError = -2147467259, // missing file, not a database
         FileInUse = 3045,            // another program or workstation holds the file
         DiskFull = 3026,             // the disk has no room for the write
         ReadOnly = 3027,             // the file or its folder cannot be written
         PathNotFound = 3044,         // the folder of the file does not exist
         RowChanged = -2147217864,    // the row was changed or deleted since it was read
+        DiskError = 3043,            // the disk or the network failed the read or write
     };
 
     Error(long number, QString description);

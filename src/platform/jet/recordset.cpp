@@ -597,10 +597,16 @@ void Recordset::storePending() {
                 sql = QStringLiteral("INSERT INTO ") + tableName + QStringLiteral(" (") +
                       names.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
             }
-            SqliteStatement insert(core, sql);
+            // Kept prepared: an import adds thousands of rows with the same
+            // columns. Reset after use, failures included, so no lock stays.
+            const std::shared_ptr<SqliteStatement> insert = core.cachedStatement(sql);
+            struct Reset {
+                SqliteStatement& statement;
+                ~Reset() { statement.reset(); }
+            } insertReset{*insert};
             for (int i = 0; i < binds.size(); ++i)
-                insert.bind(i + 1, binds[i]);
-            insert.step();
+                insert->bind(i + 1, binds[i]);
+            insert->step();
             // Read the stored row back: autonumber and defaults included.
             const qint64 rowid = sqlite3_last_insert_rowid(core.db());
             QStringList columns;
@@ -612,13 +618,14 @@ void Recordset::storePending() {
                 }
             std::vector<QVariant> stored = row->edit;
             if (!columns.isEmpty()) {
-                SqliteStatement reread(core, QStringLiteral("SELECT ") + columns.join(u',') +
-                                                 QStringLiteral(" FROM ") + tableName +
-                                                 QStringLiteral(" WHERE rowid = ?"));
-                reread.bind(1, rowid);
-                if (reread.step())
+                const std::shared_ptr<SqliteStatement> reread = core.cachedStatement(
+                    QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
+                    tableName + QStringLiteral(" WHERE rowid = ?"));
+                Reset rereadReset{*reread};
+                reread->bind(1, rowid);
+                if (reread->step())
                     for (size_t i = 0; i < indexes.size(); ++i)
-                        stored[indexes[i]] = ValueConvert::read(reread.handle(), int(i),
+                        stored[indexes[i]] = ValueConvert::read(reread->handle(), int(i),
                                                                 m_store->fields[indexes[i]].kind);
             }
             row->values = std::move(stored);

@@ -139,6 +139,33 @@ TEST(JetConnection, TransactionsCommitRollBackAndNest) {
     EXPECT_EQ(count(), 1);
 }
 
+TEST(JetConnection, AFullDiskIsSaidAsSuchAndEndsItsTransaction) {
+    TestDatabase db({QStringLiteral("CREATE TABLE T (T_ID INTEGER PRIMARY KEY, T_MEMO MEMO)")});
+    jet::Connection cn(db.connectionString());
+    const auto count = [&] {
+        return cn.Execute(QStringLiteral("SELECT count(*) FROM T"))->Fields(0).Value().toInt();
+    };
+    const long pages =
+        cn.Execute(QStringLiteral("PRAGMA page_count"))->Fields(0).Value().toLongLong();
+    // The file may grow by a few pages only: then the disk is full.
+    cn.Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 3));
+    const QString insert =
+        QStringLiteral("INSERT INTO T (T_MEMO) VALUES ('") + QString(3000, u'x') + u'\'' + u')';
+    cn.BeginTrans();
+    long number = 0;
+    for (int i = 0; i < 100 && number == 0; ++i)
+        number = errorNumber([&] { cn.Execute(insert); });
+    EXPECT_EQ(number, jet::Error::DiskFull);
+    // SQLite may have rolled the whole transaction back by itself: rolling
+    // back still ends it, and the next one is a transaction of its own.
+    EXPECT_EQ(errorNumber([&] { cn.RollbackTrans(); }), 0);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(cn.BeginTrans(), 1);
+    cn.Execute(QStringLiteral("INSERT INTO T (T_MEMO) VALUES ('a')"));
+    cn.RollbackTrans();
+    EXPECT_EQ(count(), 0);
+}
+
 TEST(JetConnection, WaitsForAFileLockedElsewhere) {
     TestDatabase db(kindsTable);
     sqlite3* other = nullptr;
