@@ -11,12 +11,15 @@
 #include "sourcefixture.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -267,6 +270,51 @@ TEST_F(PostgresImport, EachListedPostgresTableImportsOnlyItsOwnRows) {
     }
     EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "ESCA", "AN04_CODICE"),
               QVariant(QStringLiteral("<missing>")));
+}
+
+// A view without end on the server: the stop ends the import at once and
+// the server is told to end the statements too, the count's and the rows'.
+TEST_F(PostgresImport, AStoppedImportEndsTheServersStatements) {
+    SourceScript script(settings());
+    ASSERT_TRUE(script.ok());
+    script.exec(QStringLiteral(
+        "CREATE VIEW nessuna_riga AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+        "FROM c) SELECT x::text AS code FROM c WHERE x < 0"));
+    AnsweredConnection answer(settings());
+    fImport w(tables());
+    w.cmbTo->setCurrentIndex(3);
+    w.cmdSelDatabase_Click();
+    w.cmbTable->setCurrentIndex(w.cmbTable2->findText(QStringLiteral("nessuna_riga")));
+    w.cmbTable_Click();
+    w.GRID->setTextMatrix(1, 4, w.GRID->colComboItems(4).at(0));
+    const auto running = [&] {
+        SourceDatabase watcher;
+        EXPECT_TRUE(watcher.open(settings()));
+        QSqlQuery query(watcher.database());
+        EXPECT_TRUE(query.exec(QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE "
+            "'%nessuna_riga%' AND pid <> pg_backend_pid()")));
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    // Once both statements run, the import is stopped.
+    w.countPatienceMs = 600000;
+    int runningBeforeStop = 0;
+    QTimer::singleShot(0, &w, [&] {
+        QDeadlineTimer started(30000);
+        while ((runningBeforeStop = running()) < 2 && !started.hasExpired())
+            QThread::msleep(20);
+        w.cmdImporta->click();
+    });
+    w.cmdImporta_Click();
+    EXPECT_EQ(runningBeforeStop, 2);
+    EXPECT_FALSE(w.isImporting());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+    QDeadlineTimer ended(30000);
+    int runningAfterStop = 0;
+    while ((runningAfterStop = running()) != 0 && !ended.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(runningAfterStop, 0);
 }
 
 TEST_F(PostgresImport, ATableGoneBeforeTheImportIsReported) {

@@ -11,7 +11,8 @@
 
 namespace {
 
-// The driver's handle when it is of the named C type.
+// The driver's handle when it is of the named C type (as Qt names it: the
+// PostgreSQL driver's is "pg_conn*", the struct behind PGconn).
 template <class Handle> Handle* driverHandle(const QSqlDatabase& db, const char* typeName) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || std::strcmp(handle.typeName(), typeName) != 0)
@@ -31,7 +32,7 @@ SqlInterrupt::SqlInterrupt(const QSqlDatabase& db, const std::atomic<bool>& stop
         // statement starts stops it as well, which an interrupt would not.
         sqlite3_progress_handler(m_sqlite, 1000, stopWhenAsked,
                                  const_cast<std::atomic<bool>*>(&stop));
-    } else if (PGconn* connection = driverHandle<PGconn>(db, "PGconn*")) {
+    } else if (PGconn* connection = driverHandle<PGconn>(db, "pg_conn*")) {
         m_postgres = PQgetCancel(connection);
     }
 }
