@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -193,6 +194,7 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
     {
         ImportLock lock(*this, m_importing);
         m_cancel = &cancel;
+        const auto forgetCancel = qScopeGuard([this] { m_cancel = nullptr; });
         long row = 0;
         ImportProgress progress;
         progress.cancel = &cancel;
@@ -210,7 +212,6 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
             ++row;
         };
         stop = loop(*writer, progress);
-        m_cancel = nullptr;
         if (!stop.stopped) {
             try {
                 writer->finish();

@@ -151,10 +151,11 @@ ImportStop database(SourceDatabase& source, const QString& table, const QStringL
 
     if (!await([&] { return reading.hasRows() || reading.hasEnded(); }, reading, progress))
         return stoppedByPlanner(stop);
-    if (reading.failure() != SourceQuery::Failure::None)
-        return sourceFailed(stop, table, reading.failure(), false);
-    if (!reading.hasRows())
+    if (!reading.hasRows()) {
+        if (reading.failure() != SourceQuery::Failure::None)
+            return sourceFailed(stop, table, reading.failure(), false);
         return stop; // an empty table: nothing to say
+    }
     std::vector<int> positions;
     const QStringList columns = reading.columns();
     for (const QString& name : sourceColumns)

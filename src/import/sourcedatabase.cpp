@@ -304,16 +304,6 @@ long SourceDatabase::rowCount(const QString& table) {
     return query.value(0).toLongLong();
 }
 
-std::unique_ptr<QSqlQuery> SourceDatabase::selectAll(const QString& table) {
-    auto query = std::make_unique<QSqlQuery>(database());
-    query->setForwardOnly(true);
-    if (!query->exec(QStringLiteral("SELECT * FROM ") + quotedTable(table))) {
-        m_lastError = errorText(query->lastError());
-        return nullptr;
-    }
-    return query;
-}
-
 int SourceDatabase::dataTypeOf(const QString& driver, int driverType, int metaType) {
     int kind = -1;
     if (driver == u"QPSQL")

@@ -13,10 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <utility>
-
-class QSqlQuery;
+#include <vector>
 
 struct SourceColumn {
     QString name;
@@ -51,11 +49,9 @@ public:
 
     // A name as listed by tablesAndViews(), quoted for the source's SQL.
     QString quotedTable(const QString& table) const;
-    // The number of rows of the table, or -1 with lastError().
+    // The number of rows of the table, or -1 with lastError(). It waits for
+    // the source; an import counts on a thread of its own (SourceQuery).
     long rowCount(const QString& table);
-    // A forward-only query over every row of the table; null with
-    // lastError() when it cannot be run (a table that no longer exists).
-    std::unique_ptr<QSqlQuery> selectAll(const QString& table);
 
     // The kind number of a column as its driver reports it.
     static int dataTypeOf(const QString& driver, int driverType, int metaType);

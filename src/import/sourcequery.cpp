@@ -29,9 +29,8 @@ struct SourceQueryState {
     std::condition_variable room;
     std::atomic<bool> stopping{false};
     SqlInterrupt* interrupt = nullptr; // while the connection is open
-    SourceQuery* owner = nullptr;         // null once the caller is gone
+    SourceQuery* owner = nullptr;      // null once the caller is gone
     bool notified = false;
-    bool started = false;
     bool ended = false;
     SourceQuery::Failure failure = SourceQuery::Failure::None;
     QStringList columns;
@@ -47,7 +46,6 @@ struct SourceQueryState {
     }
     void end(SourceQuery::Failure how) {
         std::lock_guard lock(mutex);
-        started = true;
         ended = true;
         failure = how;
         notify();
@@ -80,7 +78,6 @@ void run(const std::shared_ptr<SourceQueryState>& state, const SourceConnection&
                 std::lock_guard lock(state->mutex);
                 for (int i = 0; i < record.count(); ++i)
                     state->columns.append(record.fieldName(i));
-                state->started = true;
                 state->notify();
             }
             while (!state->stopping && query.next()) {
@@ -130,12 +127,6 @@ void SourceQuery::stop() {
     m_state->room.notify_all();
     if (m_state->interrupt)
         m_state->interrupt->interrupt();
-}
-
-bool SourceQuery::hasStarted() const {
-    std::lock_guard lock(m_state->mutex);
-    m_state->notified = false;
-    return m_state->started;
 }
 
 QStringList SourceQuery::columns() const {

@@ -29,16 +29,15 @@ public:
     void start();
     void stop();
 
-    // True once the statement runs and its columns are known, or it ended.
-    bool hasStarted() const;
+    // The statement's columns, known once its first row is (or it ended).
     QStringList columns() const;
     // Moves the rows read so far to the caller.
     std::vector<QVariantList> takeRows();
     bool hasRows() const;
     // True when the statement ended (every row read, or failed) or was stopped.
     bool hasEnded() const;
-    // The failure that ended it: whether the connection could not be opened
-    // or the statement failed. Empty for a statement that ended well.
+    // What ended it: None for every row read (or a stop), else the
+    // connection that could not be opened or the statement that failed.
     enum class Failure { None, Connection, Statement };
     Failure failure() const;
 

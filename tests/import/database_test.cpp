@@ -1,7 +1,8 @@
 // The database source: tables and columns listed through the driver, names
-// quoted by the driver, the import of every target from a PostgreSQL table
-// on a server of the test's own, and the failures a planner meets (a server
-// that is down, a table that is gone, a cancelled dialog).
+// quoted so that each reads only its own table, the import of every target
+// from a PostgreSQL table on a server of the test's own, a stop that ends the
+// server's statements, and the failures a planner meets (a server that is
+// down, a table that is gone, a cancelled dialog).
 #include "import/connectiondialog.h"
 #include "import/importtargets.h"
 #include "import/sourcedatabase.h"
