@@ -1,6 +1,7 @@
 // fImport: the window, its controls, the mapping grid and the target list.
 #include "import/fimport.h"
 
+#include "import/importcancel.h"
 #include "import/importpictures.h"
 #include "import/importtargets.h"
 #include "import/sourcedatabase.h"
@@ -216,8 +217,17 @@ void fImport::Form_Unload() {
     cnOrigine.reset();
 }
 
+void fImport::stopImport() {
+    if (m_cancel)
+        m_cancel->request();
+}
+
+// Closing the window while an import runs stops the import; the window
+// closes as soon as the import has let go of it.
 void fImport::closeEvent(QCloseEvent* event) {
     if (m_importing) {
+        m_closeAfterImport = true;
+        stopImport();
         event->ignore();
         return;
     }
@@ -225,8 +235,12 @@ void fImport::closeEvent(QCloseEvent* event) {
 }
 
 void fImport::reject() {
-    if (!m_importing)
-        QDialog::reject();
+    if (m_importing) {
+        m_closeAfterImport = true;
+        stopImport();
+        return;
+    }
+    QDialog::reject();
 }
 
 bool fImport::isDatabaseOpen() const {

@@ -5,8 +5,8 @@
 // grid, may save and reload that mapping for data files, and imports. The
 // rows are written through clones of the main window's recordsets, in
 // batches, while the window's own progress bar moves; the window stays
-// responsive, but a second start and closing the window wait for the end of
-// the running import.
+// responsive, and while an import runs the import button stops it and
+// closing the window stops it and then closes.
 #pragma once
 
 #include "import/importloops.h"
@@ -20,6 +20,7 @@
 
 class FileDialog;
 class FlexGrid;
+class ImportCancel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -40,6 +41,9 @@ struct ImportTables {
     // connection it was opened on; null when the window has none.
     std::function<jet::Recordset*(int tipoImport)> recordset;
     std::function<std::shared_ptr<jet::Connection>(int tipoImport)> connection;
+    // The database files the program keeps open besides the targets' own
+    // (the local, shared and work databases); none of them can be a source.
+    std::function<QStringList()> openDatabases;
     // Shows a help page modally over the window.
     std::function<void(QWidget* owner, const QString& page)> showHelp;
 };
@@ -125,6 +129,9 @@ public:
     bool isImporting() const { return m_importing; }
     bool isDatabaseOpen() const;
     const ImportCounts& lastCounts() const { return m_lastCounts; }
+    // How long a database import waits for the count of its rows before it
+    // goes on without (tests shorten it).
+    int countPatienceMs = ImportLoops::countPatienceMs;
     // Called once per source row while an import runs (tests use it to act
     // in the middle of an import).
     std::function<void(long row)> onRowProgress;
@@ -139,9 +146,14 @@ private:
     void Form_Unload();
     void buildControls();
     void showMessage(const QString& title, const QString& main, const QString& content);
+    // Asks the running import, if any, to stop after the row it writes.
+    void stopImport();
     void setSourceColumns(const QStringList& entries, const QStringList& names);
     void setFileOptionsEnabled(bool enabled);
     QString currentExtension() const;
+    // True when the file is one the program keeps open: reading it would
+    // hold the file that the import writes.
+    bool isProgramDatabase(const QString& file) const;
     // True, with the message shown, when the data file has more columns than
     // the window can count.
     bool refuseTooManyColumns(int columns);
@@ -165,5 +177,7 @@ private:
     QStringList m_sourceEntries; // as offered in grid column 4
     QStringList m_sourceNames;   // the source's own column names, same order
     bool m_importing = false;
+    ImportCancel* m_cancel = nullptr; // the running import's
+    bool m_closeAfterImport = false;
     ImportCounts m_lastCounts;
 };

@@ -2,6 +2,7 @@
 #include "import/fimport.h"
 
 #include "import/csvreader.h"
+#include "import/importcancel.h"
 #include "import/importtargets.h"
 #include "import/sourcedatabase.h"
 #include "import/xmlreader.h"
@@ -21,27 +22,31 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
-// Locks the window's inputs for the length of an import and gives them back
-// on every way out.
+// Locks the window's inputs for the length of an import, but for the import
+// button, which stops it meanwhile, and gives them back on every way out.
 class ImportLock {
 public:
-    ImportLock(fImport& window, bool& importing) : m_importing(importing) {
+    ImportLock(fImport& window, bool& importing)
+        : m_importing(importing), m_button(window.cmdImporta), m_caption(m_button->text()) {
         m_importing = true;
         for (QWidget* child : window.findChildren<QWidget*>()) {
-            if (child->isEnabled() &&
+            if (child != m_button && child->isEnabled() &&
                 (qobject_cast<QAbstractButton*>(child) || qobject_cast<QComboBox*>(child) ||
                  qobject_cast<QLineEdit*>(child) || child == window.GRID)) {
                 child->setEnabled(false);
                 m_disabled.append(child);
             }
         }
+        m_button->setText(QStringLiteral("Interrompi"));
         QApplication::setOverrideCursor(Qt::BusyCursor);
     }
     ~ImportLock() {
         QApplication::restoreOverrideCursor();
+        m_button->setText(m_caption);
         for (const QPointer<QWidget>& child : m_disabled)
             if (child)
                 child->setEnabled(true);
@@ -50,6 +55,8 @@ public:
 
 private:
     bool& m_importing;
+    QPushButton* m_button;
+    QString m_caption;
     QList<QPointer<QWidget>> m_disabled;
 };
 
@@ -59,8 +66,10 @@ void fImport::cmdImporta_Click() {
     Procedure proc(QStringLiteral("fImport.cmdImporta_Click"));
     proc.run([&] {
         proc.at(1000);
-        if (m_importing)
+        if (m_importing) {
+            stopImport();
             return;
+        }
         bool complete = true;
         for (int row : mandatoryRows(TipoImport))
             if (GRID->textMatrix(row, 4).isEmpty())
@@ -181,14 +190,18 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
     }
 
     ImportStop stop;
+    ImportCancel cancel;
     {
         ImportLock lock(*this, m_importing);
+        m_cancel = &cancel;
+        const auto forgetCancel = qScopeGuard([this] { m_cancel = nullptr; });
         long row = 0;
         ImportProgress progress;
+        progress.cancel = &cancel;
         progress.start = [&](long maximum) {
             QApplication::processEvents();
-            PRG->setMinimum(0);
-            PRG->setMaximum(int(qMax(1L, maximum)));
+            // Without a count the bar only shows that the import works.
+            PRG->setRange(0, maximum < 0 ? 0 : int(qMax(1L, maximum)));
             PRG->setValue(0);
         };
         progress.step = [&] {
@@ -212,6 +225,12 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
         }
     }
     m_lastCounts = writer->counts();
+    if (m_closeAfterImport) {
+        // The planner closed the window: it closes now, with nothing to say.
+        m_closeAfterImport = false;
+        reject();
+        return;
+    }
     const QString counts = countsText(m_lastCounts, kind);
     // Only a stop is reported after a database import: it ends without a
     // closing message, its rows showing in the main window as they are saved.
@@ -273,6 +292,7 @@ void fImport::ImportFromDatabase() {
     const QStringList names = m_sourceNames;
     runImport(QStringLiteral("fImport.ImportFromDatabase"), ImportSourceKind::Database,
               [&](RowWriter& writer, const ImportProgress& progress) {
-                  return ImportLoops::database(*cnOrigine, table, names, writer, progress);
+                  return ImportLoops::database(*cnOrigine, table, names, writer, progress,
+                                               countPatienceMs);
               });
 }

@@ -5,11 +5,14 @@
 #include "import/connectiondialog.h"
 #include "import/csvreader.h"
 #include "import/importpictures.h"
+#include "import/importtargets.h"
 #include "import/sourcedatabase.h"
 #include "import/xmlreader.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/jet/connection.h"
 #include "services/apperror.h"
+#include "services/filereplace.h"
 #include "services/procedure.h"
 
 #include <QCheckBox>
@@ -143,6 +146,15 @@ void fImport::cmdSelDatabase_Click() {
         if (!settings || settings->isEmpty())
             return; // cancelled: the earlier source stays
         proc.at(1010);
+        if (settings->driver == u"QSQLITE" && isProgramDatabase(settings->database)) {
+            showMessage(QStringLiteral("Attenzione"),
+                        QStringLiteral("Impossibile aprire il database."),
+                        QStringLiteral("Il file %1 è un database che il programma tiene aperto: "
+                                       "non può essere l'origine di un'importazione. Per "
+                                       "importarne i dati, sceglierne una copia.")
+                            .arg(settings->database));
+            return;
+        }
         auto opened = std::make_unique<SourceDatabase>();
         if (!opened->open(*settings)) {
             showMessage(QStringLiteral("Attenzione"),
@@ -167,6 +179,18 @@ void fImport::cmdSelDatabase_Click() {
         }
         setFileOptionsEnabled(false);
     });
+}
+
+bool fImport::isProgramDatabase(const QString& file) const {
+    QStringList open = m_tables.openDatabases ? m_tables.openDatabases() : QStringList();
+    if (m_tables.connection)
+        for (const ImportTarget& target : ImportTargets::all())
+            if (const std::shared_ptr<jet::Connection> cn = m_tables.connection(target.tipoImport))
+                open.append(cn->DataSource());
+    for (const QString& database : open)
+        if (!database.isEmpty() && FileReplace::sameFile(database, file))
+            return true;
+    return false;
 }
 
 void fImport::cmbTable_Click() {

@@ -3,7 +3,9 @@
 #include "import/fimport.h"
 #include "mainwindow/fhelp.h"
 #include "mainwindow/fmain.h"
+#include "platform/jet/connection.h"
 #include "services/procedure.h"
+#include "startup/bmain.h"
 
 void fMain::showImport(short TipoImport) {
     Procedure proc(QStringLiteral("fMain.showImport"));
@@ -30,6 +32,13 @@ void fMain::showImport(short TipoImport) {
         };
         tables.connection = [this, recordset = tables.recordset](int tipo) {
             return ConnectionOf(recordset(tipo));
+        };
+        tables.openDatabases = [] {
+            QStringList files;
+            for (const auto& cn : {bMain::cnLocale, bMain::cnDati, bMain::cnTemp})
+                if (cn)
+                    files.append(cn->DataSource());
+            return files;
         };
         tables.showHelp = [](QWidget* owner, const QString& page) {
             fHelp help(owner);

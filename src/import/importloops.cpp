@@ -2,14 +2,16 @@
 #include "import/importloops.h"
 
 #include "import/csvreader.h"
+#include "import/importcancel.h"
 #include "import/rowwriter.h"
 #include "import/sourcedatabase.h"
+#include "import/sourcequery.h"
 #include "import/xmlreader.h"
 #include "services/procedure.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace {
 
@@ -25,6 +27,52 @@ template <class Body> bool guarded(ImportStop& stop, Body&& body) {
     }
 }
 
+bool cancelled(const ImportProgress& progress) {
+    return progress.cancel && progress.cancel->isRequested();
+}
+
+ImportStop& stoppedByPlanner(ImportStop& stop) {
+    stop.stopped = true;
+    stop.reason = QStringLiteral("L'importazione è stata interrotta su richiesta.");
+    return stop;
+}
+
+ImportStop& sourceFailed(ImportStop& stop, const QString& table, SourceQuery::Failure failure,
+                         bool whileReading) {
+    stop.stopped = true;
+    if (failure == SourceQuery::Failure::Connection)
+        stop.reason = QStringLiteral("Il database di origine non risponde: controllare che sia "
+                                     "raggiungibile e riprovare.");
+    else if (whileReading)
+        stop.reason = QStringLiteral("La lettura della tabella \"%1\" si è interrotta: il "
+                                     "database di origine non risponde più. Controllare che sia "
+                                     "raggiungibile e riprovare.")
+                          .arg(table);
+    else
+        stop.reason = QStringLiteral("La tabella \"%1\" non si può leggere dal database di "
+                                     "origine: controllare che esista ancora e riprovare.")
+                          .arg(table);
+    return stop;
+}
+
+// Lets the window answer until `ready` holds, the planner stops the import
+// or the deadline passes; false when the planner stopped it.
+bool await(const std::function<bool()>& ready, const SourceQuery& query,
+           const ImportProgress& progress, QDeadlineTimer deadline = QDeadlineTimer::Forever) {
+    QEventLoop loop;
+    QObject::connect(&query, &SourceQuery::changed, &loop, &QEventLoop::quit);
+    if (progress.cancel)
+        QObject::connect(progress.cancel, &ImportCancel::requested, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (!deadline.isForever())
+        timer.start(std::chrono::milliseconds(deadline.remainingTime()));
+    while (!cancelled(progress) && !ready() && !deadline.hasExpired())
+        loop.exec();
+    return !cancelled(progress);
+}
+
 } // namespace
 
 namespace ImportLoops {
@@ -35,6 +83,8 @@ ImportStop csv(const CsvReader& reader, int expectedColumns, RowWriter& writer,
     const int rows = reader.rowCount();
     progress.start(rows);
     for (int r = 0; r < rows; ++r) {
+        if (cancelled(progress))
+            return stoppedByPlanner(stop);
         progress.step();
         if (reader.columnCount(r) != expectedColumns) {
             writer.skip();
@@ -58,6 +108,8 @@ ImportStop xml(const XmlReader& reader, const QStringList& sourceColumns, RowWri
     const size_t expected = records > 0 ? reader.record(0).fields.size() : 0;
     progress.start(records);
     for (int r = 0; r < records; ++r) {
+        if (cancelled(progress))
+            return stoppedByPlanner(stop);
         progress.step();
         const XmlRecord& record = reader.record(r);
         if (record.fields.size() != expected) {
@@ -79,38 +131,60 @@ ImportStop xml(const XmlReader& reader, const QStringList& sourceColumns, RowWri
 }
 
 ImportStop database(SourceDatabase& source, const QString& table, const QStringList& sourceColumns,
-                    RowWriter& writer, const ImportProgress& progress) {
+                    RowWriter& writer, const ImportProgress& progress, int patienceMs) {
     ImportStop stop;
-    const long rows = source.rowCount(table);
-    std::unique_ptr<QSqlQuery> query = rows < 0 ? nullptr : source.selectAll(table);
-    if (!query) {
-        stop.stopped = true;
-        stop.reason = source.lastError();
-        return stop;
+    const QString quoted = source.quotedTable(table);
+    SourceQuery counting(source.settings(), QStringLiteral("SELECT COUNT(*) FROM ") + quoted);
+    SourceQuery reading(source.settings(), QStringLiteral("SELECT * FROM ") + quoted);
+    counting.start();
+    reading.start();
+
+    if (!await([&] { return counting.hasEnded(); }, counting, progress, QDeadlineTimer(patienceMs)))
+        return stoppedByPlanner(stop);
+    long rows = -1;
+    if (counting.failure() == SourceQuery::Failure::None) {
+        const std::vector<QVariantList> counted = counting.takeRows();
+        if (!counted.empty() && !counted.front().isEmpty())
+            rows = long(counted.front().front().toLongLong());
     }
-    if (rows == 0)
-        return stop;
+    counting.stop();
+
+    if (!await([&] { return reading.hasRows() || reading.hasEnded(); }, reading, progress))
+        return stoppedByPlanner(stop);
+    if (!reading.hasRows()) {
+        if (reading.failure() != SourceQuery::Failure::None)
+            return sourceFailed(stop, table, reading.failure(), false);
+        return stop; // an empty table: nothing to say
+    }
     std::vector<int> positions;
-    const QSqlRecord record = query->record();
+    const QStringList columns = reading.columns();
     for (const QString& name : sourceColumns)
-        positions.push_back(record.indexOf(name));
+        positions.push_back(int(columns.indexOf(name)));
     progress.start(rows);
-    while (query->next()) {
-        progress.step();
-        const auto values = [&](int sourceColumn) -> std::optional<QVariant> {
-            if (sourceColumn < 0 || sourceColumn >= int(positions.size()) ||
-                positions[size_t(sourceColumn)] < 0)
-                return std::nullopt;
-            return query->value(positions[size_t(sourceColumn)]);
-        };
-        if (!guarded(stop, [&] { writer.write(values); }))
-            return stop;
+    for (;;) {
+        // Ended before the rows are taken: every row it read is among them.
+        const bool ended = reading.hasEnded();
+        const std::vector<QVariantList> block = reading.takeRows();
+        for (const QVariantList& row : block) {
+            if (cancelled(progress))
+                return stoppedByPlanner(stop);
+            progress.step();
+            const auto values = [&](int sourceColumn) -> std::optional<QVariant> {
+                if (sourceColumn < 0 || sourceColumn >= int(positions.size()) ||
+                    positions[size_t(sourceColumn)] < 0)
+                    return std::nullopt;
+                return row.at(positions[size_t(sourceColumn)]);
+            };
+            if (!guarded(stop, [&] { writer.write(values); }))
+                return stop;
+        }
+        if (ended)
+            break;
+        if (!await([&] { return reading.hasRows() || reading.hasEnded(); }, reading, progress))
+            return stoppedByPlanner(stop);
     }
-    if (query->lastError().isValid()) {
-        // The source went away while its rows were read.
-        stop.stopped = true;
-        stop.reason = query->lastError().text();
-    }
+    if (reading.failure() != SourceQuery::Failure::None)
+        return sourceFailed(stop, table, reading.failure(), true);
     return stop;
 }
 

@@ -3,7 +3,8 @@
 // source row, written or skipped, advances the progress by one; rows with
 // another number of fields than the source lays out are skipped and
 // counted. A loop that cannot go on (the key look-up or the source failing)
-// stops there and says why; rows saved before stay saved.
+// stops there and says why; rows saved before stay saved. The planner may
+// stop any loop between two rows.
 #pragma once
 
 #include <QString>
@@ -12,13 +13,15 @@
 #include <functional>
 
 class CsvReader;
+class ImportCancel;
 class RowWriter;
 class SourceDatabase;
 class XmlReader;
 
 struct ImportProgress {
-    std::function<void(long maximum)> start;
-    std::function<void()> step; // also yields to the message loop
+    std::function<void(long maximum)> start; // maximum < 0: not known
+    std::function<void()> step;              // also yields to the message loop
+    const ImportCancel* cancel = nullptr;    // the planner's stop, if any
 };
 
 struct ImportStop {
@@ -37,9 +40,17 @@ ImportStop csv(const CsvReader& reader, int expectedColumns, RowWriter& writer,
 // skipped.
 ImportStop xml(const XmlReader& reader, const QStringList& sourceColumns, RowWriter& writer,
                const ImportProgress& progress);
+// How long a database import waits for the count of its rows before it
+// goes on without it.
+constexpr int countPatienceMs = 3000;
+
 // Rows of a table of the source; `sourceColumns` are the table's column
-// names as they were offered.
+// names as they were offered. The rows are counted and read on threads of
+// their own, so the window answers while the source works: a count that
+// takes longer than `patienceMs` is given up and the progress shows no
+// maximum, and a stop ends the reading at once, wherever it is.
 ImportStop database(SourceDatabase& source, const QString& table, const QStringList& sourceColumns,
-                    RowWriter& writer, const ImportProgress& progress);
+                    RowWriter& writer, const ImportProgress& progress,
+                    int patienceMs = countPatienceMs);
 
 } // namespace ImportLoops

@@ -102,6 +102,23 @@ int metaKind(int metaType) {
     }
 }
 
+// The value type SQLite's driver gives a column of this declared type.
+int sqliteMetaType(const QString& declaredType) {
+    QString type = declaredType.trimmed().toLower();
+    const qsizetype size = type.indexOf(u'(');
+    if (size >= 0)
+        type = type.left(size).trimmed();
+    if (type == u"integer" || type == u"int")
+        return QMetaType::Int;
+    if (type == u"double" || type == u"float" || type == u"real" || type.startsWith(u"numeric"))
+        return QMetaType::Double;
+    if (type == u"blob")
+        return QMetaType::QByteArray;
+    if (type == u"boolean" || type == u"bool")
+        return QMetaType::Bool;
+    return QMetaType::QString;
+}
+
 // SQLite opens any file and reads it only at the first statement; a file
 // that is not a database fails there.
 bool isSqliteDatabase(const QSqlDatabase& db) {
@@ -176,9 +193,11 @@ bool SourceDatabase::open(const SourceConnection& settings) {
     return opened;
 }
 
-QStringList SourceDatabase::tablesAndViews() const {
+QStringList SourceDatabase::tablesAndViews() {
     if (!isOpen())
         return {};
+    if (m_settings.driver == u"QPSQL")
+        return postgresTablesAndViews();
     QSqlDatabase db = database();
     QStringList tables = db.tables(QSql::Tables);
     QStringList views = db.tables(QSql::Views);
@@ -187,8 +206,66 @@ QStringList SourceDatabase::tablesAndViews() const {
     return tables + views;
 }
 
+// The driver's own list joins a schema and a name with a dot that a name may
+// hold as well, so it cannot tell "a"."b" from "a.b"; the catalog can.
+QStringList SourceDatabase::postgresTablesAndViews() {
+    m_schemaTables.clear();
+    QStringList tables;
+    QStringList views;
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral(
+            "SELECT n.nspname, c.relname, c.relkind FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relkind IN ('r', 'v') AND c.relname !~ '^pg_' AND n.nspname !~ '^pg_' "
+            "AND n.nspname <> 'information_schema'")))
+        return {};
+    while (query.next()) {
+        const QString schema = query.value(0).toString();
+        const QString name = query.value(1).toString();
+        QString listed = name;
+        if (schema != u"public") {
+            listed = schema + u'.' + name;
+            m_schemaTables.insert(listed, {schema, name});
+        }
+        (query.value(2).toString() == u"v" ? views : tables).append(listed);
+    }
+    tables.sort(Qt::CaseInsensitive);
+    views.sort(Qt::CaseInsensitive);
+    return tables + views;
+}
+
+QString SourceDatabase::quotedName(const QString& name) const {
+    // The driver shows its quote characters on a plain name; inside a name
+    // the closing one is doubled, which every SQL dialect reads as itself.
+    const QSqlDriver* driver = database().driver();
+    const QString sample =
+        driver ? driver->escapeIdentifier(QStringLiteral("x"), QSqlDriver::TableName) : QString();
+    QChar open = u'"';
+    QChar close = u'"';
+    if (sample.size() == 3 && sample.at(1) == u'x') {
+        open = sample.front();
+        close = sample.back();
+    }
+    QString inner = name;
+    inner.replace(close, QString(2, close));
+    return open + inner + close;
+}
+
 QString SourceDatabase::quotedTable(const QString& table) const {
-    return database().driver()->escapeIdentifier(table, QSqlDriver::TableName);
+    const auto schemaTable = m_schemaTables.constFind(table);
+    if (schemaTable != m_schemaTables.cend())
+        return quotedName(schemaTable->first) + u'.' + quotedName(schemaTable->second);
+    return quotedName(table);
+}
+
+QHash<QString, int> SourceDatabase::sqliteDeclaredTypes(const QString& table) {
+    QHash<QString, int> metaTypes;
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("PRAGMA table_info(") + quotedTable(table) + u')'))
+        return metaTypes;
+    while (query.next())
+        metaTypes.insert(query.value(1).toString(), sqliteMetaType(query.value(2).toString()));
+    return metaTypes;
 }
 
 std::vector<SourceColumn> SourceDatabase::columns(const QString& table) {
@@ -206,13 +283,12 @@ std::vector<SourceColumn> SourceDatabase::columns(const QString& table) {
         return result;
     }
     const QSqlRecord fields = query.record();
-    const QSqlRecord declared = database().record(table);
+    // SQLite reports the declared kind only through the table's description.
+    const QHash<QString, int> declared =
+        m_settings.driver == u"QSQLITE" ? sqliteDeclaredTypes(table) : QHash<QString, int>();
     for (int i = 0; i < fields.count(); ++i) {
         const QSqlField field = fields.field(i);
-        int metaType = field.metaType().id();
-        // SQLite reports the declared kind only through the table's record.
-        if (declared.contains(field.name()))
-            metaType = declared.field(field.name()).metaType().id();
+        const int metaType = declared.value(field.name(), field.metaType().id());
         result.push_back({field.name(), dataTypeOf(m_settings.driver, field.typeID(), metaType)});
     }
     return result;
@@ -226,16 +302,6 @@ long SourceDatabase::rowCount(const QString& table) {
         return -1;
     }
     return query.value(0).toLongLong();
-}
-
-std::unique_ptr<QSqlQuery> SourceDatabase::selectAll(const QString& table) {
-    auto query = std::make_unique<QSqlQuery>(database());
-    query->setForwardOnly(true);
-    if (!query->exec(QStringLiteral("SELECT * FROM ") + quotedTable(table))) {
-        m_lastError = errorText(query->lastError());
-        return nullptr;
-    }
-    return query;
 }
 
 int SourceDatabase::dataTypeOf(const QString& driver, int driverType, int metaType) {

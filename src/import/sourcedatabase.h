@@ -1,18 +1,20 @@
 // SourceDatabase: the import's own connection to a database source, opened
 // through Qt's SQL drivers. It lists the tables and views, the columns of a
-// table with the names of their kinds, and reads a table's rows. Table and
-// column names reach SQL only quoted by the driver.
+// table with the names of their kinds, and reads a table's rows. A name
+// reaches SQL only as one quoted identifier (a PostgreSQL table of another
+// schema as two), so any name a source lists names that table and nothing
+// else, whatever brackets, quotes, dots or SQL it holds.
 #pragma once
 
 #include "import/sourceconnection.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class QSqlQuery;
+#include <utility>
+#include <vector>
 
 struct SourceColumn {
     QString name;
@@ -38,27 +40,34 @@ public:
     QSqlDatabase database() const;
 
     // The tables sorted by name, then the views sorted by name; system
-    // tables are left out.
-    QStringList tablesAndViews() const;
+    // tables are left out. A PostgreSQL table of a schema other than
+    // "public" is listed as "schema.table".
+    QStringList tablesAndViews();
     // The columns of a table in their order; empty with lastError() when
     // the table cannot be read.
     std::vector<SourceColumn> columns(const QString& table);
 
-    // The table's name quoted by the driver.
+    // A name as listed by tablesAndViews(), quoted for the source's SQL.
     QString quotedTable(const QString& table) const;
-    // The number of rows of the table, or -1 with lastError().
+    // The number of rows of the table, or -1 with lastError(). It waits for
+    // the source; an import counts on a thread of its own (SourceQuery).
     long rowCount(const QString& table);
-    // A forward-only query over every row of the table; null with
-    // lastError() when it cannot be run (a table that no longer exists).
-    std::unique_ptr<QSqlQuery> selectAll(const QString& table);
 
     // The kind number of a column as its driver reports it.
     static int dataTypeOf(const QString& driver, int driverType, int metaType);
 
 private:
+    QString quotedName(const QString& name) const;
+    QStringList postgresTablesAndViews();
+    // The kinds of a SQLite table's columns by their declared types.
+    QHash<QString, int> sqliteDeclaredTypes(const QString& table);
+
     QString m_name;
     SourceConnection m_settings;
     QString m_lastError;
+    // PostgreSQL: the listed name of a table of another schema -> its
+    // schema and its own name.
+    QHash<QString, std::pair<QString, QString>> m_schemaTables;
 };
 
 // The name of a kind number; "Non definito" for a number not in the table.

@@ -7,6 +7,7 @@
 #include "mainwindowfixture.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/grid/flexgrid.h"
+#include "sourcefixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,6 +93,38 @@ TEST_F(ImportCommand, OpensOverTheWindowAndImportsIntoItsContainers) {
     ASSERT_FALSE(stored->EOF_());
     EXPECT_EQ(stored->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 7820);
     EXPECT_EQ(stored->Fields(QStringLiteral("MG01_HIEGHT")).Value().toInt(), 2670);
+}
+
+// The databases the main window keeps open cannot be an import's source:
+// reading one would hold the file that the import writes.
+TEST_F(ImportCommand, TheProgramsOpenDatabasesAreRefusedAsSources) {
+    for (const auto& cn : {bMain::cnLocale, bMain::cnTemp}) {
+        ASSERT_TRUE(cn);
+        SourceConnection source;
+        source.driver = QStringLiteral("QSQLITE");
+        source.database = cn->DataSource();
+        SCOPED_TRACE(source.database.toStdString());
+        const AnsweredConnection answer(source);
+        dialogs.shown.clear();
+        bool opened = true;
+        QTimer::singleShot(0, [&opened] {
+            auto* import = qobject_cast<fImport*>(QApplication::activeModalWidget());
+            if (!import)
+                return;
+            import->cmdSelDatabase_Click();
+            opened = import->isDatabaseOpen();
+            import->close();
+        });
+        execute(QStringLiteral("ID_IMPORTDATA"));
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction,
+                  QStringLiteral("Impossibile aprire il database."));
+        EXPECT_TRUE(dialogs.shown[0].content.startsWith(
+            QStringLiteral("Il file %1 è un database che il programma tiene aperto")
+                .arg(source.database)))
+            << dialogs.shown[0].content.toStdString();
+    }
 }
 
 } // namespace

@@ -1,31 +1,28 @@
 // The database source: tables and columns listed through the driver, names
-// quoted by the driver, the import of every target from a PostgreSQL table
-// on a server of the test's own, and the failures a planner meets (a server
-// that is down, a table that is gone, a cancelled dialog).
+// quoted so that each reads only its own table, the import of every target
+// from a PostgreSQL table on a server of the test's own, a stop that ends the
+// server's statements, and the failures a planner meets (a server that is
+// down, a table that is gone, a cancelled dialog).
 #include "import/connectiondialog.h"
 #include "import/importtargets.h"
 #include "import/sourcedatabase.h"
 #include "importfixture.h"
 #include "platform/grid/flexgrid.h"
 #include "postgresserver.h"
+#include "sourcefixture.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 
 namespace {
-
-class AnsweredConnection {
-public:
-    explicit AnsweredConnection(std::optional<SourceConnection> answer) {
-        ConnectionDialog::setAnswerer([answer] { return answer; });
-    }
-    ~AnsweredConnection() { ConnectionDialog::setAnswerer({}); }
-};
 
 // Runs statements on a source database through a connection of its own.
 class SourceScript {
@@ -232,6 +229,95 @@ TEST_F(PostgresImport, ColumnsAreOfferedWithTheNamesOfTheirKinds) {
     EXPECT_EQ(w.sourceColumns().at(1), QStringLiteral("Cod (vecchio)"));
 }
 
+// A dot or quotes in a name, a table of another schema and a name that
+// starts like the server's own objects: each listed name reads its own
+// table, never the table "esca" that a name read as SQL would reach.
+TEST_F(PostgresImport, EachListedPostgresTableImportsOnlyItsOwnRows) {
+    SourceScript script(settings());
+    ASSERT_TRUE(script.ok());
+    script.exec(QStringLiteral("CREATE SCHEMA altro"));
+    script.exec(QStringLiteral("CREATE TABLE esca (code varchar(20))"));
+    script.exec(QStringLiteral("INSERT INTO esca VALUES ('ESCA')"));
+    const struct {
+        const char* listed;
+        const char* created;
+    } cases[] = {
+        {"x.y", "\"x.y\""},
+        {"\"esca\"", "\"\"\"esca\"\"\""},
+        {"altro.dati", "altro.dati"},
+        {"Inventario", "\"Inventario\""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        script.exec(QStringLiteral("CREATE TABLE %1 (code varchar(20))").arg(cases[i].created));
+        script.exec(QStringLiteral("INSERT INTO %1 VALUES ('P%2')").arg(cases[i].created).arg(i));
+    }
+    AnsweredConnection answer(settings());
+    fImport w(tables());
+    w.cmbTo->setCurrentIndex(3);
+    w.cmdSelDatabase_Click();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString listed = QString::fromUtf8(cases[i].listed);
+        SCOPED_TRACE(cases[i].listed);
+        w.cmbTable->setCurrentIndex(w.cmbTable2->findText(listed));
+        ASSERT_GE(w.cmbTable->currentIndex(), 0);
+        w.cmbTable_Click();
+        ASSERT_EQ(w.sourceColumns(), QStringList{"code"}) << lastMessageText().toStdString();
+        w.GRID->setTextMatrix(1, 4, w.GRID->colComboItems(4).at(0));
+        messages.clear();
+        w.cmdImporta_Click();
+        EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+        EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", QStringLiteral("P%1").arg(i), "AN04_CODICE"),
+                  QVariant(QStringLiteral("P%1").arg(i)));
+    }
+    EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "ESCA", "AN04_CODICE"),
+              QVariant(QStringLiteral("<missing>")));
+}
+
+// A view without end on the server: the stop ends the import at once and
+// the server is told to end the statements too, the count's and the rows'.
+TEST_F(PostgresImport, AStoppedImportEndsTheServersStatements) {
+    SourceScript script(settings());
+    ASSERT_TRUE(script.ok());
+    script.exec(QStringLiteral(
+        "CREATE VIEW nessuna_riga AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+        "FROM c) SELECT x::text AS code FROM c WHERE x < 0"));
+    AnsweredConnection answer(settings());
+    fImport w(tables());
+    w.cmbTo->setCurrentIndex(3);
+    w.cmdSelDatabase_Click();
+    w.cmbTable->setCurrentIndex(w.cmbTable2->findText(QStringLiteral("nessuna_riga")));
+    w.cmbTable_Click();
+    w.GRID->setTextMatrix(1, 4, w.GRID->colComboItems(4).at(0));
+    const auto running = [&] {
+        SourceDatabase watcher;
+        EXPECT_TRUE(watcher.open(settings()));
+        QSqlQuery query(watcher.database());
+        EXPECT_TRUE(query.exec(QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE "
+            "'%nessuna_riga%' AND pid <> pg_backend_pid()")));
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    // Once both statements run, the import is stopped.
+    w.countPatienceMs = 600000;
+    int runningBeforeStop = 0;
+    QTimer::singleShot(0, &w, [&] {
+        QDeadlineTimer started(30000);
+        while ((runningBeforeStop = running()) < 2 && !started.hasExpired())
+            QThread::msleep(20);
+        w.cmdImporta->click();
+    });
+    w.cmdImporta_Click();
+    EXPECT_EQ(runningBeforeStop, 2);
+    EXPECT_FALSE(w.isImporting());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+    QDeadlineTimer ended(30000);
+    int runningAfterStop = 0;
+    while ((runningAfterStop = running()) != 0 && !ended.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(runningAfterStop, 0);
+}
+
 TEST_F(PostgresImport, ATableGoneBeforeTheImportIsReported) {
     SourceScript script(settings());
     ASSERT_TRUE(script.ok());
@@ -362,6 +448,53 @@ TEST_F(PostgresDown, SqliteSourceNamesAreQuotedByTheDriver) {
     EXPECT_EQ(value("AN01_DESTINATIONS", "AN01_CODE", "D1", "AN01_LATITUDE"), QVariant(45.4642));
     EXPECT_EQ(value("AN01_DESTINATIONS", "AN01_CODE", "D2", "AN01_LATITUDE"), QVariant());
     EXPECT_TRUE(w.txtConnString->text().startsWith(QStringLiteral("Driver=QSQLITE;Database=")));
+}
+
+// Whatever a listed name holds (brackets, quotes, a dot, a whole SELECT),
+// the import reads that table and no other: each table holds one customer
+// of its own, and a table "decoy" the customer that a name read as SQL
+// would reach.
+TEST_F(PostgresDown, EachListedSqliteTableImportsOnlyItsOwnRows) {
+    const QStringList names = {
+        QStringLiteral("(SELECT 'INJ' || sqlite_version() AS code, 'x' AS name) AS [x]"),
+        QStringLiteral("[decoy]"),
+        QStringLiteral("\"decoy\""),
+        QStringLiteral("\"aperta"),
+        QStringLiteral("main.decoy"),
+        QStringLiteral("chiusa]"),
+        QStringLiteral("a\"b"),
+    };
+    QStringList statements = {QStringLiteral("CREATE TABLE decoy (code TEXT, name TEXT)"),
+                              QStringLiteral("INSERT INTO decoy VALUES ('DECOY', 'x')")};
+    for (int i = 0; i < names.size(); ++i) {
+        QString quoted = names[i];
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        statements << QStringLiteral("CREATE TABLE \"%1\" (code TEXT, name TEXT)").arg(quoted)
+                   << QStringLiteral("INSERT INTO \"%1\" VALUES ('T%2', 'x')").arg(quoted).arg(i);
+    }
+    AnsweredConnection answer(
+        makeSqliteSource(files.filePath(QStringLiteral("nomi.sqlite")), statements));
+    fImport w(tables());
+    w.cmbTo->setCurrentIndex(3);
+    w.cmdSelDatabase_Click();
+    ASSERT_EQ(w.cmbTable2->count(), names.size() + 1) << lastMessageText().toStdString();
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        w.cmbTable->setCurrentIndex(w.cmbTable2->findText(names[i], Qt::MatchExactly));
+        ASSERT_GE(w.cmbTable->currentIndex(), 0);
+        w.cmbTable_Click();
+        ASSERT_EQ(w.sourceColumns(), (QStringList{"code", "name"}))
+            << lastMessageText().toStdString();
+        w.GRID->setTextMatrix(1, 4, w.GRID->colComboItems(4).at(0));
+        messages.clear();
+        w.cmdImporta_Click();
+        EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+        EXPECT_EQ(w.lastCounts().added, 1);
+        EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", QStringLiteral("T%1").arg(i), "AN04_CODICE"),
+                  QVariant(QStringLiteral("T%1").arg(i)));
+    }
+    EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "DECOY", "AN04_CODICE"),
+              QVariant(QStringLiteral("<missing>")));
 }
 
 TEST_F(PostgresDown, AnEmptySqliteTableImportsNothingAndSaysNothing) {

@@ -466,45 +466,64 @@ TEST_F(ImportWindow, AFullDiskStopsTheImportAndNamesTheFile) {
     EXPECT_EQ(recordsets.value(1)->RecordCount(), before + w.lastCounts().added);
 }
 
-TEST_F(ImportWindow, AnImportCannotBeStartedTwiceNorTheWindowClosed) {
+// While an import runs the import button stops it, and closing the window
+// (its close box or Escape) stops it and closes the window; a second start
+// is never made. The rows saved before the stop stay saved.
+TEST_F(ImportWindow, TheImportButtonOrClosingTheWindowStopsARunningImport) {
     QByteArray text = "Codice;L;W;H\n";
     for (int i = 0; i < 5; ++i)
         text += "P" + QByteArray::number(i) + ";1200;800;1000\n";
     const QString csv = writeFile("p.csv", text);
-    fImport w(tables());
-    w.show();
-    w.cmbTo->setCurrentIndex(1);
-    chooseFile(w, csv);
-    w.chkPrimaRigaHead->click();
-    map(w, "MG02_CODE", "Codice");
-    map(w, "MG02_LENGTH", "L");
-    map(w, "MG02_WIDTH", "W");
-    map(w, "MG02_HEIGHT", "H");
-    QList<int> progress;
-    bool lockedDuring = false;
-    w.onRowProgress = [&](long row) {
-        progress.append(w.PRG->value());
-        if (row == 2) {
-            lockedDuring = w.isImporting() && !w.cmdImporta->isEnabled() && !w.cmbTo->isEnabled();
-            w.cmdImporta_Click();
-            w.close();
-            QMetaObject::invokeMethod(&w, "reject");
-        }
+    const struct {
+        const char* how;
+        void (*act)(fImport&);
+        bool closes;
+    } cases[] = {
+        {"import button", [](fImport& w) { w.cmdImporta->click(); }, false},
+        {"close box", [](fImport& w) { w.close(); }, true},
+        {"escape", [](fImport& w) { QMetaObject::invokeMethod(&w, "reject"); }, true},
     };
-    w.cmdImporta_Click();
-    EXPECT_TRUE(lockedDuring);
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(w.isImporting());
-    EXPECT_TRUE(w.cmdImporta->isEnabled());
-    EXPECT_TRUE(w.cmbTo->isEnabled());
-    EXPECT_EQ(progress, (QList<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(w.PRG->maximum(), 5);
-    EXPECT_EQ(w.lastCounts().added, 5);
-    EXPECT_EQ(count("MG02_BOXES"), 5);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].windowTitle, QStringLiteral("Elaborazione terminata"));
-    w.close();
-    EXPECT_FALSE(w.isVisible());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        connection->Execute(QStringLiteral("delete from MG02_BOXES"));
+        recordsets.value(1)->Requery();
+        messages.clear();
+        fImport w(tables());
+        w.show();
+        w.cmbTo->setCurrentIndex(1);
+        chooseFile(w, csv);
+        w.chkPrimaRigaHead->click();
+        map(w, "MG02_CODE", "Codice");
+        map(w, "MG02_LENGTH", "L");
+        map(w, "MG02_WIDTH", "W");
+        map(w, "MG02_HEIGHT", "H");
+        QList<int> progress;
+        bool lockedDuring = false;
+        w.onRowProgress = [&](long row) {
+            progress.append(w.PRG->value());
+            if (row == 2) {
+                lockedDuring = w.isImporting() && w.cmdImporta->isEnabled() &&
+                               w.cmdImporta->text() == u"Interrompi" && !w.cmbTo->isEnabled();
+                c.act(w);
+                c.act(w);
+            }
+        };
+        w.cmdImporta_Click();
+        EXPECT_TRUE(lockedDuring);
+        EXPECT_FALSE(w.isImporting());
+        EXPECT_EQ(w.isVisible(), !c.closes);
+        EXPECT_EQ(w.cmdImporta->text(), QStringLiteral("Importa dati"));
+        EXPECT_TRUE(w.cmbTo->isEnabled());
+        EXPECT_EQ(progress, (QList<int>{1, 2, 3}));
+        EXPECT_EQ(w.lastCounts().added, 3);
+        EXPECT_EQ(count("MG02_BOXES"), 3);
+        if (c.closes) {
+            EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+        }
+    }
 }
 
 } // namespace
