@@ -1,7 +1,7 @@
 // The pieces calculator's request and the meaning of the engine's answer.
 #include "calculator/countrequest.h"
 
-#include "services/numbertext.h"
+#include "platform/grid/typednumber.h"
 
 #include <QLocale>
 
@@ -28,9 +28,8 @@ bool positive(const std::optional<double>& size) {
 std::optional<double> readSize(const QString& text) {
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const double value = NumberText::parse(text, &ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > kLargestSize)
+    const std::optional<double> value = TypedNumber::read(text);
+    if (!value || std::fabs(*value) > kLargestSize)
         return std::nullopt;
     return value;
 }

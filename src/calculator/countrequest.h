@@ -17,8 +17,9 @@
 
 namespace PiecesRequest {
 
-// A typed size read as the user meant it: "12,5" and "12.5" are 12.5, blanks
-// around are ignored. Nothing for a blank text or one that is no number.
+// A typed size read as every typed number is (TypedNumber: "12,5" and
+// "12.5" are 12.5, "1.200" is 1200), blanks around ignored. Nothing for a
+// blank text, one that is no number, or one beyond any pallet.
 std::optional<double> readSize(const QString& text);
 
 // Whether a size can go back to the article, whose columns hold whole

@@ -1,7 +1,11 @@
 #include "customers/coordinates.h"
 
+#include "platform/grid/typednumber.h"
+
 #include <QLocale>
 #include <QStringList>
+
+#include <cmath>
 
 namespace Coordinates {
 namespace {
@@ -82,16 +86,11 @@ std::optional<double> fromService(const QString& text) {
     return toNumber(negative, whole, fraction);
 }
 
-std::optional<double> fromTyped(const QString& text) {
-    QString t = text.trimmed();
-    if (t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1)
+std::optional<double> fromTyped(const QString& text, double limit) {
+    const std::optional<double> value = TypedNumber::read(text);
+    if (!value || std::abs(*value) > limit)
         return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool negative = false;
-    QString whole, fraction;
-    if (!split(t, QLatin1Char('.'), negative, whole, fraction))
-        return std::nullopt;
-    return toNumber(negative, whole, fraction);
+    return value;
 }
 
 std::optional<Position> fromFragment(const QString& fragment) {

@@ -21,14 +21,21 @@ constexpr int kProvinceLng = 6;
 constexpr int kProvinceGeo = 7;
 constexpr int kCountryUe = 2;
 
-// A coordinate typed with a comma or a point is stored as that number
-// whatever the workstation's format; anything else goes on to the field,
-// which refuses it.
-void readTypedCoordinate(QVariant* value) {
+// A typed coordinate is stored as the number it shows; one that is no
+// number, or none on the globe (the Italian "45.464" is 45464), is refused
+// with the grid's data message.
+void readTypedCoordinate(DataGrid& grid, double limit, QVariant* value, bool* cancel) {
     if (value->typeId() != QMetaType::QString || value->toString().trimmed().isEmpty())
         return;
-    if (const std::optional<double> number = Coordinates::fromTyped(value->toString()))
+    if (const std::optional<double> number = Coordinates::fromTyped(value->toString(), limit)) {
         *value = *number;
+        return;
+    }
+    *cancel = true;
+    grid.refuseValue(QStringLiteral("\"%1\" non è una coordinata: scrivere i gradi con la "
+                                    "virgola per i decimali, tra -%2 e %2.")
+                         .arg(value->toString().trimmed())
+                         .arg(limit));
 }
 
 } // namespace
@@ -89,12 +96,16 @@ void fMain::gridProvince_MouseMove() {
     MasterPanel::hint(*this, gridProvince->splitCaption());
 }
 
-void fMain::gridClienti_BeforeColUpdate(int ColIndex, QVariant* Value, bool*) {
-    if (ColIndex == kClientiLat || ColIndex == kClientiLng)
-        readTypedCoordinate(Value);
+void fMain::gridClienti_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel) {
+    if (ColIndex == kClientiLat)
+        readTypedCoordinate(*gridClienti, Coordinates::kLatitudeLimit, Value, Cancel);
+    else if (ColIndex == kClientiLng)
+        readTypedCoordinate(*gridClienti, Coordinates::kLongitudeLimit, Value, Cancel);
 }
 
-void fMain::gridProvince_BeforeColUpdate(int ColIndex, QVariant* Value, bool*) {
-    if (ColIndex == kProvinceLat || ColIndex == kProvinceLng)
-        readTypedCoordinate(Value);
+void fMain::gridProvince_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel) {
+    if (ColIndex == kProvinceLat)
+        readTypedCoordinate(*gridProvince, Coordinates::kLatitudeLimit, Value, Cancel);
+    else if (ColIndex == kProvinceLng)
+        readTypedCoordinate(*gridProvince, Coordinates::kLongitudeLimit, Value, Cancel);
 }

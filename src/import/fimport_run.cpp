@@ -7,11 +7,11 @@
 #include "import/sourcedatabase.h"
 #include "import/xmlreader.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/errorreport.h"
-#include "services/numbertext.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -138,9 +138,7 @@ ImportOptions fImport::optionsFor(ImportSourceKind kind) const {
     options.source = kind;
     options.group = chkRaggruppa->isChecked();
     options.multiply = chkMoltiplicaDimensioni->isChecked();
-    bool ok = false;
-    const double multiplier = NumberText::parse(txtMoltiplicaDimensioni->text(), &ok);
-    options.multiplier = ok ? multiplier : 0;
+    options.multiplier = TypedNumber::read(txtMoltiplicaDimensioni->text()).value_or(0);
     return options;
 }
 

@@ -198,4 +198,8 @@ bool isSizeColumn(const QString& column) {
     return sizes.contains(column);
 }
 
+bool isWeightColumn(const QString& column) {
+    return column == QLatin1String("MG01_MAXWEIGHT") || column == QLatin1String("MG02_WEIGHT");
+}
+
 } // namespace ImportTargets

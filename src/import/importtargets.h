@@ -2,7 +2,8 @@
 // mapped: the rows of the mapping grid in order, row 1 being the key by which
 // an existing record is told from a new one. Also the per-column facts the
 // value rules need: the text size a data-file value is cut to, the quantity
-// columns that grouping adds up and the size columns the multiplier scales.
+// columns that grouping adds up, the size columns the multiplier scales and
+// the weight columns kept in whole kilograms.
 #pragma once
 
 #include <QString>
@@ -42,5 +43,7 @@ int textSize(const QString& column);
 bool isQuantityColumn(const QString& column);
 // The thirteen size columns in millimetres.
 bool isSizeColumn(const QString& column);
+// MG01_MAXWEIGHT and MG02_WEIGHT, kept in whole kilograms.
+bool isWeightColumn(const QString& column);
 
 } // namespace ImportTargets

@@ -2,18 +2,17 @@
 #include "import/rowwriter.h"
 
 #include "import/importtargets.h"
+#include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
 #include "platform/jet/valueconvert.h"
 #include "services/apperror.h"
 #include "services/bfunction.h"
-#include "services/numbertext.h"
 
 #include <QEventLoop>
-#include <QLocale>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTimer>
 
 struct RowWriter::Column {
@@ -24,6 +23,7 @@ struct RowWriter::Column {
     int textSize = 0;
     bool quantity = false;
     bool size = false;
+    bool weight = false;
 
     bool isNumber() const {
         switch (info.kind) {
@@ -47,23 +47,6 @@ struct RowWriter::Column {
 namespace {
 
 constexpr double maxColour = 16581375; // 255 * 255 * 255
-
-// Reads a number of a data file. With the Italian settings the program
-// speaks, "." groups thousands and "," is the decimal separator: such a text
-// loses its "." and its "," becomes the decimal point, so "1.200" is 1200 and
-// "1.234,5" is 1234.5. A "." that does not group thousands ("45.4642",
-// "1.2") can only be a decimal point; dropping it would store another
-// number, so it is read as the decimal point it is.
-double readNumber(const QString& text, bool* ok) {
-    static const QRegularExpression italian(
-        QStringLiteral(R"(^[+-]?(?:\d{1,3}(?:\.\d{3})+|\d+)(?:,\d+)?$)"));
-    if (!italian.match(text).hasMatch())
-        return NumberText::parse(text, ok);
-    QString normalised = text;
-    normalised.remove(u'.');
-    normalised.replace(u',', u'.');
-    return QLocale::c().toDouble(normalised, ok);
-}
 
 QString existsSql(const ImportTarget& target) {
     // Three lines, each ended by CR LF; the literal and its CR LF follow.
@@ -92,6 +75,7 @@ RowWriter::RowWriter(const ImportTarget& target, jet::Recordset& main,
         column.textSize = ImportTargets::textSize(field.column);
         column.quantity = ImportTargets::isQuantityColumn(field.column);
         column.size = ImportTargets::isSizeColumn(field.column);
+        column.weight = ImportTargets::isWeightColumn(field.column);
         return column;
     };
     m_keyColumn = std::make_unique<Column>(describe(m_mapping.key));
@@ -325,12 +309,14 @@ void RowWriter::writeFileValue(const Column& column, const QVariant& raw, bool e
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty())
             return; // nothing to write: the column keeps its value
-        bool ok = false;
-        double number = readNumber(trimmed, &ok);
-        if (!ok) {
+        // A data file's numbers are what a person typed into a sheet: read
+        // as the planner reads them ("1.200" is 1200, "45.4642" 45.4642).
+        const std::optional<double> typed = TypedNumber::read(trimmed);
+        if (!typed) {
             ++m_counts.refusedValues;
             return;
         }
+        double number = *typed;
         const bool csv = m_options.source == ImportSourceKind::Csv;
         if (csv && m_options.group && column.quantity && existed) {
             const QVariant stored = field.Value();
@@ -339,6 +325,9 @@ void RowWriter::writeFileValue(const Column& column, const QVariant& raw, bool e
         }
         if (csv && m_options.multiply && column.size)
             number *= m_options.multiplier;
+        // Weights are kept in whole kilograms, as the grids keep a typed one.
+        if (column.weight)
+            number = jet::SqlFunctions::roundHalfEven(number, 0);
         value = number;
     } else if (column.isText()) {
         if (m_options.source == ImportSourceKind::Csv)

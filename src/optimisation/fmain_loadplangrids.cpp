@@ -15,6 +15,7 @@
 #include "platform/grid/cellstyle.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
+#include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
@@ -170,12 +171,10 @@ void fMain::gridPdc_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel)
             refuse(QStringLiteral("Data non valida."),
                    QStringLiteral("Scrivere la data come gg/mm/aaaa."));
         } else if (ColIndex == 1) {
-            bool isNumber = false;
-            const double number =
-                Value->toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&isNumber);
+            const std::optional<double> number = TypedNumber::read(Value->toString());
             const QString year = plain(*rstPdc, "PC01_ANNO");
             const QString id = plain(*rstPdc, "PC01_ID");
-            if (!isNumber) {
+            if (!number) {
                 refuse(QStringLiteral("Numero non valido."),
                        QStringLiteral("Il numero del Piano di Carico deve essere un numero."));
                 return;
@@ -184,7 +183,7 @@ void fMain::gridPdc_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Cancel)
                 ConnectionOf(rstPdc.get())
                     ->Execute(QStringLiteral("select count(*) from PC01_HEAD where PC01_ANNO = ") +
                               QString::number(year.toInt()) + QStringLiteral(" and PC01_NUM = ") +
-                              QString::number(number, 'g', 15) +
+                              QString::number(*number, 'g', 15) +
                               QStringLiteral(" and PC01_ID <> ") +
                               QString::number(id.toLongLong()));
             if (same->Fields(0).Value().toLongLong() > 0) {

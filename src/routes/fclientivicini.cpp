@@ -1,13 +1,14 @@
 // fClientiVicini: the form, its destination look-up and its search.
 #include "routes/fclientivicini.h"
 
+#include "customers/coordinates.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/glyphicon.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
-#include "routes/routetexts.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
 #include "services/numbertext.h"
@@ -217,28 +218,30 @@ void fClientiVicini::CmdRicerca_Click() {
         // the search stops without a word, as for a destination without
         // coordinates.
         const QString latText = txtLat->text().trimmed();
-        bool latOk = false;
-        const double lat = NumberText::parse(latText, &latOk);
-        if (latText.isEmpty() || (latOk && lat == 0))
+        const std::optional<double> lat =
+            Coordinates::fromTyped(latText, Coordinates::kLatitudeLimit);
+        if (latText.isEmpty() || (lat && *lat == 0))
             return;
-        bool lngOk = false;
-        const double lng = NumberText::parse(txtLong->text().trimmed(), &lngOk);
-        if (!latOk || !lngOk) {
+        const std::optional<double> lng =
+            Coordinates::fromTyped(txtLong->text(), Coordinates::kLongitudeLimit);
+        if (!lat || !lng) {
             bMain::oFunction->ShowMessage(
                 this, TSK, QStringLiteral("Cerca clienti vicini"),
                 QStringLiteral("Coordinate non valide"),
-                QStringLiteral("Latitudine e longitudine devono essere numeri, con la virgola o "
-                               "il punto come separatore dei decimali.\r\n\r\nLatitudine: ") +
+                QStringLiteral("Latitudine e longitudine devono essere gradi con la virgola come "
+                               "separatore dei decimali: la latitudine tra -90 e 90, la "
+                               "longitudine tra -180 e 180.\r\n\r\nLatitudine: ") +
                     txtLat->text() + QStringLiteral("\r\nLongitudine: ") + txtLong->text(),
                 3, 1);
             return;
         }
         proc.at(1005);
-        const long radius = long(std::floor(RouteTexts::readPlain(txtKm->text())));
+        // No radius, or one that is no number, searches the point itself.
+        const long radius = long(std::floor(TypedNumber::read(txtKm->text()).value_or(0)));
 
         proc.at(1010);
         GRID->setRows(1);
-        const auto found = oConn->Execute(SearchStatement(lat, lng, radius));
+        const auto found = oConn->Execute(SearchStatement(*lat, *lng, radius));
         if (!found || found->EOF_())
             return;
         proc.at(1015);

@@ -1,6 +1,7 @@
 // bFunction: SQL literals, missing values, recordset copy, small texts.
 #include "services/bfunction.h"
 
+#include "platform/grid/typednumber.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
@@ -132,10 +133,8 @@ double readNumber(const QVariant& v) {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? -1.0 : 0.0;
     if (isText(v)) {
-        bool ok = false;
-        const double d = NumberText::parse(v.toString(), &ok);
-        if (ok)
-            return d;
+        if (const std::optional<double> typed = TypedNumber::read(v.toString()))
+            return *typed;
     }
     throw AppError(QStringLiteral("Tipo non corrispondente"));
 }

@@ -1,39 +1,9 @@
 // Locale-independent number texts.
 #include "services/numbertext.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace NumberText {
-
-double parse(const QString& text, bool* ok) {
-    QString t = text.trimmed();
-    const qsizetype lastPoint = t.lastIndexOf(QLatin1Char('.'));
-    const qsizetype lastComma = t.lastIndexOf(QLatin1Char(','));
-    QChar decimal;
-    QChar grouping;
-    if (lastPoint >= 0 && lastComma >= 0) {
-        decimal = lastPoint > lastComma ? QLatin1Char('.') : QLatin1Char(',');
-        grouping = lastPoint > lastComma ? QLatin1Char(',') : QLatin1Char('.');
-    } else if (lastPoint >= 0 || lastComma >= 0) {
-        const QChar sign = lastPoint >= 0 ? QLatin1Char('.') : QLatin1Char(',');
-        if (t.count(sign) == 1)
-            decimal = sign;
-        else
-            grouping = sign;
-    }
-    if (!grouping.isNull())
-        t.remove(grouping);
-    if (!decimal.isNull()) {
-        if (t.count(decimal) != 1) {
-            *ok = false;
-            return 0.0;
-        }
-        t.replace(decimal, QLatin1Char('.'));
-    }
-    return QLocale::c().toDouble(t, ok);
-}
 
 QString sql(double value) {
     if (value == 0.0 || !std::isfinite(value))

@@ -1,8 +1,8 @@
 #include "warehouse/calculatorexchange.h"
 
+#include "platform/grid/typednumber.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
-#include "services/numbertext.h"
 #include "startup/leadingnumber.h"
 #include "warehouse/warehousecommon.h"
 
@@ -36,11 +36,10 @@ const Target kSizes[] = {
 std::optional<QVariant> sizeOf(const QString& text) {
     if (text.trimmed().isEmpty())
         return QVariant();
-    bool ok = false;
-    const double value = NumberText::parse(text, &ok);
-    if (!ok || value < 0 || value != std::floor(value) || value > 2147483647.0)
+    const std::optional<double> value = TypedNumber::read(text);
+    if (!value || *value < 0 || *value != std::floor(*value) || *value > 2147483647.0)
         return std::nullopt;
-    return QVariant(qint64(value));
+    return QVariant(qint64(*value));
 }
 
 } // namespace

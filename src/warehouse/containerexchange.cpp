@@ -1,8 +1,8 @@
 #include "warehouse/containerexchange.h"
 
+#include "platform/grid/typednumber.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
-#include "services/numbertext.h"
 #include "warehouse/warehousecommon.h"
 
 #include <QVariant>
@@ -16,22 +16,28 @@ namespace {
 
 using WarehouseCommon::fieldText;
 
+// Whole: sizes and quantity, whose columns hold whole numbers only.
+// Rounded: the weight, kept in whole kilograms as the grid keeps a typed one,
+// so a weight with decimals (typed, or stored by an older version or an
+// import) is saved rounded, halves to the even kilogram.
+enum class Kind { Whole, Rounded, Decimal };
+
 struct NumberBox {
     const char* field;
     QString Values::*text;
     const char* label;
-    bool whole;
+    Kind kind;
     bool emptyIsNoValue;
 };
 
 const NumberBox kNumbers[] = {
-    {"MG01_LENGTH", &Values::txtLunghezza, "Lunghezza", true, false},
-    {"MG01_WIDTH", &Values::txtLarghezza, "Larghezza", true, false},
-    {"MG01_HIEGHT", &Values::txtAltezza, "Altezza", true, false},
-    {"MG01_QTA", &Values::txtQta, "Quantità", true, false},
-    {"MG01_MAXWEIGHT", &Values::txtPeso, "Max peso", true, false},
-    {"MG01_COSTO", &Values::txtCostoMedio, "Costo medio", false, false},
-    {"MG01_KMTARIFFA", &Values::txtKmCompresi, "Km compr. in tariffa", false, true},
+    {"MG01_LENGTH", &Values::txtLunghezza, "Lunghezza", Kind::Whole, false},
+    {"MG01_WIDTH", &Values::txtLarghezza, "Larghezza", Kind::Whole, false},
+    {"MG01_HIEGHT", &Values::txtAltezza, "Altezza", Kind::Whole, false},
+    {"MG01_QTA", &Values::txtQta, "Quantità", Kind::Whole, false},
+    {"MG01_MAXWEIGHT", &Values::txtPeso, "Max peso", Kind::Rounded, false},
+    {"MG01_COSTO", &Values::txtCostoMedio, "Costo medio", Kind::Decimal, false},
+    {"MG01_KMTARIFFA", &Values::txtKmCompresi, "Km compr. in tariffa", Kind::Decimal, true},
 };
 
 // The value a box stores: a null QVariant for an empty box that may be
@@ -39,16 +45,16 @@ const NumberBox kNumbers[] = {
 std::optional<QVariant> valueOf(const NumberBox& box, const QString& text) {
     if (text.trimmed().isEmpty())
         return box.emptyIsNoValue ? std::optional<QVariant>(QVariant()) : std::nullopt;
-    bool ok = false;
-    const double value = NumberText::parse(text, &ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    const std::optional<double> typed = TypedNumber::read(text);
+    if (!typed || *typed < 0)
         return std::nullopt;
-    if (box.whole) {
-        if (value != std::floor(value) || value > 2147483647.0)
-            return std::nullopt;
-        return QVariant(qint64(value));
-    }
-    return QVariant(value);
+    if (box.kind == Kind::Decimal)
+        return QVariant(*typed);
+    const double value =
+        box.kind == Kind::Rounded ? WarehouseCommon::roundHalfEvenTo(*typed, 0) : *typed;
+    if (value != std::floor(value) || value > 2147483647.0)
+        return std::nullopt;
+    return QVariant(qint64(value));
 }
 
 } // namespace
@@ -77,7 +83,7 @@ QString check(const Values& values, jet::Recordset& rs) {
             return QStringLiteral("\"%1\": il valore \"%2\" non è valido. Inserire un numero%3 "
                                   "non negativo.")
                 .arg(QString::fromUtf8(box.label), values.*(box.text),
-                     box.whole ? QStringLiteral(" intero") : QString());
+                     box.kind == Kind::Whole ? QStringLiteral(" intero") : QString());
     }
     if (values.LatoDiCarico < 0 || values.LatoDiCarico > 1 || values.InizioCarico < 0 ||
         values.InizioCarico > 1)

@@ -24,10 +24,12 @@ struct Values {
 Values fromContainer(jet::Recordset& rstContainers);
 
 // Why the values cannot be stored, or the empty text: the name at most as
-// long as its column; sizes, quantity and weight whole numbers of at least
-// 0; cost and included kilometres numbers of at least 0 (either decimal
-// separator); the sides 0 or 1. An empty number is stored as no value for the
-// included kilometres (no limit) and refused for the others.
+// long as its column; sizes and quantity whole numbers of at least 0; the
+// weight, cost and included kilometres numbers of at least 0, the weight
+// then rounded to whole kilograms (halves to even); the sides 0 or 1.
+// Numbers are read as TypedNumber reads them. An empty number is stored as
+// no value for the included kilometres (no limit) and refused for the
+// others.
 QString check(const Values& values, jet::Recordset& rstContainers);
 
 // Writes the values into the current row (pending until it is stored). Call

@@ -1,9 +1,9 @@
 #include "warehouse/fcontainer.h"
 
+#include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/bfunction.h"
-#include "services/numbertext.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 #include "startup/leadingnumber.h"
@@ -271,8 +271,7 @@ void fContainer::CalcolaKm() {
         proc.at(1010);
         // An empty limit (or one that is no number) is no limit: every bar
         // stays within it.
-        bool hasLimit = false;
-        const double limit = NumberText::parse(txtKmCompresi->text(), &hasLimit);
+        const std::optional<double> limit = TypedNumber::read(txtKmCompresi->text());
         QStringList labels;
         double total = 0;
         double largest = 0;
@@ -287,7 +286,7 @@ void fContainer::CalcolaKm() {
             const QVariant shipped = rs->Fields(QStringLiteral("DATASPED")).Value();
             labels << QLatin1Char(' ') + QLocale().toString(shipped.toDate(), QLocale::ShortFormat);
             m_bars->append(value);
-            if (hasLimit && limit < value)
+            if (limit && *limit < value)
                 m_bars->selectBar(day);
         }
         chart->addSeries(series);

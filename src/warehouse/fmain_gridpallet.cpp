@@ -7,11 +7,11 @@
 #include "platform/grid/cellstyle.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
+#include "platform/grid/typednumber.h"
 #include "platform/jet/recordset.h"
 #include "services/bfunction.h"
 #include "services/keyeddictionary.h"
 #include "services/procedure.h"
-#include "warehouse/gridfilter.h"
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
 #include "warehouse/warehousecommon.h"
@@ -98,10 +98,11 @@ void fMain::gridPallet_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Canc
         }
         if (ColIndex != Col::Ordine || Value->toString().trimmed().isEmpty())
             return;
-        // Either separator may be typed; the stop keeps one decimal.
+        // The stop keeps one decimal; a text that is no number is left for
+        // the grid to refuse.
         proc.at(1005);
-        const double typed = GridFilter::leadingNumber(Value->toString());
-        *Value = WarehouseCommon::roundHalfEvenTo(typed, 1);
+        if (const std::optional<double> typed = TypedNumber::read(Value->toString()))
+            *Value = WarehouseCommon::roundHalfEvenTo(*typed, 1);
     });
 }
 

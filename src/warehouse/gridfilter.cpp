@@ -2,6 +2,7 @@
 
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
+#include "platform/grid/typednumber.h"
 #include "services/numbertext.h"
 
 #include <QRegularExpression>
@@ -50,9 +51,12 @@ QString clauseOf(const Column& c) {
             return {};
         return c.dataField + QLatin1String(" LIKE '*") + doubledApostrophes(c.filterText) +
                QLatin1String("*' ");
-    case FilterClass::Number:
-        return c.dataField + QLatin1String(" = ") + NumberText::sql(leadingNumber(c.filterText)) +
-               QLatin1Char(' ');
+    case FilterClass::Number: {
+        // A whole typed number means what it means in a cell ("1.200" finds
+        // 1200); anything else compares with the number it begins with.
+        const double n = TypedNumber::read(c.filterText).value_or(leadingNumber(c.filterText));
+        return c.dataField + QLatin1String(" = ") + NumberText::sql(n) + QLatin1Char(' ');
+    }
     case FilterClass::Date:
         if (const std::optional<QDate> d = dayFirstDate(c.filterText))
             return c.dataField + QLatin1String(" = #") + d->toString(QStringLiteral("dd/MM/yyyy")) +

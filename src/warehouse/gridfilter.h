@@ -8,9 +8,10 @@
 //   as typed with every apostrophe doubled, so an apostrophe filters rather
 //   than breaking the expression; check-box columns and columns excluded from
 //   text filters give nothing, except the customer code of the load plans;
-// - number columns: DATAFIELD = n, n the number the text begins with (blanks
-//   ignored, "," or "." as decimal separator, 0 when none) written with a
-//   point;
+// - number columns: DATAFIELD = n written with a point, n the number the
+//   text is when it is one as a cell would store it (TypedNumber: "1.200" is
+//   1200), else the number it begins with (blanks ignored, "," or "." as
+//   decimal separator, 0 when none);
 // - date columns ("General Date"): DATAFIELD = #dd/mm/yyyy# when the text is a
 //   date read day first; any other text gives nothing;
 // - any other format gives nothing.

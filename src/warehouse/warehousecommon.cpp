@@ -5,13 +5,13 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
+#include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
-#include "services/numbertext.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -84,9 +84,8 @@ bool refuseNegative(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Colu
                     int index, const QVariant& value) {
     if (!WarehouseColumns::isSizeColumn(table, index))
         return false;
-    bool ok = false;
-    const double number = NumberText::parse(value.toString(), &ok);
-    if (!ok || number >= 0)
+    const std::optional<double> number = TypedNumber::read(value.toString());
+    if (!number || *number >= 0)
         return false;
     grid.afterCommit([&w] {
         notice(w, QStringLiteral("Valore non valido"),
@@ -98,10 +97,8 @@ bool refuseNegative(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Colu
 void wholeKilograms(QVariant* value) {
     if (value->isNull() || value->toString().trimmed().isEmpty())
         return;
-    bool ok = false;
-    const double typed = NumberText::parse(value->toString(), &ok);
-    if (ok && std::isfinite(typed))
-        *value = roundHalfEvenTo(typed, 0);
+    if (const std::optional<double> typed = TypedNumber::read(value->toString()))
+        *value = roundHalfEvenTo(*typed, 0);
 }
 
 void answerDataError(fMain& w, long dataError, int* response, const QString& duplicateMain,

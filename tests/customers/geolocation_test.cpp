@@ -115,6 +115,34 @@ TEST_F(Geolocation, TypedCoordinatesTakeACommaOrAPoint) {
     EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
 }
 
+// A point before three digits groups thousands in every typed number: the
+// coordinate "45.464" reads 45464, which lies on no globe, and is refused
+// with the grid's data message rather than stored.
+TEST_F(Geolocation, TypedCoordinatesOffTheGlobeAreRefused) {
+    const struct {
+        const char* name;
+        DataGrid* grid;
+        int column;
+        const char* typed;
+        const char* field;
+        double kept;
+    } cases[] = {
+        {"customer latitude", window->gridClienti, 16, "45.464", "AN04_LAT", 1.5},
+        {"customer longitude", window->gridClienti, 17, "180,5", "AN04_LNG", 2.5},
+        {"destination latitude", window->gridProvince, 5, "45.464", "AN01_LATITUDE", 3.5},
+        {"destination longitude", window->gridProvince, 6, "1.234", "AN01_LONGITUDE", 4.5},
+    };
+    for (const auto& c : cases) {
+        dialogs.shown.clear();
+        typeIntoCell(c.grid, 0, c.column, QString::fromLatin1(c.typed));
+        window->AggiornaTuttiRecordset();
+        EXPECT_EQ(mainTexts(), QStringList(QStringLiteral("Dati mancanti o non corretti")))
+            << c.name;
+        const double now = c.grid == window->gridClienti ? customer(c.field) : destination(c.field);
+        EXPECT_DOUBLE_EQ(now, c.kept) << c.name;
+    }
+}
+
 TEST_F(Geolocation, CreaDestinazioneCreatesTheCitysDestinationOnceAndLinksTheCustomer) {
     replies[QStringLiteral("Italia, L'Aquila")] = json(R"([{"lat":"42.3498","lon":"13.3995"}])");
     customerIn("C2", "L'Aquila");

@@ -79,17 +79,32 @@ TEST(Coordinates, ServiceNumbersUseThePointAndRoundHalfToEven) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 }
 
-TEST(Coordinates, TypedNumbersTakeEitherSeparator) {
+TEST(Coordinates, TypedNumbersAreReadAsEveryTypedNumberAndStayOnTheGlobe) {
+    const double lat = Coordinates::kLatitudeLimit;
+    const double lng = Coordinates::kLongitudeLimit;
     const struct {
         const char* text;
+        double limit;
         std::optional<double> value;
     } cases[] = {
-        {"45,464", 45.464}, {"45.464", 45.464},        {" -7,5 ", -7.5},        {"9", 9.0},
-        {",5", 0.5},        {"1.234,5", std::nullopt}, {"1,2,3", std::nullopt}, {"x", std::nullopt},
-        {"", std::nullopt},
+        {"45,464", lat, 45.464},
+        {"45.4642", lat, 45.4642},
+        {" -7,5 ", lat, -7.5},
+        {"9", lat, 9.0},
+        {",5", lat, 0.5},
+        {"-90", lat, -90.0},
+        {"179,9", lng, 179.9},
+        {"45.464", lat, std::nullopt}, // 45464, the Italian reading
+        {"90,1", lat, std::nullopt},
+        {"180.5", lng, std::nullopt},
+        {"1.234,5", lng, std::nullopt},
+        {"1,2,3", lat, std::nullopt},
+        {"x", lat, std::nullopt},
+        {"", lat, std::nullopt},
     };
     for (const auto& c : cases) {
-        const std::optional<double> read = Coordinates::fromTyped(QString::fromLatin1(c.text));
+        const std::optional<double> read =
+            Coordinates::fromTyped(QString::fromLatin1(c.text), c.limit);
         ASSERT_EQ(read.has_value(), c.value.has_value()) << c.text;
         if (read)
             EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;

@@ -80,10 +80,11 @@ TEST_F(RowWriting, APointThatGroupsThousandsIsDropped) {
     } cases[] = {
         {"thousands in a whole-number column", "MG02_WIDTH", "1.200", 1200},
         {"millions in a whole-number column", "MG02_QTA", "12.000.000", 12000000},
-        {"thousands in a decimal column", "MG02_WEIGHT", "1.500", 1500.0},
-        {"thousands with a decimal comma", "MG02_WEIGHT", "1.234.567,25", 1234567.25},
-        {"negative thousands", "MG02_WEIGHT", "-2.500", -2500.0},
-        {"a point that groups nothing is a decimal point", "MG02_WEIGHT", "1.2345", 1.2345},
+        {"thousands in a decimal column", "MG02_VALORE", "1.500", 1500.0},
+        {"thousands with a decimal comma", "MG02_VALORE", "1.234.567,25", 1234567.25},
+        {"negative thousands", "MG02_VALORE", "-2.500", -2500.0},
+        {"a point that groups nothing is a decimal point", "MG02_VALORE", "1.2345", 1.2345},
+        {"a point after a lone zero groups nothing", "MG02_VALORE", "0.500", 0.5},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -97,6 +98,42 @@ TEST_F(RowWriting, APointThatGroupsThousandsIsDropped) {
                   c.stored)
             << c.name;
         EXPECT_EQ(w->counts().refusedValues, 0) << c.name;
+    }
+}
+
+// Weights are whole kilograms, as the grids keep a typed one: a data file's
+// weight with decimals is rounded, halves to the even kilogram.
+TEST_F(RowWriting, WeightsAreStoredInWholeKilograms) {
+    const struct {
+        const char* name;
+        int tipo;
+        const char* key;
+        const char* column;
+        const char* text;
+        ImportSourceKind source;
+        double stored;
+    } cases[] = {
+        {"container with half a kilogram", 0, "MG01_NAME", "MG01_MAXWEIGHT", "26500,5",
+         ImportSourceKind::Csv, 26500},
+        {"container with an odd half", 0, "MG01_NAME", "MG01_MAXWEIGHT", "26501,5",
+         ImportSourceKind::Xml, 26502},
+        {"grouped pallet weight", 1, "MG02_CODE", "MG02_WEIGHT", "1.234,6", ImportSourceKind::Csv,
+         1235},
+        {"pallet weight after a lone point", 1, "MG02_CODE", "MG02_WEIGHT", "12.4",
+         ImportSourceKind::Xml, 12},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString key = QStringLiteral("W%1").arg(++n);
+        auto w = writer(c.tipo, {QString::fromLatin1(c.key), QString::fromLatin1(c.column)},
+                        options(c.source));
+        EXPECT_EQ(w->write(row({key, QString::fromLatin1(c.text)})), RowWriter::Outcome::Added)
+            << c.name;
+        const QString table =
+            c.tipo == 0 ? QStringLiteral("MG01_CONTAINERS") : QStringLiteral("MG02_BOXES");
+        EXPECT_EQ(value(table, QString::fromLatin1(c.key), key, QString::fromLatin1(c.column)),
+                  QVariant(c.stored))
+            << c.name;
     }
 }
 

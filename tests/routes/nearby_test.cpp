@@ -92,8 +92,10 @@ TEST_F(NearbyCustomers, NonNumbersAreRefusedAndZeroLatitudeDoesNothing) {
     form->CmdRicerca->click();
     const QStringList found = column(0);
     ASSERT_EQ(found.size(), 3);
-    for (const auto& [lat, lng] : {std::pair{"45,5", "abc"}, std::pair{"x", "9,2"},
-                                   std::pair{"45,5", ""}, std::pair{"45;5", "9"}}) {
+    // "45.464" reads 45464 as every typed number does: no latitude.
+    for (const auto& [lat, lng] :
+         {std::pair{"45,5", "abc"}, std::pair{"x", "9,2"}, std::pair{"45,5", ""},
+          std::pair{"45;5", "9"}, std::pair{"45.464", "9,2"}, std::pair{"45,5", "1.234"}}) {
         dialogs.shown.clear();
         form->txtLat->setText(QString::fromLatin1(lat));
         form->txtLong->setText(QString::fromLatin1(lng));

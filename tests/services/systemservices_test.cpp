@@ -166,29 +166,7 @@ TEST(GetDistanzaKm2Punti, KnownDistances) {
     EXPECT_TRUE(dialogs.shown.isEmpty()) << "equal points are 0 km, not an error";
 }
 
-TEST(NumberText, TypedNumbersAndSqlNumbers) {
-    const struct {
-        const char* typed;
-        bool ok;
-        double value;
-    } typed[] = {{"1.234,56", true, 1234.56},
-                 {"1,234.56", true, 1234.56},
-                 {"12,5", true, 12.5},
-                 {"12.5", true, 12.5},
-                 {"1.234.567", true, 1234567},
-                 {" -3,70379 ", true, -3.70379},
-                 {"", false, 0},
-                 {"abc", false, 0},
-                 {"1,2,3.4,5", false, 0},
-                 {"12; drop table", false, 0}};
-    for (const auto& c : typed) {
-        bool ok = !c.ok;
-        const double v = NumberText::parse(QString::fromLatin1(c.typed), &ok);
-        EXPECT_EQ(ok, c.ok) << c.typed;
-        if (c.ok) {
-            EXPECT_DOUBLE_EQ(v, c.value) << c.typed;
-        }
-    }
+TEST(NumberText, SqlNumbersUseAPointAndNoGrouping) {
     const struct {
         double value;
         const char* text;

@@ -38,6 +38,12 @@ TEST(FormatoDB, LiteralsOfEveryKind) {
         {"decimal", 1234.5, 2, false, QStringLiteral("1234.5")},
         {"typed decimal", QStringLiteral("1.234,56"), 2, false, QStringLiteral("1234.56")},
         {"typed with a point", QStringLiteral("12.5"), 2, false, QStringLiteral("12.5")},
+        {"typed thousands", QStringLiteral("1.200"), 2, false, QStringLiteral("1200")},
+        {"typed point that groups nothing", QStringLiteral("45.4642"), 2, false,
+         QStringLiteral("45.4642")},
+        {"integer from typed thousands", QStringLiteral("1.234"), 1, false, QStringLiteral("1234")},
+        {"integer from grouped decimals", QStringLiteral("1.234,9"), 1, false,
+         QStringLiteral("1234")},
         {"empty decimal", QString(), 2, false, 0},
         {"date", march5, 3, false, QStringLiteral("#05/03/2024#")},
         {"date and time", QDateTime(QDate(2024, 12, 25), QTime(8, 0)), 3, false,
@@ -79,7 +85,9 @@ TEST(FormatoDB, TextThatIsNoNumberIsReportedAndNeverReachesTheStatement) {
         bFunction::FormatoDB(QStringLiteral("1; DELETE * FROM MG02_BOXES"), 2, false).isValid());
     EXPECT_FALSE(bFunction::FormatoDB(QStringLiteral("abc"), 1, false).isValid());
     EXPECT_FALSE(bFunction::FormatoDB(1e30, 1, false).isValid()) << "beyond a whole number";
-    ASSERT_EQ(dialogs.shown.size(), 3);
+    EXPECT_FALSE(bFunction::FormatoDB(QStringLiteral("1,234.5"), 2, false).isValid())
+        << "two decimal points read as no number, not as another one";
+    ASSERT_EQ(dialogs.shown.size(), 4);
     EXPECT_TRUE(
         dialogs.shown.at(0).content.contains(QStringLiteral("Routine: bFunction.FormatoDB()")));
 }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -181,6 +182,46 @@ TEST_F(ContainersPanel, MaxWeightIsKeptInWholeKilogramsAndTheDialogSavesIt) {
     reopen();
     EXPECT_EQ(grid->cellText(0, Col::MaxPeso).toStdString(), "21000,5");
     openInfo([](fContainer& d) { EXPECT_EQ(d.txtPeso->text(), QStringLiteral("21000,5")); });
+}
+
+// What the dialog shows it saves: a weight with decimals (from an older
+// version or an import) in whole kilograms, as the grid keeps a typed one,
+// and typed numbers read as the grid reads them.
+TEST_F(ContainersPanel, TheDialogSavesAWeightWithDecimalsAndReadsTypedNumbers) {
+    const struct {
+        const char* name;
+        const char* storedWeight;
+        QLineEdit* fContainer::*box; // null: saved as shown
+        const char* typed;
+        const char* field;
+        double saved;
+    } cases[] = {
+        {"weight with half a kilogram", "26500.5", nullptr, "", "MG01_MAXWEIGHT", 26500},
+        {"odd weight with half a kilogram", "26501.5", nullptr, "", "MG01_MAXWEIGHT", 26502},
+        {"typed grouped weight", "21000", &fContainer::txtPeso, "26.500,4", "MG01_MAXWEIGHT",
+         26500},
+        {"typed grouped length", "21000", &fContainer::txtLunghezza, "12.000", "MG01_LENGTH",
+         12000},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        sql(QStringLiteral("update MG01_CONTAINERS set MG01_MAXWEIGHT = %1, MG01_LENGTH = 5900 "
+                           "where MG01_NAME = 'Box 20'")
+                .arg(QLatin1String(c.storedWeight)));
+        reopen();
+        openInfo([&](fContainer& d) {
+            if (c.box)
+                (d.*(c.box))->setText(QString::fromLatin1(c.typed));
+            d.cmdSalvaModifiche->click();
+        });
+        EXPECT_TRUE(shown.isEmpty()) << c.name << ": " << mainTexts().join(", ").toStdString();
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("select %1 from MG01_CONTAINERS where MG01_NAME = "
+                                               "'Box 20'")
+                                    .arg(QLatin1String(c.field)))
+                             .toDouble(),
+                         c.saved)
+            << c.name;
+    }
 }
 
 TEST_F(ContainersPanel, BarAddsSelectsZeroesAndDeletes) {

@@ -38,6 +38,7 @@ TEST(GridFilter, OneColumnClauses) {
         {"blank inside", number("MG02_QTA", "1 2"), "MG02_QTA = 12 "},
         {"decimal comma", number("MG01_COSTO", "3,5", "0.00"), "MG01_COSTO = 3.5 "},
         {"decimal point", number("MG01_COSTO", "3.5", "0.00"), "MG01_COSTO = 3.5 "},
+        {"thousands as a cell reads them", number("MG01_LENGTH", "1.200"), "MG01_LENGTH = 1200 "},
         {"second separator ends", number("MG02_ORDER", "2,5,1", "0.0"), "MG02_ORDER = 2.5 "},
         {"negative", number("MG02_QTA", "-4"), "MG02_QTA = -4 "},
         {"exponent", number("MG02_QTA", "1E3"), "MG02_QTA = 1000 "},

@@ -119,6 +119,7 @@ TEST_F(PalletsPanel, RefusedInputLeavesTheRowAsItWas) {
     } cases[] = {
         {"negative size", Col::Lunghezza, "-5", "Valore non valido"},
         {"text in a number", Col::Lunghezza, "lungo", "Dati mancanti o non corretti"},
+        {"two decimal points", Col::Lunghezza, "1,200.5", "Dati mancanti o non corretti"},
         {"10,000-character name", Col::Descrizione, QString(10000, 'x'),
          "Dati mancanti o non corretti"},
     };
@@ -209,6 +210,32 @@ TEST_F(PalletsPanel, WeightIsKeptInWholeKilograms) {
     sql("update MG02_BOXES set MG02_WEIGHT = 12.5 where MG02_CODE = 'P2'");
     reopen();
     EXPECT_EQ(grid->cellText(1, Col::Peso).toStdString(), "12,5");
+}
+
+TEST_F(PalletsPanel, NumbersAreReadAsThePlannerWritesThem) {
+    const struct {
+        const char* name;
+        int column;
+        const char* field;
+        const char* typed;
+        double stored;
+    } cases[] = {
+        {"thousands in a length", Col::Lunghezza, "MG02_LENGTH", "1.200", 1200},
+        {"thousands in a weight", Col::Peso, "MG02_WEIGHT", "1.200", 1200},
+        {"grouped weight with decimals", Col::Peso, "MG02_WEIGHT", "1.234,6", 1235},
+        {"grouped value with decimals", Col::Valore, "MG02_VALORE", "1.234,5678", 1234.5678},
+        {"a point that groups nothing", Col::Ordine, "MG02_ORDER", "1.5", 1.5},
+    };
+    for (const auto& c : cases) {
+        typeIntoCell(grid, 0, c.column, QString::fromLatin1(c.typed));
+        storeRow(grid, 1);
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("select %1 from MG02_BOXES where MG02_CODE = 'P1'")
+                                    .arg(QLatin1String(c.field)))
+                             .toDouble(),
+                         c.stored)
+            << c.name;
+    }
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
 }
 
 TEST_F(PalletsPanel, SelectAllUnderAFilterThenDeletesDropTheirEntries) {

@@ -9,6 +9,7 @@
 #include "platform/grid/gridprint.h"
 #include "platform/grid/numberformat.h"
 #include "platform/grid/recordsetmodel.h"
+#include "platform/grid/typednumber.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 
@@ -19,6 +20,33 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// Why a typed text is not stored in a number column, said as the planner
+// would correct it.
+QString notANumber(const QString& typed) {
+    return QStringLiteral("\"%1\" non è un numero. Scrivere il punto solo tra le migliaia e la "
+                          "virgola per i decimali, per esempio 1.200 o 12,5.")
+        .arg(typed.trimmed());
+}
+
+bool holdsNumbers(jet::JetKind kind) {
+    switch (kind) {
+    case jet::JetKind::Byte:
+    case jet::JetKind::Short:
+    case jet::JetKind::Long:
+    case jet::JetKind::Single:
+    case jet::JetKind::Double:
+    case jet::JetKind::Currency:
+    case jet::JetKind::Counter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetModel(this)) {
     setObjectName(QStringLiteral("DataGrid"));
@@ -389,8 +417,20 @@ bool DataGrid::commitCell(int column, const QVariant& edited) {
             jet::Field field = rs->Fields(c->dataField());
             const bool text =
                 field.info().kind == jet::JetKind::Text || field.info().kind == jet::JetKind::Memo;
-            if (value.typeId() == QMetaType::QString && value.toString().isEmpty() && !text)
+            const bool typed = value.typeId() == QMetaType::QString;
+            if (typed && value.toString().isEmpty() && !text) {
                 value = QVariant();
+            } else if (typed && holdsNumbers(field.info().kind) &&
+                       !value.toString().trimmed().isEmpty()) {
+                // Read as the planner reads it; the database layer would take
+                // "1.200" for 1.2 and store a number nobody typed.
+                const std::optional<double> number = TypedNumber::read(value.toString());
+                if (!number) {
+                    refuseValue(notANumber(value.toString()));
+                    return false;
+                }
+                value = *number;
+            }
             field.setValue(value);
         } catch (const jet::Error& e) {
             raiseDataError(e);
@@ -416,6 +456,10 @@ void DataGrid::afterCommit(std::function<void()> show) {
         QMetaObject::invokeMethod(this, std::move(show), Qt::QueuedConnection);
     else
         show();
+}
+
+void DataGrid::refuseValue(const QString& reason) {
+    raiseDataError(jet::Error(jet::Error::InvalidValue, reason));
 }
 
 void DataGrid::raiseDataError(const jet::Error& error) {

@@ -129,6 +129,13 @@ public:
     // while the view is half way through it and its editor may go.
     void afterCommit(std::function<void()> show);
 
+    // Refuses the value being stored as the database refuses one that does
+    // not fit: the error event with the missing-or-unfitting number, whose
+    // answer (the owner's message, or the grid's own with `reason`) shows
+    // once the store has returned. For an owner's check in beforeColUpdate,
+    // which also cancels the edit.
+    void refuseValue(const QString& reason);
+
     QTableView* view() const { return m_view; }
     FilterHeader* filterHeader() const { return m_header; }
     RecordsetModel* model() const { return m_model; }
@@ -137,7 +144,9 @@ signals:
     void afterColEdit(int column);
     void beforeColEdit(int column, bool* cancel);
     // The edited value before it is stored; the handler may change it or
-    // cancel the edit.
+    // cancel the edit. A text typed into a number column that is still a
+    // text afterwards is read as TypedNumber reads it, and refused when it
+    // is no number.
     void beforeColUpdate(int column, QVariant* value, bool* cancel);
     void buttonClick(int column);
     // A recordset error while storing a row. response starts at 1 (the grid

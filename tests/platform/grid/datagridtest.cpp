@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 constexpr int kName = 2;
@@ -208,6 +210,67 @@ TEST_F(GridFixture, AValueChangedByAnotherWorkstationIsNotOverwritten) {
     EXPECT_EQ(grid->row(), 1);
     EXPECT_EQ(stored(QStringLiteral("select MG01_NAME from MG01_CONTAINERS where MG01_ID = ") + id),
               QStringLiteral("Theirs"));
+    rs->CancelUpdate();
+}
+
+// Numbers typed into cells are read as the planner writes them, whatever
+// the kind of the column; a text that is no number is refused with the
+// grid's data message, never stored as another number.
+TEST_F(GridFixture, TypedNumbersAreReadAsThePlannerWritesThem) {
+    QList<TaskDialog::Message> shown;
+    ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& message) {
+        shown << message;
+        return int(TaskDialog::OkButton);
+    });
+    QList<long> errors;
+    QObject::connect(grid.get(), &DataGrid::error, [&](long number, int*) { errors << number; });
+    QSignalSpy after(grid.get(), &DataGrid::afterColEdit);
+    const struct {
+        const char* name;
+        int column;
+        const char* field;
+        QString typed;
+        std::optional<double> stored;
+    } cases[] = {
+        {"thousands in a whole-number column", kLength, "MG01_LENGTH", "1.200", 1200},
+        {"thousands in a decimal column", kCost, "MG01_COSTO", "1.500", 1500},
+        {"grouping and decimal comma", kCost, "MG01_COSTO", "1.234,56", 1234.56},
+        {"a point that groups nothing", kCost, "MG01_COSTO", "12.5", 12.5},
+        {"two lone points", kLength, "MG01_LENGTH", "1.2.3", std::nullopt},
+        {"a point after the decimal comma", kCost, "MG01_COSTO", "1,234.5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        errors.clear();
+        after.clear();
+        const QVariant before = rs->Fields(QLatin1String(c.field)).Value();
+        clickCell(0, c.column);
+        grid->view()->edit(grid->model()->index(0, c.column));
+        auto* editor = grid->view()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << c.name;
+        editor->clear();
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view stores the editor from its event loop; a refusal is said
+        // once the store has returned.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !after.isEmpty() || !shown.isEmpty(); }, 2000))
+            << c.name;
+        const QVariant now = rs->Fields(QLatin1String(c.field)).Value();
+        if (c.stored) {
+            EXPECT_DOUBLE_EQ(now.toDouble(), *c.stored) << c.name;
+            EXPECT_TRUE(errors.isEmpty()) << c.name;
+            EXPECT_TRUE(shown.isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(now, before) << c.name;
+        EXPECT_EQ(errors, QList<long>{jet::Error::InvalidValue}) << c.name;
+        ASSERT_EQ(shown.size(), 1) << c.name;
+        EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("I dati non sono stati salvati."));
+        EXPECT_TRUE(shown[0].content.startsWith(u'"' + c.typed +
+                                                QStringLiteral("\" non è un "
+                                                               "numero")))
+            << shown[0].content.toStdString();
+    }
     rs->CancelUpdate();
 }
 
