@@ -81,8 +81,9 @@ TEST_F(GridFixture, FollowsTheRecordsetBothWays) {
     EXPECT_EQ(grid->model()->headerData(2, Qt::Vertical).toString(), QString());
 
     QSignalSpy hover(grid.get(), &DataGrid::mouseMove);
+    // The pointer moves through the X server, which reports the move later.
     QTest::mouseMove(grid->view()->viewport(), cellRect(2, kName).center());
-    EXPECT_FALSE(hover.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hover.isEmpty(); }));
 
     // A filter keeps the grid on the recordset's row.
     rs->setFilter(QStringLiteral("MG01_NAME LIKE '*40*'"));
