@@ -21,9 +21,17 @@ stop() {
     rm -rf "$dir"
 }
 trap stop EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# A signal before the command runs ends the launcher (and so the server); once
+# it runs, the command gets it, and the launcher ends when the command does.
+command=""
+on_signal() {
+    if [ -n "$command" ]; then
+        kill -TERM "$command" 2>/dev/null || true
+    else
+        exit 143
+    fi
+}
+trap on_signal HUP INT TERM
 
 mkfifo "$dir/ready"
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset \
@@ -40,4 +48,13 @@ fi
 DISPLAY=":$number"
 export DISPLAY
 unset XAUTHORITY
-"$@"
+# The command runs beside the shell, so that a signal to the launcher is
+# passed on at once rather than after the command ends.
+"$@" &
+command=$!
+status=0
+wait "$command" || status=$?
+while kill -0 "$command" 2>/dev/null; do
+    wait "$command" || status=$?
+done
+exit "$status"
