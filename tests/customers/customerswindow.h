@@ -62,7 +62,7 @@ protected:
         const QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
         // The Enter posts the editor's commit, which closes the editor.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }))
             << "the cell's editor stays open";
         // A refusal shows once the grid has stored the cell.
         QCoreApplication::processEvents();
