@@ -72,6 +72,9 @@ void fImport::buildControls() {
     cmdHelp->setPixmap(ImportPictures::help().pixmap(16, 16));
     cmdHelp->setCursor(Qt::PointingHandCursor);
     cmdHelp->setToolTip(QStringLiteral("Guida"));
+    // A picture that acts as a button: its tip names it for the desktop's
+    // accessibility layer.
+    cmdHelp->setAccessibleName(cmdHelp->toolTip());
     cmdHelp->installEventFilter(this);
     place(cmdHelp, 9555, 30, 240, 240);
 

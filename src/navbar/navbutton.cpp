@@ -3,6 +3,8 @@
 
 #include "navbar/navicons.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -12,6 +14,58 @@ namespace Trackpane {
 namespace {
 // Room between the bevel and the content.
 constexpr int kPadding = 2;
+
+// The button as the desktop's accessibility layer (screen readers, tools that
+// drive the window) sees it: named by the caption the planner sees, so that
+// saying or searching that caption finds it; a button that shows no caption
+// is named by its hint. A hint that is not the name is the description.
+class AccessibleNavButton : public QAccessibleWidget {
+public:
+    explicit AccessibleNavButton(NavButton* button)
+        : QAccessibleWidget(button, QAccessible::PushButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QString name = button()->text().isEmpty() ? button()->Tag() : button()->text();
+        if (t == QAccessible::Name)
+            return name;
+        if (t == QAccessible::Description)
+            return button()->Tag() == name ? QString() : button()->Tag();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& actionName) override {
+        if (actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        if (widget()->isEnabled())
+            button()->click();
+    }
+
+private:
+    NavButton* button() const { return static_cast<NavButton*>(widget()); }
+};
+
+// Answers for NavButton only; Qt's own interfaces serve every other class.
+QAccessibleInterface* accessibleNavButton(const QString& className, QObject* object) {
+    if (className == QLatin1String(NavButton::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new AccessibleNavButton(static_cast<NavButton*>(object));
+    return nullptr;
+}
 } // namespace
 
 NavButton::NavButton(const QString& name, const QString& tag, int tabIndex, int iconSize,
@@ -21,9 +75,11 @@ NavButton::NavButton(const QString& name, const QString& tag, int tabIndex, int 
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
-    // The hint names the button for the desktop's accessibility layer, also
-    // when the button shows only its picture.
-    setAccessibleName(tag);
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleNavButton);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     if (iconSize > 0) {
         setIcon(NavIcons::icon(name));
         setIconSize(QSize(iconSize, iconSize));

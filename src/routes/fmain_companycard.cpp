@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,12 +28,23 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <unistd.h>
 
 namespace {
 
 const char* const kMapView = "webAziendaView";
+
+// The web view draws its page through a window that never reaches the
+// screen; the desktop's accessibility layer would list it as one more window
+// of the program, named "Offscreen". Typed as a pop-up it stays off that
+// list, and since it is never shown nothing else changes.
+void keepDrawingWindowsOffTheDesktopList() {
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->inherits("QQuickWidgetOffscreenWindow") && window->type() != Qt::Popup)
+            window->setFlags((window->flags() & ~Qt::WindowType_Mask) | Qt::Popup);
+}
 
 // The card's text boxes and the columns they write, in the save's order.
 struct CardColumn {
@@ -140,6 +152,10 @@ void fMain::AggiornaMappaAzienda(double Latitudine, double Longitudine, const QS
                 qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
             view = new QWebEngineView(webAzienda);
             view->setObjectName(QString::fromLatin1(kMapView));
+            // The page's drawing window comes with the page, anew for each.
+            connect(view, &QWebEngineView::loadStarted, view, &keepDrawingWindowsOffTheDesktopList);
+            connect(view, &QWebEngineView::loadFinished, view,
+                    &keepDrawingWindowsOffTheDesktopList);
             webAzienda->layout()->addWidget(view);
         }
         proc.at(1005);

@@ -29,8 +29,17 @@ const QString& routeJob() {
 // comes near it, so a longer distance is a fault of the service.
 constexpr double kMaxRoadKm = 100000.0;
 
+// A year of driving counted in seconds, the finest unit a road service gives
+// its times in: the longest route above never takes that long, whatever unit
+// the service counts in, so a longer time is a fault of the service too.
+constexpr double kMaxTravelTime = 366.0 * 24 * 60 * 60;
+
 bool plausibleRoadKm(double km) {
     return std::isfinite(km) && km >= 0 && km <= kMaxRoadKm;
+}
+
+bool plausibleTravelTime(double time) {
+    return std::isfinite(time) && time >= 0 && time <= kMaxTravelTime;
 }
 
 void showRouteState(fMain& window, const QString& text, int icon) {
@@ -90,7 +99,7 @@ void fMain::TimerGetRouteKm() {
             throw AppError(QStringLiteral("Il servizio delle distanze stradali ha risposto con "
                                           "un testo che non contiene chilometri e tempo: ") +
                            answer.left(80));
-        if (!plausibleRoadKm(roadKm) || !std::isfinite(time) || time < 0)
+        if (!plausibleRoadKm(roadKm) || !plausibleTravelTime(time))
             throw AppError(QStringLiteral("Il servizio delle distanze stradali ha risposto con "
                                           "chilometri o tempo impossibili; il percorso resta "
                                           "con le sole distanze in linea d'aria: ") +

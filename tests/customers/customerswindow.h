@@ -14,6 +14,7 @@
 #include "platform/web/webaddresses.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
@@ -58,8 +59,11 @@ protected:
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
+        const QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(20);
+        // The Enter posts the editor's commit, which closes the editor.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }))
+            << "the cell's editor stays open";
         // A refusal shows once the grid has stored the cell.
         QCoreApplication::processEvents();
     }

@@ -6,9 +6,11 @@
 #include "platform/grid/flexgrid.h"
 #include "startup/apptitle.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,6 +63,22 @@ TEST_F(ImportWindow, OpensOnContainersWithTheFileOptionsDisabled) {
     EXPECT_EQ(w.cmbTable->count(), 0);
     EXPECT_TRUE(w.txtConnString->text().isEmpty());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A picture that acts as a button is named by its tip for the desktop's
+// accessibility layer (screen readers, tools that drive the window).
+TEST_F(ImportWindow, ThePictureButtonsAreNamedByTheirTip) {
+    fImport w(tables());
+    int pictures = 0;
+    for (QLabel* label : w.findChildren<QLabel*>()) {
+        if (label->pixmap().isNull() || label->toolTip().isEmpty())
+            continue;
+        ++pictures;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+                  label->toolTip());
+    }
+    EXPECT_EQ(w.cmdHelp->toolTip(), QStringLiteral("Guida"));
+    EXPECT_GT(pictures, 0);
 }
 
 TEST_F(ImportWindow, EachTargetWritesItsFieldTableAndMandatoryRows) {

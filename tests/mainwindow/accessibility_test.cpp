@@ -107,18 +107,21 @@ TEST_F(AccessibilityTest, AButtonShowingOnlyAPictureIsNamedByItsTip) {
     }
 }
 
-TEST_F(AccessibilityTest, ABarButtonIsNamedByItsHint) {
-    int bars = 0;
+TEST_F(AccessibilityTest, ABarButtonIsNamedByTheCaptionItShows) {
+    int captioned = 0;
     for (auto* button : window->findChildren<Trackpane::NavButton*>()) {
-        ++bars;
-        // A button without a hint is named by its caption.
-        const QString name = button->Tag().isEmpty() ? button->text() : button->Tag();
-        EXPECT_FALSE(name.isEmpty()) << button->objectName().toStdString();
-        EXPECT_EQ(accessible(button)->text(QAccessible::Name), name)
-            << button->parentWidget()->objectName().toStdString() << " "
-            << button->objectName().toStdString();
+        SCOPED_TRACE(button->parentWidget()->objectName().toStdString() + " " +
+                     button->objectName().toStdString());
+        // The hint names a button that shows no caption, and describes one
+        // whose caption says something else.
+        const QString name = button->text().isEmpty() ? button->Tag() : button->text();
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_EQ(accessible(button)->text(QAccessible::Name), name);
+        EXPECT_EQ(accessible(button)->text(QAccessible::Description),
+                  button->Tag() == name ? QString() : button->Tag());
+        captioned += button->text() == QStringLiteral("Sel. tutti");
     }
-    EXPECT_GT(bars, 0);
+    EXPECT_GT(captioned, 0) << "the bars' short caption of Seleziona tutti";
 }
 
 // The 3D viewer's pictures that act as buttons.

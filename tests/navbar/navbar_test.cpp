@@ -6,6 +6,7 @@
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -289,6 +290,55 @@ TEST(NavBar, NavigationCaptionsFollowTheLowerRow) {
     EXPECT_EQ(button(bar, "cmdDeselAll")->text(), QStringLiteral("Deselez. tutti"));
     for (const char* name : {"cmdSelAll", "cmdDeselAll", "cmdZero"})
         EXPECT_TRUE(shownIn(bar, QString::fromLatin1(name))) << name;
+}
+
+// To the desktop's accessibility layer a button is named by the caption it
+// shows, so that saying or searching that caption finds it; the hint names
+// only a button without a caption, and is otherwise its description.
+TEST(NavBar, AButtonIsNamedByTheCaptionItShows) {
+    const struct {
+        const char* button;
+        bool lowerRow; // the lower row shown: the navigation buttons lose their captions
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {"cmdSelAll", true, "Sel. tutti", "Seleziona tutti"},
+        {"cmdDeselAll", true, "Desel. tutti", "Deselez. tutti"},
+        {"cmdAdd", true, "Nuovo", "Aggiungi"},
+        {"cmdDel", true, "Elimina", ""},
+        {"cmdZero", true, "0", ""},
+        {"cmdInizio", true, "Inizio", ""},
+        {"cmdInizio", false, "Primo", "Inizio"},
+        {"cmdFine", false, "Fine", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.lowerRow ? " with" : " without") + " lower row");
+        NavBar bar;
+        bar.setTextSelTutti(QStringLiteral("Sel. tutti"));
+        bar.setTextDeselTutti(QStringLiteral("Desel. tutti"));
+        bar.setTextAggiungi(QStringLiteral("Nuovo"));
+        bar.setTextZero(QStringLiteral("0"));
+        bar.setTextInizio(QStringLiteral("Primo"));
+        bar.setDisplaySelTutti(c.lowerRow);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button(bar, c.button));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name).toStdString(), c.name);
+        EXPECT_EQ(face->text(QAccessible::Description).toStdString(), c.description);
+        EXPECT_EQ(face->role(), QAccessible::PushButton);
+    }
+}
+
+// A press through the accessibility layer is a click.
+TEST(NavBar, AnAccessiblePressClicksTheButton) {
+    NavBar bar;
+    QSignalSpy added(&bar, &NavBar::Aggiungi);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button(bar, "cmdAdd"));
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    EXPECT_EQ(face->actionInterface()->actionNames().value(0),
+              QAccessibleActionInterface::pressAction());
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(added.count(), 1);
 }
 
 TEST(NavBar, SavesAndLoadsEveryPropertyByName) {

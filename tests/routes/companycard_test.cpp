@@ -4,6 +4,7 @@
 #include "platform/dialogs/filedialog.h"
 #include "routesfixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWebEngineView>
 
 namespace {
@@ -79,6 +81,28 @@ TEST_F(CompanyCard, SaveGeolocatesAndTheMapShowsTheServedPage) {
     const QString shot = qEnvironmentVariable("BRIMLO_SCREENSHOTS", QDir::tempPath()) +
                          QStringLiteral("/company_panel.png");
     EXPECT_TRUE(window->picPosAzienda->grab().save(shot));
+}
+
+// The desktop's accessibility layer lists the program's windows by name; the
+// map's web view draws inside the panel and adds no window of its own.
+TEST_F(CompanyCard, TheMapAddsNoWindowToTheDesktopsList) {
+    replies[QStringLiteral("/maps/mappa-azienda.php")] = {200, "<html><body>Mappa</body></html>"};
+    execute(QStringLiteral("ID_COMPANY"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->AggiornaMappaAzienda(45.46, 9.19, QStringLiteral("Ditta"));
+    auto* view = window->webAzienda->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loaded.wait(20000));
+
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(program, nullptr);
+    QStringList names;
+    for (int i = 0; i < program->childCount(); ++i)
+        names << program->child(i)->text(QAccessible::Name);
+    EXPECT_FALSE(names.contains(QStringLiteral("Offscreen"))) << names.join('/').toStdString();
+    EXPECT_TRUE(names.contains(window->windowTitle())) << names.join('/').toStdString();
 }
 
 TEST_F(CompanyCard, FailedLookUpKeepsThePositionAndSaysSo) {

@@ -4,7 +4,7 @@
 #include "optimisation/coptimize.h"
 #include "routesfixture.h"
 
-#include <QThread>
+#include <QTest>
 
 #include <algorithm>
 
@@ -293,7 +293,9 @@ TEST_F(RouteRoad, NoBrowserNoCountdownAndARepeatRestartsIt) {
     window->ViewPercorsoSuMappa();
     const QString first = bMain::oFunction->PC_KEY_SESSION;
     tick(3);
-    QThread::msleep(30); // the key carries the time to the hundredth of a second
+    // The key carries the time to the hundredth of a second: wait until a
+    // new key would differ.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bMain::oFunction->GetNamePC() != first; }));
     window->ViewPercorsoSuMappa();
     EXPECT_NE(bMain::oFunction->PC_KEY_SESSION, first);
     EXPECT_EQ(window->nCountTimer, 0);
@@ -335,6 +337,14 @@ TEST_F(RouteRoad, RoadDistancesSpreadOrFailWithoutTouchingTheLegs) {
          {0, 0}},
         {"endless distance", {10, 30}, QByteArray(400, '9') + "*30", 200, false, {0, 0}, {0, 0}},
         {"negative time", {10, 30}, "150*-30", 200, false, {0, 0}, {0, 0}},
+        {"time past any route",
+         {10, 30},
+         "150*1" + QByteArray(300, '0'),
+         200,
+         false,
+         {0, 0},
+         {0, 0}},
+        {"endless time", {10, 30}, "150*" + QByteArray(400, '9'), 200, false, {0, 0}, {0, 0}},
         {"nothing to drive", {10, 30}, "0*0", 200, true, {0, 0}, {0, 0}},
         {"no legs", {}, "150*5400", 200, false, {}, {}},
         {"zero air", {0, 0}, "150*5400", 200, false, {0, 0}, {0, 0}},

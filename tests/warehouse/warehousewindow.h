@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 
@@ -71,8 +72,11 @@ protected:
             editor->setText(text); // typing thousands of keys adds nothing
         else if (!text.isEmpty())
             QTest::keyClicks(editor, text);
+        const QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(20);
+        // The Enter posts the editor's commit, which closes the editor.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }))
+            << "the cell's editor stays open";
         // A refusal shows once the grid has stored the cell.
         QCoreApplication::processEvents();
     }

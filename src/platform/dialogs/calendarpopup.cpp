@@ -4,12 +4,35 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QToolButton>
+
+namespace {
+
+// The month arrows show only a picture; the tip names them for the planner
+// and for the desktop's accessibility layer.
+void nameMonthArrows(QCalendarWidget& calendar) {
+    const struct {
+        const char* objectName;
+        const char* tip;
+    } arrows[] = {{"qt_calendar_prevmonth", "Mese precedente"},
+                  {"qt_calendar_nextmonth", "Mese successivo"}};
+    for (const auto& arrow : arrows) {
+        auto* button = calendar.findChild<QToolButton*>(QLatin1String(arrow.objectName));
+        if (!button)
+            continue;
+        button->setToolTip(QString::fromUtf8(arrow.tip));
+        button->setAccessibleName(button->toolTip());
+    }
+}
+
+} // namespace
 
 CalendarPopup::CalendarPopup(QWidget* parent) : QCalendarWidget(parent) {
     setObjectName(QStringLiteral("CalendarPopup"));
     setGridVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setAutoFillBackground(true);
+    nameMonthArrows(*this);
     hide();
     connect(this, &QCalendarWidget::clicked, this, [this](QDate date) {
         m_value = date.startOfDay();

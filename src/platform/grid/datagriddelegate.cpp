@@ -13,11 +13,25 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
 
 constexpr int kButtonWidth = 18;
+// The least width of a drop-down list, whatever its columns.
+constexpr int kListMinimumWidth = 360;
+
+// Opens the drop-down list wide enough to show every column whole; where
+// the screen is narrower, the list scrolls sideways to the rest.
+void fitListToColumns(QTableView* list) {
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->resizeColumnsToContents();
+    int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        width += list->columnWidth(column);
+    list->setMinimumWidth(qMax(kListMinimumWidth, width));
+}
 
 // A value as the editor shows it: plain, without grouping.
 QString editText(const QVariant& value) {
@@ -130,7 +144,7 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         combo->setModel(dropDown->model());
         dropDown->model()->setCaptions(dropDown->captions());
         combo->setModelColumn(qMax(0, dropDown->listColumn()));
-        list->setMinimumWidth(360);
+        fitListToColumns(list);
         return combo;
     }
     auto* editor = new QLineEdit(parent);

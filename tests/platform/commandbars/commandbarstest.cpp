@@ -2,9 +2,12 @@
 // key, the state a click leaves to the handler, combos, popups, the free
 // client rectangle, hover selection, layout state and style.
 #include "platform/commandbars/commandbars.h"
+#include "platform/commandbars/commandbarstyle.h"
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/commandbars/statusbar.h"
+#include "support/datafolder.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -302,4 +305,34 @@ TEST_F(CommandBarsTest, StyleIsTakenByNameAndAppliedToEveryBar) {
                   QStringLiteral("#RibbonBar { background: #dfe3e9; }"));
         EXPECT_EQ(b->statusBar()->styleSheet(), b->ribbonBar()->styleSheet());
     }
+}
+
+// The open list of a ribbon combo under the style a data folder ships with:
+// the highlighted entry shows its text, not an empty box.
+TEST_F(CommandBarsTest, TheHighlightedEntryOfAnOpenComboIsReadable) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.isValid()) << folder.error().toStdString();
+    QString error;
+    ASSERT_TRUE(CommandBars::loadStyle(folder.file(QStringLiteral("StyleBrimlo.dll")),
+                                       QStringLiteral("Office2010Silver.ini"), &error))
+        << error.toStdString();
+    auto* combo = qobject_cast<QComboBox*>(widget(24));
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QModelIndex highlighted = list->currentIndex();
+    ASSERT_EQ(highlighted.data().toString(), QStringLiteral("uno"));
+    ASSERT_TRUE(list->selectionModel()->isSelected(highlighted));
+
+    // The text's ink: pixels that stand out from the entry's own background.
+    const QImage entry = list->viewport()->grab(list->visualRect(highlighted)).toImage();
+    const QColor background = entry.pixelColor(1, entry.height() / 2);
+    int ink = 0;
+    for (int y = 0; y < entry.height(); ++y)
+        for (int x = 0; x < entry.width(); ++x)
+            ink += qAbs(qGray(entry.pixel(x, y)) - qGray(background.rgb())) > 96;
+    EXPECT_GT(ink, 20) << "the highlighted entry shows no text";
+    combo->hidePopup();
+    CommandBarStyle::setCurrent(QString()); // the style is the whole program's
 }

@@ -2,6 +2,7 @@
 #include "platform/dialogs/calendarpopup.h"
 #include "platform/dialogs/colorpicker.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -82,4 +83,26 @@ TEST(CalendarPopup, ClickingADateReportsItAndLeavingReportsLostFocus) {
     empty.setValue(QVariant());
     EXPECT_FALSE(empty.value().isValid());
     EXPECT_EQ(empty.selectedDate(), QDate::currentDate());
+}
+
+// Every button of the calendar has a name for the desktop's accessibility
+// layer; the month arrows, which show only a picture, are named by their tip.
+TEST(CalendarPopup, EveryButtonIsNamedAndTheMonthArrowsByTheirTip) {
+    CalendarPopup calendar;
+    const std::pair<const char*, const char*> arrows[] = {
+        {"qt_calendar_prevmonth", "Mese precedente"}, {"qt_calendar_nextmonth", "Mese successivo"}};
+    for (const auto& [name, tip] : arrows) {
+        SCOPED_TRACE(name);
+        auto* arrow = calendar.findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->toolTip(), QString::fromUtf8(tip));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(arrow)->text(QAccessible::Name),
+                  QString::fromUtf8(tip));
+    }
+    const QList<QToolButton*> buttons = calendar.findChildren<QToolButton*>();
+    EXPECT_GE(buttons.size(), 4);
+    for (QToolButton* button : buttons)
+        EXPECT_FALSE(
+            QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty())
+            << button->objectName().toStdString();
 }

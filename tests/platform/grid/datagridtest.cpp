@@ -83,8 +83,9 @@ TEST_F(GridFixture, FollowsTheRecordsetBothWays) {
     EXPECT_EQ(grid->model()->headerData(2, Qt::Vertical).toString(), QString());
 
     QSignalSpy hover(grid.get(), &DataGrid::mouseMove);
+    // The pointer moves through the X server, which reports the move later.
     QTest::mouseMove(grid->view()->viewport(), cellRect(2, kName).center());
-    EXPECT_FALSE(hover.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hover.isEmpty(); }));
 
     // A filter keeps the grid on the recordset's row.
     rs->setFilter(QStringLiteral("MG01_NAME LIKE '*40*'"));
@@ -467,6 +468,47 @@ TEST_F(GridFixture, DropDownOffersTheRowsOfAnotherRecordset) {
     grid->setDataSource(nullptr);
 }
 
+// The customers' list of a cell: five columns of full names and addresses.
+// Opened, it shows every column whole, the last (the country) included.
+TEST_F(GridFixture, AnOpenDropDownShowsEveryColumnWhole) {
+    connection.Execute(QStringLiteral(
+        "insert into AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, AN04_LOCALITA, AN04_INDIRIZZO, "
+        "AN04_COUNTRY_AN00) values ('C0001', 'Trasporti e Logistica Settentrionale S.p.A.', "
+        "'San Giovanni in Persiceto', 'Via dell''Industria Manifatturiera 128', "
+        "'Repubblica Federale di Germania')"));
+    jet::Recordset customers;
+    customers.Open(QStringLiteral("select * from [AN04_CLIENTI] order by AN04_CODICE"), connection);
+    DropDownGrid dropDown;
+    dropDown.setDataSource(&customers);
+    dropDown.setColumns({QStringLiteral("AN04_CODICE"), QStringLiteral("AN04_RAGSOC"),
+                         QStringLiteral("AN04_LOCALITA"), QStringLiteral("AN04_INDIRIZZO"),
+                         QStringLiteral("AN04_COUNTRY_AN00")},
+                        {QStringLiteral("Codice"), QStringLiteral("Cliente"),
+                         QStringLiteral("Città"), QStringLiteral("Indirizzo"),
+                         QStringLiteral("Nazione")});
+    dropDown.setListField(QStringLiteral("AN04_CODICE"));
+    grid->column(kName)->setDropDown(&dropDown);
+
+    clickCell(1, kName);
+    grid->view()->edit(grid->model()->index(1, kName));
+    auto* combo = grid->view()->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    auto* list = qobject_cast<QTableView*>(combo->view());
+    ASSERT_NE(list, nullptr);
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QHeaderView* header = list->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(header->sectionSize(column), combo->view()->sizeHintForColumn(column));
+        EXPECT_GE(header->sectionViewportPosition(column), 0);
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                  list->viewport()->width());
+    }
+    combo->hidePopup();
+    grid->setDataSource(nullptr);
+}
+
 TEST_F(GridFixture, ATextTypedIntoADropDownCellIsStoredEvenWhenTheListLacksIt) {
     jet::Recordset sides;
     sides.Open(QStringLiteral("select * from [MG05_OPENSIDES] order by MG05_SIDE"), connection);
@@ -485,8 +527,10 @@ TEST_F(GridFixture, ATextTypedIntoADropDownCellIsStoredEvenWhenTheListLacksIt) {
         QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, typed);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(20);
-        EXPECT_EQ(rs->Fields(QStringLiteral("MG01_NAME")).Value().toString(), typed);
+        // The Enter posts the commit.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return rs->Fields(QStringLiteral("MG01_NAME")).Value().toString() == typed;
+        })) << typed.toStdString();
         EXPECT_EQ(sides.RecordCount(), 2) << "the list itself is left as it was";
     }
     grid->setDataSource(nullptr);
