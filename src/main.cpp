@@ -3,6 +3,7 @@
 // on the main window drives the program until it is closed.
 #include <QApplication>
 
+#include "mainwindow/fmain.h"
 #include "render3d/render3dprogramreports.h"
 #include "startup/bmain.h"
 #include "startup/qttexts.h"
@@ -14,5 +15,8 @@ int main(int argc, char* argv[]) {
     Render3DProgramReports::install();
     if (!bMain::Main())
         return 1;
+    // A close that came while the program was starting has ended it.
+    if (fMain::Existing()->Terminated())
+        return 0;
     return app.exec();
 }

@@ -81,6 +81,10 @@ QWidget* ControlFactory::Create(const QString& className, QWidget* parent) {
     // Controls never activated for input take no keyboard focus.
     if (entry->NeverActivated)
         control->setFocusPolicy(Qt::NoFocus);
+    // A control invisible at run time serves only the code that holds it:
+    // its picture stays off the form when the form is shown.
+    if (entry->InvisibleAtRuntime)
+        control->hide();
     return control;
 }
 

@@ -40,7 +40,8 @@ public:
     static const ControlClass* Find(const QString& className);
 
     // A new control of class `className` with its defaults, owned by
-    // `parent`; nullptr for an unknown class name.
+    // `parent`; nullptr for an unknown class name. A control invisible at
+    // run time is hidden, so showing `parent` does not show it.
     static QWidget* Create(const QString& className, QWidget* parent = nullptr);
 };
 

@@ -4,7 +4,8 @@
 // On Linux each number maps to the folder a user expects there (the shared
 // documents folder is the user's documents folder); a number without such
 // a folder, or whose folder does not exist, gives an empty text. Shown, it
-// is a fixed 20 × 20 pixel picture; at run time it stays hidden.
+// is a fixed 20 × 20 pixel picture; placed through ControlFactory it stays
+// hidden at run time.
 #pragma once
 
 #include "drawing/gleamformsexport.h"

@@ -3,6 +3,8 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace Gleamforms {
 
 namespace {
@@ -39,6 +41,7 @@ MouseSurface::MouseSurface(QWidget* parent) : QWidget(parent) {
 }
 
 void MouseSurface::mousePressEvent(QMouseEvent* event) {
+    m_endingDoubleClick = false;
     const QPointF at = event->position();
     emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
                    static_cast<float>(at.x()), static_cast<float>(at.y()));
@@ -54,11 +57,13 @@ void MouseSurface::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF at = event->position();
     emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()),
                  static_cast<float>(at.x()), static_cast<float>(at.y()));
-    if (rect().contains(at.toPoint()))
+    const bool endsDoubleClick = std::exchange(m_endingDoubleClick, false);
+    if (!endsDoubleClick && rect().contains(at.toPoint()))
         emit Click();
 }
 
 void MouseSurface::mouseDoubleClickEvent(QMouseEvent*) {
+    m_endingDoubleClick = true;
     emit DblClick();
 }
 

@@ -1,9 +1,9 @@
 // TimerOff, the long-period timer: it counts intervals of
 // IntervalloInSecondi seconds and raises TempoScaduto each time
 // NumeroDiPassaggi of them have passed (with the defaults every 5 × 60
-// seconds). It runs only between StartTimer and StopTimer. At run time it
-// stays hidden; shown, it is a 48 × 48 pixel picture. MyTime gives the time
-// of day with hundredths of a second.
+// seconds). It runs only between StartTimer and StopTimer. Placed through
+// ControlFactory it stays hidden at run time; shown, it is a 48 × 48 pixel
+// picture. MyTime gives the time of day with hundredths of a second.
 #pragma once
 
 #include "drawing/gleamformsexport.h"

@@ -78,6 +78,8 @@ public:
     static void Release();
     // Shows the window without waiting, in the state its settings gave it.
     void Show();
+    // The window has been closed for good: the program has ended.
+    bool Terminated() const { return m_terminated; }
 
     // The default-colour cursor: the AN03_POS handed out last and its colour.
     short ColorCurrPos = 10;

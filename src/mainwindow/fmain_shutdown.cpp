@@ -17,6 +17,7 @@
 #include "startup/csetting.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 bool fMain::saveBeforeClosing() {
     const bool saved = m_closeSaved ? !m_closeSaveFailed : AggiornaTuttiRecordset();
@@ -78,6 +79,10 @@ void fMain::Form_Terminate() {
     skip.step([&] { bMain::oSetting.reset(); });
     skip.step([&] { bMain::oFunction.reset(); });
     skip.step([&] { bMain::oRegistry.reset(); });
-    // The connections end with the process, never closed here.
-    QCoreApplication::exit(0);
+    // The connections end with the process, never closed here. Only a
+    // running loop can be ended: asked with none running (a close while the
+    // program starts, or code that drives the window without a loop), the
+    // request would stay behind and end every later modal loop at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }

@@ -222,9 +222,15 @@ bool Main() {
         proc.at(1095);
         fMain::Instance()->InizialieRecordset();
         proc.at(1100);
-        fMain::Instance()->Show();
+        // A close asked of the splash window ends the program as a close of
+        // the main window does, instead of being lost.
+        const bool closeRequested = fSplash::CloseRequested();
+        if (!closeRequested)
+            fMain::Instance()->Show();
         proc.at(1105);
         fSplash::Unload();
+        if (closeRequested)
+            fMain::Instance()->close();
         proc.at(1110);
         restoreCursor();
     });

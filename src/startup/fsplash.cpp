@@ -5,6 +5,7 @@
 #include "startup/apptitle.h"
 #include "startup/splashartwork.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -15,6 +16,7 @@ namespace {
 
 fSplash* g_current = nullptr;
 QList<int> g_trail;
+bool g_closeRequested = false;
 
 QFont openSans(qreal points, int weight = QFont::Normal) {
     QFont font(QStringLiteral("Open Sans"));
@@ -32,6 +34,7 @@ fSplash* fSplash::Current() {
 fSplash* fSplash::Load() {
     if (!g_current) {
         g_trail.clear();
+        g_closeRequested = false;
         g_current = new fSplash;
         g_current->Form_Load();
     }
@@ -46,6 +49,22 @@ void fSplash::Unload() {
     g_current = nullptr;
     splash->close();
     delete splash;
+}
+
+bool fSplash::CloseRequested() {
+    return g_closeRequested;
+}
+
+void fSplash::closeEvent(QCloseEvent* event) {
+    // Unload closes the window after it has stopped being the current one;
+    // any other close is the user's, who wants the program to end. The
+    // window stays until start-up can end the program in order.
+    if (g_current == this) {
+        g_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void fSplash::SetProgress(int value) {

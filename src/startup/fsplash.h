@@ -24,6 +24,9 @@ public:
     static fSplash* Load();
     // Closes and destroys the window; its unloading enables the main window.
     static void Unload();
+    // The user asked to close the window (from the window system) since it
+    // was last loaded: start-up closes the main window in its place.
+    static bool CloseRequested();
 
     // Sets the progress bar of the loaded window (0 to 100); nothing when no
     // splash window is loaded.
@@ -46,6 +49,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     fSplash();

@@ -1,6 +1,7 @@
 // ControlFactory: every class name creates its control, whose events are
-// the ones the class lists, and the flags add up to the registered
-// miscellaneous status.
+// the ones the class lists, the flags add up to the registered
+// miscellaneous status, and a control invisible at run time stays off its
+// form.
 #include "drawing/controlfactory.h"
 
 #include <QMetaMethod>
@@ -18,13 +19,14 @@ TEST(ControlFactory, CreatesEachClassByName) {
         const char* type;
         quint32 miscStatus;
         int picture;
+        bool shownWithItsForm;
     } cases[] = {
-        {"Gleamforms.ProgressLucid", "Gleamforms::ProgressLucid", 0x24191, 30005},
-        {"Gleamforms.Rectangle", "Gleamforms::Rectangle", 0x34191, 30004},
-        {"Gleamforms.FolderSystem", "Gleamforms::FolderSystem", 0x20591, 30003},
-        {"Gleamforms.TimerOff", "Gleamforms::TimerOff", 0x24591, 30002},
-        {"Gleamforms.Splitter", "Gleamforms::Splitter", 0x30191, 30001},
-        {"Gleamforms.RectTitle", "Gleamforms::RectTitle", 0x30191, 30000},
+        {"Gleamforms.ProgressLucid", "Gleamforms::ProgressLucid", 0x24191, 30005, true},
+        {"Gleamforms.Rectangle", "Gleamforms::Rectangle", 0x34191, 30004, true},
+        {"Gleamforms.FolderSystem", "Gleamforms::FolderSystem", 0x20591, 30003, false},
+        {"Gleamforms.TimerOff", "Gleamforms::TimerOff", 0x24591, 30002, false},
+        {"Gleamforms.Splitter", "Gleamforms::Splitter", 0x30191, 30001, true},
+        {"Gleamforms.RectTitle", "Gleamforms::RectTitle", 0x30191, 30000, true},
     };
     ASSERT_EQ(ControlFactory::Classes().size(), static_cast<qsizetype>(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -45,6 +47,7 @@ TEST(ControlFactory, CreatesEachClassByName) {
         if (entry->NeverActivated) {
             EXPECT_EQ(control->focusPolicy(), Qt::NoFocus);
         }
+        EXPECT_EQ(control->isVisibleTo(&form), c.shownWithItsForm);
         for (const QString& event : entry->Events) {
             bool found = false;
             const QMetaObject* meta = control->metaObject();

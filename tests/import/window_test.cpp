@@ -6,6 +6,7 @@
 #include "platform/grid/flexgrid.h"
 #include "startup/apptitle.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -164,6 +166,35 @@ TEST_F(ImportWindow, OnlyTheUseCheckAndTheSourceColumnAreEditable) {
     EXPECT_EQ(w.GRID->textMatrix(3, 0), QStringLiteral("0"));
     w.GRID_ComboCloseUp(3, 4);
     EXPECT_EQ(w.GRID->textMatrix(3, 0), QStringLiteral("-1"));
+}
+
+TEST_F(ImportWindow, ClosingTheSourceListOfARowTicksItChosenOrNot) {
+    const struct {
+        const char* name;
+        int key;
+        const char* source;
+    } cases[] = {
+        {"closed with Escape", Qt::Key_Escape, ""},
+        {"an entry chosen", Qt::Key_Return, "Colonna [2]"},
+    };
+    const QString csv = writeFile("dati.csv", "A1;Uno;3\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fImport w(tables());
+        chooseFile(w, csv);
+        const int row = 3;
+        ASSERT_EQ(w.GRID->textMatrix(row, 0), QStringLiteral("0"));
+        // Into the cell and onto its arrow, as the planner's clicks go.
+        w.GRID->editItem(w.GRID->item(row - 1, 4));
+        auto* list =
+            qobject_cast<QComboBox*>(w.GRID->indexWidget(w.GRID->model()->index(row - 1, 4)));
+        ASSERT_NE(list, nullptr);
+        list->showPopup();
+        list->view()->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list->view(), Qt::Key(c.key));
+        EXPECT_EQ(w.GRID->textMatrix(row, 0), QStringLiteral("-1"));
+        EXPECT_EQ(w.GRID->textMatrix(row, 4), QString::fromLatin1(c.source));
+    }
 }
 
 TEST_F(ImportWindow, ADataFileOffersItsColumnsAndEnablesTheOptions) {

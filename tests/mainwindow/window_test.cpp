@@ -342,6 +342,13 @@ TEST_F(WindowTest, EveryHelpOpeningLoadsAFreshViewer) {
     EXPECT_FALSE(second.history);
 }
 
+TEST_F(WindowTest, HelpOpensAfterTheWindowWasClosedAndStartedAgain) {
+    restart();
+    const HelpSeen help = helpShownBy([&] { execute("ID_HELP"); });
+    EXPECT_TRUE(help.shown) << "the closed window left something that ends every modal loop";
+    EXPECT_EQ(help.page, bMain::sPathHelp + "Container.htm");
+}
+
 TEST_F(WindowTest, AMissingHelpPageShowsNotFoundInsideTheViewer) {
     QFile::remove(bMain::sPathHelp + "Nazioni.htm");
     execute("ID_NAZIONI");

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <optional>
 
@@ -157,6 +158,25 @@ TEST_F(StartupFilesTest, AFirstRunCreatesTheMakerAndDataFolders) {
         "App: Brimlo Desk\r\n\r\nRoutine: bMain.Main()\r\n\r\nLine: 1060\r\n\r\nDescription: "));
     EXPECT_EQ(fSplash::Current(), nullptr);
     EXPECT_EQ(fMain::Existing(), nullptr);
+}
+
+TEST_F(StartupFilesTest, ClosingTheSplashWindowEndsTheProgramAsClosingTheMainWindowDoes) {
+    install(dataFolder());
+    DialogRecorder recorder;
+    // The user's close reaches the splash while start-up yields to events.
+    QTimer::singleShot(0, [] {
+        if (fSplash* splash = fSplash::Current())
+            splash->close();
+    });
+    ASSERT_TRUE(bMain::Main());
+    EXPECT_TRUE(fSplash::CloseRequested());
+    EXPECT_EQ(fSplash::Current(), nullptr);
+    fMain* window = fMain::Existing();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->Terminated());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + "LayoutDataChoose.dll")) << "settings saved";
+    EXPECT_TRUE(recorder.shown.isEmpty());
 }
 
 TEST_F(StartupFilesTest, ABaseFolderFileNamingAnExistingFolderMovesTheDataThere) {

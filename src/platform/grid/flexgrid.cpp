@@ -1,9 +1,42 @@
 // The unbound grid: cells as table items, check-box and combo-list columns.
 #include "platform/grid/flexgrid.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+// The editor of a combo-list cell. It tells each time its list closes,
+// however the list closes: an entry chosen (the choice is written after),
+// Escape, a click outside the list, or the window system taking the list
+// away; all of them hide the list's own window. The editor's own end is no
+// closing of the list.
+class FlexGridCombo : public QComboBox {
+public:
+    FlexGridCombo(QWidget* parent, std::function<void()> listClosed)
+        : QComboBox(parent), m_listClosed(std::move(listClosed)) {
+        view()->window()->installEventFilter(this);
+    }
+    ~FlexGridCombo() override { view()->window()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view()->window() && event->type() == QEvent::Hide)
+            m_listClosed();
+        return QComboBox::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_listClosed;
+};
+
+} // namespace
 
 class FlexGridDelegate : public QStyledItemDelegate {
 public:
@@ -18,14 +51,14 @@ public:
         const QStringList items = m_grid->colComboItems(index.column());
         if (items.isEmpty())
             return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* combo = new QComboBox(parent);
-        combo->addItems(items);
         const int row = index.row() + 1;
         const int col = index.column();
+        auto* combo = new FlexGridCombo(
+            parent, [grid = m_grid, row, col] { emit grid->comboCloseUp(row, col); });
+        combo->addItems(items);
         connect(combo, &QComboBox::activated, m_grid, [this, combo, row, col] {
             m_grid->setTextMatrix(row, col, combo->currentText());
             emit m_grid->afterEdit(row, col);
-            emit m_grid->comboCloseUp(row, col);
         });
         return combo;
     }

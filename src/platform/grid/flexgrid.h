@@ -5,7 +5,8 @@
 //
 // A boolean column shows check boxes whose text is "-1" when ticked and "0"
 // when not; a column with a combo list ("a|b|c") is edited by choosing one
-// of its entries; cells can carry their own colours and font size.
+// of its entries, and tells each time its list closes; cells can carry
+// their own colours and font size.
 #pragma once
 
 #include <QTableWidget>
@@ -50,7 +51,8 @@ public:
 signals:
     // Before a cell is edited (or ticked); a handler may cancel.
     void beforeEdit(int row, int col, bool* cancel);
-    // A cell's drop-down list closed with a choice.
+    // A cell's drop-down list closed, whether an entry was chosen or not;
+    // a chosen entry is written into the cell right after.
     void comboCloseUp(int row, int col);
     // A cell's text changed through the user.
     void afterEdit(int row, int col);

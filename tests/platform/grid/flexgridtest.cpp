@@ -1,9 +1,15 @@
-// The unbound grid: header row 0, check-box text, combo lists, colours.
+// The unbound grid: header row 0, check-box text, combo lists and the
+// closing of their lists, colours.
 #include "platform/grid/flexgrid.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(FlexGrid, RowsCountTheHeaderAndCellsKeepTheirText) {
     FlexGrid grid;
@@ -51,4 +57,64 @@ TEST(FlexGrid, ComboListsAndCellColours) {
     EXPECT_TRUE(grid.colComboList(3).isEmpty());
     grid.setCellBackColor(1, 3, QColor(0xF5, 0xDE, 0xBC));
     EXPECT_EQ(grid.cellBackColor(1, 3), QColor(0xF5, 0xDE, 0xBC));
+}
+
+namespace {
+
+// Opens the editor of a combo-list cell and its list, as a click into the
+// cell and on its arrow do.
+QComboBox* openList(FlexGrid& grid, int row, int col) {
+    grid.setTextMatrix(row, col, QString());
+    grid.editItem(grid.item(row - 1, col));
+    auto* combo = qobject_cast<QComboBox*>(grid.indexWidget(grid.model()->index(row - 1, col)));
+    if (combo)
+        combo->showPopup();
+    return combo;
+}
+
+} // namespace
+
+TEST(FlexGrid, EveryClosingOfACellsListIsToldWithTheChoiceWrittenAfter) {
+    const struct {
+        const char* name;
+        std::function<void(QComboBox&)> close;
+        const char* written;
+    } cases[] = {
+        {"Escape", [](QComboBox& combo) { QTest::keyClick(combo.view(), Qt::Key_Escape); }, ""},
+        {"a click outside the list",
+         [](QComboBox& combo) {
+             QWidget* list = combo.view()->window();
+             QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() + 40, -40));
+         },
+         ""},
+        {"the window system taking the list away",
+         [](QComboBox& combo) { combo.view()->window()->close(); }, ""},
+        {"an entry chosen",
+         [](QComboBox& combo) {
+             combo.view()->setCurrentIndex(combo.model()->index(1, 0));
+             QTest::keyClick(combo.view(), Qt::Key_Return);
+         },
+         "NOME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlexGrid grid;
+        grid.setCols(5);
+        grid.setRows(3);
+        grid.setColComboList(4, QStringLiteral("CODICE|NOME"));
+        QStringList told;
+        QObject::connect(&grid, &FlexGrid::comboCloseUp, [&](int row, int col) {
+            told << QStringLiteral("closed %1,%2 holding '%3'")
+                        .arg(row)
+                        .arg(col)
+                        .arg(grid.textMatrix(row, col));
+        });
+        QComboBox* combo = openList(grid, 2, 4);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->view()->window()->isVisible());
+        c.close(*combo);
+        EXPECT_FALSE(combo->view()->window()->isVisible());
+        EXPECT_EQ(told, QStringList{"closed 2,4 holding ''"});
+        EXPECT_EQ(grid.textMatrix(2, 4), QString::fromLatin1(c.written));
+    }
 }
