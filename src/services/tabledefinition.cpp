@@ -1,4 +1,4 @@
-// Taking stored CREATE statements apart into comparable pieces.
+// Taking stored CREATE statements apart into comparable clauses.
 #include "services/tabledefinition.h"
 
 #include <QList>
@@ -18,7 +18,7 @@ bool isWordCharacter(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127;
 }
 
-// Reads a quoted piece that starts at `i` and ends with `close`, a doubled
+// Reads a quoted stretch that starts at `i` and ends with `close`, a doubled
 // `close` standing for itself; `i` ends past the closing character.
 QString quotedPiece(const QString& sql, qsizetype& i, QChar close) {
     QString inside;
