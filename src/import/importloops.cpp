@@ -73,6 +73,19 @@ bool await(const std::function<bool()>& ready, const SourceQuery& query,
     return !cancelled(progress);
 }
 
+// A server may hand back the names in another case than they were asked
+// for (PostgreSQL folds unquoted names to lower case), as the drivers' own
+// records allow: an exact match first, then one that ignores the case.
+int columnPosition(const QStringList& columns, const QString& name) {
+    const qsizetype exact = columns.indexOf(name);
+    if (exact >= 0)
+        return int(exact);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
 } // namespace
 
 namespace ImportLoops {
@@ -159,7 +172,7 @@ ImportStop database(SourceDatabase& source, const QString& table, const QStringL
     std::vector<int> positions;
     const QStringList columns = reading.columns();
     for (const QString& name : sourceColumns)
-        positions.push_back(int(columns.indexOf(name)));
+        positions.push_back(columnPosition(columns, name));
     progress.start(rows);
     for (;;) {
         // Ended before the rows are taken: every row it read is among them.

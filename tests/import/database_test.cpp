@@ -4,7 +4,9 @@
 // server's statements, and the failures a planner meets (a server that is
 // down, a table that is gone, a cancelled dialog).
 #include "import/connectiondialog.h"
+#include "import/importloops.h"
 #include "import/importtargets.h"
+#include "import/rowwriter.h"
 #include "import/sourcedatabase.h"
 #include "importfixture.h"
 #include "platform/grid/flexgrid.h"
@@ -206,6 +208,41 @@ TEST_F(PostgresImport, EveryTargetImportsFromATable) {
         }
         EXPECT_EQ(count(target.table), seeded.value(target.table) + 2);
     }
+}
+
+// PostgreSQL folds unquoted column names to lower case: a mapping that
+// names them as they were written still finds them.
+TEST_F(PostgresImport, ColumnsAreFoundWhateverTheCaseTheServerGivesThem) {
+    SourceScript script(settings());
+    ASSERT_TRUE(script.ok()) << script.error().toStdString();
+    script.exec(QStringLiteral("CREATE TABLE maiuscole (MG02_CODE varchar(20), MG02_NAME "
+                               "varchar(50))"));
+    script.exec(QStringLiteral("INSERT INTO maiuscole VALUES ('PG-1', 'Uno'), ('PG-2', 'Due')"));
+    SourceDatabase source;
+    ASSERT_TRUE(source.open(settings())) << source.lastError().toStdString();
+    ImportMapping mapping;
+    mapping.key = {QStringLiteral("MG02_CODE"), 0};
+    mapping.fields = {{QStringLiteral("MG02_CODE"), 0}, {QStringLiteral("MG02_NAME"), 1}};
+    ImportOptions options;
+    options.source = ImportSourceKind::Database;
+    RowWriter writer(*ImportTargets::byTipo(1), *recordsets.value(1), *connection, mapping,
+                     options);
+    const ImportStop stop =
+        ImportLoops::database(source, QStringLiteral("maiuscole"),
+                              {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_NAME")}, writer,
+                              {[](long) {},
+                               [] {
+                               }});
+    writer.finish();
+    EXPECT_FALSE(stop.stopped) << stop.reason.toStdString();
+    EXPECT_EQ(writer.counts().added, 2);
+    EXPECT_EQ(connection
+                  ->Execute(QStringLiteral("select MG02_NAME from MG02_BOXES where "
+                                           "MG02_CODE = 'PG-2'"))
+                  ->Fields(0)
+                  .Value()
+                  .toString(),
+              QStringLiteral("Due"));
 }
 
 TEST_F(PostgresImport, ColumnsAreOfferedWithTheNamesOfTheirKinds) {
