@@ -25,20 +25,7 @@ struct RowWriter::Column {
     bool size = false;
     bool weight = false;
 
-    bool isNumber() const {
-        switch (info.kind) {
-        case jet::JetKind::Byte:
-        case jet::JetKind::Short:
-        case jet::JetKind::Long:
-        case jet::JetKind::Single:
-        case jet::JetKind::Double:
-        case jet::JetKind::Currency:
-        case jet::JetKind::Counter:
-            return true;
-        default:
-            return false;
-        }
-    }
+    bool isNumber() const { return jet::holdsNumbers(info.kind); }
     bool isText() const {
         return info.kind == jet::JetKind::Text || info.kind == jet::JetKind::Memo;
     }

@@ -31,21 +31,6 @@ QString notANumber(const QString& typed) {
         .arg(typed.trimmed());
 }
 
-bool holdsNumbers(jet::JetKind kind) {
-    switch (kind) {
-    case jet::JetKind::Byte:
-    case jet::JetKind::Short:
-    case jet::JetKind::Long:
-    case jet::JetKind::Single:
-    case jet::JetKind::Double:
-    case jet::JetKind::Currency:
-    case jet::JetKind::Counter:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetModel(this)) {
@@ -420,7 +405,7 @@ bool DataGrid::commitCell(int column, const QVariant& edited) {
             const bool typed = value.typeId() == QMetaType::QString;
             if (typed && value.toString().isEmpty() && !text) {
                 value = QVariant();
-            } else if (typed && holdsNumbers(field.info().kind) &&
+            } else if (typed && jet::holdsNumbers(field.info().kind) &&
                        !value.toString().trimmed().isEmpty()) {
                 // Read as the planner reads it; the database layer would take
                 // "1.200" for 1.2 and store a number nobody typed.

@@ -146,4 +146,19 @@ JetKind kindForDataType(DataType type) {
     }
 }
 
+bool holdsNumbers(JetKind kind) {
+    switch (kind) {
+    case JetKind::Byte:
+    case JetKind::Short:
+    case JetKind::Long:
+    case JetKind::Single:
+    case JetKind::Double:
+    case JetKind::Currency:
+    case JetKind::Counter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace jet

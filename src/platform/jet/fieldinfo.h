@@ -59,4 +59,7 @@ FieldInfo fieldInfoForKind(JetKind kind, long size = 0);
 // recordsets built with Fields().Append).
 JetKind kindForDataType(DataType type);
 
+// Whether the kind holds numbers (yes/no fields do not count).
+bool holdsNumbers(JetKind kind);
+
 } // namespace jet
