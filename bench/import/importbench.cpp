@@ -312,7 +312,10 @@ int main(int argc, char** argv) {
         load.exec(QStringLiteral("CREATE TABLE pallets (") + definitions.join(u',') + u')');
         load.exec(QStringLiteral("COPY pallets FROM '") + csvPath +
                   QStringLiteral("' WITH (FORMAT csv, DELIMITER ';', HEADER true)"));
-        if (source.rowCount(QStringLiteral("pallets")) != rows) {
+        QSqlQuery counted(source.database());
+        const bool loaded = counted.exec(QStringLiteral("SELECT COUNT(*) FROM pallets")) &&
+                            counted.next() && counted.value(0).toLongLong() == rows;
+        if (!loaded) {
             // The server may not read the work folder: load through the client.
             source.database().transaction();
             QSqlQuery insert(source.database());

@@ -294,16 +294,6 @@ std::vector<SourceColumn> SourceDatabase::columns(const QString& table) {
     return result;
 }
 
-long SourceDatabase::rowCount(const QString& table) {
-    QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable(table)) ||
-        !query.next()) {
-        m_lastError = errorText(query.lastError());
-        return -1;
-    }
-    return query.value(0).toLongLong();
-}
-
 int SourceDatabase::dataTypeOf(const QString& driver, int driverType, int metaType) {
     int kind = -1;
     if (driver == u"QPSQL")

@@ -49,9 +49,6 @@ public:
 
     // A name as listed by tablesAndViews(), quoted for the source's SQL.
     QString quotedTable(const QString& table) const;
-    // The number of rows of the table, or -1 with lastError(). It waits for
-    // the source; an import counts on a thread of its own (SourceQuery).
-    long rowCount(const QString& table);
 
     // The kind number of a column as its driver reports it.
     static int dataTypeOf(const QString& driver, int driverType, int metaType);
