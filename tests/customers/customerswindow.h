@@ -12,6 +12,7 @@
 #include "platform/grid/filterheader.h"
 #include "platform/grid/recordsetmodel.h"
 #include "platform/web/webaddresses.h"
+#include "support/patience.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         web::setGeocodingBase(server.base());
-        web::setRequestTimeoutMs(2000);
+        web::setRequestTimeoutMs(kPatienceMs);
         web::setEmptyAnswerPauseSeconds(0);
         dialogs.shown.clear();
     }
@@ -62,7 +63,7 @@ protected:
         const QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
         // The Enter posts the editor's commit, which closes the editor.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, kPatienceMs))
             << "the cell's editor stays open";
         // A refusal shows once the grid has stored the cell.
         QCoreApplication::processEvents();

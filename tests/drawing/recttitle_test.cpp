@@ -2,6 +2,7 @@
 // lines for the flag combinations, the width limits, the colour choice,
 // and a click that lays out again without raising anything.
 #include "drawing/recttitle.h"
+#include "support/patience.h"
 
 #include <QImage>
 #include <QLabel>
@@ -124,7 +125,7 @@ TEST(RectTitle, ClickLaysOutAgainAndRaisesNothing) {
     QWidget form;
     auto* panel = new RectTitle(&form);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     panel->ReadProperties({{"TextTitle", "Carico"}, {"BorderSizeDW", 7}});
     EXPECT_EQ(label(*panel, "lblTitle")->text(), QStringLiteral("Title"))
         << "loading lays nothing out";

@@ -4,6 +4,7 @@
 #include "roadfixture.h"
 
 #include "platform/commandbars/commandbarcontrol.h"
+#include "support/patience.h"
 #include "warehouse/warehousecolumns.h"
 
 #include <QHeaderView>
@@ -23,8 +24,8 @@ void Road::restartOnTheSameFolder() {
     ASSERT_TRUE(bMain::Main());
     window = fMain::Existing();
     ASSERT_NE(window, nullptr);
-    QTest::qWait(50);
-
+    // A shown window takes its size through the window system.
+    QTest::qWaitFor([&] { return window->size() == size; }, kPatienceMs);
     EXPECT_EQ(window->size(), size);
     EXPECT_EQ(control(QStringLiteral("ID_DATABASEARTICOLI"))->listIndex(), 2);
     EXPECT_EQ(bMain::nDatabaseArticoli, 2);

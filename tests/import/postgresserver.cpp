@@ -1,6 +1,8 @@
 // Starting and stopping the tests' own PostgreSQL server.
 #include "postgresserver.h"
 
+#include "support/patience.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -88,7 +90,7 @@ bool PostgresServer::start() {
     if (!run({bin + QStringLiteral("initdb"), QStringLiteral("-D"), m_data, QStringLiteral("-A"),
               QStringLiteral("trust"), QStringLiteral("-U"), user(), QStringLiteral("--no-sync"),
               QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C")},
-             60000))
+             kPatienceMs))
         return false;
     for (int attempt = 0; attempt < 3 && !m_running; ++attempt) {
         m_port = freePort();
@@ -96,11 +98,12 @@ bool PostgresServer::start() {
             QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off")
                 .arg(m_port)
                 .arg(m_dir->path());
-        m_running = run({bin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), m_data,
-                         QStringLiteral("-o"), options, QStringLiteral("-l"),
-                         m_dir->filePath(QStringLiteral("server.log")), QStringLiteral("-w"),
-                         QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("start")},
-                        40000);
+        m_running =
+            run({bin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), m_data, QStringLiteral("-o"),
+                 options, QStringLiteral("-l"), m_dir->filePath(QStringLiteral("server.log")),
+                 QStringLiteral("-w"), QStringLiteral("-t"), QString::number(kPatienceMs / 1000),
+                 QStringLiteral("start")},
+                kPatienceMs + 10000);
     }
     return m_running;
 }
@@ -110,6 +113,6 @@ void PostgresServer::stop() {
         return;
     run({bin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), m_data, QStringLiteral("-m"),
          QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
-        30000);
+        kPatienceMs);
     m_running = false;
 }

@@ -5,6 +5,7 @@
 
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
+#include "support/patience.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -181,7 +182,7 @@ TEST(NavBar, EveryButtonRaisesItsOwnEvent) {
     bar->setDisplayCaricaMagazzino(true);
     bar->setDisplayCalcolaPezzi(true);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs));
     QStringList* log = recordEvents(*bar);
     for (const auto& [name, event] : cases) {
         SCOPED_TRACE(name);
@@ -391,7 +392,7 @@ TEST(NavBar, StoredOnlyPropertiesChangeNothingOnScreen) {
     auto* bar = new NavBar(&host);
     bar->setDisplayOrderMaps(true);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kPatienceMs));
     const QImage before = bar->grab().toImage();
     bar->setTextOrdinaConGMaps(QStringLiteral("Ordina"));
     bar->setBackColor(0x0000FF);

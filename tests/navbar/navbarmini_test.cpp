@@ -5,6 +5,7 @@
 #include "navbar/navbar.h"
 #include "navbar/navbarmini.h"
 #include "navbar/navbutton.h"
+#include "support/patience.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -133,7 +134,7 @@ TEST(NavBarMini, EveryButtonRaisesItsOwnEventAndShowsNoCaption) {
     QWidget window;
     auto* bar = new NavBarMini(&window);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs));
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const auto& entry : cases)
         spies.push_back(std::make_unique<QSignalSpy>(bar, entry.second));
@@ -211,7 +212,7 @@ TEST(NavBarMini, SharesAWindowWithANavBarEachKeepingItsOwnPointerState) {
     auto* mini = new NavBarMini(&window);
     mini->move(0, 80);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs));
     QStringList reported;
     QObject::connect(bar, &Trackpane::NavBar::MouseIn, [&reported](NavButton* ctrl) {
         reported << QStringLiteral("bar ") + ctrl->objectName();

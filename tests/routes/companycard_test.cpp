@@ -3,6 +3,7 @@
 // panel's web view; a failed look-up keeps the old position; the logo.
 #include "platform/dialogs/filedialog.h"
 #include "routesfixture.h"
+#include "support/patience.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -65,7 +66,7 @@ TEST_F(CompanyCard, SaveGeolocatesAndTheMapShowsTheServedPage) {
     ASSERT_NE(view, nullptr);
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
     if (loaded.isEmpty()) {
-        ASSERT_TRUE(loaded.wait(20000));
+        ASSERT_TRUE(loaded.wait(kPatienceMs));
     }
     EXPECT_TRUE(loaded.last().at(0).toBool());
     EXPECT_EQ(view->url().toString(QUrl::FullyEncoded), map);
@@ -89,12 +90,12 @@ TEST_F(CompanyCard, TheMapAddsNoWindowToTheDesktopsList) {
     replies[QStringLiteral("/maps/mappa-azienda.php")] = {200, "<html><body>Mappa</body></html>"};
     execute(QStringLiteral("ID_COMPANY"));
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kPatienceMs));
     window->AggiornaMappaAzienda(45.46, 9.19, QStringLiteral("Ditta"));
     auto* view = window->webAzienda->findChild<QWebEngineView*>();
     ASSERT_NE(view, nullptr);
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_TRUE(loaded.wait(kPatienceMs));
 
     QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
     ASSERT_NE(program, nullptr);

@@ -3,6 +3,7 @@
 // countdown, the road distances spread over the legs, and a load plan's page.
 #include "optimisation/coptimize.h"
 #include "routesfixture.h"
+#include "support/patience.h"
 
 #include <QTest>
 
@@ -295,7 +296,8 @@ TEST_F(RouteRoad, NoBrowserNoCountdownAndARepeatRestartsIt) {
     tick(3);
     // The key carries the time to the hundredth of a second: wait until a
     // new key would differ.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bMain::oFunction->GetNamePC() != first; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bMain::oFunction->GetNamePC() != first; }, kPatienceMs));
     window->ViewPercorsoSuMappa();
     EXPECT_NE(bMain::oFunction->PC_KEY_SESSION, first);
     EXPECT_EQ(window->nCountTimer, 0);

@@ -12,6 +12,7 @@
 #include "platform/web/webaddresses.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
+#include "support/patience.h"
 #include "warehouse/palletselection.h"
 
 #include <QRadioButton>
@@ -30,7 +31,7 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         web::setRouteBase(server.base());
         web::setGeocodingBase(server.base());
-        web::setRequestTimeoutMs(2000);
+        web::setRequestTimeoutMs(kPatienceMs);
         web::setEmptyAnswerPauseSeconds(0);
         web::setDesktopOpener([this](const QUrl& url) {
             opened.append(url);

@@ -3,6 +3,7 @@
 #include "filefixture.h"
 #include "platform/jet/filelock.h"
 #include "support/faultydisk.h"
+#include "support/patience.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ class OtherWorkstation {
 public:
     explicit OtherWorkstation(const QString& database) {
         m_process.start(QStringLiteral(BRIMLO_HOLDDATABASE), {database});
-        m_open = m_process.waitForReadyRead(10000) &&
+        m_open = m_process.waitForReadyRead(kPatienceMs) &&
                  m_process.readAllStandardOutput().startsWith("open");
     }
     ~OtherWorkstation() { crash(); }
@@ -28,7 +29,7 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.kill();
-        m_process.waitForFinished(10000);
+        m_process.waitForFinished(kPatienceMs);
     }
 
 private:

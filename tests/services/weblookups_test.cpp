@@ -5,6 +5,7 @@
 #include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
 #include "services/cfunction.h"
+#include "support/patience.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -30,7 +31,7 @@ protected:
         web::setRouteBase(server.base() + QStringLiteral("/"));
         // Far longer than a loopback answer takes on the busiest machine;
         // the test that needs a time-out sets a short one of its own.
-        web::setRequestTimeoutMs(10000);
+        web::setRequestTimeoutMs(kPatienceMs);
         web::setEmptyAnswerPauseSeconds(1);
     }
 
@@ -142,10 +143,10 @@ TEST_F(WebLookups, SearchTextIsEncodedWholeOnTheWire) {
 }
 
 TEST_F(WebLookups, NoAnswerGivesZerosAfterAPauseWithEventsGoingOn) {
-    // The slow answer comes long after the time-out, so it times out on any
-    // machine.
+    // The slow answer never comes while the test runs, so it times out on
+    // any machine.
     web::setRequestTimeoutMs(400);
-    replies[QStringLiteral("lento")] = body(R"([{"lat":"1","lon":"2"}])", 200, 5000);
+    replies[QStringLiteral("lento")] = body(R"([{"lat":"1","lon":"2"}])", 200, 600000);
     replies[QStringLiteral("vuoto")] = body("");
     for (const char* q : {"lento", "vuoto"}) {
         int ticks = 0;

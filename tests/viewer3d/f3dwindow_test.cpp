@@ -6,6 +6,7 @@
 #include "platform/report/reportpreview.h"
 #include "render3d/draw3d.h"
 #include "startup/csetting.h"
+#include "support/patience.h"
 #include "viewer3d/freport.h"
 #include "viewerfixture.h"
 
@@ -17,12 +18,10 @@
 
 namespace {
 
-// Lets window-system events run until `done` holds or two seconds passed: a
-// shown window takes a new size through the window system.
+// Lets window-system events run until `done` holds: a shown window takes a
+// new size through the window system.
 template <class Pred> bool waitFor(Pred done) {
-    for (int i = 0; i < 200 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
+    return QTest::qWaitFor(done, kPatienceMs);
 }
 
 const QString kSection = QStringLiteral("Software\\OrvantoWorks\\Brimlo Desk\\Setting_f3D");

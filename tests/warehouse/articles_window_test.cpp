@@ -3,6 +3,7 @@
 #include "warehousewindow.h"
 
 #include "calculator/fcalcolapezzi.h"
+#include "support/patience.h"
 #include "warehouse/warehousecolumns.h"
 
 #include <QLabel>
@@ -118,7 +119,7 @@ TEST_F(ArticlesPanel, AddedArticlesGetFreeCodesAndDeletesAsk) {
 void throughCalculator(fMain* w, const std::function<void(fCalcolaPezzi&)>& inCalculator) {
     QTimer::singleShot(0, [&] {
         fCalcolaPezzi* c = fCalcolaPezzi::Instance();
-        if (!QTest::qWaitFor([&] { return c->isVisible(); }, 5000))
+        if (!QTest::qWaitFor([&] { return c->isVisible(); }, kPatienceMs))
             return;
         inCalculator(*c);
         if (c->isVisible())

@@ -2,6 +2,7 @@
 // container dialog opened from the "Info" column.
 #include "warehousewindow.h"
 
+#include "support/patience.h"
 #include "warehouse/fcontainer.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -41,7 +42,7 @@ protected:
         clickCell(grid, 0, Col::Nome);
         QTimer::singleShot(0, [&] {
             fContainer* d = fContainer::Instance();
-            if (!QTest::qWaitFor([&] { return d->isVisible(); }, 2000))
+            if (!QTest::qWaitFor([&] { return d->isVisible(); }, kPatienceMs))
                 return;
             inDialog(*d);
             if (d->isVisible())

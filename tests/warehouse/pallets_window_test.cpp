@@ -5,6 +5,7 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
+#include "support/patience.h"
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -321,7 +322,7 @@ TEST_F(PalletsPanel, BarCommandsActOnTheDatabaseTheGridShows) {
 
 TEST_F(PalletsPanel, RefusedCellWhileTypingRowsKeepsTheWindowAndTheRows) {
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kPatienceMs));
     // Like a message box, the answer runs the window's events until it is
     // given; it notes whether the refused text was still being stored.
     const QString refused = QStringLiteral("Merce Rossi");

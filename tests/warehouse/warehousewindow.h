@@ -16,6 +16,7 @@
 
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ protected:
         const QPointer<QLineEdit> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
         // The Enter posts the editor's commit, which closes the editor.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, kPatienceMs))
             << "the cell's editor stays open";
         // A refusal shows once the grid has stored the cell.
         QCoreApplication::processEvents();

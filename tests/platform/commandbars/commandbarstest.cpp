@@ -6,6 +6,7 @@
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/commandbars/statusbar.h"
 #include "support/datafolder.h"
+#include "support/patience.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -59,7 +60,7 @@ protected:
         QString error;
         ASSERT_TRUE(bars->loadDesignerBars(path, &error)) << error.toStdString();
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kPatienceMs));
     }
 
     CommandBarControl* control(int id) const { return bars->findControl(0, id); }
@@ -200,10 +201,12 @@ TEST_F(CommandBarsTest, ResizeClientReportsTheFreeRectangle) {
         bars->setStatusBarVisible(c.statusBar);
         host.resize(c.size);
         // A shown window learns its new size from the window system.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return !spy.isEmpty() && spy.last().at(2).toInt() == c.size.width() &&
-                   host.size() == c.size;
-        }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !spy.isEmpty() && spy.last().at(2).toInt() == c.size.width() &&
+                       host.size() == c.size;
+            },
+            kPatienceMs));
         const QList<QVariant> last = spy.last();
         const int ribbonBottom = bars->ribbonBar()->geometry().bottom() + 1;
         const int bottom = c.statusBar ? bars->statusBar()->geometry().top() : c.size.height();
@@ -320,7 +323,7 @@ TEST_F(CommandBarsTest, TheHighlightedEntryOfAnOpenComboIsReadable) {
     ASSERT_NE(combo, nullptr);
     combo->showPopup();
     QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), kPatienceMs));
     const QModelIndex highlighted = list->currentIndex();
     ASSERT_EQ(highlighted.data().toString(), QStringLiteral("uno"));
     ASSERT_TRUE(list->selectionModel()->isSelected(highlighted));

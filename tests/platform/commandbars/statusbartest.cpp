@@ -1,6 +1,7 @@
 // Status-bar panes: index and id, texts, tips, pictures, progress and the
 // double-click.
 #include "platform/commandbars/statusbar.h"
+#include "support/patience.h"
 
 #include <QIcon>
 #include <QSignalSpy>
@@ -66,7 +67,7 @@ TEST(StatusBar, DoubleClickReportsThePane) {
     StatusBarPane* db = bar.addPane(1);
     bar.resize(400, 24);
     bar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, kPatienceMs));
     QSignalSpy spy(&bar, &StatusBar::paneDoubleClicked);
     QTest::mouseDClick(db, Qt::LeftButton);
     ASSERT_EQ(spy.count(), 1);

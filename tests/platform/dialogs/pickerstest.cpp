@@ -1,6 +1,7 @@
 // The colour picker and the calendar pop-up driven as a user would.
 #include "platform/dialogs/calendarpopup.h"
 #include "platform/dialogs/colorpicker.h"
+#include "support/patience.h"
 
 #include <QAccessible>
 #include <QDateTime>
@@ -36,7 +37,7 @@ TEST(ColorPicker, PickingASwatchSetsTheColourAndRaisesClick) {
     picker.setDefaultColor(16000000);
     picker.setColor(16000000);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs));
     picker.showOver(QRect(120, 60, 80, 20));
     EXPECT_EQ(picker.geometry(), QRect(120, 60, 80, 20));
     EXPECT_TRUE(picker.isVisible());
@@ -57,9 +58,9 @@ TEST(CalendarPopup, ClickingADateReportsItAndLeavingReportsLostFocus) {
     auto* other = new QLineEdit(&window);
     CalendarPopup calendar(&window);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kPatienceMs));
 
     calendar.setValue(QDateTime(QDate(2024, 5, 10), QTime(0, 0)));
     EXPECT_EQ(calendar.selectedDate(), QDate(2024, 5, 10));

@@ -2,6 +2,7 @@
 // button numbers reported while the dialog is open.
 #include "platform/dialogs/taskdialog.h"
 #include "platform/dialogs/taskdialogwindow.h"
+#include "support/patience.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -173,7 +174,7 @@ TEST(TaskDialogWindow, ButtonIsReportedWhileTheDialogIsOpen) {
     for (const Case& c : cases) {
         TaskDialogWindow window(question());
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs)) << c.name;
         bool visibleWhenReported = false;
         int reported = 0;
         QObject::connect(&window, &TaskDialogWindow::buttonClicked, [&](int id) {

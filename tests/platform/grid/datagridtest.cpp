@@ -8,6 +8,7 @@
 #include "platform/grid/filterheader.h"
 #include "platform/grid/recordsetmodel.h"
 #include "platform/jet/error.h"
+#include "support/patience.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -85,7 +86,7 @@ TEST_F(GridFixture, FollowsTheRecordsetBothWays) {
     QSignalSpy hover(grid.get(), &DataGrid::mouseMove);
     // The pointer moves through the X server, which reports the move later.
     QTest::mouseMove(grid->view()->viewport(), cellRect(2, kName).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !hover.isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hover.isEmpty(); }, kPatienceMs));
 
     // A filter keeps the grid on the recordset's row.
     rs->setFilter(QStringLiteral("MG01_NAME LIKE '*40*'"));
@@ -103,7 +104,7 @@ TEST_F(GridFixture, CellEditReachesTheFieldAndIsStoredOnLeavingTheRow) {
     QTest::keyClicks(editor, QStringLiteral("6100"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The view commits an editor's data from its event loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !after.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !after.isEmpty(); }, kPatienceMs));
     ASSERT_EQ(after.count(), 1);
     EXPECT_EQ(after.at(0).at(0).toInt(), kLength);
     EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 6100);
@@ -146,7 +147,7 @@ TEST_F(GridFixture, LockedColumnsAndReadOnlyGridsOpenNoEditor) {
         EXPECT_EQ(editor != nullptr, c.opens) << c.name;
         if (editor) {
             QTest::keyClick(editor, Qt::Key_Escape);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 2000)) << c.name;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, kPatienceMs)) << c.name;
         }
     }
 }
@@ -254,7 +255,8 @@ TEST_F(GridFixture, TypedNumbersAreReadAsThePlannerWritesThem) {
         QTest::keyClick(editor, Qt::Key_Return);
         // The view stores the editor from its event loop; a refusal is said
         // once the store has returned.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !after.isEmpty() || !shown.isEmpty(); }, 2000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !after.isEmpty() || !shown.isEmpty(); }, kPatienceMs))
             << c.name;
         const QVariant now = rs->Fields(QLatin1String(c.field)).Value();
         if (c.stored) {
@@ -463,7 +465,7 @@ TEST_F(GridFixture, DropDownOffersTheRowsOfAnotherRecordset) {
     QSignalSpy after(grid.get(), &DataGrid::afterColEdit);
     combo->setCurrentIndex(0);
     QTest::keyClick(combo, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !after.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !after.isEmpty(); }, kPatienceMs));
     EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LATOCARICO")).Value().toInt(), 0);
     grid->setDataSource(nullptr);
 }
@@ -496,7 +498,7 @@ TEST_F(GridFixture, AnOpenDropDownShowsEveryColumnWhole) {
     auto* list = qobject_cast<QTableView*>(combo->view());
     ASSERT_NE(list, nullptr);
     combo->showPopup();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), kPatienceMs));
     const QHeaderView* header = list->horizontalHeader();
     for (int column = 0; column < header->count(); ++column) {
         SCOPED_TRACE(column);
@@ -528,9 +530,10 @@ TEST_F(GridFixture, ATextTypedIntoADropDownCellIsStoredEvenWhenTheListLacksIt) {
         QTest::keyClicks(editor, typed);
         QTest::keyClick(editor, Qt::Key_Return);
         // The Enter posts the commit.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return rs->Fields(QStringLiteral("MG01_NAME")).Value().toString() == typed;
-        })) << typed.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return rs->Fields(QStringLiteral("MG01_NAME")).Value().toString() == typed; },
+            kPatienceMs))
+            << typed.toStdString();
         EXPECT_EQ(sides.RecordCount(), 2) << "the list itself is left as it was";
     }
     grid->setDataSource(nullptr);

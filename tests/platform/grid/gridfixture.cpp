@@ -1,6 +1,7 @@
 #include "gridfixture.h"
 
 #include "platform/grid/recordsetmodel.h"
+#include "support/patience.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -29,9 +30,9 @@ void GridFixture::SetUp() {
     grid->setDataSource(rs.get());
     grid->resize(900, 400);
     grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), kPatienceMs));
     grid->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get(), kPatienceMs));
 }
 
 void GridFixture::TearDown() {

@@ -4,6 +4,7 @@
 #include "localwebserver.h"
 #include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
+#include "support/patience.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,8 +24,9 @@ TEST(HttpGet, ReadsTheBodyOfAnyAnswerAndGivesUpAfterItsTimeOut) {
         } else if (target.startsWith(QLatin1String("/empty")))
             r.body = "";
         else if (target.startsWith(QLatin1String("/slow"))) {
+            // Never answered while the test runs: it times out on any machine.
             r.body = "late";
-            r.delayMs = 3000;
+            r.delayMs = 600000;
         } else
             r.hangUp = true;
         return r;
@@ -42,8 +44,10 @@ TEST(HttpGet, ReadsTheBodyOfAnyAnswerAndGivesUpAfterItsTimeOut) {
         {"/hangup", 0, "", false},
     };
     for (const auto& c : cases) {
+        // Only the answer that never comes waits for a short time-out.
+        const int timeoutMs = c.timedOut ? 500 : kPatienceMs;
         const web::HttpAnswer a =
-            web::httpGet(QUrl(server.base() + QString::fromLatin1(c.path)), 500);
+            web::httpGet(QUrl(server.base() + QString::fromLatin1(c.path)), timeoutMs);
         EXPECT_EQ(a.status, c.status) << c.path;
         EXPECT_EQ(a.text, QString::fromUtf8(c.text)) << c.path;
         EXPECT_EQ(a.timedOut, c.timedOut) << c.path;
@@ -74,7 +78,7 @@ TEST(HttpGet, OnlyAWholeSuccessfulAnswerSucceeds) {
     };
     for (const auto& c : cases) {
         const web::HttpAnswer a =
-            web::httpGet(QUrl(server.base() + QString::fromLatin1(c.path)), 10000);
+            web::httpGet(QUrl(server.base() + QString::fromLatin1(c.path)), kPatienceMs);
         EXPECT_EQ(a.status, c.status) << c.path;
         EXPECT_EQ(a.succeeded(), c.succeeded) << c.path;
     }
@@ -107,7 +111,7 @@ TEST(HttpGet, RedirectsAreFollowedOnTheSameHostOnly) {
     };
     for (const auto& c : cases) {
         const web::HttpAnswer a =
-            web::httpGet(QUrl(server.base() + QString::fromLatin1(c.path)), 10000);
+            web::httpGet(QUrl(server.base() + QString::fromLatin1(c.path)), kPatienceMs);
         EXPECT_EQ(a.text, QString::fromLatin1(c.text)) << c.path;
         EXPECT_EQ(a.succeeded(), c.succeeded) << c.path;
         EXPECT_EQ(a.redirectRefused, c.refused) << c.path;
@@ -126,7 +130,7 @@ TEST(HttpGet, AnAnswerPastTheLimitIsAbortedThere) {
     // The time-out only ends the test should the limit fail; it is not
     // what the test measures.
     const web::HttpAnswer a =
-        web::httpGet(QUrl(server.base() + QStringLiteral("/x")), 20000, limit);
+        web::httpGet(QUrl(server.base() + QStringLiteral("/x")), kPatienceMs, limit);
     EXPECT_TRUE(a.tooLarge);
     EXPECT_FALSE(a.timedOut);
     EXPECT_FALSE(a.succeeded());
@@ -141,18 +145,20 @@ TEST(HttpGet, AnAnswerAnnouncedPastTheLimitIsNotRead) {
         r.body = QByteArray(5000, 'x');
         return r;
     });
-    const web::HttpAnswer a = web::httpGet(QUrl(server.base() + QStringLiteral("/x")), 10000, 4999);
+    const web::HttpAnswer a =
+        web::httpGet(QUrl(server.base() + QStringLiteral("/x")), kPatienceMs, 4999);
     EXPECT_TRUE(a.tooLarge);
     EXPECT_FALSE(a.succeeded());
     EXPECT_TRUE(a.text.isEmpty());
     const web::HttpAnswer fits =
-        web::httpGet(QUrl(server.base() + QStringLiteral("/x")), 10000, 5000);
+        web::httpGet(QUrl(server.base() + QStringLiteral("/x")), kPatienceMs, 5000);
     EXPECT_TRUE(fits.succeeded());
     EXPECT_EQ(fits.text.size(), 5000);
 }
 
 TEST(HttpGet, RefusedConnectionGivesNoTextAndAnError) {
-    const web::HttpAnswer a = web::httpGet(QUrl(closedPortBase() + QStringLiteral("/x")), 2000);
+    const web::HttpAnswer a =
+        web::httpGet(QUrl(closedPortBase() + QStringLiteral("/x")), kPatienceMs);
     EXPECT_EQ(a.status, 0);
     EXPECT_TRUE(a.text.isEmpty());
     EXPECT_FALSE(a.error.isEmpty());
