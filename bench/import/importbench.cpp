@@ -313,14 +313,8 @@ int main(int argc, char** argv) {
             std::printf("PostgreSQL import: no server (%s)\n", qPrintable(server.error()));
             return 0;
         }
-        SourceConnection settings;
-        settings.driver = QStringLiteral("QPSQL");
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = server.port();
-        settings.database = QStringLiteral("postgres");
-        settings.user = server.user();
         SourceDatabase source;
-        if (!source.open(settings))
+        if (!source.open(server.source()))
             return 1;
         QSqlQuery load(source.database());
         QStringList definitions;
