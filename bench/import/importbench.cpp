@@ -10,7 +10,9 @@
 // that is busy with other work; the ratio to the bare loop is taken on both.
 // While the CSV import runs, another connection to the same file (another
 // workstation) writes one row every 100 ms; the longest it waited is
-// printed.
+// printed. The same CSV file is then imported twice into a fresh data
+// folder: the second import finds every row present and updates it. Goal:
+// the second import within twice the first.
 #include "import/csvreader.h"
 #include "import/importloops.h"
 #include "import/importtargets.h"
@@ -116,11 +118,24 @@ Figures report(const char* what, long rows, const Timing& timer, const ImportCou
     std::printf("%-34s %7ld rows %8.2f s %7.0f rows/s  cpu %7.2f s %7.0f rows/s", what, rows,
                 f.wall, double(rows) / f.wall, f.cpu, double(rows) / f.cpu);
     if (counts)
-        std::printf("  (added %ld, skipped %ld, refused %ld)", counts->added, counts->skipped,
-                    counts->refusedValues + counts->refusedRows);
+        std::printf("  (added %ld, updated %ld, skipped %ld, refused %ld)", counts->added,
+                    counts->updated, counts->skipped, counts->refusedValues + counts->refusedRows);
     std::printf("\n");
     std::fflush(stdout);
     return f;
+}
+
+// The CSV file imported into the folder's pallets as the import window does.
+Figures importCsv(const char* what, Folder& folder, const QString& csvPath, long rows) {
+    Timing timer;
+    timer.start();
+    CsvReader reader;
+    reader.setFirstLineNames(true);
+    reader.load(csvPath);
+    RowWriter writer(*ImportTargets::byTipo(1), *folder.pallets, *folder.connection, mapping(), {});
+    ImportLoops::csv(reader, reader.columnCount(0), writer, progress());
+    writer.finish();
+    return report(what, rows, timer, &writer.counts());
 }
 
 Figures bareLoop(const QString& path, int rows) {
@@ -261,19 +276,21 @@ int main(int argc, char** argv) {
         if (!folder.open())
             return 1;
         OtherWorkstation other(folder.database());
-        Timing timer;
-        timer.start();
-        CsvReader reader;
-        reader.setFirstLineNames(true);
-        reader.load(csvPath);
-        RowWriter writer(pallets, *folder.pallets, *folder.connection, mapping(), {});
-        ImportLoops::csv(reader, reader.columnCount(0), writer, progress());
-        writer.finish();
-        const Figures seconds = report("CSV import", rows, timer, &writer.counts());
+        const Figures seconds = importCsv("CSV import", folder, csvPath, rows);
         std::printf("CSV import / bare loop: wall %.2f, cpu %.2f; goal: 10000 rows/s, %s\n",
                     seconds.wall / bareSeconds.wall, seconds.cpu / bareSeconds.cpu,
                     double(rows) / seconds.wall >= 10000 ? "reached" : "not reached");
         other.report();
+    }
+    {
+        Folder folder;
+        if (!folder.open())
+            return 1;
+        const Figures first = importCsv("CSV import into an empty table", folder, csvPath, rows);
+        const Figures second = importCsv("CSV re-import of the same rows", folder, csvPath, rows);
+        std::printf("re-import / first import: wall %.2f, cpu %.2f; goal: within 2, %s\n",
+                    second.wall / first.wall, second.cpu / first.cpu,
+                    second.wall <= 2 * first.wall ? "reached" : "not reached");
     }
     {
         Folder folder;
@@ -296,14 +313,8 @@ int main(int argc, char** argv) {
             std::printf("PostgreSQL import: no server (%s)\n", qPrintable(server.error()));
             return 0;
         }
-        SourceConnection settings;
-        settings.driver = QStringLiteral("QPSQL");
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = server.port();
-        settings.database = QStringLiteral("postgres");
-        settings.user = server.user();
         SourceDatabase source;
-        if (!source.open(settings))
+        if (!source.open(server.source()))
             return 1;
         QSqlQuery load(source.database());
         QStringList definitions;

@@ -37,12 +37,14 @@ ImportStop& stoppedByPlanner(ImportStop& stop) {
     return stop;
 }
 
-ImportStop& sourceFailed(ImportStop& stop, const QString& table, SourceQuery::Failure failure,
+ImportStop& sourceFailed(ImportStop& stop, const QString& table, const SourceQuery& query,
                          bool whileReading) {
     stop.stopped = true;
-    if (failure == SourceQuery::Failure::Connection)
-        stop.reason = QStringLiteral("Il database di origine non risponde: controllare che sia "
-                                     "raggiungibile e riprovare.");
+    if (query.failure() == SourceQuery::Failure::Connection)
+        stop.reason = !query.connectionError().isEmpty()
+                          ? query.connectionError()
+                          : QStringLiteral("Il database di origine non risponde: controllare che "
+                                           "sia raggiungibile e riprovare.");
     else if (whileReading)
         stop.reason = QStringLiteral("La lettura della tabella \"%1\" si è interrotta: il "
                                      "database di origine non risponde più. Controllare che sia "
@@ -166,7 +168,7 @@ ImportStop database(SourceDatabase& source, const QString& table, const QStringL
         return stoppedByPlanner(stop);
     if (!reading.hasRows()) {
         if (reading.failure() != SourceQuery::Failure::None)
-            return sourceFailed(stop, table, reading.failure(), false);
+            return sourceFailed(stop, table, reading, false);
         return stop; // an empty table: nothing to say
     }
     std::vector<int> positions;
@@ -197,7 +199,7 @@ ImportStop database(SourceDatabase& source, const QString& table, const QStringL
             return stoppedByPlanner(stop);
     }
     if (reading.failure() != SourceQuery::Failure::None)
-        return sourceFailed(stop, table, reading.failure(), true);
+        return sourceFailed(stop, table, reading, true);
     return stop;
 }
 

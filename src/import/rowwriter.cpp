@@ -2,6 +2,7 @@
 #include "import/rowwriter.h"
 
 #include "import/importtargets.h"
+#include "import/keyindex.h"
 #include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
@@ -66,6 +67,7 @@ RowWriter::RowWriter(const ImportTarget& target, jet::Recordset& main,
         return column;
     };
     m_keyColumn = std::make_unique<Column>(describe(m_mapping.key));
+    m_rowsByKey = std::make_unique<KeyIndex>(main, m_keyColumn->index);
     for (const ImportMapping::Field& field : m_mapping.fields)
         m_columns.push_back(describe(field));
 }
@@ -238,17 +240,16 @@ RowWriter::Outcome RowWriter::writeRow(const Values& values) {
 
     // One working copy serves the whole import: it shares its rows with the
     // main window's recordset as a fresh one would, without rebuilding its
-    // view of every row for each source row.
-    if (!m_work)
+    // view of every row for each source row. The row of a present key is
+    // found through the key table, not by filtering every row for each
+    // source row, which made a re-import take minutes.
+    if (!m_work) {
         m_work = m_main.Clone();
+        m_rowsByKey->clear();
+    }
     if (existed) {
-        QString quoted = key;
-        quoted.replace(u'\'', QStringLiteral("''"));
-        m_work->setFilter(QStringLiteral(" ") + m_keyColumn->name + QStringLiteral(" = '") +
-                          quoted + u'\'');
-        if (m_work->EOF_()) {
+        if (!m_rowsByKey->seek(*m_work, key)) {
             // Stored by someone the main window has not seen yet.
-            m_work->setFilter(jet::adFilterNone);
             ++m_counts.skipped;
             return Outcome::NotFound;
         }
@@ -271,8 +272,6 @@ RowWriter::Outcome RowWriter::writeRow(const Values& values) {
         m_work->Update();
     } catch (const jet::Error& e) {
         m_work->CancelUpdate();
-        if (!m_work->Filter().isEmpty())
-            m_work->setFilter(jet::adFilterNone);
         // A disk that refuses one row refuses every later one too.
         if (const std::optional<QString> why = fatalFailure(e))
             abandonBatch(*why, 1);
@@ -281,10 +280,9 @@ RowWriter::Outcome RowWriter::writeRow(const Values& values) {
     }
     // Saving an added row already reads back what the database assigned (the
     // automatic key, defaults), so the main window shows the stored row.
-    if (existed) {
-        m_work->setFilter(jet::adFilterNone);
+    if (existed)
         return Outcome::Updated;
-    }
+    m_rowsByKey->addCurrent(*m_work);
     return Outcome::Added;
 }
 

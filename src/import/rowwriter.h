@@ -1,8 +1,9 @@
 // RowWriter: writes one source row into a target table through a clone of
 // the main window's recordset of that table (one clone for the import), so the main window's grid
 // shows the row at once. The key is looked up first on the connection the main window's recordset
-// was opened on, with the key as it will be stored; a file row then updates the row found or adds a
-// new one, a database row is skipped when its key is present. Each mapped value goes through the
+// was opened on, with the key as it will be stored; a file row then updates the row found (through
+// a table of the working copy's rows by key) or adds a new one, a database row is skipped when its
+// key is present. Each mapped value goes through the
 // value rules of its source and of the target column's kind; a value the column does not take is
 // left out and counted, the other columns are still written, and a row the database refuses is
 // counted alone.
@@ -25,6 +26,7 @@
 #include <vector>
 
 struct ImportTarget;
+class KeyIndex;
 namespace jet {
 class Connection;
 class Error;
@@ -139,6 +141,7 @@ private:
     ImportOptions m_options;
     std::vector<Column> m_columns;
     std::unique_ptr<Column> m_keyColumn;
+    std::unique_ptr<KeyIndex> m_rowsByKey; // the working copy's rows by key
     std::shared_ptr<jet::Recordset> m_work;
     ImportCounts m_counts;
     QString m_existsSql;

@@ -1,6 +1,8 @@
 // The database source of the import over Qt's SQL drivers.
 #include "import/sourcedatabase.h"
 
+#include "import/sourcefailure.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaType>
@@ -120,10 +122,13 @@ int sqliteMetaType(const QString& declaredType) {
 }
 
 // SQLite opens any file and reads it only at the first statement; a file
-// that is not a database fails there.
-bool isSqliteDatabase(const QSqlDatabase& db) {
+// that is not a database, or that another program holds, fails there.
+bool isSqliteDatabase(const QSqlDatabase& db, QSqlError& error) {
     QSqlQuery query(db);
-    return query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && query.next();
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && query.next())
+        return true;
+    error = query.lastError();
+    return false;
 }
 
 } // namespace
@@ -181,11 +186,13 @@ bool SourceDatabase::open(const SourceConnection& settings) {
         else if (settings.driver == u"QPSQL")
             db.setConnectOptions(QStringLiteral("connect_timeout=5"));
         opened = db.open(settings.user, settings.password);
+        QSqlError unread;
         if (!opened) {
-            m_lastError = errorText(db.lastError());
-        } else if (settings.driver == u"QSQLITE" && !isSqliteDatabase(db)) {
+            m_lastError = settings.driver == u"QPSQL" ? SourceFailure::refusedConnection(settings)
+                                                      : errorText(db.lastError());
+        } else if (settings.driver == u"QSQLITE" && !isSqliteDatabase(db, unread)) {
             opened = false;
-            m_lastError = QStringLiteral("Il file %1 non è un database.").arg(settings.database);
+            m_lastError = SourceFailure::unreadableFile(settings, unread);
         }
     }
     if (!opened)

@@ -31,7 +31,8 @@ public:
     // Opens a connection with these settings; false with lastError() when
     // the driver is missing or the database refuses (a server that is down,
     // a wrong password, a missing file). A SQLite file must exist and be a
-    // database.
+    // database that no other program holds. For SQLite and PostgreSQL,
+    // lastError() names the source and the cause in the planner's words.
     bool open(const SourceConnection& settings);
     bool isOpen() const;
     void close();

@@ -33,6 +33,7 @@ struct SourceQueryState {
     bool notified = false;
     bool ended = false;
     SourceQuery::Failure failure = SourceQuery::Failure::None;
+    QString connectionError;
     QStringList columns;
     std::deque<QVariantList> rows;
 
@@ -44,10 +45,11 @@ struct SourceQueryState {
             QMetaObject::invokeMethod(owner, &SourceQuery::changed, Qt::QueuedConnection);
         }
     }
-    void end(SourceQuery::Failure how) {
+    void end(SourceQuery::Failure how, const QString& why = QString()) {
         std::lock_guard lock(mutex);
         ended = true;
         failure = how;
+        connectionError = why;
         notify();
     }
 };
@@ -58,7 +60,7 @@ void run(const std::shared_ptr<SourceQueryState>& state, const SourceConnection&
          const QString& sql) {
     SourceDatabase source;
     if (state->stopping || !source.open(settings)) {
-        state->end(SourceQuery::Failure::Connection);
+        state->end(SourceQuery::Failure::Connection, source.lastError());
         return;
     }
     SourceQuery::Failure failure = SourceQuery::Failure::None;
@@ -161,4 +163,9 @@ SourceQuery::Failure SourceQuery::failure() const {
     std::lock_guard lock(m_state->mutex);
     m_state->notified = false;
     return m_state->failure;
+}
+
+QString SourceQuery::connectionError() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->connectionError;
 }

@@ -40,6 +40,8 @@ public:
     // connection that could not be opened or the statement that failed.
     enum class Failure { None, Connection, Statement };
     Failure failure() const;
+    // Why the connection could not be opened, as SourceDatabase says it.
+    QString connectionError() const;
 
 signals:
     // Something of the above changed; sent to this object's thread.

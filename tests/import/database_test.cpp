@@ -66,12 +66,7 @@ protected:
     }
 
     SourceConnection settings() const {
-        SourceConnection s;
-        s.driver = QStringLiteral("QPSQL");
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = server->port();
-        s.database = QStringLiteral("postgres");
-        s.user = server->user();
+        SourceConnection s = server->source();
         s.password = QStringLiteral("segreta");
         return s;
     }
@@ -416,15 +411,21 @@ TEST_F(PostgresImport, ACancelledOrFailedChoiceKeepsTheEarlierSource) {
 
 class PostgresDown : public ImportFixture {};
 
+// What the planner is told of a PostgreSQL server on this machine that is
+// not running.
+QString serverDownText(const QString& database, int port) {
+    return QStringLiteral("Impossibile connettersi al database \"%1\" sul server PostgreSQL "
+                          "127.0.0.1 (porta %2): il server rifiuta la connessione, cioè non è "
+                          "avviato o non ascolta su quella porta. Avviare il server o correggere "
+                          "il server e la porta, poi riprovare.")
+        .arg(database)
+        .arg(port);
+}
+
 TEST_F(PostgresDown, AServerThatIsDownIsReported) {
     PostgresServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    SourceConnection s;
-    s.driver = QStringLiteral("QPSQL");
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = server.port();
-    s.database = QStringLiteral("postgres");
-    s.user = server.user();
+    const SourceConnection s = server.source();
     {
         SourceScript script(s);
         ASSERT_TRUE(script.ok());
@@ -443,11 +444,72 @@ TEST_F(PostgresDown, AServerThatIsDownIsReported) {
     w.cmdImporta_Click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+    EXPECT_TRUE(messages[0].content.startsWith(serverDownText(s.database, s.port)))
+        << messages[0].content.toStdString();
     EXPECT_EQ(count("AN04_CLIENTI"), seededCustomers);
 
     w.cmdSelDatabase_Click();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[1].mainInstruction, QStringLiteral("Impossibile aprire il database."));
+    EXPECT_EQ(messages[1].content, serverDownText(s.database, s.port));
+}
+
+// A source that cannot be opened is named, with what stands in the way, in
+// the planner's words rather than the driver's.
+TEST_F(PostgresDown, ASourceThatCannotBeOpenedIsNamedWithItsCause) {
+    PostgresServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const SourceConnection missing = server.source(QStringLiteral("magazzino"));
+    const SourceConnection down = server.source();
+
+    // Another program writing to a SQLite file holds it for itself.
+    const QString lockedPath = files.filePath(QStringLiteral("occupata.sqlite"));
+    const SourceConnection locked =
+        makeSqliteSource(lockedPath, {QStringLiteral("CREATE TABLE clienti (codice TEXT)")});
+    const QString writer = QStringLiteral("other-program");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), writer);
+        db.setDatabaseName(lockedPath);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql : {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE",
+                                "INSERT INTO clienti VALUES ('C1')"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    }
+
+    const struct {
+        const char* name;
+        SourceConnection settings;
+        bool stopServer;
+        QString shown;
+    } cases[] = {
+        {"a SQLite file another program is writing", locked, false,
+         QStringLiteral("Il file %1 è bloccato da un altro programma che lo sta modificando: "
+                        "chiudere quel programma o attendere che finisca, poi riprovare.")
+             .arg(lockedPath)},
+        {"a database the server does not hold", missing, false,
+         QStringLiteral("Il server PostgreSQL 127.0.0.1 (porta %1) ha rifiutato la connessione "
+                        "al database \"magazzino\" con l'utente \"postgres\": il database non "
+                        "esiste oppure l'utente o la password non sono accettati. Controllarli "
+                        "e riprovare.")
+             .arg(server.port())},
+        {"a server that is down", down, true, serverDownText(down.database, down.port)},
+    };
+    for (const auto& c : cases) {
+        if (c.stopServer)
+            server.stop();
+        messages.clear();
+        AnsweredConnection answer(c.settings);
+        fImport w(tables());
+        w.cmdSelDatabase_Click();
+        EXPECT_FALSE(w.isDatabaseOpen()) << c.name;
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Impossibile aprire il database."))
+            << c.name;
+        EXPECT_EQ(messages[0].content, c.shown) << c.name;
+    }
+    QSqlDatabase::database(writer).close();
+    QSqlDatabase::removeDatabase(writer);
 }
 
 // A SQLite file as the source: no server needed, and names that only the

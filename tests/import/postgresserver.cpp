@@ -30,6 +30,16 @@ PostgresServer::~PostgresServer() {
     stop();
 }
 
+SourceConnection PostgresServer::source(const QString& database) const {
+    SourceConnection s;
+    s.driver = QStringLiteral("QPSQL");
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = m_port;
+    s.database = database;
+    s.user = user();
+    return s;
+}
+
 bool PostgresServer::available() {
     return QFileInfo(bin + QStringLiteral("initdb")).isExecutable() &&
            QFileInfo(bin + QStringLiteral("pg_ctl")).isExecutable();

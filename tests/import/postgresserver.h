@@ -5,6 +5,8 @@
 // user.
 #pragma once
 
+#include "import/sourceconnection.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,6 +24,9 @@ public:
     QString error() const { return m_error; }
     int port() const { return m_port; }
     QString user() const { return QStringLiteral("postgres"); }
+    // A database source on this server, reached through the loopback
+    // address as its user.
+    SourceConnection source(const QString& database = QStringLiteral("postgres")) const;
 
     // Whether the machine has the server's programs.
     static bool available();

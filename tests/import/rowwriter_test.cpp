@@ -183,6 +183,101 @@ TEST_F(RowWriting, AReimportFindsTheRowsItStoredBefore) {
     EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "1.250", "MG02_QTA"), QVariant(1));
 }
 
+// A key is found without regard to case; a CSV key is trimmed before it is
+// looked up, an XML key is taken as it stands, so a trailing blank makes it
+// another key. A key twice in one file adds its row once and then updates it.
+TEST_F(RowWriting, PresentKeysAreFoundWithoutRegardToCase) {
+    const struct {
+        ImportSourceKind kind;
+        const char* key;
+        RowWriter::Outcome outcome;
+    } cases[] = {
+        {ImportSourceKind::Csv, "abc", RowWriter::Outcome::Updated},
+        {ImportSourceKind::Csv, "  DEF  ", RowWriter::Outcome::Updated},
+        {ImportSourceKind::Csv, "Nuovo", RowWriter::Outcome::Added},
+        {ImportSourceKind::Csv, "NUOVO ", RowWriter::Outcome::Updated},
+        {ImportSourceKind::Xml, "aBc", RowWriter::Outcome::Updated},
+        {ImportSourceKind::Xml, "DEF ", RowWriter::Outcome::Added},
+        {ImportSourceKind::Xml, "def ", RowWriter::Outcome::Updated},
+        {ImportSourceKind::Xml, "Nuovo", RowWriter::Outcome::Added},
+        {ImportSourceKind::Xml, "nuovo", RowWriter::Outcome::Updated},
+    };
+    for (const ImportSourceKind kind : {ImportSourceKind::Csv, ImportSourceKind::Xml}) {
+        connection->Execute("delete from MG02_BOXES");
+        connection->Execute("insert into MG02_BOXES (MG02_CODE, MG02_QTA) values ('ABC', 1)");
+        connection->Execute("insert into MG02_BOXES (MG02_CODE, MG02_QTA) values ('Def', 1)");
+        recordsets.value(1)->Requery();
+        auto w =
+            writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA")}, options(kind));
+        int quantity = 1;
+        for (const auto& c : cases)
+            if (c.kind == kind)
+                EXPECT_EQ(w->write(row({c.key, QString::number(++quantity)})), c.outcome)
+                    << int(kind) << " '" << c.key << "'";
+        w->finish();
+        const bool csv = kind == ImportSourceKind::Csv;
+        const QString t = QStringLiteral("MG02_BOXES"), k = QStringLiteral("MG02_CODE");
+        EXPECT_EQ(value(t, k, "ABC", "MG02_QTA"), QVariant(2)) << int(kind);
+        EXPECT_EQ(value(t, k, "Def", "MG02_QTA"), QVariant(csv ? 3 : 1)) << int(kind);
+        EXPECT_EQ(value(t, k, "DEF ", "MG02_QTA"), csv ? QVariant("<missing>") : QVariant(4))
+            << int(kind);
+        EXPECT_EQ(value(t, k, "Nuovo", "MG02_QTA"), QVariant(csv ? 5 : 6)) << int(kind);
+        EXPECT_EQ(count(t), csv ? 3 : 4) << int(kind);
+        EXPECT_EQ(recordsets.value(1)->RecordCount(), csv ? 3 : 4) << int(kind);
+    }
+}
+
+// The main window's grid stays usable during an import: rows deleted,
+// renamed or added there meanwhile are found, or not, as the table holds
+// them, and no other row is written in their place.
+TEST_F(RowWriting, RowsChangedInTheMainWindowDuringAnImportAreFoundAsTheyAre) {
+    for (const char* code : {"P1", "P2", "P3", "P4", "P5"})
+        connection->Execute(
+            QStringLiteral("insert into MG02_BOXES (MG02_CODE, MG02_QTA) values ('%1', 1)")
+                .arg(QLatin1String(code)));
+    auto& main = *recordsets.value(1);
+    main.Requery();
+    const auto moveTo = [&main](const QString& code) {
+        for (main.MoveFirst(); !main.EOF_(); main.MoveNext())
+            if (main.Fields(QStringLiteral("MG02_CODE")).Value().toString() == code)
+                return true;
+        return false;
+    };
+    auto w = writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA")},
+                    options(ImportSourceKind::Csv));
+    EXPECT_EQ(w->write(row({"P1", "10"})), RowWriter::Outcome::Updated);
+
+    // The planner, in the grid: deletes P2, renames P4 to P9, adds P7.
+    ASSERT_TRUE(moveTo(QStringLiteral("P2")));
+    main.Delete();
+    ASSERT_TRUE(moveTo(QStringLiteral("P4")));
+    main.Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("P9"));
+    main.Update();
+    main.AddNew();
+    main.Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("P7"));
+    main.Update();
+
+    const struct {
+        const char* key;
+        RowWriter::Outcome outcome;
+    } cases[] = {
+        {"P9", RowWriter::Outcome::Updated}, {"P7", RowWriter::Outcome::Updated},
+        {"P3", RowWriter::Outcome::Updated}, {"P5", RowWriter::Outcome::Updated},
+        {"P4", RowWriter::Outcome::Added},   {"P2", RowWriter::Outcome::Added},
+    };
+    int quantity = 20;
+    for (const auto& c : cases)
+        EXPECT_EQ(w->write(row({c.key, QString::number(++quantity)})), c.outcome) << c.key;
+    w->finish();
+    const QString t = QStringLiteral("MG02_BOXES"), k = QStringLiteral("MG02_CODE");
+    quantity = 20;
+    for (const auto& c : cases)
+        EXPECT_EQ(value(t, k, c.key, "MG02_QTA"), QVariant(++quantity)) << c.key;
+    EXPECT_EQ(value(t, k, "P1", "MG02_QTA"), QVariant(10));
+    EXPECT_EQ(count(t), 7);
+    EXPECT_EQ(main.RecordCount(), 7);
+}
+
 TEST_F(RowWriting, GroupingAddsQuantitiesOfCodesAlreadyPresent) {
     connection->Execute("insert into MG02_BOXES (MG02_CODE, MG02_QTA) values ('E5', 5)");
     connection->Execute("insert into MG02_BOXES (MG02_CODE, MG02_QTA) values ('EN', null)");
