@@ -238,6 +238,30 @@ TEST_F(PalletsPanel, NumbersAreReadAsThePlannerWritesThem) {
     EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
 }
 
+// Only "*" stands for other characters in a filter text; every other
+// character the planner types is looked for as it is.
+TEST_F(PalletsPanel, FilterTextsFindWhatIsTypedWithStarAsTheOnlyWildcard) {
+    sql("update MG02_BOXES set MG02_CODE = case MG02_CODE when 'P1' then '_P1' when 'P2' then "
+        "'XP1' when 'P3' then 'P?2 [X]' else 'PX2 #' end");
+    reopen();
+    const struct {
+        const char* typed;
+        const char* codes; // the rows shown, joined by "|"
+    } cases[] = {
+        {"_P1", "_P1"},   {"P?2", "P?2 [X]"}, {"[X]", "P?2 [X]"},       {"#", "PX2 #"},
+        {"2 #", "PX2 #"}, {"*P1", "_P1|XP1"}, {"P*2", "P?2 [X]|PX2 #"}, {"_X", ""},
+    };
+    for (const auto& c : cases) {
+        w->navMagazzino_NoFilter();
+        typeIntoFilter(grid, Col::Codice, QString::fromLatin1(c.typed));
+        QStringList codes;
+        for (int row = 0; row < grid->rowCountShown(); ++row)
+            codes << grid->cellText(row, Col::Codice);
+        EXPECT_EQ(codes.join(u'|').toStdString(), c.codes) << c.typed;
+    }
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
 TEST_F(PalletsPanel, SelectAllUnderAFilterThenDeletesDropTheirEntries) {
     typeIntoFilter(grid, Col::Codice, QStringLiteral("P"));
     typeIntoFilter(grid, Col::Qta, QStringLiteral("3"));
