@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kBuiltInAccessTag = "<BL7Kq2Xw9RmT>";
 
 // The variable's number when the whole value is one, above zero and at most
-// `largest`; otherwise the default. A value read only in part ("12abc",
-// "0,5") would set a limit nobody asked for. Read with a point whatever the
+// `largest`; otherwise the default. The number a value merely begins with
+// ("12abc", "0,5") would set a limit nobody asked for. Read with a point whatever the
 // locale of the program that loaded the engine.
 double positiveNumber(const char* name, double fallback,
                       double largest = std::numeric_limits<double>::max()) {

@@ -12,8 +12,8 @@ namespace RouteTexts {
 // breaks are skipped, a point is the decimal separator, an exponent may
 // follow ("1.5e2"). The text must be the number and nothing else: *ok is
 // false (and the result 0) for a text that is no number or holds more than
-// one ("12,5", "150km", "1.2.3"), so that a number read only in part is
-// never taken for the number given.
+// one ("12,5", "150km", "1.2.3"), so that the number a text merely begins
+// with is never taken for the number given.
 double readPlain(const QString& text, bool* ok = nullptr);
 
 // True when a point code can travel in the point list: "|" and "*" are its

@@ -26,7 +26,7 @@ TEST(RouteTexts, NumbersFromOutsideAreReadThePlainWay) {
         {"1.5E2", 150, true},
         {"1e300", 1e300, true},
         {"-2.5e-1", -0.25, true},
-        // Read in part they would be other numbers: refused whole.
+        // Their beginnings would be other numbers: refused whole.
         {"12,5", 0, false},
         {"-3.5x", 0, false},
         {"1.2.3", 0, false},
