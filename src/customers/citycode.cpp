@@ -26,6 +26,10 @@ QString candidate(const QString& city, int index) {
     return plain.left(kCodeLength - int(suffix.size())).trimmed() + suffix;
 }
 
+bool isCut(const QString& city) {
+    return normalised(city).size() > kCodeLength;
+}
+
 bool sameCity(const QString& a, const QString& b) {
     return normalised(a) == normalised(b);
 }

@@ -7,7 +7,8 @@
 // Two cities can share their first 15 characters ("San Giovanni in
 // Persiceto" and "San Giovanni in Fiore"). The first city keeps the plain
 // code; a later one takes the first free alternative of a bounded list,
-// the code cut shorter and followed by " 2", " 3" and so on.
+// the code cut shorter and followed by " 2", " 3" and so on. A code that
+// was not cut names its city alone.
 #pragma once
 
 #include <QString>
@@ -24,6 +25,9 @@ QString of(const QString& city);
 QString olderFormOf(const QString& city);
 // Candidate `index` of the city (0 is the plain code), never longer than 15.
 QString candidate(const QString& city, int index);
+// Whether the city is longer than a code holds, so that its code is cut and
+// may be shared with another city that begins alike.
+bool isCut(const QString& city);
 // Whether two city texts name the same city: blanks around them, letter
 // case and apostrophes do not count.
 bool sameCity(const QString& a, const QString& b);

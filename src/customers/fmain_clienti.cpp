@@ -41,15 +41,19 @@ QString linkCode(const QString& code) {
     return link;
 }
 
-// The destination of the city among the rows the filter shows: one whose
-// city is this one or empty. Its code, or nothing. The rows are read in
-// place: a move past the last one would be put back by the move handler.
+// The destination of the city among the rows the filter shows. Its code, or
+// nothing. A code that holds the whole city names that city alone, so its
+// row is the city's whatever city text the row carries ("Milano (MI)"); a
+// cut code may be shared by cities that begin alike, so there the row must
+// name this city or none. The rows are read in place: a move past the last
+// one would be put back by the move handler.
 std::optional<QString> destinationOfCity(jet::Recordset& provinces, const QString& city) {
     const int codeField = provinces.fieldIndex(QStringLiteral("AN01_CODE"));
     const int cityField = provinces.fieldIndex(QStringLiteral("AN01_CITY"));
+    const bool shared = CityCode::isCut(city);
     for (long i = 0; i < provinces.RecordCount(); ++i) {
         const QString rowCity = provinces.valueAt(i, cityField).toString().trimmed();
-        if (rowCity.isEmpty() || CityCode::sameCity(rowCity, city))
+        if (!shared || rowCity.isEmpty() || CityCode::sameCity(rowCity, city))
             return provinces.valueAt(i, codeField).toString();
     }
     return std::nullopt;
@@ -61,7 +65,8 @@ struct CityLookup {
 };
 
 // Tries the city's codes in turn: a code whose rows belong to another city
-// is passed over. Both empty when every candidate belongs to other cities.
+// (which only a cut code can) is passed over. Both empty when every
+// candidate belongs to other cities.
 CityLookup lookUpCity(jet::Recordset& provinces, const QString& city) {
     const QString older = CityCode::olderFormOf(city);
     for (int k = 0; k <= CityCode::kCandidates; ++k) {

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -18,8 +19,11 @@ struct Column {
     const char* name; // with its article, as the message says it
 };
 
+// A number as the planner reads it; one past what anybody writes out digit
+// by digit keeps its exponent ("1E+300").
 QString shown(double value) {
-    return QLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+    const char format = std::fabs(value) < 1e15 ? 'f' : 'g';
+    return QLocale().toString(value, format, QLocale::FloatingPointShortest);
 }
 
 // The row as the planner knows it: by its code or name, else by its id.
@@ -36,6 +40,11 @@ QString mendText(const char* kind) {
            QStringLiteral(" nel magazzino e ripetere l'ottimizzazione.");
 }
 
+QString notANumber(const QString& what, const QVariant& value) {
+    return what + QStringLiteral(" \"") + value.toString() +
+           QStringLiteral("\", che non è un numero.");
+}
+
 // Why a size cannot be used; empty when it can.
 QString sizeFault(const QVariant& value, const Column& column) {
     const QString what = QLatin1String(column.name);
@@ -44,9 +53,10 @@ QString sizeFault(const QVariant& value, const Column& column) {
     if (value.isNull())
         return what + QStringLiteral(" non indicata: ogni misura deve essere di almeno 1 mm.");
     if (!isNumber || !std::isfinite(size))
-        return what + QStringLiteral(" \"") + value.toString() +
-               QStringLiteral("\", che non è un numero.");
-    if (std::llround(size) < 1)
+        return notANumber(what, value);
+    // Below one millimetre once rounded (compared before any rounding: a
+    // number past 64 bits has no whole number to round to).
+    if (size < 0.5)
         return what + QStringLiteral(" di ") + shown(size) +
                QStringLiteral(" mm: ogni misura deve essere di almeno 1 mm.");
     if (size > kLargestSize)
@@ -62,8 +72,7 @@ QString weightFault(const QVariant& value, const Column& column) {
     if (value.isNull())
         return QString();
     if (!isNumber || !std::isfinite(weight))
-        return QLatin1String(column.name) + QStringLiteral(" \"") + value.toString() +
-               QStringLiteral("\", che non è un numero.");
+        return notANumber(QLatin1String(column.name), value);
     if (weight < 0)
         return QLatin1String(column.name) + QStringLiteral(" di ") + shown(weight) +
                QStringLiteral(" kg: un peso non può essere negativo.");
@@ -81,8 +90,21 @@ QString rowFault(jet::Recordset& rs, std::initializer_list<Column> sizes, const 
     return weightFault(rs.Fields(QString::fromLatin1(weight.field)).Value(), weight);
 }
 
-double quantity(jet::Recordset& rs, const char* field) {
-    return rs.Fields(QString::fromLatin1(field)).Value().toDouble();
+// How many of the row are at hand; nothing when the field holds a text that
+// is no number, which the message names.
+std::optional<double> quantity(jet::Recordset& rs, const char* field) {
+    const QVariant value = rs.Fields(QString::fromLatin1(field)).Value();
+    bool isNumber = false;
+    const double count = value.toDouble(&isNumber);
+    if (value.isNull())
+        return 0.0;
+    if (!isNumber || !std::isfinite(count))
+        return std::nullopt;
+    return count;
+}
+
+QString quantityFault(jet::Recordset& rs, const char* field) {
+    return notANumber(QStringLiteral("la quantità"), rs.Fields(QString::fromLatin1(field)).Value());
 }
 
 void moveFirst(jet::Recordset& rs) {
@@ -102,16 +124,18 @@ Fault firstFault(jet::Recordset& containers, jet::Recordset& pallets,
     available->setFilter(QStringLiteral(" MG01_DISPONIBILE = True "));
     bool anyOffered = false;
     for (moveFirst(*available); !available->EOF_(); available->MoveNext()) {
-        const QString fault = rowFault(*available,
-                                       {{"MG01_LENGTH", "la lunghezza"},
-                                        {"MG01_WIDTH", "la larghezza"},
-                                        {"MG01_HIEGHT", "l'altezza"}},
-                                       {"MG01_MAXWEIGHT", "il peso massimo"});
+        const std::optional<double> count = quantity(*available, "MG01_QTA");
+        const QString fault = !count ? quantityFault(*available, "MG01_QTA")
+                                     : rowFault(*available,
+                                                {{"MG01_LENGTH", "la lunghezza"},
+                                                 {"MG01_WIDTH", "la larghezza"},
+                                                 {"MG01_HIEGHT", "l'altezza"}},
+                                                {"MG01_MAXWEIGHT", "il peso massimo"});
         if (!fault.isEmpty())
             return {kNotStarted, rowName(*available, "Il container", "MG01_NAME", "MG01_ID") +
                                      QStringLiteral(" ha ") + fault + mendText("il container")};
         // The engine leaves out a container type of which none is at hand.
-        anyOffered = anyOffered || quantity(*available, "MG01_QTA") >= 1;
+        anyOffered = anyOffered || *count >= 1;
     }
     if (!anyOffered)
         return {QStringLiteral("Nessun container disponibile."),
@@ -121,14 +145,16 @@ Fault firstFault(jet::Recordset& containers, jet::Recordset& pallets,
     auto selected = pallets.Clone();
     selected->setFilter(selectionFilter);
     for (moveFirst(*selected); !selected->EOF_(); selected->MoveNext()) {
+        const std::optional<double> count = quantity(*selected, "MG02_QTA");
         // A pallet of which none is at hand is left out by the engine.
-        if (quantity(*selected, "MG02_QTA") < 1)
+        if (count && *count < 1)
             continue;
-        const QString fault = rowFault(*selected,
-                                       {{"MG02_LENGTH", "la lunghezza"},
-                                        {"MG02_WIDTH", "la larghezza"},
-                                        {"MG02_HEIGHT", "l'altezza"}},
-                                       {"MG02_WEIGHT", "il peso"});
+        const QString fault = !count ? quantityFault(*selected, "MG02_QTA")
+                                     : rowFault(*selected,
+                                                {{"MG02_LENGTH", "la lunghezza"},
+                                                 {"MG02_WIDTH", "la larghezza"},
+                                                 {"MG02_HEIGHT", "l'altezza"}},
+                                                {"MG02_WEIGHT", "il peso"});
         if (!fault.isEmpty())
             return {kNotStarted, rowName(*selected, "Il pallet", "MG02_CODE", "MG02_ID") +
                                      QStringLiteral(" ha ") + fault + mendText("il pallet")};

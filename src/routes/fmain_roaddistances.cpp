@@ -95,9 +95,13 @@ void fMain::TimerGetRouteKm() {
             throw AppError(QStringLiteral("Il servizio delle distanze stradali non ha risposto; "
                                           "il percorso resta con le sole distanze in linea "
                                           "d'aria."));
+        // A value that is not one number whole ("12,5", "1e300x") is
+        // refused: the number it begins with is not the number the service
+        // gave.
         if (!kmOk || !timeOk)
-            throw AppError(QStringLiteral("Il servizio delle distanze stradali ha risposto con "
-                                          "un testo che non contiene chilometri e tempo: ") +
+            throw AppError(QStringLiteral("Il servizio delle distanze stradali non ha risposto "
+                                          "con chilometri e tempo scritti come numeri; il "
+                                          "percorso resta con le sole distanze in linea d'aria: ") +
                            answer.left(80));
         if (!plausibleRoadKm(roadKm) || !plausibleTravelTime(time))
             throw AppError(QStringLiteral("Il servizio delle distanze stradali ha risposto con "

@@ -3,33 +3,23 @@
 
 #include "services/numbertext.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace RouteTexts {
 
 double readPlain(const QString& text, bool* ok) {
-    QString digits;
-    bool seenDigit = false;
-    bool seenPoint = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-            c == QLatin1Char('\r'))
-            continue;
-        if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && digits.isEmpty()) {
-            digits.append(c);
-        } else if (c.isDigit() && c.unicode() < 128) {
-            digits.append(c);
-            seenDigit = true;
-        } else if (c == QLatin1Char('.') && !seenPoint) {
-            digits.append(c);
-            seenPoint = true;
-        } else {
-            break;
-        }
-    }
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\r\\n]"));
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    QString plain = text;
+    plain.remove(blanks);
+    const bool whole = number.match(plain).hasMatch();
     if (ok != nullptr)
-        *ok = seenDigit;
-    return seenDigit ? digits.toDouble() : 0.0;
+        *ok = whole;
+    // A number past the doubles reads as infinite, which callers refuse.
+    return whole ? QLocale::c().toDouble(plain) : 0.0;
 }
 
 bool fitsPointList(const QString& code) {

@@ -9,9 +9,11 @@
 namespace RouteTexts {
 
 // Reads a number the plain way, whatever the locale: blanks, tabs and line
-// breaks are skipped, a point is the decimal separator, reading stops at the
-// first character that cannot continue the number. *ok is false (and the
-// result 0) when the text does not begin with a number.
+// breaks are skipped, a point is the decimal separator, an exponent may
+// follow ("1.5e2"). The text must be the number and nothing else: *ok is
+// false (and the result 0) for a text that is no number or holds more than
+// one ("12,5", "150km", "1.2.3"), so that the number a text merely begins
+// with is never taken for the number given.
 double readPlain(const QString& text, bool* ok = nullptr);
 
 // True when a point code can travel in the point list: "|" and "*" are its

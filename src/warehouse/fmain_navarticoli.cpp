@@ -129,8 +129,9 @@ void fMain::navArticoli_CalcolaPezzi() {
     Procedure proc(QStringLiteral("fMain.navArticoli_CalcolaPezzi"));
     proc.run([&] {
         proc.at(1000);
-        if (!AggiornaTuttiRecordset() || !WarehouseCommon::hasCurrentRow(rstArticoli))
+        if (!AggiornaTuttiRecordset())
             return;
+        // Without a current article the reading fails into the error box.
         proc.at(1005);
         CalculatorExchange::Fields fields = CalculatorExchange::fromArticle(*rstArticoli);
         proc.at(1010);

@@ -6,7 +6,9 @@
 // What a typed text becomes:
 // - text columns ("Standard" or no format): DATAFIELD LIKE '*text*', the text
 //   as typed with every apostrophe doubled, so an apostrophe filters rather
-//   than breaking the expression; check-box columns and columns excluded from
+//   than breaking the expression; a typed "*" (or "%", its synonym in the
+//   grammar) stands for any run of characters, every other character, "_"
+//   and "?" too, for itself; check-box columns and columns excluded from
 //   text filters give nothing, except the customer code of the load plans;
 // - number columns: DATAFIELD = n written with a point, n the number the
 //   text is when it is one as a cell would store it (TypedNumber: "1.200" is

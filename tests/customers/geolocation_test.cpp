@@ -250,6 +250,28 @@ TEST_F(Geolocation, CitiesSharingTheirFirstFifteenCharactersGetTheirOwnDestinati
     EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
 }
 
+// A city code that was not cut names one city: the destination stored under
+// it is the city's, whatever its own city text says.
+TEST_F(Geolocation, CreaDestinazioneLinksTheDestinationOfAnUncutCityCode) {
+    replies[QStringLiteral("Italia, Milano")] = json(R"([{"lat":"45.4642","lon":"9.19"}])");
+    const char* const storedCities[] = {"Milano (MI)", "MILANO CENTRO", "Milano", ""};
+    int n = 0;
+    for (const char* city : storedCities) {
+        bMain::cnDati->Execute(QStringLiteral("delete * from AN01_DESTINATIONS where AN01_CODE "
+                                              "like 'MILANO*'"));
+        bMain::cnDati->Execute(QStringLiteral("insert into AN01_DESTINATIONS (AN01_CODE, "
+                                              "AN01_CITY) values ('MILANO', '%1')")
+                                   .arg(QLatin1String(city)));
+        const QByteArray code = "M" + QByteArray::number(++n);
+        customerIn(code.constData(), "Milano");
+        window->gridClienti_ButtonClick(20);
+        EXPECT_EQ(linked(), QStringLiteral("MILANO")) << city;
+        EXPECT_EQ(count(QStringLiteral("AN01_DESTINATIONS")), 2) << city;
+    }
+    EXPECT_EQ(searches(), QStringList());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
 TEST_F(Geolocation, ADestinationTheTableRefusesIsDroppedAndTheCustomerNotLinked) {
     replies[QStringLiteral("Italia, Ferrara")] = json(R"([{"lat":"44.8","lon":"11.6"}])");
     customerIn("C2", "Ferrara");

@@ -15,17 +15,21 @@ TEST(CityCode, CodesAreCutTrimmedAndFreeOfApostrophes) {
         const char* city;
         const char* code;
         const char* older;
+        bool cut;
     } cases[] = {
-        {"L'Aquila", "LAQUILA", "LAQUILA"},
-        {"  Reggio nell'Emilia ", "REGGIO NELLEMIL", "REGGIO NELLEMIL"},
-        {"Casalecchio di Reno", "CASALECCHIO DI", "CASALECCHIO DI "},
-        {"Forlì", "FORLÌ", "FORLÌ"},
-        {"   ", "", ""},
+        {"L'Aquila", "LAQUILA", "LAQUILA", false},
+        {"  Reggio nell'Emilia ", "REGGIO NELLEMIL", "REGGIO NELLEMIL", true},
+        {"Casalecchio di Reno", "CASALECCHIO DI", "CASALECCHIO DI ", true},
+        {"Forlì", "FORLÌ", "FORLÌ", false},
+        {" San Giovanni in ", "SAN GIOVANNI IN", "SAN GIOVANNI IN", false},
+        {"Sant'Ilario d'Enza", "SANTILARIO DENZ", "SANTILARIO DENZ", true},
+        {"   ", "", "", false},
     };
     for (const auto& c : cases) {
         const QString city = QString::fromUtf8(c.city);
         EXPECT_EQ(CityCode::of(city), QString::fromUtf8(c.code)) << c.city;
         EXPECT_EQ(CityCode::olderFormOf(city), QString::fromUtf8(c.older)) << c.city;
+        EXPECT_EQ(CityCode::isCut(city), c.cut) << c.city;
     }
 }
 

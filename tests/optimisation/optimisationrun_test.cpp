@@ -522,9 +522,26 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
          "UPDATE MG02_BOXES SET MG02_HEIGHT = 'alto' WHERE "
          "MG02_CODE = 'P2'",
          notStarted,
-         QStringLiteral("Il pallet \"P2\" ha l'altezza di 0 mm: ogni misura deve essere di "
-                        "almeno 1 mm.") +
+         QStringLiteral("Il pallet \"P2\" ha l'altezza \"alto\", che non è un numero.") +
              mendPallet},
+        {"a size that only begins with a number",
+         "UPDATE MG02_BOXES SET MG02_WIDTH = '800x' WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la larghezza \"800x\", che non è un numero.") +
+             mendPallet},
+        {"a pallet length past any number a length holds",
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 1e300 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la lunghezza di 1E+300 mm: nessuna misura può "
+                        "superare 1.000.000 mm.") +
+             mendPallet},
+        {"a pallet quantity that is no number",
+         "UPDATE MG02_BOXES SET MG02_QTA = 'tanti' WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la quantità \"tanti\", che non è un numero.") +
+             mendPallet},
+        {"a container length beyond 32 bits", "UPDATE MG01_CONTAINERS SET MG01_LENGTH = 5000000000",
+         notStarted,
+         QStringLiteral("Il container \"C20\" ha la lunghezza di 5.000.000.000 mm: nessuna misura "
+                        "può superare 1.000.000 mm.") +
+             mendContainer},
         {"a pallet of negative weight",
          "UPDATE MG02_BOXES SET MG02_WEIGHT = -5.5 WHERE MG02_CODE = 'P2'", notStarted,
          QStringLiteral("Il pallet \"P2\" ha il peso di -5,5 kg: un peso non può essere "

@@ -319,11 +319,16 @@ TEST_F(RouteRoad, RoadDistancesSpreadOrFailWithoutTouchingTheLegs) {
         bool ok;
         QList<double> road;
         QList<double> time;
+        const char* named = nullptr; // what the refusal shows of the answer
     } cases[] = {
         {"thirds", {10, 30, 60}, "150*5400", 200, true, {15, 45, 90}, {540, 1620, 3240}},
         {"whole percentages", {1, 2}, "10*60", 200, true, {3.3, 6.7}, {19.8, 40.2}},
         {"third field ignored", {10}, "12.5*30*7", 200, true, {12.5}, {30}},
-        {"decimal comma", {10}, "12,5*30", 200, true, {12}, {30}},
+        {"decimal comma", {10}, "12,5*30", 200, false, {0}, {0}, "12,5*30"},
+        {"exponent", {10}, "1e300*30", 200, false, {0}, {0}, "1e300*30"},
+        {"distance with its unit", {10}, "150km*30", 200, false, {0}, {0}, "150km*30"},
+        {"time with its unit", {10}, "150*30min", 200, false, {0}, {0}, "150*30min"},
+        {"distance written with an exponent", {10}, "1.5e2*3e1", 200, true, {150}, {30}},
         {"empty", {10, 30}, "", 200, false, {0, 0}, {0, 0}},
         {"text", {10, 30}, "abc*def", 200, false, {0, 0}, {0, 0}},
         {"no time", {10, 30}, "150", 200, false, {0, 0}, {0, 0}},
@@ -372,8 +377,11 @@ TEST_F(RouteRoad, RoadDistancesSpreadOrFailWithoutTouchingTheLegs) {
             EXPECT_TRUE(dialogs.shown.isEmpty()) << c.name;
             EXPECT_EQ(routePane()->text(), QStringLiteral("Percorso recuperato")) << c.name;
         } else {
-            EXPECT_EQ(dialogs.shown.size(), 1) << c.name;
+            ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
             EXPECT_NE(routePane()->text(), QStringLiteral("Percorso recuperato")) << c.name;
+            if (c.named)
+                EXPECT_TRUE(dialogs.shown[0].content.contains(QLatin1String(c.named)))
+                    << c.name << ": " << dialogs.shown[0].content.toStdString();
         }
     }
 }

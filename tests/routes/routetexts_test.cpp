@@ -11,9 +11,29 @@ TEST(RouteTexts, NumbersFromOutsideAreReadThePlainWay) {
         double value;
         bool ok;
     } cases[] = {
-        {"150", 150, true},    {" 12.5 ", 12.5, true}, {"12,5", 12, true}, {"\t1 2 3\n", 123, true},
-        {"-3.5x", -3.5, true}, {"1.2.3", 1.2, true},   {"", 0, false},     {"abc", 0, false},
-        {"<html>", 0, false},  {"-", 0, false},        {".", 0, false},    {"0", 0, true},
+        {"150", 150, true},
+        {" 12.5 ", 12.5, true},
+        {"\t1 2 3\n", 123, true},
+        {"", 0, false},
+        {"abc", 0, false},
+        {"<html>", 0, false},
+        {"-", 0, false},
+        {".", 0, false},
+        {"0", 0, true},
+        {"+7", 7, true},
+        {"5.", 5, true},
+        {".5", 0.5, true},
+        {"1.5E2", 150, true},
+        {"1e300", 1e300, true},
+        {"-2.5e-1", -0.25, true},
+        // Their beginnings would be other numbers: refused whole.
+        {"12,5", 0, false},
+        {"-3.5x", 0, false},
+        {"1.2.3", 0, false},
+        {"150km", 0, false},
+        {"1e", 0, false},
+        {"e5", 0, false},
+        {"1e300e1", 0, false},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;

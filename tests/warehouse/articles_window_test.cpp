@@ -3,6 +3,7 @@
 #include "warehousewindow.h"
 
 #include "calculator/fcalcolapezzi.h"
+#include "services/errorreport.h"
 #include "support/patience.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -126,6 +127,18 @@ void throughCalculator(fMain* w, const std::function<void(fCalcolaPezzi&)>& inCa
             c->close(); // the close box
     });
     w->navArticoli_CalcolaPezzi();
+}
+
+TEST_F(ArticlesPanel, PiecesCalculatorWithoutAnArticleEndsInTheErrorBox) {
+    bMain::cnDati->Execute("delete * from MG03_GOODS");
+    reopen();
+    ASSERT_EQ(grid->rowCountShown(), 0);
+    w->navArticoli_CalcolaPezzi();
+    ASSERT_EQ(shown.size(), 1) << "the command ended without a word";
+    EXPECT_EQ(shown[0].windowTitle, QLatin1String(ErrorReport::kTitle));
+    EXPECT_TRUE(shown[0].content.contains(QStringLiteral("fMain.navArticoli_CalcolaPezzi()")))
+        << shown[0].content.toStdString();
+    EXPECT_FALSE(fCalcolaPezzi::Instance()->isVisible());
 }
 
 TEST_F(ArticlesPanel, PiecesCalculatorGetsTheArticleAndSavesOnlyWhenAsked) {

@@ -109,6 +109,42 @@ TEST_F(PalletsPanel, CustomerBringsItsDestinationAndLeavesTheCustomersGridAlone)
     EXPECT_EQ(w->rstClienti->Filter(), QStringLiteral("AN04_CODICE = 'C1'"));
 }
 
+// The customer picked again from the list brings its destination back over
+// one typed by hand, in both grids that carry a customer.
+TEST_F(PalletsPanel, PickingTheSameCustomerAgainReplacesAHandTypedDestination) {
+    bMain::cnDati->Execute("delete * from AN04_CLIENTI");
+    bMain::cnDati->Execute("insert into AN04_CLIENTI (AN04_CODICE, AN04_DESTIN_AN01) values "
+                           "('C1', 'D1'), ('C2', 'D2')");
+    bMain::cnDati->Execute("delete * from MG03_GOODS");
+    bMain::cnDati->Execute("insert into MG03_GOODS (MG03_CODE, MG03_CODEPALL, MG03_CLIENTE_AN04, "
+                           "MG03_DESTPALL_AN01) values ('A1', 'PA1', 'C1', 'D1')");
+    reopen();
+    namespace Art = WarehouseColumns::Articolo;
+    const struct {
+        const char* name;
+        DataGrid* grid;
+        int customer;
+        int destination;
+        jet::Recordset* rs;
+        const char* field;
+    } cases[] = {
+        {"pallets", w->gridPallet, Col::Cliente, Col::Destinazione, w->rstBoxes.get(),
+         "MG02_DESTIN_AN01"},
+        {"articles", w->gridArticoli, Art::Cliente, Art::Destinazione, w->rstArticoli.get(),
+         "MG03_DESTPALL_AN01"},
+    };
+    for (const auto& c : cases) {
+        typeIntoCell(c.grid, 0, c.destination, QStringLiteral("MANO"));
+        ASSERT_EQ(c.rs->Fields(QLatin1String(c.field)).Value().toString(), QStringLiteral("MANO"))
+            << c.name;
+        pickFromList(c.grid, 0, c.customer, QStringLiteral("C1"));
+        EXPECT_EQ(c.rs->Fields(QLatin1String(c.field)).Value().toString(), QStringLiteral("D1"))
+            << c.name;
+        EXPECT_EQ(c.grid->cellText(0, c.destination), QStringLiteral("D1")) << c.name;
+    }
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
 TEST_F(PalletsPanel, RefusedInputLeavesTheRowAsItWas) {
     sql("update MG02_BOXES set MG02_LENGTH = 1000");
     reopen();
@@ -235,6 +271,30 @@ TEST_F(PalletsPanel, NumbersAreReadAsThePlannerWritesThem) {
                              .toDouble(),
                          c.stored)
             << c.name;
+    }
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
+// Only "*" stands for other characters in a filter text; every other
+// character the planner types is looked for as it is.
+TEST_F(PalletsPanel, FilterTextsFindWhatIsTypedWithStarAsTheOnlyWildcard) {
+    sql("update MG02_BOXES set MG02_CODE = case MG02_CODE when 'P1' then '_P1' when 'P2' then "
+        "'XP1' when 'P3' then 'P?2 [X]' else 'PX2 #' end");
+    reopen();
+    const struct {
+        const char* typed;
+        const char* codes; // the rows shown, joined by "|"
+    } cases[] = {
+        {"_P1", "_P1"},   {"P?2", "P?2 [X]"}, {"[X]", "P?2 [X]"},       {"#", "PX2 #"},
+        {"2 #", "PX2 #"}, {"*P1", "_P1|XP1"}, {"P*2", "P?2 [X]|PX2 #"}, {"_X", ""},
+    };
+    for (const auto& c : cases) {
+        w->navMagazzino_NoFilter();
+        typeIntoFilter(grid, Col::Codice, QString::fromLatin1(c.typed));
+        QStringList codes;
+        for (int row = 0; row < grid->rowCountShown(); ++row)
+            codes << grid->cellText(row, Col::Codice);
+        EXPECT_EQ(codes.join(u'|').toStdString(), c.codes) << c.typed;
     }
     EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
 }

@@ -18,7 +18,9 @@
 #include "navbar/navbutton.h"
 #include "support/patience.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -79,6 +81,30 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, kPatienceMs))
             << "the cell's editor stays open";
         // A refusal shows once the grid has stored the cell.
+        QCoreApplication::processEvents();
+    }
+
+    // Opens the cell's drop-down list, clicks the entry `text` in it and
+    // confirms the cell with Enter.
+    void pickFromList(DataGrid* grid, int row, int column, const QString& text) {
+        clickCell(grid, row, column);
+        grid->view()->edit(grid->model()->index(row, column));
+        auto* combo = grid->view()->viewport()->findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr) << "no list for column " << column;
+        const int entry = combo->findText(text);
+        ASSERT_GE(entry, 0) << qPrintable(text) << " is not in the list";
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        const QModelIndex index = list->model()->index(entry, combo->modelColumn());
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->window()->isVisible(); }))
+            << "the list stays open";
+        const QPointer<QComboBox> open(combo);
+        QTest::keyClick(combo, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }))
+            << "the cell's editor stays open";
         QCoreApplication::processEvents();
     }
 

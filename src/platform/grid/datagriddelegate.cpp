@@ -33,6 +33,9 @@ void fitListToColumns(QTableView* list) {
     list->setMinimumWidth(qMax(kListMinimumWidth, width));
 }
 
+// Set on a drop-down editor once the planner has chosen an entry of its list.
+constexpr char kPicked[] = "brimloPicked";
+
 // A value as the editor shows it: plain, without grouping.
 QString editText(const QVariant& value) {
     if (value.isNull())
@@ -145,6 +148,10 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         dropDown->model()->setCaptions(dropDown->captions());
         combo->setModelColumn(qMax(0, dropDown->listColumn()));
         fitListToColumns(list);
+        // An entry chosen from the list is an edit even when it is the
+        // cell's value already: the owner's after-edit handler runs again.
+        connect(combo, &QComboBox::activated, combo,
+                [combo] { combo->setProperty(kPicked, true); });
         return combo;
     }
     auto* editor = new QLineEdit(parent);
@@ -167,11 +174,16 @@ void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
                                     const QModelIndex& index) const {
     QString text;
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
+    bool picked = false;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         text = combo->currentText();
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        // One pick stores once.
+        picked = combo->property(kPicked).toBool();
+        combo->setProperty(kPicked, false);
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         text = line->text();
-    if (text == editText(m_grid->currentCellValue(index.column())))
+    }
+    if (!picked && text == editText(m_grid->currentCellValue(index.column())))
         return;
     const QPointer<QWidget> guard(editor);
     m_storing = editor;

@@ -26,6 +26,24 @@ struct Tok {
                 QStringLiteral("The filter is not valid (") + why + QStringLiteral("): ") + filter);
 }
 
+// A filter's LIKE pattern in the form the SQL matcher reads: "*" and "%"
+// stand for any run of characters, and every other character for itself, so
+// the matcher's own one-character wildcards ("?", "#" and sets in "[ ]")
+// are each put in a set of their own.
+QString likePattern(const QString& filterPattern) {
+    QString pattern;
+    pattern.reserve(filterPattern.size());
+    for (const QChar c : filterPattern) {
+        if (c == u'*' || c == u'%')
+            pattern += u'*';
+        else if (c == u'?' || c == u'#' || c == u'[')
+            pattern += u'[' + QString(c) + u']';
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
 std::vector<Tok> lex(const QString& s) {
     std::vector<Tok> out;
     const int n = int(s.size());
@@ -326,9 +344,7 @@ private:
                 bad(m_text, QStringLiteral("LIKE needs a quoted pattern"));
             n.type = FilterExpression::NodeType::Like;
             n.negate = negate;
-            QString pattern = p.text;
-            pattern.replace(u'%', u'*').replace(u'_', u'?');
-            n.pattern = pattern;
+            n.pattern = likePattern(p.text);
             return add(std::move(n));
         }
         if (takeWord("IN")) {

@@ -5,8 +5,9 @@
 //   factor := NOT factor | ( expr ) | field op value | field [NOT] LIKE 'pattern'
 //           | field [NOT] IN ( value, ... ) | field IS [NOT] NULL
 //   op     := = <> < > <= >=        value := 'text' | number | #dd/mm/yyyy# | True | False | Null
-// Field names may be written in [ ]. Text compares without case; LIKE takes
-// * and % for any run, ? and _ for one character. AND/OR chains are kept
+// Field names may be written in [ ]. Text compares without case; in a LIKE
+// pattern * and % stand for any run of characters and every other character
+// for itself, as in ADO's filters. AND/OR chains are kept
 // flat and a chain of "f = v OR f = v ..." on one field becomes a set
 // lookup, so selection filters of thousands of rows neither nest deeply nor
 // slow down; only parentheses nest. Internal to the database layer.

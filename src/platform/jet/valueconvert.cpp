@@ -93,6 +93,35 @@ QDateTime toDateTime(const QVariant& value) {
     }
 }
 
+// A text kept in a number column: SQLite keeps there, as text, whatever
+// does not read whole as a number ("800x", "alto"). Such a text is given
+// back as it stands, never the number it begins with, so that whoever
+// checks the value refuses it and names it.
+QVariant numberText(const QString& stored) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(stored.trimmed(), &ok);
+    return ok ? QVariant(value) : QVariant(stored);
+}
+
+// A number of a whole-number column as Jet holds it. A number beyond the 32
+// bits of the column (1e300 left there by another program) is given back as
+// stored rather than wrapped into one nobody wrote.
+QVariant wholeNumber(qint64 stored) {
+    if (stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max())
+        return int(stored);
+    return stored;
+}
+
+// The same for a number with a fraction: one written by SQL into a
+// whole-number column reads as Jet would have stored it, rounded, halves to
+// even.
+QVariant wholeNumber(double stored) {
+    const double whole = SqlFunctions::roundHalfEven(stored, 0);
+    if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max())
+        return int(whole);
+    return stored;
+}
+
 } // namespace
 
 QDateTime ValueConvert::parseIso(const QString& text) {
@@ -135,14 +164,19 @@ QVariant ValueConvert::read(sqlite3_stmt* stmt, int col, JetKind kind, TextCache
     case JetKind::Long:
     case JetKind::Counter:
         if (type == SQLITE_INTEGER)
-            return int(sqlite3_column_int64(stmt, col));
-        // A fraction written by SQL into a whole-number column reads as
-        // Jet would have stored it: rounded, halves to even.
-        return int(SqlFunctions::roundHalfEven(sqlite3_column_double(stmt, col), 0));
+            return wholeNumber(qint64(sqlite3_column_int64(stmt, col)));
+        if (type == SQLITE_FLOAT)
+            return wholeNumber(sqlite3_column_double(stmt, col));
+        {
+            const QVariant stored = numberText(text());
+            return stored.typeId() == QMetaType::Double ? wholeNumber(stored.toDouble()) : stored;
+        }
     case JetKind::Single:
     case JetKind::Double:
     case JetKind::Currency:
-        return sqlite3_column_double(stmt, col);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, col);
+        return numberText(text());
     case JetKind::YesNo:
         if (type == SQLITE_TEXT) {
             const QString t = text();

@@ -17,7 +17,9 @@ class TextCache;
 class ValueConvert {
 public:
     // The value of column col of the current row of stmt, read as kind;
-    // texts go through cache when one is given.
+    // texts go through cache when one is given. A stored value the kind
+    // cannot hold (a text that is no number whole, a number beyond a
+    // whole-number kind) is given back as stored, never cut to fit.
     static QVariant read(sqlite3_stmt* stmt, int col, JetKind kind, TextCache* cache = nullptr);
     // The value converted to the field's kind. Throws Error::InvalidValue
     // naming the field when it cannot be: text into a number or a date, a

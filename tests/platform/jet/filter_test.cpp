@@ -62,6 +62,10 @@ TEST(JetFilter, KeepsTheRowsTheFilterTextNames) {
         {"T_QTY = '10'", {2}},
         {"T_CODE LIKE 'c%'", {3, 4}},
         {"T_CODE NOT LIKE 'c*'", {1, 2, 5}},
+        {"T_CODE LIKE '_ab'", {}},
+        {"T_CODE LIKE 'A?1'", {}},
+        {"T_CODE LIKE '[ac]*'", {}},
+        {"T_CODE LIKE '*#'", {}},
         {"t_qty < 5 or t_price > 50", {1, 4}},
         {"", {1, 2, 3, 4, 5}},
     };

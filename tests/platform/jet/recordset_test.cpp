@@ -137,6 +137,38 @@ TEST_F(JetRecordset, FieldsCarryTheJetKinds) {
     EXPECT_EQ(errorNumber([&] { rs.Fields(13); }), jet::Error::ItemNotFound);
 }
 
+// Another program may leave in a number column what Jet could not hold: it
+// reads as it is stored, never as the number a text begins with or a
+// number wrapped into 32 bits.
+TEST_F(JetRecordset, NumbersThatDoNotFitTheirColumnReadAsStored) {
+    struct Case {
+        const char* stored; // SQL literal
+        const char* field;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"1e300", "MG02_LENGTH", 1e300},
+        {"-1e300", "MG02_QTA", -1e300},
+        {"5000000000", "MG02_LENGTH", qint64(5000000000)},
+        {"'800x'", "MG02_LENGTH", QStringLiteral("800x")},
+        {"'1e300 mm'", "MG02_LENGTH", QStringLiteral("1e300 mm")},
+        {"'alto'", "MG02_QTA", QStringLiteral("alto")},
+        {"'12,5'", "MG02_WEIGHT", QStringLiteral("12,5")},
+        {"'12abc'", "MG02_PRICE", QStringLiteral("12abc")},
+        {"2.5", "MG02_QTA", 2},
+        {"2147483647", "MG02_LENGTH", 2147483647},
+        {"'1.5e2'", "MG02_WEIGHT", 150.0},
+        {"7", "MG02_PRICE", 7.0},
+    };
+    for (const Case& c : cases) {
+        cn.Execute(QStringLiteral("UPDATE MG02_BOXES SET %1 = %2 WHERE MG02_CODE = 'P1'")
+                       .arg(QLatin1String(c.field), QLatin1String(c.stored)));
+        rs.Open(QStringLiteral("select * from MG02_BOXES where MG02_CODE = 'P1'"), cn);
+        EXPECT_EQ(rs.Fields(QLatin1String(c.field)).Value(), c.value) << c.stored;
+        rs.Close();
+    }
+}
+
 TEST_F(JetRecordset, AddNewStoresAtOnceAndReadsBackKeyAndDefaults) {
     rs.Open(QStringLiteral("select * from [MG02_BOXES]"), cn);
     rs.AddNew();
