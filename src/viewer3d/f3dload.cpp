@@ -204,6 +204,12 @@ void f3D::CaricaContainerCorrente() {
         m_draw->setShowMeters(ticked(chkMetro));
         proc.at(1055);
         m_draw->setDrawFinoA(1);
+        // A container is shown from its first load with step view off, as the
+        // first-load command leaves it. A container without loads has no
+        // load command to do so, and would otherwise be drawn in the step
+        // view of the one before, whose loads it does not have.
+        m_draw->setActiveStopView(false);
+        m_draw->setCurrentStopView(0);
         proc.at(1060);
         m_draw->ZoomAll();
         m_draw->ZoomAll();

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -251,6 +252,32 @@ TEST_F(ViewerPrintTest, PrintsEveryContainerAndStepFromThePreviewToPdf) {
     EXPECT_TRUE(v.cmdStampa->isEnabled());
     EXPECT_TRUE(v.prgStampa3D->isHidden());
     EXPECT_EQ(v.prgStampa3D->format(), QStringLiteral("Caricamento stampa... 2"));
+}
+
+// A plan holding a container without loads, printed while the step replay
+// is on: the empty container gets its pictures like any other, and nothing
+// is reported before the preview.
+TEST_F(ViewerPrintTest, AContainerWithoutLoadsPrintsEmptyWithoutAWord) {
+    twoContainers();
+    {
+        jet::Connection cn = db3D();
+        Container empty;
+        empty.id = 19;
+        empty.count = 3;
+        empty.name = QStringLiteral("Furgone vuoto");
+        add(cn, empty);
+    }
+    f3D& v = open();
+    v.cmdStepViewNext->click();
+    ASSERT_TRUE(v.Draw3D1()->ActiveStopView());
+
+    EXPECT_TRUE(print());
+
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(u'\n').toStdString();
+    for (const char* view : {"full", "fullInv", "fullSide", "fullFront", "fullTop"})
+        EXPECT_TRUE(QFileInfo::exists(bMain::sPathStampe + QStringLiteral("19_1_3_") +
+                                      QLatin1String(view) + QStringLiteral(".jpg")))
+            << view;
 }
 
 TEST_F(ViewerPrintTest, EachOutcomeIsToldOnceAndTheViewerShowsTheContainerShownBefore) {

@@ -17,13 +17,7 @@
 
 namespace {
 
-// Lets window-system events run until `done` holds or two seconds passed: a
-// shown window takes a new size through the window system.
-template <class Pred> bool waitFor(Pred done) {
-    for (int i = 0; i < 200 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
+using ViewerFixture::waitFor;
 
 const QString kSection = QStringLiteral("Software\\OrvantoWorks\\Brimlo Desk\\Setting_f3D");
 
