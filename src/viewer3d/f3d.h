@@ -115,6 +115,7 @@ public:
     void cmd3dBoxIndietro_Click();
     void cmd3dBoxAvanti_Click();
     void cmd3dBoxFine_Click();
+    // Shows the load the list's selection stands on, chosen by mouse or keys.
     void lst3Dpallet_Click();
     void cmdStepViewNext_Click();
     void chkShowTextOnBox_Click();

@@ -317,7 +317,9 @@ void f3D::connectControls() {
     };
     for (const auto& [box, handler] : checks)
         connect(box, &QCheckBox::clicked, this, handler);
-    connect(lst3Dpallet, &QListWidget::itemClicked, this, &f3D::lst3Dpallet_Click);
+    // The selection moves by mouse and by keys alike; the program moves it
+    // itself with the list's signals blocked.
+    connect(lst3Dpallet, &QListWidget::itemSelectionChanged, this, &f3D::lst3Dpallet_Click);
     connect(m_draw, &Draw3D::MoveScene, this, &f3D::Draw3D1_MoveScene);
     m_draw->picDraw()->installEventFilter(this);
 }

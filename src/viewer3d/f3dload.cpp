@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace {
@@ -159,6 +160,7 @@ void f3D::CaricaContainerCorrente() {
         proc.at(1020);
         cItems* items = m_draw->Items();
         items->Clear();
+        const QSignalBlocker quietList(lst3Dpallet);
         lst3Dpallet->clear();
         lst3Dpallet->hide();
         proc.at(1025);
@@ -256,6 +258,7 @@ void f3D::VisualDatiContainer() {
 }
 
 void f3D::VisualDatiPallet() {
+    const QSignalBlocker quietList(lst3Dpallet);
     ResumeNext skip;
     skip.step([&] { lst3Dpallet->setCurrentRow(PosCurr - 1); });
 }

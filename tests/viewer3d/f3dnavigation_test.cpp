@@ -189,6 +189,37 @@ TEST_F(ViewerNavigationTest, ListClickMovesTheRecordsetSoTheButtonsGoOnFromThere
     EXPECT_EQ(v.Draw3D1()->CurrentStopView(), 11);
 }
 
+// The load list moves the view from the keyboard as from the mouse: the
+// counter, the recordset and the view follow the highlighted entry, and the
+// buttons go on from there.
+TEST_F(ViewerNavigationTest, ListKeysMoveTheViewAsClicksDo) {
+    f3D& v = open({7});
+    QListWidget* list = v.lst3Dpallet;
+    v.show();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int pos;
+    } keys[] = {
+        {"down", Qt::Key_Down, 2}, {"down again", Qt::Key_Down, 3}, {"end", Qt::Key_End, 7},
+        {"up", Qt::Key_Up, 6},     {"home", Qt::Key_Home, 1},       {"down", Qt::Key_Down, 2},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        QTest::keyClick(list, k.key);
+        EXPECT_EQ(list->currentRow(), k.pos - 1);
+        EXPECT_EQ(v.PosCurr, k.pos);
+        EXPECT_EQ(v.lblTotPallet->text(), QString::number(k.pos) + QStringLiteral(" di 7"));
+        EXPECT_EQ(v.Draw3D1()->DrawFinoA(), float(k.pos));
+        EXPECT_EQ(currentCode(), QStringLiteral("C1L") + QString::number(k.pos));
+    }
+    v.cmd3dBoxAvanti->click();
+    EXPECT_EQ(v.PosCurr, 3);
+    EXPECT_EQ(currentCode(), QStringLiteral("C1L3"));
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(ViewerNavigationTest, ContainerButtonsReloadAndRestartAtTheFirstLoad) {
     f3D& v = open({2, 4, 3});
     const struct {
