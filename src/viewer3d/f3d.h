@@ -144,7 +144,8 @@ public:
     // The same command, for callers outside the toolbar.
     void Stampa();
     // True while the pictures are taken and the report is shown: the
-    // viewer's commands and its closing wait until the print is over.
+    // viewer's commands wait until the print is over, and a close asked
+    // meanwhile is carried out when it is.
     bool isPrinting() const { return m_printing; }
 
     // The view control. The first call loads the window (Form_Load).
@@ -261,6 +262,8 @@ private:
     bool m_hasLoads = false;
     int m_wheelRemainder = 0;
     bool m_printing = false;
+    // The viewer was asked to close while it printed.
+    bool m_closeAfterPrint = false;
     // Pictures the series could not make, for the print's one message.
     QStringList m_failedPictures;
 };

@@ -12,11 +12,13 @@
 #include "viewerfixture.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -278,6 +280,52 @@ TEST_F(ViewerPrintTest, AContainerWithoutLoadsPrintsEmptyWithoutAWord) {
         EXPECT_TRUE(QFileInfo::exists(bMain::sPathStampe + QStringLiteral("19_1_3_") +
                                       QLatin1String(view) + QStringLiteral(".jpg")))
             << view;
+}
+
+// A close of the viewer sent together with the preview's close (by its
+// close box or by Esc) is kept while the print ends and then closes the
+// viewer, which unloads as any close does.
+TEST_F(ViewerPrintTest, ACloseSentWithThePreviewsCloseClosesTheViewerOnceThePrintIsOver) {
+    twoContainers();
+    const struct {
+        const char* name;
+        std::function<QEvent*()> event;
+    } cases[] = {
+        {"close box",
+         [] {
+             return new QCloseEvent;
+         }},
+        {"Esc",
+         [] {
+             return new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f3D& v = open();
+        bool posted = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (fReport* preview : v.findChildren<fReport*>()) {
+                if (!preview->isVisible())
+                    continue;
+                poll.stop();
+                posted = true;
+                QCoreApplication::postEvent(preview, new QCloseEvent);
+                QCoreApplication::postEvent(&v, c.event());
+            }
+        });
+        poll.start();
+        v.cmdStampa->click();
+
+        ASSERT_TRUE(posted);
+        EXPECT_FALSE(v.isPrinting());
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(v.cn3D, nullptr);
+        EXPECT_EQ(v.rst3Dcontainer, nullptr);
+        EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(ViewerPrintTest, EachOutcomeIsToldOnceAndTheViewerShowsTheContainerShownBefore) {
