@@ -71,13 +71,16 @@ public:
     // --- The 3D database -----------------------------------------------------
     // Deletes every row of MG08_TMPROUTE, MG07_OPTIM_CONT and MG04_OPTIMIZED
     // and closes cn3D. False, after its error report, when a delete failed:
-    // the tables may keep old rows and the copy must not run.
+    // the tables may keep old rows and the copy must not run; false after a
+    // message naming the file and the cause when the 3D database cannot be
+    // opened.
     bool SvuotaTabelle();
     // Compacts the 3D database in place through "BrimloData3D.mdb.tmp" in the
     // data folder (a leftover one is removed first). The file is replaced in
     // one step: a failure, reported, leaves it exactly as it was.
     void CompactDatabase();
-    // A new connection to the 3D database in cn3D, opened; failures ignored.
+    // A new connection to the 3D database in cn3D, opened; failures ignored
+    // (their cause is kept for the message that the database is unusable).
     void ApriConnessione();
     // Closes cn3D and releases it; failures ignored.
     void ChiudiConnessione();
@@ -231,6 +234,9 @@ private:
     // The caption and info text of the mode; the design texts for any other.
     void applyModeTexts();
     void LeggiDatabase3D();
+    // ApriConnessione; when the 3D database does not open, tells the planner
+    // which file and why, and is false.
+    bool openDatabase();
     void VisualDatiPallet();
     void Draw3D1_MoveScene(float ZoomX, float ZoomY, float ZoomZ, float RotationX, float RotationY,
                            float RotationZ);
@@ -261,6 +267,9 @@ private:
     // The 3D database held at least one load when it was read.
     bool m_hasLoads = false;
     int m_wheelRemainder = 0;
+    // Why the last ApriConnessione did not open the 3D database; empty when
+    // it did.
+    QString m_openFailure;
     bool m_printing = false;
     // The viewer was asked to close while it printed.
     bool m_closeAfterPrint = false;

@@ -121,10 +121,12 @@ void f3D::LeggiDatabase3D() {
     Procedure proc(QStringLiteral("f3D.LeggiDatabase3D"));
     proc.run([&] {
         proc.at(1000);
-        ApriConnessione();
+        if (!openDatabase()) {
+            rst3Dcontainer.reset();
+            rst3Dpallet.reset();
+            return;
+        }
         proc.at(1005);
-        if (!cn3D)
-            throw AppError(QStringLiteral("Object variable or With block variable not set"));
         rst3Dcontainer = std::make_shared<jet::Recordset>();
         rst3Dcontainer->Open(
             QStringLiteral("select * from [MG07_OPTIM_CONT] order by MG07_CONTCOUNT asc"), *cn3D);
