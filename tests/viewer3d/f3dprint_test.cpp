@@ -117,9 +117,20 @@ protected:
         return *viewer;
     }
 
+    // A third container, id 19, used third, without loads.
+    Container addThird(jet::Connection& cn, const QString& name) {
+        Container third;
+        third.id = 19;
+        third.count = 3;
+        third.name = name;
+        add(cn, third);
+        return third;
+    }
+
     // Clicks the print button; `inPreview` runs while the preview window is
-    // open, which is then closed. Returns whether the preview opened.
-    bool print(const std::function<void(fReport&)>& inPreview = {}) {
+    // open, which is then closed unless `closeAfter` is false. Returns
+    // whether the preview opened.
+    bool print(const std::function<void(fReport&)>& inPreview = {}, bool closeAfter = true) {
         bool opened = false;
         QTimer poll;
         poll.setInterval(20);
@@ -131,7 +142,8 @@ protected:
                 opened = true;
                 if (inPreview)
                     inPreview(*preview);
-                preview->close();
+                if (closeAfter)
+                    preview->close();
             }
         });
         poll.start();
@@ -263,11 +275,7 @@ TEST_F(ViewerPrintTest, AContainerWithoutLoadsPrintsEmptyWithoutAWord) {
     twoContainers();
     {
         jet::Connection cn = db3D();
-        Container empty;
-        empty.id = 19;
-        empty.count = 3;
-        empty.name = QStringLiteral("Furgone vuoto");
-        add(cn, empty);
+        addThird(cn, QStringLiteral("Furgone vuoto"));
     }
     f3D& v = open();
     v.cmdStepViewNext->click();
@@ -303,23 +311,14 @@ TEST_F(ViewerPrintTest, ACloseSentWithThePreviewsCloseClosesTheViewerOnceThePrin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         f3D& v = open();
-        bool posted = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (fReport* preview : v.findChildren<fReport*>()) {
-                if (!preview->isVisible())
-                    continue;
-                poll.stop();
-                posted = true;
-                QCoreApplication::postEvent(preview, new QCloseEvent);
+        const bool opened = print(
+            [&](fReport& preview) {
+                QCoreApplication::postEvent(&preview, new QCloseEvent);
                 QCoreApplication::postEvent(&v, c.event());
-            }
-        });
-        poll.start();
-        v.cmdStampa->click();
+            },
+            false);
 
-        ASSERT_TRUE(posted);
+        ASSERT_TRUE(opened);
         EXPECT_FALSE(v.isPrinting());
         EXPECT_FALSE(v.isVisible());
         EXPECT_EQ(v.cn3D, nullptr);
@@ -333,11 +332,7 @@ TEST_F(ViewerPrintTest, EachOutcomeIsToldOnceAndTheViewerShowsTheContainerShownB
     // A third container, so the one shown is neither the first nor the last
     // that the series loads.
     jet::Connection cn = db3D();
-    Container third;
-    third.id = 19;
-    third.count = 3;
-    third.name = QStringLiteral("Furgone");
-    add(cn, third);
+    const Container third = addThird(cn, QStringLiteral("Furgone"));
     Load only;
     only.contId = 19;
     only.count = 3;
