@@ -5,9 +5,11 @@
 // report saved from it as PDF into the same folder.
 //
 // Run under an X server:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" viewer3d_shots <folder> [side]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" viewer3d_shots <folder> [side] [restored]
 // side: 0 loaded through the end from the left (default), 1 through the end
-// from the right, 2 through the long side.
+// from the right, 2 through the long side. With "restored" the viewer opens
+// at its restored default place and size instead, and the one shot taken is
+// the whole screen, "viewer-restored.png", to show what of the window fits.
 #include "core/loadplanner.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/taskdialog.h"
@@ -29,6 +31,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const int side = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool restored = argc > 3 && QByteArray(argv[3]) == "restored";
     QDir().mkpath(out);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
@@ -167,11 +172,23 @@ int main(int argc, char** argv) {
         return 1;
     viewer.Draw3D1()->setBackColor(8421504);
     viewer.setWindowState(Qt::WindowNoState);
-    viewer.setGeometry(20, 20, 1600, 900);
+    if (!restored)
+        viewer.setGeometry(20, 20, 1600, 900);
     viewer.show();
     if (!QTest::qWaitForWindowExposed(&viewer))
         std::fprintf(stderr, "the viewer window was not shown\n");
     viewer.RefreshContainer3D();
+    if (restored) {
+        QTest::qWait(200);
+        const QString file = out + QStringLiteral("/viewer-restored.png");
+        viewer.screen()->grabWindow(0).save(file);
+        std::printf("window %d x %d at %d, %d: %s\n", viewer.width(), viewer.height(), viewer.x(),
+                    viewer.y(), qPrintable(file));
+        viewer.close();
+        bMain::oFunction.reset();
+        bMain::oRegistry.reset();
+        return 0;
+    }
 
     // Every step once, to know how many there are, then the three shots.
     int steps = 0;

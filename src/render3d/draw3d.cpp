@@ -11,6 +11,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <variant>
 
@@ -74,6 +75,8 @@ QWidget* Draw3D::picDraw() const {
 
 template <typename T> void Draw3D::assign(T& field, T value, const char* name) {
     field = value;
+    // A scene the host changed is a new scene: its failure is told anew.
+    m_frameFailureReported = false;
     emit PropertyChanged(QString::fromLatin1(name));
 }
 
@@ -194,8 +197,10 @@ void Draw3D::resizeEvent(QResizeEvent* event) {
 void Draw3D::picDraw_Paint(QPainter& painter) {
     // A frame is drawn when there is none yet or the surface changed size
     // since; otherwise the finished frame is only presented.
-    if (m_frame.isNull() || m_frame.size() != m_picDraw->size())
+    if (m_frame.isNull() || m_frame.size() != m_picDraw->size()) {
+        const QScopedValueRollback painting(m_painting, true);
         DrawAll();
+    }
     if (m_frame.isNull() || m_frame.size() != m_picDraw->size())
         painter.fillRect(m_picDraw->rect(), QColor::fromRgb(QRgb(kSurfaceBackColor)));
     if (!m_frame.isNull())

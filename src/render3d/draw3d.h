@@ -117,7 +117,10 @@ public:
     // Applies preset view ZoomSide (0 perspective, 1 front, 2 top, 3 left,
     // 4 right) and fits the load space in two passes, drawing twice.
     void ZoomAll(bool RotationInverse = false, qint16 ZoomSide = 0);
-    // Draws one complete frame and presents it.
+    // Draws one complete frame and presents it. A frame that fails is
+    // reported once: later failures stay silent until a frame is shown again
+    // or a property changes, so a failing scene cannot raise a box for every
+    // repaint, resize or mouse move.
     void DrawAll();
 
     // Drawing primitives: millimetres, colour components 0 to 255.
@@ -217,6 +220,11 @@ private:
     bool makeCurrent();
     // Chooses where the frame's calls go and binds the framebuffer.
     void beginFrame();
+    // Reports a frame that could not be drawn, unless one was reported since
+    // the last frame shown or property change. A failure met while the
+    // surface paints is reported after the paint: a modal box inside it would
+    // paint again.
+    void reportFrameFailure(const QString& routine, const QString& description);
     void drawMeterScale();
     void drawOpenSide();
     void boxCorners(float X, float Y, float Z, float L, float W, float H, float c[8][3]) const;
@@ -264,6 +272,8 @@ private:
     std::vector<quint32> m_TextureNames;
     QStringList m_TextureCodes;
     bool m_texturesBuilt = false;
+    bool m_frameFailureReported = false;
+    bool m_painting = false;
 
     DrawSurface* m_picDraw = nullptr;
     std::unique_ptr<QOffscreenSurface> m_surface;

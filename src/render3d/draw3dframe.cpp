@@ -144,8 +144,8 @@ void Draw3D::ZoomAll(bool RotationInverse, qint16 ZoomSide) {
         const std::optional<float> distance =
             CameraMath::fitDistance(m_BoxEyeMin, m_BoxEyeMax, m_AspectRatio);
         if (!distance) {
-            Render3DReport::error(QStringLiteral("Draw3D.ZoomAll"),
-                                  QStringLiteral("Division by zero: the view has no width."));
+            reportFrameFailure(QStringLiteral("Draw3D.ZoomAll"),
+                               QStringLiteral("Division by zero: the view has no width."));
             return;
         }
         zZoom = *distance * view.fitFactor;
@@ -162,8 +162,8 @@ void Draw3D::DrawAll() {
     const qint32 count = m_Items ? m_Items->Count() : 0;
     const std::optional<qint32> bound = CameraMath::drawBound(m_DrawFinoA, count);
     if (!bound) {
-        Render3DReport::error(QStringLiteral("Draw3D.DrawAll"),
-                              QStringLiteral("Overflow: DrawFinoA %1.").arg(m_DrawFinoA));
+        reportFrameFailure(QStringLiteral("Draw3D.DrawAll"),
+                           QStringLiteral("Overflow: DrawFinoA %1.").arg(m_DrawFinoA));
         return;
     }
     if (m_ShowMeters)
@@ -183,7 +183,7 @@ void Draw3D::DrawAll() {
             if (!item) {
                 if (normal || skipMissing)
                     break;
-                Render3DReport::error(
+                reportFrameFailure(
                     QStringLiteral("Draw3D.DrawAll"),
                     QStringLiteral("The scene list has no item at position %1.").arg(i));
                 return;
@@ -216,6 +216,20 @@ void Draw3D::DrawAll() {
     for (int k = 0; k < 3; ++k)
         m_SceneCenter[k] = (m_BoxMin[k] + m_BoxMax[k]) / 2;
     DrawEND();
+    m_frameFailureReported = false;
+}
+
+void Draw3D::reportFrameFailure(const QString& routine, const QString& description) {
+    if (m_frameFailureReported)
+        return;
+    m_frameFailureReported = true;
+    if (!m_painting) {
+        Render3DReport::error(routine, description);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [routine, description] { Render3DReport::error(routine, description); },
+        Qt::QueuedConnection);
 }
 
 void Draw3D::drawMeterScale() {

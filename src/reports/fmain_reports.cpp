@@ -1,6 +1,7 @@
 // The main window's load lists, the print grid's colour callbacks and the
 // HTML export of its grids.
 #include "mainwindow/fmain.h"
+#include "optimisation/loadplanpresence.h"
 
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/taskdialog.h"
@@ -76,6 +77,10 @@ void fMain::StampaListaDiCaricoDaPDC() {
                                           "record."));
         const long plan = rstPdc->Fields(QStringLiteral("PC01_ID")).Value().toLongLong();
         proc.at(1005);
+        if (!LoadPlanPresence::require(this, QStringLiteral("Lista di Carico"), *bMain::cnDati,
+                                       *rstPdc))
+            return;
+        proc.at(1010);
         printLoadList(*this, *bMain::cnDati, Reports::loadListSql(bMain::bClientMode, plan));
     });
 }

@@ -2,6 +2,7 @@
 // Nothing is computed or written: the legs and their air kilometres come from
 // the plan, the positions from the destinations and the company as they are.
 #include "mainwindow/fmain.h"
+#include "optimisation/loadplanpresence.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "routes/routecommon.h"
@@ -21,6 +22,9 @@ void fMain::VisualPercorsoPDC() {
         if (!rstPdc || (rstPdc->BOF() && rstPdc->EOF_()))
             return;
         if (rstPdc->BOF() || rstPdc->EOF_())
+            return;
+        if (!LoadPlanPresence::require(this, QStringLiteral("Impossibile continuare"),
+                                       *bMain::cnDati, *rstPdc))
             return;
         const QString crlf = QStringLiteral("\r\n");
         const QString legsOfPlan =

@@ -195,6 +195,7 @@ bool f3D::eventFilter(QObject* watched, QEvent* event) {
 
 void f3D::closeEvent(QCloseEvent* event) {
     if (m_printing) {
+        m_closeAfterPrint = true;
         event->ignore();
         return;
     }
@@ -202,9 +203,12 @@ void f3D::closeEvent(QCloseEvent* event) {
 }
 
 void f3D::done(int result) {
-    // Closing while the print runs would pull its recordsets away.
-    if (m_printing)
+    // Closing while the print runs would pull its recordsets away: the close
+    // waits for the print to end.
+    if (m_printing) {
+        m_closeAfterPrint = true;
         return;
+    }
     if (m_loaded && !m_unloaded)
         Form_Unload();
     QDialog::done(result);

@@ -71,13 +71,16 @@ public:
     // --- The 3D database -----------------------------------------------------
     // Deletes every row of MG08_TMPROUTE, MG07_OPTIM_CONT and MG04_OPTIMIZED
     // and closes cn3D. False, after its error report, when a delete failed:
-    // the tables may keep old rows and the copy must not run.
+    // the tables may keep old rows and the copy must not run; false after a
+    // message naming the file and the cause when the 3D database cannot be
+    // opened.
     bool SvuotaTabelle();
     // Compacts the 3D database in place through "BrimloData3D.mdb.tmp" in the
     // data folder (a leftover one is removed first). The file is replaced in
     // one step: a failure, reported, leaves it exactly as it was.
     void CompactDatabase();
-    // A new connection to the 3D database in cn3D, opened; failures ignored.
+    // A new connection to the 3D database in cn3D, opened; failures ignored
+    // (their cause is kept for the message that the database is unusable).
     void ApriConnessione();
     // Closes cn3D and releases it; failures ignored.
     void ChiudiConnessione();
@@ -115,6 +118,7 @@ public:
     void cmd3dBoxIndietro_Click();
     void cmd3dBoxAvanti_Click();
     void cmd3dBoxFine_Click();
+    // Shows the load the list's selection stands on, chosen by mouse or keys.
     void lst3Dpallet_Click();
     void cmdStepViewNext_Click();
     void chkShowTextOnBox_Click();
@@ -143,7 +147,8 @@ public:
     // The same command, for callers outside the toolbar.
     void Stampa();
     // True while the pictures are taken and the report is shown: the
-    // viewer's commands and its closing wait until the print is over.
+    // viewer's commands wait until the print is over, and a close asked
+    // meanwhile is carried out when it is.
     bool isPrinting() const { return m_printing; }
 
     // The view control. The first call loads the window (Form_Load).
@@ -229,6 +234,9 @@ private:
     // The caption and info text of the mode; the design texts for any other.
     void applyModeTexts();
     void LeggiDatabase3D();
+    // ApriConnessione; when the 3D database does not open, tells the planner
+    // which file and why, and is false.
+    bool openDatabase();
     void VisualDatiPallet();
     void Draw3D1_MoveScene(float ZoomX, float ZoomY, float ZoomZ, float RotationX, float RotationY,
                            float RotationZ);
@@ -259,7 +267,12 @@ private:
     // The 3D database held at least one load when it was read.
     bool m_hasLoads = false;
     int m_wheelRemainder = 0;
+    // Why the last ApriConnessione did not open the 3D database; empty when
+    // it did.
+    QString m_openFailure;
     bool m_printing = false;
+    // The viewer was asked to close while it printed.
+    bool m_closeAfterPrint = false;
     // Pictures the series could not make, for the print's one message.
     QStringList m_failedPictures;
 };

@@ -1,5 +1,8 @@
 // f3D: the controls of the window at their design places (pixels, 15 twips
-// to a pixel) and the wiring of their events to the window's handlers.
+// to a pixel) and the wiring of their events to the window's handlers. The
+// command row is packed into 970 pixels instead of its design width of 1040,
+// so that every command lies inside the window at its restored width of 1000
+// pixels (and on a 1024-pixel screen with the window at its default place).
 #include "viewer3d/f3d.h"
 
 #include "render3d/draw3d.h"
@@ -76,13 +79,13 @@ QFrame* outline(QWidget* parent, QRgb rgb) {
 QLabel* legendRow(QWidget* parent, int y, const QString& caption, QRgb ground,
                   const QString& value) {
     auto* row = new QWidget(parent);
-    row->setGeometry(35, y, 136, 16);
+    row->setGeometry(28, y, 126, 16);
     fillBackground(row, ground);
-    auto* text = label(row, caption, QRect(3, 0, 80, 16));
+    auto* text = label(row, caption, QRect(3, 0, 82, 16));
     const bool dark = qGray(ground) < 160;
     if (dark)
         text->setStyleSheet(colourSheet("color", 0xFFFFFF));
-    auto* v = label(row, value, QRect(80, 0, 53, 16), Qt::AlignRight | Qt::AlignVCenter);
+    auto* v = label(row, value, QRect(69, 0, 55, 16), Qt::AlignRight | Qt::AlignVCenter);
     if (dark)
         v->setStyleSheet(colourSheet("color", 0xFFFFFF));
     return v;
@@ -157,7 +160,7 @@ void f3D::buildToolbar() {
     fillBackground(line1, 0x808080);
 
     using ViewerIcons::Arrow;
-    const int xs[] = {95, 140, 185, 230};
+    const int xs[] = {95, 136, 177, 218};
     const Arrow arrows[] = {Arrow::First, Arrow::Previous, Arrow::Next, Arrow::Last};
     QToolButton** containers[] = {&cmd3dContInizio, &cmd3dContIndietro, &cmd3dContAvanti,
                                   &cmd3dContFine};
@@ -172,16 +175,16 @@ void f3D::buildToolbar() {
                               "Ultimo pallet"};
     for (int i = 0; i < 4; ++i) {
         *containers[i] =
-            button(bar, containerNames[i], QRect(xs[i], 1, 44, 44), ViewerIcons::arrow(arrows[i]),
+            button(bar, containerNames[i], QRect(xs[i], 1, 40, 44), ViewerIcons::arrow(arrows[i]),
                    QString::fromLatin1(containerTips[i]));
-        *loads[i] = button(bar, loadNames[i], QRect(xs[i], 46, 44, 44),
+        *loads[i] = button(bar, loadNames[i], QRect(xs[i], 46, 40, 44),
                            ViewerIcons::arrow(arrows[i]), QString::fromLatin1(loadTips[i]));
     }
 
     buildContainerPanel();
 
     auto* grp3Dvisual = new QGroupBox(QStringLiteral("Visualizza"), bar);
-    grp3Dvisual->setGeometry(680, 0, 131, 90);
+    grp3Dvisual->setGeometry(632, 0, 131, 90);
     const struct {
         QCheckBox** box;
         const char* name;
@@ -197,26 +200,26 @@ void f3D::buildToolbar() {
     for (const auto& c : checks) {
         *c.box = new QCheckBox(QString::fromLatin1(c.caption), grp3Dvisual);
         (*c.box)->setObjectName(QString::fromLatin1(c.name));
-        (*c.box)->setGeometry(5, c.y, 124, 17);
+        (*c.box)->setGeometry(5, c.y, 125, 17);
         (*c.box)->setChecked(c.ticked);
     }
 
-    cmdStepViewNext = button(bar, "cmdStepViewNext", QRect(815, 1, 89, 44), ViewerIcons::step(),
+    cmdStepViewNext = button(bar, "cmdStepViewNext", QRect(766, 1, 92, 44), ViewerIcons::step(),
                              QStringLiteral("Step View"), QStringLiteral("Step by Step"));
-    cmdStampa = button(bar, "cmdStampa", QRect(815, 46, 89, 44), ViewerIcons::print(),
+    cmdStampa = button(bar, "cmdStampa", QRect(766, 46, 92, 44), ViewerIcons::print(),
                        QStringLiteral("Stampa piano di carico"), QStringLiteral("Stampa 3D PdC"));
     using ViewerIcons::View;
-    cmdZoomAll = button(bar, "cmdZoomAll", QRect(905, 1, 44, 44),
+    cmdZoomAll = button(bar, "cmdZoomAll", QRect(860, 1, 36, 44),
                         ViewerIcons::view(View::Perspective), QStringLiteral("Prospettiva"));
-    cmdZoomTop = button(bar, "cmdZoomTop", QRect(950, 1, 44, 44), ViewerIcons::view(View::Top),
+    cmdZoomTop = button(bar, "cmdZoomTop", QRect(897, 1, 36, 44), ViewerIcons::view(View::Top),
                         QStringLiteral("Vista dall'alto"));
-    cmdZoomLeft = button(bar, "cmdZoomLeft", QRect(905, 46, 44, 44), ViewerIcons::view(View::Left),
+    cmdZoomLeft = button(bar, "cmdZoomLeft", QRect(860, 46, 36, 44), ViewerIcons::view(View::Left),
                          QStringLiteral("Vista da sinistra"));
-    cmdZoomFront = button(bar, "cmdZoomFront", QRect(950, 46, 44, 44),
+    cmdZoomFront = button(bar, "cmdZoomFront", QRect(897, 46, 36, 44),
                           ViewerIcons::view(View::Front), QStringLiteral("Vista frontale"));
-    cmdZoomRight = button(bar, "cmdZoomRight", QRect(995, 46, 44, 44),
+    cmdZoomRight = button(bar, "cmdZoomRight", QRect(934, 46, 36, 44),
                           ViewerIcons::view(View::Right), QStringLiteral("Vista da destra"));
-    cmdHelp = button(bar, "cmdHelp", QRect(1010, 15, 16, 16), QIcon(ViewerIcons::help(16)),
+    cmdHelp = button(bar, "cmdHelp", QRect(944, 15, 16, 16), QIcon(ViewerIcons::help(16)),
                      QStringLiteral("Guida"));
     cmdHelp->setIconSize(QSize(16, 16));
     cmdHelp->setAutoRaise(true);
@@ -225,21 +228,21 @@ void f3D::buildToolbar() {
 
 void f3D::buildContainerPanel() {
     grp3Dcontainer = new QGroupBox(QStringLiteral("Container"), pic3DToolbar);
-    grp3Dcontainer->setGeometry(280, 0, 396, 90);
+    grp3Dcontainer->setGeometry(261, 0, 368, 90);
     const char* captions[] = {"Nome: ", "Numero:", "Dimensioni:", "Lato di carico:", "Direzione:"};
     QLabel** values[] = {&lblContNome, &lblContNum, &lblContDimens, &lblContLatoCarico,
                          &lblContDirezCarico};
     for (int i = 0; i < 5; ++i) {
         const int y = 14 + 15 * i;
-        label(grp3Dcontainer, QString::fromLatin1(captions[i]), QRect(5, y, 76, 15));
-        *values[i] = label(grp3Dcontainer, QString(), QRect(82, y, 136, 15));
+        label(grp3Dcontainer, QString::fromLatin1(captions[i]), QRect(5, y, 72, 15));
+        *values[i] = label(grp3Dcontainer, QString(), QRect(78, y, 130, 15));
     }
     lblContNome->setStyleSheet(QStringLiteral("font-weight: bold;"));
 
     auto* fill = new QWidget(grp3Dcontainer);
-    fill->setGeometry(220, 8, 171, 78);
+    fill->setGeometry(210, 8, 154, 78);
     prgContCarico = new QProgressBar(fill);
-    prgContCarico->setGeometry(0, 0, 31, 78);
+    prgContCarico->setGeometry(0, 0, 24, 78);
     prgContCarico->setOrientation(Qt::Vertical);
     prgContCarico->setRange(0, 1000);
     prgContCarico->setTextVisible(false);
@@ -317,7 +320,9 @@ void f3D::connectControls() {
     };
     for (const auto& [box, handler] : checks)
         connect(box, &QCheckBox::clicked, this, handler);
-    connect(lst3Dpallet, &QListWidget::itemClicked, this, &f3D::lst3Dpallet_Click);
+    // The selection moves by mouse and by keys alike; the program moves it
+    // itself with the list's signals blocked.
+    connect(lst3Dpallet, &QListWidget::itemSelectionChanged, this, &f3D::lst3Dpallet_Click);
     connect(m_draw, &Draw3D::MoveScene, this, &f3D::Draw3D1_MoveScene);
     m_draw->picDraw()->installEventFilter(this);
 }

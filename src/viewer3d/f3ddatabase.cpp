@@ -3,15 +3,18 @@
 // before the viewer's window is loaded.
 #include "viewer3d/f3d.h"
 
+#include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/filereplace.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,6 +22,20 @@ namespace {
 
 QString databaseFile() {
     return bMain::sPathDati + QStringLiteral("BrimloData3D.mdb");
+}
+
+bool isOpen(const jet::Connection* connection) {
+    return connection && connection->State() == jet::adStateOpen;
+}
+
+// Why the 3D database did not open, in the planner's words and naming the
+// file (only inside a catch block).
+QString unopenedText(const QString& file) {
+    if (!QFileInfo::exists(file))
+        return QStringLiteral("Il database della vista 3D \"%1\" non esiste. Ripristinarlo, per "
+                              "esempio reinstallando il programma, e riprovare.")
+            .arg(QDir::toNativeSeparators(file));
+    return DatabaseFailure::currentText(QDir::toNativeSeparators(file));
 }
 
 QString connectionString(const QString& path) {
@@ -31,10 +48,10 @@ QString connectionString(const QString& path) {
 
 bool f3D::SvuotaTabelle() {
     Procedure proc(QStringLiteral("f3D.SvuotaTabelle"));
-    return proc.run([&] {
+    return proc.run(false, [&] {
         proc.at(1000);
-        if (!cn3D)
-            ApriConnessione();
+        if (!isOpen(cn3D.get()) && !openDatabase())
+            return false;
         proc.at(1010);
         cn3D->Execute(QStringLiteral("delete from MG08_TMPROUTE"));
         proc.at(1015);
@@ -43,7 +60,26 @@ bool f3D::SvuotaTabelle() {
         cn3D->Execute(QStringLiteral("delete from MG04_OPTIMIZED"));
         proc.at(1025);
         ChiudiConnessione();
+        return true;
     });
+}
+
+bool f3D::openDatabase() {
+    ApriConnessione();
+    if (isOpen(cn3D.get()))
+        return true;
+    if (!bMain::oFunction)
+        return false;
+    const QString cause =
+        m_openFailure.isEmpty()
+            ? QStringLiteral("Il database della vista 3D \"%1\" non si può aprire.")
+                  .arg(QDir::toNativeSeparators(databaseFile()))
+            : m_openFailure;
+    TaskDialog dialog;
+    bMain::oFunction->ShowMessage(parentWidget(), &dialog, QStringLiteral("Visualizzazione 3D"),
+                                  QStringLiteral("La vista 3D non si può aprire."), cause,
+                                  TaskDialog::WarningIcon, TaskDialog::OkButton);
+    return false;
 }
 
 void f3D::CompactDatabase() {
@@ -64,10 +100,18 @@ void f3D::CompactDatabase() {
 }
 
 void f3D::ApriConnessione() {
+    m_openFailure.clear();
     ResumeNext skip;
     skip.step([&] { cn3D = std::make_shared<jet::Connection>(); });
     skip.step([&] { cn3D->setConnectionString(connectionString(databaseFile())); });
-    skip.step([&] { cn3D->Open(); });
+    skip.step([&] {
+        try {
+            cn3D->Open();
+        } catch (...) {
+            m_openFailure = unopenedText(databaseFile());
+            throw;
+        }
+    });
 }
 
 void f3D::ChiudiConnessione() {

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace {
@@ -120,10 +121,12 @@ void f3D::LeggiDatabase3D() {
     Procedure proc(QStringLiteral("f3D.LeggiDatabase3D"));
     proc.run([&] {
         proc.at(1000);
-        ApriConnessione();
+        if (!openDatabase()) {
+            rst3Dcontainer.reset();
+            rst3Dpallet.reset();
+            return;
+        }
         proc.at(1005);
-        if (!cn3D)
-            throw AppError(QStringLiteral("Object variable or With block variable not set"));
         rst3Dcontainer = std::make_shared<jet::Recordset>();
         rst3Dcontainer->Open(
             QStringLiteral("select * from [MG07_OPTIM_CONT] order by MG07_CONTCOUNT asc"), *cn3D);
@@ -159,6 +162,7 @@ void f3D::CaricaContainerCorrente() {
         proc.at(1020);
         cItems* items = m_draw->Items();
         items->Clear();
+        const QSignalBlocker quietList(lst3Dpallet);
         lst3Dpallet->clear();
         lst3Dpallet->hide();
         proc.at(1025);
@@ -204,6 +208,12 @@ void f3D::CaricaContainerCorrente() {
         m_draw->setShowMeters(ticked(chkMetro));
         proc.at(1055);
         m_draw->setDrawFinoA(1);
+        // A container is shown from its first load with step view off, as the
+        // first-load command leaves it. A container without loads has no
+        // load command to do so, and would otherwise be drawn in the step
+        // view of the one before, whose loads it does not have.
+        m_draw->setActiveStopView(false);
+        m_draw->setCurrentStopView(0);
         proc.at(1060);
         m_draw->ZoomAll();
         m_draw->ZoomAll();
@@ -250,6 +260,7 @@ void f3D::VisualDatiContainer() {
 }
 
 void f3D::VisualDatiPallet() {
+    const QSignalBlocker quietList(lst3Dpallet);
     ResumeNext skip;
     skip.step([&] { lst3Dpallet->setCurrentRow(PosCurr - 1); });
 }

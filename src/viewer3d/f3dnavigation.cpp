@@ -1,5 +1,5 @@
-// f3D: the toolbar's commands — container and load navigation, the load-list
-// click, the step replay, the display options, the preset views, the wheel
+// f3D: the toolbar's commands — container and load navigation, the load
+// list's selection, the step replay, the display options, the preset views, the wheel
 // zoom and the camera read-out.
 #include "viewer3d/f3d.h"
 
@@ -186,10 +186,10 @@ void f3D::lst3Dpallet_Click() {
     Procedure proc(QStringLiteral("f3D.lst3Dpallet_Click"));
     proc.run([&] {
         proc.at(1000);
-        const int row = lst3Dpallet->currentRow();
-        if (row < 0 || pastLast(rst3Dpallet))
+        const QList<QListWidgetItem*> selected = lst3Dpallet->selectedItems();
+        if (selected.size() != 1 || pastLast(rst3Dpallet))
             return;
-        PosCurr = counter(long(row) + 1);
+        PosCurr = counter(long(lst3Dpallet->row(selected.first())) + 1);
         // The load list and the recordset stay on the same load, so the
         // buttons and the step replay go on from the clicked one.
         proc.at(1005);

@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 
 // The progress bar counts this much per container.
@@ -94,6 +96,8 @@ void f3D::cmdStampa_Click() {
             prgStampa3D->hide();
             setPrinting(false);
             Form_Resize();
+            if (std::exchange(m_closeAfterPrint, false))
+                close();
         });
 
         const bool taken = takeSnapshots();

@@ -1,5 +1,6 @@
 #include "viewer3d/transfer3d.h"
 
+#include "optimisation/loadplanpresence.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
@@ -211,6 +212,10 @@ bool run(f3D& viewer, qint32 mode, const Sources& sources) {
             proc.at(1040);
             jet::Recordset* head = sources.rstPdc;
             if (!head || (head->BOF() && head->EOF_()))
+                return false;
+            if (!LoadPlanPresence::require(viewer.parentWidget(),
+                                           QStringLiteral("Visualizzazione 3D"),
+                                           open(sources.cnDati), *head))
                 return false;
             proc.at(1045);
             batchUpdate(head, "rstPdc");

@@ -54,7 +54,8 @@ struct Sources {
 // viewer, compacts it and copies the mode's data. True when the database was
 // filled (any mode but 0 and 1 copies nothing and is a success); false, after
 // the error report, when the emptying or a statement or a batch update failed,
-// and false without a message in mode 1 when the plan grid has no row. A
+// false without a message in mode 1 when the plan grid has no row, and false
+// after saying so when its plan was deleted on another workstation. A
 // failed emptying stops the copy so old and new rows never meet; a failed
 // compaction leaves the emptied file as it was and the copy goes on.
 bool run(f3D& viewer, qint32 mode, const Sources& sources);

@@ -1,6 +1,7 @@
 // Load plans made from the current result: numbering per year (also when two
 // workstations race on one shared file), what is copied, a failure that
-// leaves nothing behind, and the plan grids' checks of typed values.
+// leaves nothing behind, the plan grids' checks of typed values, and the
+// commands on a plan that another workstation deleted.
 #include "mainwindowfixture.h"
 
 #include "optimisation/loadplannumber.h"
@@ -8,12 +9,17 @@
 #include "platform/grid/datagridcolumn.h"
 #include "platform/jet/field.h"
 #include "services/cfunction.h"
+#include "viewer3d/f3d.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableView>
+#include <QTimer>
+
+#include <functional>
 
 #include <thread>
 
@@ -91,6 +97,61 @@ TEST_F(LoadPlans, EachCreationStoresTheResultUnderTheNextNumber) {
     EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
     EXPECT_EQ(num(*window->rstPdc, "PC01_NUM"), 2);
     EXPECT_EQ(window->rstPdcC->RecordCount(), 2);
+}
+
+// A plan another workstation deleted after the plan list was read: the load
+// list, the 3D view and the route each say that it is gone, in the words a
+// delete of it uses, and open nothing.
+TEST_F(LoadPlans, APlanDeletedOnAnotherWorkstationIsSaidGoneByEachCommand) {
+    writeResult();
+    window->btnOptimCreaPDC_Click();
+    ASSERT_FALSE(window->rstPdc->EOF_());
+    jet::Connection otherWorkstation(plans().ConnectionString());
+    otherWorkstation.Execute(QStringLiteral("DELETE FROM PC01_HEAD"));
+
+    // A window that opens anyway is noted and closed, so the test fails
+    // rather than waits for a planner.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    closer.start();
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"load list",
+         [&] {
+             window->StampaListaDiCaricoDaPDC();
+         }},
+        {"3D view",
+         [&] {
+             window->showViewer3D(1);
+         }},
+        {"route",
+         [&] {
+             window->VisualPercorsoPDC();
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        opened.clear();
+        c.run();
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
+        EXPECT_EQ(dialogs.shown.size(), 1);
+        const TaskDialog::Message told = dialogs.shown.value(0);
+        EXPECT_TRUE(told.mainInstruction.contains(QStringLiteral("non esiste più")))
+            << told.mainInstruction.toStdString();
+        EXPECT_TRUE(told.content.contains(QStringLiteral("eliminato da un altro utente")))
+            << told.content.toStdString();
+    }
+    EXPECT_EQ(f3D::Existing(), nullptr);
 }
 
 TEST_F(LoadPlans, AnEmptyResultMakesAHeadAndStillCopiesTheLegs) {

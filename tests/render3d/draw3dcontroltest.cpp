@@ -1,16 +1,20 @@
 // The 3D view control: persisted properties, creation camera, preset views
-// and the fit, mouse and key input with MoveScene, label textures.
+// and the fit, mouse and key input with MoveScene, label textures, and how
+// often a scene that cannot be drawn is reported.
 #include "recordingsink.h"
 
 #include "render3d/draw3d.h"
 #include "render3d/drawsurface.h"
 #include "render3d/labelimage.h"
+#include "render3d/render3dreport.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,56 @@ TEST(Draw3DLabels, LabelPicture) {
     for (int x = 0; x < label.width(); ++x)
         for (const int y : {0, 4, label.height() - 1})
             EXPECT_EQ(label.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+}
+
+// A scene that cannot be drawn (step view with nothing at the current
+// position) is reported once, however often the view repaints, is resized or
+// redrawn, and never from inside a paint, where a modal box would bring the
+// paint back: the report follows the paint. A changed scene is told anew.
+TEST(Draw3DFailures, AFailingSceneIsReportedOnceAndNeverInsideAPaint) {
+    Draw3D view;
+    view.ReadProperties({});
+    QStringList errors;
+    bool insidePaint = false;
+    Render3DReport::setErrorHandler([&](const QString& routine, const QString& text) {
+        errors << routine + QStringLiteral(": ") + text;
+        insidePaint = insidePaint || view.picDraw()->paintingActive();
+    });
+    const auto restore = qScopeGuard([] { Render3DReport::setErrorHandler({}); });
+    const auto paint = [&] {
+        view.picDraw()->repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+    view.Items();
+    view.setActiveStopView(true);
+    view.setDrawFinoA(1);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    paint();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Draw3D.DrawAll"))) << errors[0].toStdString();
+    for (int i = 0; i < 5; ++i) {
+        paint();
+        view.resize(300 + 10 * i, 200);
+        paint();
+        view.DrawAll();
+        view.ZoomAll();
+    }
+    EXPECT_EQ(errors.size(), 1);
+
+    view.setDrawFinoA(1);
+    view.DrawAll();
+    EXPECT_EQ(errors.size(), 2);
+    view.setActiveStopView(false);
+    view.DrawAll();
+    EXPECT_EQ(view.lastFrame().size(), view.picDraw()->size());
+    view.setActiveStopView(true);
+    view.DrawAll();
+    view.DrawAll();
+    EXPECT_EQ(errors.size(), 3);
+    EXPECT_FALSE(insidePaint);
 }
 
 } // namespace

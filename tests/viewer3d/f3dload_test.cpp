@@ -8,6 +8,8 @@
 #include "viewerfixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -227,6 +229,20 @@ TEST_F(ViewerLoadTest, EmptyDatabaseIsQuietAndDisablesEveryCommand) {
     v.cmd3dContAvanti_Click();
     v.cmdStepViewNext_Click();
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// The 3D database gone when the viewer reads it: one message naming the
+// file, and a viewer with nothing to show and every command disabled.
+TEST_F(ViewerLoadTest, AMissing3DDatabaseIsToldByNameWhenTheViewerReadsIt) {
+    ASSERT_TRUE(QFile::remove(bMain::sDb3D));
+    f3D& v = open();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].content.contains(QDir::toNativeSeparators(bMain::sDb3D)))
+        << shown[0].content.toStdString();
+    EXPECT_TRUE(shown[0].content.contains(QStringLiteral("non esiste")));
+    EXPECT_EQ(v.grp3Dcontainer->title(), QStringLiteral("Container 0 di 0"));
+    for (QToolButton* b : {v.cmd3dContInizio, v.cmd3dBoxInizio, v.cmdStepViewNext, v.cmdStampa})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 
 TEST_F(ViewerLoadTest, EmptyFirstContainerKeepsContainerButtonsUsable) {

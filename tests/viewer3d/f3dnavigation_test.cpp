@@ -8,6 +8,7 @@
 #include "viewerfixture.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,6 +189,37 @@ TEST_F(ViewerNavigationTest, ListClickMovesTheRecordsetSoTheButtonsGoOnFromThere
     EXPECT_EQ(v.Draw3D1()->CurrentStopView(), 11);
 }
 
+// The load list moves the view from the keyboard as from the mouse: the
+// counter, the recordset and the view follow the highlighted entry, and the
+// buttons go on from there.
+TEST_F(ViewerNavigationTest, ListKeysMoveTheViewAsClicksDo) {
+    f3D& v = open({7});
+    QListWidget* list = v.lst3Dpallet;
+    v.show();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int pos;
+    } keys[] = {
+        {"down", Qt::Key_Down, 2}, {"down again", Qt::Key_Down, 3}, {"end", Qt::Key_End, 7},
+        {"up", Qt::Key_Up, 6},     {"home", Qt::Key_Home, 1},       {"down", Qt::Key_Down, 2},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        QTest::keyClick(list, k.key);
+        EXPECT_EQ(list->currentRow(), k.pos - 1);
+        EXPECT_EQ(v.PosCurr, k.pos);
+        EXPECT_EQ(v.lblTotPallet->text(), QString::number(k.pos) + QStringLiteral(" di 7"));
+        EXPECT_EQ(v.Draw3D1()->DrawFinoA(), float(k.pos));
+        EXPECT_EQ(currentCode(), QStringLiteral("C1L") + QString::number(k.pos));
+    }
+    v.cmd3dBoxAvanti->click();
+    EXPECT_EQ(v.PosCurr, 3);
+    EXPECT_EQ(currentCode(), QStringLiteral("C1L3"));
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(ViewerNavigationTest, ContainerButtonsReloadAndRestartAtTheFirstLoad) {
     f3D& v = open({2, 4, 3});
     const struct {
@@ -214,6 +246,46 @@ TEST_F(ViewerNavigationTest, ContainerButtonsReloadAndRestartAtTheFirstLoad) {
         EXPECT_FALSE(v.Draw3D1()->ActiveStopView()) << s.name;
         EXPECT_EQ(v.Draw3D1()->CurrentStopView(), 0) << s.name;
         EXPECT_EQ(currentCode(), QStringLiteral("C%1L1").arg(s.container)) << s.name;
+    }
+}
+
+// A container without loads, reached while the step replay is on: the view
+// shows it empty, with step view off and nothing reported, and resizing and
+// repainting the window reports nothing either.
+TEST_F(ViewerNavigationTest, AContainerWithoutLoadsIsShownEmptyAfterTheStepReplay) {
+    f3D& v = open({3, 0, 2, 0});
+    const struct {
+        const char* name;
+        std::vector<QToolButton*> reach; // to the container the replay runs in
+        QToolButton* move;
+        int container;
+    } cases[] = {
+        {"next", {v.cmd3dContInizio}, v.cmd3dContAvanti, 2},
+        {"previous", {v.cmd3dContFine, v.cmd3dContIndietro}, v.cmd3dContIndietro, 2},
+        {"last", {v.cmd3dContInizio, v.cmd3dContAvanti, v.cmd3dContAvanti}, v.cmd3dContFine, 4},
+    };
+    v.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (QToolButton* b : c.reach)
+            b->click();
+        v.cmdStepViewNext->click();
+        ASSERT_TRUE(v.Draw3D1()->ActiveStopView());
+        const QImage before = v.Draw3D1()->lastFrame();
+        c.move->click();
+        EXPECT_EQ(v.ContCurr, c.container);
+        EXPECT_EQ(v.Draw3D1()->Items()->Count(), 0);
+        EXPECT_EQ(v.lst3Dpallet->count(), 0);
+        EXPECT_EQ(v.lblTotPallet->text(), QStringLiteral("1 di 0"));
+        EXPECT_FALSE(v.Draw3D1()->ActiveStopView());
+        EXPECT_EQ(v.Draw3D1()->CurrentStopView(), 0);
+        EXPECT_NE(v.Draw3D1()->lastFrame(), before); // the empty container is drawn
+        for (const QSize size : {QSize(900, 560), QSize(1000, 600)}) {
+            v.resize(size);
+            ASSERT_TRUE(ViewerFixture::waitFor([&] { return v.pic3D->size() == size; }));
+            v.Draw3D1()->picDraw()->repaint();
+        }
+        EXPECT_TRUE(shown.isEmpty()) << shown.value(0).content.toStdString();
     }
 }
 

@@ -12,10 +12,13 @@
 #include "viewerfixture.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -114,9 +117,20 @@ protected:
         return *viewer;
     }
 
+    // A third container, id 19, used third, without loads.
+    Container addThird(jet::Connection& cn, const QString& name) {
+        Container third;
+        third.id = 19;
+        third.count = 3;
+        third.name = name;
+        add(cn, third);
+        return third;
+    }
+
     // Clicks the print button; `inPreview` runs while the preview window is
-    // open, which is then closed. Returns whether the preview opened.
-    bool print(const std::function<void(fReport&)>& inPreview = {}) {
+    // open, which is then closed unless `closeAfter` is false. Returns
+    // whether the preview opened.
+    bool print(const std::function<void(fReport&)>& inPreview = {}, bool closeAfter = true) {
         bool opened = false;
         QTimer poll;
         poll.setInterval(20);
@@ -128,7 +142,8 @@ protected:
                 opened = true;
                 if (inPreview)
                     inPreview(*preview);
-                preview->close();
+                if (closeAfter)
+                    preview->close();
             }
         });
         poll.start();
@@ -253,16 +268,71 @@ TEST_F(ViewerPrintTest, PrintsEveryContainerAndStepFromThePreviewToPdf) {
     EXPECT_EQ(v.prgStampa3D->format(), QStringLiteral("Caricamento stampa... 2"));
 }
 
+// A plan holding a container without loads, printed while the step replay
+// is on: the empty container gets its pictures like any other, and nothing
+// is reported before the preview.
+TEST_F(ViewerPrintTest, AContainerWithoutLoadsPrintsEmptyWithoutAWord) {
+    twoContainers();
+    {
+        jet::Connection cn = db3D();
+        addThird(cn, QStringLiteral("Furgone vuoto"));
+    }
+    f3D& v = open();
+    v.cmdStepViewNext->click();
+    ASSERT_TRUE(v.Draw3D1()->ActiveStopView());
+
+    EXPECT_TRUE(print());
+
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(u'\n').toStdString();
+    for (const char* view : {"full", "fullInv", "fullSide", "fullFront", "fullTop"})
+        EXPECT_TRUE(QFileInfo::exists(bMain::sPathStampe + QStringLiteral("19_1_3_") +
+                                      QLatin1String(view) + QStringLiteral(".jpg")))
+            << view;
+}
+
+// A close of the viewer sent together with the preview's close (by its
+// close box or by Esc) is kept while the print ends and then closes the
+// viewer, which unloads as any close does.
+TEST_F(ViewerPrintTest, ACloseSentWithThePreviewsCloseClosesTheViewerOnceThePrintIsOver) {
+    twoContainers();
+    const struct {
+        const char* name;
+        std::function<QEvent*()> event;
+    } cases[] = {
+        {"close box",
+         [] {
+             return new QCloseEvent;
+         }},
+        {"Esc",
+         [] {
+             return new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f3D& v = open();
+        const bool opened = print(
+            [&](fReport& preview) {
+                QCoreApplication::postEvent(&preview, new QCloseEvent);
+                QCoreApplication::postEvent(&v, c.event());
+            },
+            false);
+
+        ASSERT_TRUE(opened);
+        EXPECT_FALSE(v.isPrinting());
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(v.cn3D, nullptr);
+        EXPECT_EQ(v.rst3Dcontainer, nullptr);
+        EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(ViewerPrintTest, EachOutcomeIsToldOnceAndTheViewerShowsTheContainerShownBefore) {
     twoContainers();
     // A third container, so the one shown is neither the first nor the last
     // that the series loads.
     jet::Connection cn = db3D();
-    Container third;
-    third.id = 19;
-    third.count = 3;
-    third.name = QStringLiteral("Furgone");
-    add(cn, third);
+    const Container third = addThird(cn, QStringLiteral("Furgone"));
     Load only;
     only.contId = 19;
     only.count = 3;

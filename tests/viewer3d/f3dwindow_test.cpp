@@ -6,10 +6,11 @@
 #include "platform/report/reportpreview.h"
 #include "render3d/draw3d.h"
 #include "startup/csetting.h"
-#include "support/patience.h"
 #include "viewer3d/freport.h"
 #include "viewerfixture.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -18,11 +19,7 @@
 
 namespace {
 
-// Lets window-system events run until `done` holds: a shown window takes a
-// new size through the window system.
-template <class Pred> bool waitFor(Pred done) {
-    return QTest::qWaitFor(done, kPatienceMs);
-}
+using ViewerFixture::waitFor;
 
 const QString kSection = QStringLiteral("Software\\OrvantoWorks\\Brimlo Desk\\Setting_f3D");
 
@@ -172,6 +169,37 @@ TEST_F(ViewerWindowTest, LayoutKeepsListToolbarAndMousePanelInTheirCorners) {
     v->resize(listWidth - 50, toolbar - 20);
     ASSERT_TRUE(waitFor([&] { return v->pic3D->width() == listWidth - 50; }));
     EXPECT_EQ(v->Draw3D1()->geometry(), before);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// At the restored default size (1000 x 600) every control of the command row
+// lies inside the window, no two buttons or groups overlap, and every
+// caption has the room it needs.
+TEST_F(ViewerWindowTest, AtTheRestoredSizeEveryCommandLiesInsideTheWindow) {
+    auto v = load();
+    v->setWindowState(Qt::WindowNoState);
+    v->show();
+    ASSERT_TRUE(waitFor([&] { return v->pic3D->size() == QSize(1000, 600); }));
+    const QRect window = v->rect();
+    QList<QWidget*> placed;
+    for (QWidget* w : v->pic3DToolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden())
+            continue;
+        const QString name = w->objectName().isEmpty() ? w->toolTip() : w->objectName();
+        const QRect place(w->mapTo(v.get(), QPoint()), w->size());
+        EXPECT_TRUE(window.contains(place)) << name.toStdString();
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w))
+            placed << w;
+    }
+    EXPECT_EQ(placed.size(), 18);
+    for (int i = 0; i < placed.size(); ++i)
+        for (int j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i]->geometry().intersects(placed[j]->geometry()))
+                << placed[i]->objectName().toStdString() << " over "
+                << placed[j]->objectName().toStdString();
+    for (QAbstractButton* b : v->pic3DToolbar->findChildren<QAbstractButton*>())
+        if (!b->text().isEmpty())
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
     EXPECT_TRUE(shown.isEmpty());
 }
 

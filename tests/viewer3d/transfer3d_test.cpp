@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 using ViewerFixture::Container;
@@ -303,6 +305,37 @@ TEST_F(Transfer3DTest, FailedEmptyingStopsTheCopySoOldAndNewRowsNeverMix) {
                   .Value()
                   .toInt(),
               0);
+}
+
+// A 3D database that is missing or is no database: the viewer does not open,
+// and the planner is told in Italian which file and why, once.
+TEST_F(Transfer3DTest, AnUnusable3DDatabaseIsToldByNameAndNothingIsCopied) {
+    fillResult();
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        const char* cause;
+    } cases[] = {
+        {"missing", [] { QFile::remove(bMain::sDb3D); }, "non esiste"},
+        {"not a database",
+         [] {
+             QFile file(bMain::sDb3D);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(4096, 'x'));
+         },
+         "non è un database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        c.spoil();
+        EXPECT_FALSE(Transfer3D::run(viewer, 0, sources()));
+        ASSERT_EQ(shown.size(), 1);
+        const QString text = shown[0].mainInstruction + u'|' + shown[0].content;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(bMain::sDb3D))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.cause))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("Operation"))) << text.toStdString();
+    }
 }
 
 TEST_F(Transfer3DTest, FailingStatementReportsTheTransferAndGivesFalse) {

@@ -1,18 +1,23 @@
 // A fresh data folder with the program state the viewer reads (folders, the
-// 3D database path, the service objects, a private registry store), and
-// small writers of 3D-database rows.
+// 3D database path, the service objects, a private registry store, the 3D
+// view's failures shown as the program shows them), and small writers of
+// 3D-database rows.
 #pragma once
 
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
+#include "render3d/render3dprogramreports.h"
+#include "render3d/render3dreport.h"
 #include "services/cfunction.h"
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "support/datafolder.h"
+#include "support/patience.h"
 
 #include <QDate>
 #include <QList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -47,6 +52,12 @@ struct Load {
     QVariant customer; // MG04_CLI_RAGSOC
 };
 
+// Lets window-system events run until `done` holds: a shown window takes a
+// new size through the window system.
+template <class Pred> bool waitFor(Pred done) {
+    return QTest::qWaitFor(done, kPatienceMs);
+}
+
 inline QString literal(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return QStringLiteral("NULL");
@@ -73,8 +84,12 @@ protected:
             shown.append(m);
             return int(TaskDialog::OkButton);
         });
+        // The view's failures reach the planner as the program shows them.
+        Render3DProgramReports::install();
     }
     void TearDown() override {
+        Render3DReport::setErrorHandler({});
+        Render3DReport::setMessageHandler({});
         TaskDialog::setAnswerer({});
         bMain::oFunction.reset();
         bMain::oRegistry.reset();
