@@ -3,6 +3,7 @@
 // shows; the order of the splash progress; and the main window at the end.
 #include "startupfixture.h"
 
+#include "platform/jet/filelock.h"
 #include "services/apperror.h"
 #include "startup/fsplash.h"
 #include "startup/startupfiles.h"
@@ -424,6 +425,29 @@ TEST_F(StartupFilesTest, ASharedDatabaseThatCannotTakeAWriteOffersTheLocalOne) {
                                                                            "scritto")))
         << recorder.shown[0].content.toStdString();
     EXPECT_EQ(bMain::nDbCondiviso, 0);
+    EXPECT_EQ(bMain::cnDati->DataSource(), bMain::sDbLocale);
+    resetState();
+}
+
+// Another workstation restoring the shared database holds it: the question
+// says so in Italian, naming the file.
+TEST_F(StartupFilesTest, ASharedDatabaseHeldByAnotherProgramIsNamedInTheQuestion) {
+    install(dataFolder());
+    QDir().mkpath(path("server"));
+    const QString shared = path("server") + "/Condiviso.bkopt";
+    ASSERT_TRUE(QFile::copy(dataFolder() + "BrimloData.mdb", shared));
+    writeFile(dataFolder() + "Layout3D.dll", shared.toUtf8() + "\r\n");
+    const auto restoring = jet::FileLock::exclusive(shared);
+    DialogRecorder recorder(TaskDialog::YesButton);
+    ASSERT_TRUE(bMain::Main());
+    ASSERT_EQ(recorder.shown.size(), 1);
+    const QString& question = recorder.shown[0].content;
+    EXPECT_EQ(recorder.shown[0].mainIcon, int(TaskDialog::QuestionIcon));
+    EXPECT_TRUE(question.contains(QStringLiteral("Il file di dati \"") + shared +
+                                  QStringLiteral("\" è bloccato da un altro programma o da "
+                                                 "un'altra postazione")))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("in use"))) << question.toStdString();
     EXPECT_EQ(bMain::cnDati->DataSource(), bMain::sDbLocale);
     resetState();
 }
