@@ -3,6 +3,7 @@
 #include "mainwindow/fmain.h"
 #include "platform/registry/registrystore.h"
 #include "services/apperror.h"
+#include "services/filereplace.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/apptitle.h"
@@ -228,8 +229,14 @@ void cSetting::SaveAllFormSetting(QWidget* frm) {
             for (int i = 0; i < columns; ++i)
                 widths.append(grid->columnWidth(i));
             // Written beside the old file and renamed over it, so a failed
-            // save never leaves half a file.
+            // save never leaves half a file; the rename keeps the old file's
+            // permissions, and one the user made read-only is left alone.
             const QString path = bMain::sPathDati + QString::fromLatin1(entry.file);
+            if (FileReplace::isReadOnly(path)) {
+                unwrittenGrids << QString::fromLatin1(entry.file);
+                gridFailure = QStringLiteral("sola lettura");
+                throw AppError(gridFailure);
+            }
             QSaveFile out(path);
             const QByteArray text = WidthFileText(widths);
             if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() ||

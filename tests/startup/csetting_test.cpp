@@ -275,6 +275,38 @@ TEST_F(SettingTest, GridFilesThatCannotBeWrittenAreNamedOnce) {
     EXPECT_TRUE(stored("WindowState").has_value());
 }
 
+// A grid file the planner made read-only keeps its widths and its
+// permissions and is named; a writable one keeps who may read and write it.
+TEST_F(SettingTest, AReadOnlyGridFileIsLeftAsItIsAndNamed) {
+    const QString readOnly = bMain::sPathDati + "GridColor.dll";
+    const QString writable = bMain::sPathDati + "GridCountry.dll";
+    writeFile(readOnly, "11\r\n");
+    writeFile(writable, "12\r\n");
+    const auto owner = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(readOnly, owner));
+    ASSERT_TRUE(QFile::setPermissions(writable, owner | QFile::WriteOwner | QFile::WriteUser));
+    giveColumns(window->gridColor->view(), 1, 90);
+    giveColumns(window->gridCountry->view(), 1, 95);
+    DialogRecorder recorder;
+    setting.SaveAllFormSetting(window);
+    ASSERT_EQ(recorder.shown.size(), 1);
+    const QString& text = recorder.shown[0].content;
+    EXPECT_TRUE(text.contains(QStringLiteral("il file GridColor.dll nella cartella")) &&
+                text.contains(QStringLiteral("(sola lettura)")))
+        << text.toStdString();
+    auto content = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
+    };
+    EXPECT_EQ(content(readOnly), QByteArray("11\r\n"));
+    // The user's bits say what this user may do; the owner's are the file's.
+    const QFile::Permissions fileBits = ~QFile::Permissions(0x0f00);
+    EXPECT_EQ(QFile::permissions(readOnly) & fileBits, QFile::ReadOwner | QFile::ReadGroup);
+    EXPECT_EQ(content(writable), QByteArray("95\r\n"));
+    EXPECT_EQ(QFile::permissions(writable) & fileBits,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
 TEST_F(SettingTest, GridFilesSetTheFirstColumnsAndIgnoreTheRest) {
     const struct {
         const char* name;
