@@ -6,6 +6,7 @@
 #include "mainwindow/databasechoicefile.h"
 #include "mainwindow/fhelp.h"
 #include "mainwindow/finfosu.h"
+#include "mainwindow/statuspictures.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
@@ -81,6 +82,22 @@ TEST_F(WindowTest, TheStatusBarHasItsPanesInOrder) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
     // The splash window was taken through every step up to 100.
     EXPECT_EQ(fSplash::ProgressTrail().last(), 100);
+}
+
+// Every picture the program asks of the installed ribbon definition by its
+// number is there: those of the status panes and those of the controls.
+TEST_F(WindowTest, EveryPictureTheProgramAsksIsInTheRibbonDefinition) {
+    for (int id : StatusPictures::kAll)
+        EXPECT_FALSE(window->CmdBars->image(id).isNull()) << id;
+    int pictured = 0;
+    for (const CommandBarControl* c : window->CmdBars->controls()) {
+        if (c->iconId() == 0)
+            continue;
+        ++pictured;
+        EXPECT_FALSE(window->CmdBars->image(c->iconId()).isNull())
+            << c->key().toStdString() << " " << c->iconId();
+    }
+    EXPECT_GE(pictured, 25);
 }
 
 TEST_F(WindowTest, TheWindowOpensOnTheContainersWithTheFirstTabAndEveryGridBound) {
