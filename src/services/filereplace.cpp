@@ -83,7 +83,7 @@ void writeWhole(const QString& path, const QByteArray& bytes, const QString& pur
     // Who may read or write the file stays as the user set it; the rename
     // would otherwise give it the permissions of a new file.
     if (exists && !locked)
-        ::fchmod(out.handle(), old.st_mode & 07777);
+        ::fchmod(out.handle(), old.st_mode & 0777);
     out.close();
     try {
         replace(temporary, path);

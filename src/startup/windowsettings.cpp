@@ -1,3 +1,4 @@
+// The window settings' shared parts, and where a restored window may open.
 #include "startup/windowsettings.h"
 
 #include "platform/registry/registrystore.h"
@@ -10,6 +11,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+
+#include <cmath>
 
 namespace WindowSettings {
 
@@ -99,10 +102,10 @@ QString notNumbers(const QWidget* frm, const QStringList& values) {
 
 int pixelsOfTwips(double twips, int twipsPerPixel) {
     const double pixels = twips / twipsPerPixel;
-    // Not a number at all (a NaN) is as far as anything.
-    if (!(pixels > -kFarthest))
-        return pixels < 0 ? int(-kFarthest) : int(kFarthest);
-    return qRound(qMin(pixels, kFarthest));
+    // A value that is no number at all lies as far off as any.
+    if (std::isnan(pixels))
+        return int(kFarthest);
+    return qRound(qBound(-kFarthest, pixels, kFarthest));
 }
 
 QRect fitOnScreens(const QRect& wanted, const QList<QRect>& screens, const QRect& fallback) {
