@@ -2,6 +2,7 @@
 #include "import/importsettingsfile.h"
 
 #include "import/textdecode.h"
+#include "services/filereplace.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -24,6 +25,12 @@ QString text(const ImportSettings& settings) {
 }
 
 bool write(const QString& path, const ImportSettings& settings, QString* error) {
+    // The rename of the saved file keeps the old file's permissions; one the
+    // user made read-only is not written at all.
+    if (FileReplace::isReadOnly(path)) {
+        *error = FileReplace::readOnlyText(path);
+        return false;
+    }
     QSaveFile file(path);
     // Unbuffered, so a write the disk cuts short shows in the count written
     // and the target is never replaced by a truncated file.

@@ -2,8 +2,6 @@
 
 #include "services/filereplace.h"
 
-#include <QFile>
-
 namespace DatabaseChoiceFile {
 
 QByteArray text(qint16 container, qint16 pallet, qint16 articoli) {
@@ -15,24 +13,10 @@ QByteArray text(qint16 container, qint16 pallet, qint16 articoli) {
 }
 
 bool write(const QString& path, qint16 container, qint16 pallet, qint16 articoli, QString* error) {
-    const QString temporary = FileReplace::besideTarget(path, QStringLiteral("choice"));
-    QFile out(temporary);
-    const QByteArray content = text(container, pallet, articoli);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(content) != content.size() || !out.flush()) {
-        *error = QStringLiteral("Impossibile scrivere il file ") + path + QStringLiteral(": ") +
-                 out.errorString();
-        out.close();
-        QFile::remove(temporary);
-        return false;
-    }
-    out.close();
     try {
-        FileReplace::replace(temporary, path);
+        FileReplace::writeWhole(path, text(container, pallet, articoli), QStringLiteral("choice"));
     } catch (const std::exception& e) {
-        *error = QStringLiteral("Impossibile scrivere il file ") + path + QStringLiteral(": ") +
-                 QString::fromUtf8(e.what());
-        QFile::remove(temporary);
+        *error = QString::fromUtf8(e.what());
         return false;
     }
     return true;

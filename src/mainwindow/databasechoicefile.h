@@ -16,8 +16,9 @@ inline constexpr char kFileName[] = "LayoutDataChoose.dll";
 QByteArray text(qint16 container, qint16 pallet, qint16 articoli);
 
 // Writes the file: into a temporary file beside it first, then renamed over
-// it, so a failure leaves the old file whole. False with *error naming the
-// file when it could not be written.
+// it, so a failure leaves the old file whole; a replaced file keeps its
+// permissions, and one the user made read-only is not written. False with
+// *error naming the file and the cause when it could not be written.
 bool write(const QString& path, qint16 container, qint16 pallet, qint16 articoli, QString* error);
 
 } // namespace DatabaseChoiceFile

@@ -40,6 +40,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QVariant;
 class RibbonBar;
 class SplitBar;
@@ -150,6 +151,9 @@ public:
     // The company card: the group box filling the company panel, its text
     // boxes (filled from AN05_AZIENDE), the route kind, the logo.
     QGroupBox* rqdPosAzienda = nullptr;
+    // The card's column left of the map (title, boxes, route kind, logo):
+    // it scrolls when the panel is lower than the card.
+    QScrollArea* scrDatiAzienda = nullptr;
     QLineEdit* txtDestRagSoc = nullptr;
     QLineEdit* txtDestContCog = nullptr;
     QLineEdit* txtDestContNom = nullptr;
@@ -589,8 +593,9 @@ public:
     // ======================================================================
 
     // The company map's place in rqdPosAzienda; the web view inside it is
-    // made at the first page it shows.
+    // made at the first page it shows. Its left edge is the card's design.
     QWidget* webAzienda = nullptr;
+    static constexpr int kCompanyMapLeft = 440;
     // The card's buttons "Salva dati Azienda", "Aggiorna mappa", "Carica
     // Logo Azienda".
     QPushButton* cmdDestSalva = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/grid/datagrid.h"
 
 #include <QGroupBox>
+#include <QScrollArea>
 
 using namespace PanelGeometry;
 
@@ -60,6 +61,9 @@ void fMain::CmdBars_ResizeClient(int Left, int Top, int Right, int Bottom) {
                 setWidth(webAzienda, panel->width() - 5 - webAzienda->x());
                 setHeight(webAzienda, panel->height() - 5 - webAzienda->y());
             }
+            // The column of the card's fields ends where the map ends, and
+            // scrolls what lies below.
+            setHeight(scrDatiAzienda, panel->height() - 5 - scrDatiAzienda->y());
         } else if (panel == picOptim) {
             setTop(gridOptimCont, 0);
             setLeft(gridOptimCont, 0);

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableView>
 
 namespace {
@@ -231,7 +232,19 @@ void fMain::createSplitBars() {
 void fMain::createCompanyCard() {
     rqdPosAzienda = new QGroupBox(picPosAzienda);
     rqdPosAzienda->setObjectName(QStringLiteral("rqdPosAzienda"));
-    auto* title = new QLabel(QStringLiteral("Dati Azienda"), rqdPosAzienda);
+    // Everything left of the map lies in a column that scrolls: a restored
+    // window's panel is lower than the card. The layout sets its height.
+    scrDatiAzienda = new QScrollArea(rqdPosAzienda);
+    scrDatiAzienda->setObjectName(QStringLiteral("scrDatiAzienda"));
+    scrDatiAzienda->setFrameShape(QFrame::NoFrame);
+    scrDatiAzienda->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrDatiAzienda->setWidgetResizable(true);
+    scrDatiAzienda->setGeometry(0, 0, kCompanyMapLeft, 0);
+    scrDatiAzienda->viewport()->setAutoFillBackground(false);
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("picDatiAzienda"));
+    scrDatiAzienda->setWidget(column);
+    auto* title = new QLabel(QStringLiteral("Dati Azienda"), column);
     title->setObjectName(QStringLiteral("lblDatiAzienda"));
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
@@ -240,7 +253,7 @@ void fMain::createCompanyCard() {
     title->setGeometry(12, 8, 413, 26);
     auto* why = new QLabel(
         QStringLiteral("I dati dell'azienda sono necessari per calcolare il percorso ottimale."),
-        rqdPosAzienda);
+        column);
     why->setWordWrap(true);
     why->setGeometry(12, 36, 413, 34);
     const struct {
@@ -265,19 +278,18 @@ void fMain::createCompanyCard() {
         {&txtDestLat, "txtDestLat", "Latitudine"},
         {&txtDestLng, "txtDestLng", "Longitudine"},
     };
-    // Two columns of captions and boxes under the title, left of the map,
-    // which starts at 440.
+    // Two columns of captions and boxes under the title, left of the map.
     int top = 76;
     for (const auto& field : fields) {
-        auto* caption = new QLabel(QString::fromUtf8(field.caption), rqdPosAzienda);
+        auto* caption = new QLabel(QString::fromUtf8(field.caption), column);
         caption->setGeometry(12, top + 3, 130, 18);
-        auto* box = new QLineEdit(rqdPosAzienda);
+        auto* box = new QLineEdit(column);
         box->setObjectName(QString::fromLatin1(field.name));
         box->setGeometry(145, top, 280, 22);
         *field.box = box;
         top += 27;
     }
-    auto* routeKind = new QGroupBox(QStringLiteral("Tipo di calcolo percorso"), rqdPosAzienda);
+    auto* routeKind = new QGroupBox(QStringLiteral("Tipo di calcolo percorso"), column);
     optCalcoloPercorso[0] = new QRadioButton(
         QStringLiteral("Considera l'ultima destinazione come punto finale del percorso"),
         routeKind);
@@ -287,7 +299,7 @@ void fMain::createCompanyCard() {
         routeKind);
     optCalcoloPercorso[1]->setObjectName(QStringLiteral("optCalcoloPercorso1"));
     // The options are longer than the column of boxes: a narrow face keeps
-    // them whole left of the map, which starts at 440.
+    // them whole left of the map.
     QFont narrow = routeKind->font();
     narrow.setStretch(QFont::SemiCondensed);
     routeKind->setFont(narrow);
@@ -298,13 +310,17 @@ void fMain::createCompanyCard() {
 
     // The logo box is 250 by 60 pixels inside its frame; a larger picture is
     // cut at the box's edges.
-    picLogoAzienda = new QLabel(rqdPosAzienda);
+    picLogoAzienda = new QLabel(column);
     picLogoAzienda->setObjectName(QStringLiteral("picLogoAzienda"));
     picLogoAzienda->setFrameShape(QFrame::Box);
     picLogoAzienda->setLineWidth(1);
     picLogoAzienda->setStyleSheet(QStringLiteral("QLabel#picLogoAzienda { color: #a0a0a0; }"));
     picLogoAzienda->setGeometry(12, top + 84, 252, 62);
     picLogoAzienda->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* hint = new QLabel(QStringLiteral("Misure consigliate 250x60 pixel"), column);
+    hint->setGeometry(picLogoAzienda->x(), picLogoAzienda->geometry().bottom() + 4, 300, 18);
+    // The column is never shorter than what it holds, with a margin below.
+    column->setMinimumHeight(column->childrenRect().bottom() + 1 + 8);
 }
 
 void fMain::connectWindowEvents() {

@@ -5,6 +5,7 @@
 // double-click and the minimum size.
 #include "mainwindow/fmain.h"
 
+#include "mainwindow/statuspictures.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/commandbars/statusbar.h"
@@ -115,18 +116,20 @@ void fMain::setUpStatusBar() {
     StatusBarPane* hints = stBar->addPane(0);
     hints->setPaneWidth(50);
     hints->setStretching(true);
-    hints->setIcon(1073, CmdBars->image(1073));
+    hints->setIcon(StatusPictures::kHints, CmdBars->image(StatusPictures::kHints));
 
     StatusBarPane* database = stBar->addPane(1);
     database->setPaneWidth(130);
     if (bMain::nDbCondiviso != 0) {
         database->setText(QStringLiteral("Database Condiviso"));
         database->setTipText(bMain::sDbDefault);
-        database->setIcon(1075, CmdBars->image(1075));
+        database->setIcon(StatusPictures::kSharedDatabase,
+                          CmdBars->image(StatusPictures::kSharedDatabase));
     } else {
         database->setText(QStringLiteral("Database Locale"));
         database->setTipText(bMain::sDbLocale);
-        database->setIcon(1074, CmdBars->image(1074));
+        database->setIcon(StatusPictures::kLocalDatabase,
+                          CmdBars->image(StatusPictures::kLocalDatabase));
     }
     stBar->addPane(2)->setPaneWidth(30);
     yieldAndProgress(24);

@@ -92,7 +92,7 @@ double coordinate(const QString& text) {
 
 void fMain::designCompanyMap() {
     // The map keeps its designed place, right of the card's fields.
-    const int mapLeft = 440;
+    const int mapLeft = kCompanyMapLeft;
     auto* map = new QWidget(rqdPosAzienda);
     map->setObjectName(QStringLiteral("webAzienda"));
     map->setGeometry(mapLeft, 75, 400, 300);
@@ -119,10 +119,6 @@ void fMain::designCompanyMap() {
         left += 160;
         connect(button, &QPushButton::clicked, this, b.click);
         *b.button = button;
-    }
-    if (picLogoAzienda) {
-        auto* hint = new QLabel(QStringLiteral("Misure consigliate 250x60 pixel"), rqdPosAzienda);
-        hint->setGeometry(picLogoAzienda->x(), picLogoAzienda->geometry().bottom() + 4, 300, 18);
     }
 
     TimerFunction = new QTimer(this);

@@ -2,6 +2,7 @@
 // kilometres and travel time, spread over its legs by their air distance,
 // and the route reset.
 #include "mainwindow/fmain.h"
+#include "mainwindow/statuspictures.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
@@ -65,7 +66,7 @@ void fMain::TimerFunction_Timer() {
                        QStringLiteral("Recupero percorso. Attendi ") +
                            QString::number(totCountTimer - nCountTimer) +
                            QStringLiteral(" secondi"),
-                       1083);
+                       StatusPictures::kRouteCountdown);
     if (nCountTimer < totCountTimer)
         return;
     showRouteState(*this, QString(), 0);
@@ -132,7 +133,7 @@ void fMain::TimerGetRouteKm() {
                                QStringLiteral(") * MG08_KM_AIR),0)") + crlf);
 
         proc.at(1025);
-        showRouteState(*this, QStringLiteral("Percorso recuperato"), 1085);
+        showRouteState(*this, QStringLiteral("Percorso recuperato"), StatusPictures::kRouteFound);
         TimerFunction->stop();
     });
 }
@@ -145,6 +146,6 @@ void fMain::AzzeraPercorso() {
             throw AppError(QStringLiteral("Object variable or With block variable not set"));
         bMain::cnTemp->Execute(QStringLiteral("delete from MG08_TMPROUTE\r\n"));
         proc.at(1005);
-        showRouteState(*this, QStringLiteral("Nessun percorso"), 1084);
+        showRouteState(*this, QStringLiteral("Nessun percorso"), StatusPictures::kNoRoute);
     });
 }

@@ -67,8 +67,10 @@ struct DefaultState {
 };
 
 // Makes `database` the default database: setting file, module state and
-// both connections. Throws after putting everything back.
-void switchDefault(cFunction& f, const QString& database, const QString& settingLine, int shared) {
+// both connections. Throws after putting everything back. A read-only
+// setting file is refused, or replaced when `readOnly` says so.
+void switchDefault(cFunction& f, const QString& database, const QString& settingLine, int shared,
+                   FileReplace::ReadOnlyFile readOnly) {
     const DefaultState before = DefaultState::capture();
     bool layoutWritten = false;
     try {
@@ -76,8 +78,9 @@ void switchDefault(cFunction& f, const QString& database, const QString& setting
         bMain::cnLocale->Close();
         bMain::cnDati->Close();
         FileSteps::checkpoint("write setting");
+        // A write that fails leaves the old file whole: nothing to put back.
+        TextSetting::writeLine(layoutFile(), settingLine, readOnly);
         layoutWritten = true;
-        TextSetting::writeLine(layoutFile(), settingLine);
         bMain::sDbDefault = database;
         bMain::nDbCondiviso = shared;
         bMain::cnDati->setConnectionString(f.GetStringConnection(database));
@@ -141,7 +144,7 @@ void cFunction::AttachDatabaseAndShare() {
         }
         if (failure.isEmpty()) {
             try {
-                switchDefault(*this, *chosen, *chosen, 1);
+                switchDefault(*this, *chosen, *chosen, 1, FileReplace::ReadOnlyFile::Refuse);
             } catch (...) {
                 failure = DatabaseFailure::currentText(*chosen);
             }
@@ -173,7 +176,10 @@ void cFunction::AttachDatabaseLocal() {
         ServiceHost& host = ServiceHost::require();
         MousePointer::hourglass();
         proc.at(1005);
-        switchDefault(*this, bMain::sDbLocale, QStringLiteral("XXX"), 0);
+        // Going back to the local database replaces even a read-only setting
+        // file, so a shared database that is gone can always be left.
+        switchDefault(*this, bMain::sDbLocale, QStringLiteral("XXX"), 0,
+                      FileReplace::ReadOnlyFile::Replace);
         proc.at(1010);
         host.showDataAgain();
         proc.at(1015);

@@ -1,14 +1,19 @@
-// One-step replacement and checked copies of database files.
+// One-step replacement and checked copies of database files, and whole-file
+// writes of the settings files.
 #include "services/filereplace.h"
 
 #include "services/apperror.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace FileReplace {
 
@@ -41,6 +46,51 @@ bool sameFile(const QString& a, const QString& b) {
         return true;
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+bool isReadOnly(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return false;
+    return (info.st_mode & S_IWUSR) == 0 || ::access(name.constData(), W_OK) != 0;
+}
+
+QString readOnlyText(const QString& path) {
+    return QStringLiteral("Il file \"") + path +
+           QStringLiteral("\" è in sola lettura e non è stato modificato. Per salvarlo, "
+                          "togliere la sola lettura dal file.");
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes, const QString& purpose,
+                ReadOnlyFile readOnly) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat old {};
+    const bool exists = ::stat(name.constData(), &old) == 0;
+    const bool locked = exists && isReadOnly(path);
+    if (locked && readOnly == ReadOnlyFile::Refuse)
+        throw AppError(readOnlyText(path));
+    const QString temporary = besideTarget(path, purpose);
+    QFile out(temporary);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
+        !out.flush()) {
+        const QString why = out.errorString();
+        out.close();
+        QFile::remove(temporary);
+        throw AppError(QStringLiteral("Impossibile scrivere il file \"") + path +
+                       QStringLiteral("\": ") + why);
+    }
+    // Who may read or write the file stays as the user set it; the rename
+    // would otherwise give it the permissions of a new file.
+    if (exists && !locked)
+        ::fchmod(out.handle(), old.st_mode & 0777);
+    out.close();
+    try {
+        replace(temporary, path);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
 }
 
 } // namespace FileReplace

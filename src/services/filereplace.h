@@ -1,9 +1,11 @@
 // File moves of the database operations: a rename that replaces its target in
-// one step, a copy into a temporary file beside a target, and the test
-// whether two paths name one file.
+// one step, a copy into a temporary file beside a target, the test whether
+// two paths name one file, and the whole-file writes of the settings files.
 #pragma once
 
 #include <QString>
+
+class QByteArray;
 
 namespace FileReplace {
 
@@ -20,5 +22,25 @@ void copyFile(const QString& source, const QString& copy);
 
 // Whether both paths name the same existing file (or are equal).
 bool sameFile(const QString& a, const QString& b);
+
+// Whether an existing file was made read-only: its owner may not write it,
+// or the user running the program may not (a superuser as well, who could
+// write it all the same). False for a file that does not exist.
+bool isReadOnly(const QString& path);
+
+// The words that say a read-only file was left as it was, naming it.
+QString readOnlyText(const QString& path);
+
+// What a whole-file write does with a file the user made read-only.
+enum class ReadOnlyFile { Refuse, Replace };
+
+// Writes `bytes` as the whole content of `path`: into a temporary file beside
+// it (named after `purpose`), then renamed over it, so a failure leaves the
+// old file whole. A replaced file keeps its permissions, except a read-only
+// one replaced on purpose, which is created anew. Throws AppError naming the
+// file and the cause; a read-only file is refused unless `readOnly` says it
+// is to be replaced.
+void writeWhole(const QString& path, const QByteArray& bytes, const QString& purpose,
+                ReadOnlyFile readOnly = ReadOnlyFile::Refuse);
 
 } // namespace FileReplace

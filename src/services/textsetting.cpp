@@ -1,38 +1,14 @@
 // Whole-file writes of one-line settings.
 #include "services/textsetting.h"
 
-#include "services/apperror.h"
 #include "services/filereplace.h"
 
 #include <QFile>
 
 namespace TextSetting {
-namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    const QString temp = FileReplace::besideTarget(path, QStringLiteral("write"));
-    QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
-        !out.flush()) {
-        const QString why = out.errorString();
-        out.close();
-        QFile::remove(temp);
-        throw AppError(QStringLiteral("Impossibile scrivere '") + path + QStringLiteral("': ") +
-                       why);
-    }
-    out.close();
-    try {
-        FileReplace::replace(temp, path);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-}
-
-} // namespace
-
-void writeLine(const QString& path, const QString& line) {
-    writeBytes(path, line.toUtf8() + "\r\n");
+void writeLine(const QString& path, const QString& line, FileReplace::ReadOnlyFile readOnly) {
+    FileReplace::writeWhole(path, line.toUtf8() + "\r\n", QStringLiteral("write"), readOnly);
 }
 
 std::optional<QByteArray> readAll(const QString& path) {
@@ -43,8 +19,10 @@ std::optional<QByteArray> readAll(const QString& path) {
 }
 
 void restore(const QString& path, const std::optional<QByteArray>& content) {
+    // Putting back what was there undoes this program's own write.
     if (content)
-        writeBytes(path, *content);
+        FileReplace::writeWhole(path, *content, QStringLiteral("write"),
+                                FileReplace::ReadOnlyFile::Replace);
     else
         QFile::remove(path);
 }

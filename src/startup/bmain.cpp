@@ -63,13 +63,19 @@ void requireWritableFolder(const QString& folder) {
 
 // Opens a connection on the database file through the service object's
 // connection string, and refuses a file that lacks the tables `required`
-// (closed again, so nothing runs on it). A file that cannot be read is named
-// in words the user understands.
+// (closed again, so nothing runs on it). A file that cannot be read, or that
+// another program holds, is named in words the user understands.
 void openOn(jet::Connection& connection, const QString& databaseFile, const QStringList& required) {
     connection.setConnectionString(oFunction->GetStringConnection(databaseFile));
     try {
         connection.Open();
     } catch (const jet::Error& e) {
+        if (e.number() == jet::Error::FileInUse)
+            throw AppError(QStringLiteral("Il file di dati \"") + databaseFile +
+                           QStringLiteral("\" è bloccato da un altro programma o da un'altra "
+                                          "postazione (per esempio un ripristino o una "
+                                          "compattazione in corso) e ora non può essere aperto. "
+                                          "Riprovare quando l'operazione è terminata."));
         if (e.number() != jet::Error::ProviderError)
             throw;
         throw AppError(QStringLiteral("Il file di dati \"") + databaseFile +

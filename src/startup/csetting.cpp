@@ -3,6 +3,7 @@
 #include "mainwindow/fmain.h"
 #include "platform/registry/registrystore.h"
 #include "services/apperror.h"
+#include "services/filereplace.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/apptitle.h"
@@ -34,12 +35,15 @@ const cSetting::GridFile cSetting::kGridFiles[9] = {
 
 namespace {
 
+using WindowSettings::placementOf;
 using WindowSettings::registryAt;
 using WindowSettings::setPlacement;
 using WindowSettings::stateOf;
 using WindowSettings::writeNumber;
 
 constexpr int kDefaultWindowState = 2;
+// The normal placement when none is stored, in pixels.
+constexpr QRect kDefaultPlacement(50, 50, 1000, 600);
 constexpr int kDefaultColorCurrVal = 0xA0A0FF;
 constexpr short kDefaultColorCurrPos = 10;
 // Progress shown after each of the first eight grid files.
@@ -81,7 +85,7 @@ class StoredNumbers {
 public:
     explicit StoredNumbers(cRegistry& reg) : m_reg(reg) {}
 
-    double read(const char* name, double missing, int line) {
+    double read(const char* name, double missing) {
         m_reg.setValueKey(QString::fromLatin1(name));
         const QVariant stored = m_reg.Value();
         if (!stored.isValid())
@@ -90,31 +94,17 @@ public:
         const double value = QLocale().toDouble(stored.toString().trimmed(), &ok);
         if (ok)
             return value;
-        if (m_wrong.isEmpty())
-            m_firstLine = line;
         m_wrong << QString::fromLatin1(name) + QStringLiteral(" = \"") + stored.toString() + u'"';
         return missing;
     }
 
-    bool allRead() const { return m_wrong.isEmpty(); }
-    int firstWrongLine() const { return m_firstLine; }
-    // "Type mismatch", the values, their section and the file.
-    QString description() const {
-        return QStringLiteral("Type mismatch: ") + m_wrong.join(QStringLiteral(", ")) +
-               QStringLiteral(" in the section HKEY_CURRENT_USER\\") + m_reg.SectionKey() +
-               QStringLiteral(" of the settings file ") + storeFile() +
-               QStringLiteral(" (not a number; the default value is used)");
-    }
+    // Each value that is not a number, as name = "text".
+    const QStringList& wrong() const { return m_wrong; }
 
 private:
     cRegistry& m_reg;
     QStringList m_wrong;
-    int m_firstLine = 0;
 };
-
-QRect placementOf(const QWidget* frm) {
-    return frm->isWindow() ? frm->frameGeometry() : frm->geometry();
-}
 
 // One edge or size of the placement of a window that is still hidden, the
 // others kept.
@@ -239,8 +229,14 @@ void cSetting::SaveAllFormSetting(QWidget* frm) {
             for (int i = 0; i < columns; ++i)
                 widths.append(grid->columnWidth(i));
             // Written beside the old file and renamed over it, so a failed
-            // save never leaves half a file.
+            // save never leaves half a file; the rename keeps the old file's
+            // permissions, and one the user made read-only is left alone.
             const QString path = bMain::sPathDati + QString::fromLatin1(entry.file);
+            if (FileReplace::isReadOnly(path)) {
+                unwrittenGrids << QString::fromLatin1(entry.file);
+                gridFailure = QStringLiteral("sola lettura");
+                throw AppError(gridFailure);
+            }
             QSaveFile out(path);
             const QByteArray text = WidthFileText(widths);
             if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() ||
@@ -288,8 +284,8 @@ void cSetting::LoadAllFormSetting(QWidget* frm) {
                 frm);
         StoredNumbers stored(reg);
         proc.at(1010);
-        const int state = static_cast<int>(LeadingNumber::roundHalfEven(
-            stored.read("WindowState", kDefaultWindowState, proc.line())));
+        const int state = static_cast<int>(
+            LeadingNumber::roundHalfEven(stored.read("WindowState", kDefaultWindowState)));
         frm->setWindowState(state == 2   ? Qt::WindowMaximized
                             : state == 1 ? Qt::WindowMinimized
                                          : Qt::WindowNoState);
@@ -304,27 +300,38 @@ void cSetting::LoadAllFormSetting(QWidget* frm) {
             double missing;
             int twips;
         } edges[] = {
-            {1015, "Left", Edge::Left, 50.0 * tx, tx},
-            {1020, "Top", Edge::Top, 50.0 * ty, ty},
-            {1025, "Width", Edge::Width, 1000.0 * tx, tx},
-            {1030, "Height", Edge::Height, 600.0 * ty, ty},
+            {1015, "Left", Edge::Left, double(kDefaultPlacement.left()) * tx, tx},
+            {1020, "Top", Edge::Top, double(kDefaultPlacement.top()) * ty, ty},
+            {1025, "Width", Edge::Width, double(kDefaultPlacement.width()) * tx, tx},
+            {1030, "Height", Edge::Height, double(kDefaultPlacement.height()) * ty, ty},
         };
         for (const auto& e : edges) {
             proc.at(e.line);
-            setEdge(frm, e.edge, qRound(stored.read(e.name, e.missing, e.line) / e.twips));
+            setEdge(frm, e.edge,
+                    WindowSettings::pixelsOfTwips(stored.read(e.name, e.missing), e.twips));
         }
+        // A place off every screen (a screen since removed, a hand-edited
+        // file) would open the window where nobody sees it, and the close
+        // would store that place again.
+        WindowSettings::keepOnScreens(frm, kDefaultPlacement);
         proc.at(1040);
-        const double colour = stored.read("ColorCurrVal", kDefaultColorCurrVal, proc.line());
+        const double colour = stored.read("ColorCurrVal", kDefaultColorCurrVal);
         if (!frm->setProperty("ColorCurrVal", static_cast<int>(colour)))
             throw AppError(QStringLiteral("Method or data member not found"));
         proc.at(1045);
-        const double position = stored.read("ColorCurrPos", kDefaultColorCurrPos, proc.line());
+        const double position = stored.read("ColorCurrPos", kDefaultColorCurrPos);
         if (!frm->setProperty("ColorCurrPos", static_cast<short>(LeadingNumber::toInt16(position))))
             throw AppError(QStringLiteral("Method or data member not found"));
-        if (!stored.allRead()) {
-            proc.at(stored.firstWrongLine());
-            proc.report(stored.description());
-        }
+        // A hand-edited value is the file's fault, not the program's: said
+        // as the unreadable file is, once, with every such value.
+        if (const QStringList& wrong = stored.wrong(); !wrong.isEmpty())
+            StartupWarning::show(
+                QStringLiteral("Impostazioni della finestra non valide"),
+                WindowSettings::notNumbers(frm, wrong) +
+                    (wrong.size() == 1
+                         ? QStringLiteral(": al suo posto si usa il valore predefinito.")
+                         : QStringLiteral(": al loro posto si usano i valori predefiniti.")),
+                frm);
         proc.at(1050);
         QCoreApplication::processEvents();
         fSplash::SetProgress(34);

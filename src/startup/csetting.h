@@ -28,8 +28,9 @@ public:
     void SaveAllFormSetting(QWidget* frm);
     // Applies the stored values (or their defaults) to the window, then the
     // stored widths to the nine grids, advancing the splash bar from 32 to
-    // 50. A stored value that is not a number shows the error report and
-    // ends the loading there; grid file failures are skipped.
+    // 50. A stored value that is not a number takes its default and is
+    // named in one warning; a placement off the screens is brought onto
+    // them; grid file failures are skipped.
     void LoadAllFormSetting(QWidget* frm);
 
     // Stores, respectively restores, the window's command-bar layout under

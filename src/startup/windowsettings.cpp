@@ -1,14 +1,56 @@
+// The window settings' shared parts, and where a restored window may open.
 #include "startup/windowsettings.h"
 
+#include "platform/registry/registrystore.h"
 #include "services/apperror.h"
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
 
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
+#include <cmath>
+
 namespace WindowSettings {
+
+namespace {
+
+// Farther than any screen reaches, near enough that sums of edges and sizes
+// stay far from the limits of an int.
+constexpr double kFarthest = 1 << 24;
+
+qint64 overlap(const QRect& a, const QRect& b) {
+    const QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+}
+
+// The screen that holds most of `outer`, or -1 when it meets none.
+qsizetype screenMost(const QRect& outer, const QList<QRect>& screens) {
+    qsizetype best = -1;
+    qint64 bestArea = 0;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const qint64 area = overlap(outer, screens[i]);
+        if (area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+// `outer` no larger than `screen`, moved by the least onto it.
+QRect moveOnto(QRect outer, const QRect& screen) {
+    outer.setWidth(qMin(outer.width(), screen.width()));
+    outer.setHeight(qMin(outer.height(), screen.height()));
+    outer.moveLeft(qBound(screen.left(), outer.left(), screen.right() + 1 - outer.width()));
+    outer.moveTop(qBound(screen.top(), outer.top(), screen.bottom() + 1 - outer.height()));
+    return outer;
+}
+
+} // namespace
 
 cRegistry& registryAt(const QWidget* frm) {
     if (!bMain::oRegistry)
@@ -32,6 +74,10 @@ int stateOf(const QWidget* frm) {
     return (s & Qt::WindowMaximized) ? 2 : 0;
 }
 
+QRect placementOf(const QWidget* frm) {
+    return frm->isWindow() ? frm->frameGeometry() : frm->geometry();
+}
+
 void setPlacement(QWidget* frm, const QRect& outer) {
     const Qt::WindowStates state = frm->windowState();
     const bool hiddenAndNotNormal =
@@ -43,6 +89,55 @@ void setPlacement(QWidget* frm, const QRect& outer) {
     frm->resize(outer.size() - frame);
     if (hiddenAndNotNormal)
         frm->setWindowState(state);
+}
+
+QString notNumbers(const QWidget* frm, const QStringList& values) {
+    const bool one = values.size() == 1;
+    return QStringLiteral("Nel file delle impostazioni \"") + registry::Store::user().filePath() +
+           QStringLiteral("\", sezione \"HKEY_CURRENT_USER\\") + cSetting::SectionKey(frm) +
+           (one ? QStringLiteral("\", il valore ") : QStringLiteral("\", i valori ")) +
+           values.join(QStringLiteral(", ")) +
+           (one ? QStringLiteral(" non è un numero") : QStringLiteral(" non sono numeri"));
+}
+
+int pixelsOfTwips(double twips, int twipsPerPixel) {
+    const double pixels = twips / twipsPerPixel;
+    // A value that is no number at all lies as far off as any.
+    if (std::isnan(pixels))
+        return int(kFarthest);
+    return qRound(qBound(-kFarthest, pixels, kFarthest));
+}
+
+QRect fitOnScreens(const QRect& wanted, const QList<QRect>& screens, const QRect& fallback) {
+    if (screens.isEmpty())
+        return wanted;
+    if (!wanted.isEmpty()) {
+        for (const QRect& screen : screens)
+            if (screen.contains(wanted))
+                return wanted;
+        if (const qsizetype on = screenMost(wanted, screens); on >= 0)
+            return moveOnto(wanted, screens[on]);
+    }
+    const qsizetype on = screenMost(fallback, screens);
+    return moveOnto(fallback, screens[qMax<qsizetype>(on, 0)]);
+}
+
+QList<QRect> desktopScreens() {
+    QList<QRect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas << screen->availableGeometry();
+    return areas;
+}
+
+void keepOnScreens(QWidget* frm, const QRect& fallback) {
+    const QRect outer = placementOf(frm);
+    const QRect fitted = fitOnScreens(outer, desktopScreens(), fallback);
+    if (fitted != outer)
+        setPlacement(frm, fitted);
 }
 
 } // namespace WindowSettings

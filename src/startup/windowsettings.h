@@ -1,8 +1,11 @@
 // What the stored window settings share: the registry opened at a window's
-// section, numbers written as text, and the window's state and placement.
+// section, numbers written as text, the window's state and placement, and
+// the fitting of a restored placement onto the screens of the desktop.
 #pragma once
 
-#include <QtGlobal>
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 class QRect;
 class QWidget;
@@ -15,8 +18,34 @@ cRegistry& registryAt(const QWidget* frm);
 void writeNumber(cRegistry& reg, const char* name, qint64 value);
 // 0 normal, 1 minimised, 2 maximised.
 int stateOf(const QWidget* frm);
+// A window's outer placement (its frame included once it has one).
+QRect placementOf(const QWidget* frm);
 // Sets a window's normal placement. A hidden window that is to open
 // maximised keeps the placement as the one it returns to when restored.
 void setPlacement(QWidget* frm, const QRect& outer);
+
+// The start of a message about stored values that are not numbers: where
+// they lie (the settings file and the section of `frm`) and which they are,
+// each written as name = "text". The caller says what follows from it.
+QString notNumbers(const QWidget* frm, const QStringList& values);
+
+// Pixels of a stored edge or size in twips, kept within what a window can
+// take, so a hand-edited number never overflows the window's arithmetic.
+int pixelsOfTwips(double twips, int twipsPerPixel);
+
+// Where a window whose placement comes from the settings opens, given the
+// available areas of the desktop's screens (the primary one first): the
+// placement itself when it lies wholly on one screen; one that only meets a
+// screen is cut to that screen's size and moved onto it; one on no screen
+// (or with no size) gives way to `fallback`, fitted the same way onto the
+// screen it meets, else onto the first one. Without screens nothing moves.
+QRect fitOnScreens(const QRect& wanted, const QList<QRect>& screens, const QRect& fallback);
+
+// The available areas of the desktop's screens, the primary one first.
+QList<QRect> desktopScreens();
+
+// Fits the normal placement of a window not yet shown onto the desktop's
+// screens as fitOnScreens() says; its state is left as it is.
+void keepOnScreens(QWidget* frm, const QRect& fallback);
 
 } // namespace WindowSettings

@@ -17,14 +17,18 @@
 
 namespace {
 
+// The normal size when none is stored, in pixels.
+constexpr QSize kDefaultSize(1000, 600);
+
+using WindowSettings::pixelsOfTwips;
 using WindowSettings::registryAt;
 using WindowSettings::setPlacement;
 using WindowSettings::stateOf;
 using WindowSettings::writeNumber;
 
 // The stored number, or `missing` when there is none; a stored text that is
-// no number is a type mismatch.
-double read(cRegistry& reg, const char* name, double missing) {
+// no number stops the restore, naming the value and the file.
+double read(const QWidget* frm, cRegistry& reg, const char* name, double missing) {
     reg.setValueKey(QString::fromLatin1(name));
     const QVariant stored = reg.Value();
     if (!stored.isValid() || stored.isNull())
@@ -32,7 +36,11 @@ double read(cRegistry& reg, const char* name, double missing) {
     bool ok = false;
     const double value = QLocale().toDouble(stored.toString().trimmed(), &ok);
     if (!ok)
-        throw AppError(QStringLiteral("Type mismatch"));
+        throw AppError(
+            WindowSettings::notNumbers(frm, {QString::fromLatin1(name) + QStringLiteral(" = \"") +
+                                             stored.toString() + u'"'}) +
+            QStringLiteral(": questa impostazione della finestra e le seguenti non "
+                           "sono state applicate."));
     return value;
 }
 
@@ -48,29 +56,26 @@ Qt::WindowStates windowStateOf(int state) {
 }
 
 bool meetsAScreen(const QRect& outer) {
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(outer))
+    for (const QRect& screen : WindowSettings::desktopScreens())
+        if (screen.intersects(outer))
             return true;
     return false;
 }
 
-// A window whose stored placement is on no screen (a monitor since removed)
-// opens centred on its owner, or on the primary screen without one.
-void centreWhenOffScreen(QWidget* frm) {
-    const QRect outer = frm->frameGeometry();
-    if (meetsAScreen(outer))
-        return;
+// Where a viewer whose stored place is on no screen (a monitor since
+// removed) opens: with its own size centred on its owner, or on the primary
+// screen without one.
+QRect centredPlace(const QWidget* frm) {
+    const QRect outer = WindowSettings::placementOf(frm);
     const QWidget* owner = frm->parentWidget() ? frm->parentWidget()->window() : nullptr;
     QRect area;
     if (owner && meetsAScreen(owner->frameGeometry()))
         area = owner->frameGeometry();
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
-    if (area.isEmpty())
-        return;
-    QRect centred(QPoint(), outer.size());
+    QRect centred(QPoint(), outer.isEmpty() ? kDefaultSize : outer.size());
     centred.moveCenter(area.center());
-    setPlacement(frm, centred);
+    return centred;
 }
 
 } // namespace
@@ -115,28 +120,31 @@ void f3D::LoadAllFormSetting(QWidget* frm) {
         const int tx = cSetting::TwipsPerPixelX();
         const int ty = cSetting::TwipsPerPixelY();
         proc.at(1010);
-        frm->setWindowState(windowStateOf(int(read(reg, "WindowState", 2))));
+        frm->setWindowState(windowStateOf(int(read(frm, reg, "WindowState", 2))));
         // Each value is applied as it is read: a value that fails leaves the
         // ones before it applied and the later ones as they were.
         QRect outer = frm->frameGeometry();
         proc.at(1015);
-        outer.moveLeft(qRound(read(reg, "Left", 50.0 * tx) / tx));
+        outer.moveLeft(pixelsOfTwips(read(frm, reg, "Left", 50.0 * tx), tx));
         setPlacement(frm, outer);
         proc.at(1020);
-        outer.moveTop(qRound(read(reg, "Top", 50.0 * ty) / ty));
+        outer.moveTop(pixelsOfTwips(read(frm, reg, "Top", 50.0 * ty), ty));
         setPlacement(frm, outer);
         proc.at(1025);
-        outer.setWidth(qRound(read(reg, "Width", 1000.0 * tx) / tx));
+        outer.setWidth(
+            pixelsOfTwips(read(frm, reg, "Width", double(kDefaultSize.width()) * tx), tx));
         setPlacement(frm, outer);
         proc.at(1030);
-        outer.setHeight(qRound(read(reg, "Height", 600.0 * ty) / ty));
+        outer.setHeight(
+            pixelsOfTwips(read(frm, reg, "Height", double(kDefaultSize.height()) * ty), ty));
         setPlacement(frm, outer);
-        proc.at(1035);
-        centreWhenOffScreen(frm);
         proc.at(1040);
-        const double flag = read(reg, "MouseVisible", 1);
+        const double flag = read(frm, reg, "MouseVisible", 1);
         if (frm->metaObject()->indexOfProperty("MouseVisible") < 0)
             throw AppError(QStringLiteral("Method or data member not found"));
         frm->setProperty("MouseVisible", QVariant::fromValue(qint16(flag)));
     });
+    // Also after a value that stopped the restore: a place off every screen
+    // would open the viewer where nobody sees it.
+    WindowSettings::keepOnScreens(frm, centredPlace(frm));
 }

@@ -1,5 +1,5 @@
-// The import settings file: its exact text, how its lines are read, and a
-// write that fails leaving the old file whole.
+// The import settings file: its exact text, how its lines are read, a write
+// that fails leaving the old file whole, and a read-only file left alone.
 #include "import/importsettingsfile.h"
 
 #include <QDir>
@@ -111,6 +111,24 @@ TEST(ImportSettingsFile, AFailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ImportSettingsFile::read(path), QStringLiteral("TYPE: [.bdk_art]\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("map.bdk_art")});
+}
+
+TEST(ImportSettingsFile, AReadOnlyFileIsNotWrittenAndSaysSo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("map.bdk_art"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("TYPE: [.bdk_art]\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    ImportSettings settings;
+    settings.type = QStringLiteral(".bdk_cont");
+    QString error;
+    EXPECT_FALSE(ImportSettingsFile::write(path, settings, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("è in sola lettura"))) << error.toStdString();
+    EXPECT_EQ(ImportSettingsFile::read(path), QStringLiteral("TYPE: [.bdk_art]\r\n"));
+    EXPECT_FALSE(QFile::permissions(path) & QFile::WriteOwner);
 }
 
 } // namespace

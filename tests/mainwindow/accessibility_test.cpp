@@ -1,7 +1,8 @@
 // The main window as the desktop's accessibility layer sees it (screen
 // readers, tools that drive the window from outside): ribbon commands are
-// buttons whose press runs the command, only the panel on view is showing,
-// and a button that shows only a picture is named by its tip.
+// buttons whose press runs the command, so are the entries of its menus,
+// only the panel on view is showing, and a button that shows only a picture
+// is named by its tip.
 #include "mainwindowfixture.h"
 
 #include "calculator/fcalcolapezzi.h"
@@ -13,7 +14,10 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QSet>
 
 namespace {
 
@@ -25,7 +29,99 @@ protected:
     QWidget* widgetOf(const CommandBarControl* control) const {
         return window->CmdBars->ribbonBar()->widgetOf(control);
     }
+
+    // Every node below `root` with the node it was reached from, as a tool
+    // that reads the tree finds them (the grids' cells left out).
+    struct Reached {
+        QAccessibleInterface* node;
+        QAccessibleInterface* from;
+    };
+    static QList<Reached> walk(QAccessibleInterface* root) {
+        QList<Reached> reached;
+        QList<Reached> pending = {{root, nullptr}};
+        QSet<QAccessibleInterface*> seen;
+        while (!pending.isEmpty()) {
+            const Reached next = pending.takeLast();
+            if (!next.node || seen.contains(next.node))
+                continue;
+            seen.insert(next.node);
+            reached.append(next);
+            if (next.node->role() == QAccessible::Table)
+                continue;
+            for (int i = 0; i < next.node->childCount(); ++i)
+                pending.append(Reached{next.node->child(i), next.node});
+        }
+        return reached;
+    }
 };
+
+// The File menu and the ribbon's popup menus, open or closed: each entry is
+// in the tree under its menu and its button, named by its caption, and its
+// press runs its command; a combo box placed in a menu is there too, named
+// by the caption beside it.
+TEST_F(AccessibilityTest, EveryMenuEntryIsInTheTreeNamedByItsCaption) {
+    QStringList ran;
+    fMain::setCommandRunner(
+        [&](fMain&, const fMain::RibbonCommand& command) { ran << command.key; });
+    const QList<Reached> tree = walk(accessible(window));
+    auto reachedFrom = [&](QObject* object) -> const Reached* {
+        for (const Reached& r : tree)
+            if (r.node->object() == object)
+                return &r;
+        return nullptr;
+    };
+
+    QList<CommandBarControl*> popups = {nullptr}; // the File menu first
+    for (CommandBarControl* c : window->CmdBars->controls())
+        if (c->type() == CommandBarControl::Popup)
+            popups << c;
+    ASSERT_GE(popups.size(), 2);
+    int entries = 0;
+    int placed = 0;
+    for (CommandBarControl* popup : popups) {
+        QMenu* menu = window->CmdBars->ribbonBar()->menuOf(popup);
+        ASSERT_NE(menu, nullptr);
+        const Reached* menuNode = reachedFrom(menu);
+        ASSERT_NE(menuNode, nullptr) << "the menu is in the tree";
+        EXPECT_EQ(menuNode->node->parent(), menuNode->from);
+        EXPECT_EQ(menuNode->from->object(), menu->parentWidget()) << "under its button";
+        EXPECT_EQ(menuNode->from->text(QAccessible::Name),
+                  popup ? popup->caption() : QStringLiteral("File"));
+        const QList<CommandBarControl*> controls =
+            popup ? popup->children() : window->CmdBars->systemMenu();
+        ASSERT_EQ(menu->actions().size(), controls.size());
+        for (int i = 0; i < controls.size(); ++i) {
+            SCOPED_TRACE(controls[i]->caption().toStdString());
+            QAction* action = menu->actions()[i];
+            if (controls[i]->type() == CommandBarControl::ComboBox) {
+                auto* combo = widgetOf(controls[i]);
+                ASSERT_NE(reachedFrom(combo), nullptr);
+                QAccessibleInterface* face = accessible(combo);
+                EXPECT_EQ(face->role(), QAccessible::ComboBox);
+                const auto labels = face->relations(QAccessible::Label);
+                ASSERT_EQ(labels.size(), 1);
+                EXPECT_EQ(labels[0].first->text(QAccessible::Name), controls[i]->caption());
+                ++placed;
+                continue;
+            }
+            const Reached* entry = reachedFrom(action);
+            ASSERT_NE(entry, nullptr) << "the entry is in the tree";
+            EXPECT_EQ(entry->from, menuNode->node);
+            EXPECT_EQ(entry->node->parent(), menuNode->node);
+            EXPECT_EQ(menuNode->node->indexOfChild(entry->node), i);
+            EXPECT_EQ(entry->node->role(), QAccessible::MenuItem);
+            EXPECT_EQ(entry->node->text(QAccessible::Name), controls[i]->caption());
+            ASSERT_NE(entry->node->actionInterface(), nullptr);
+            EXPECT_EQ(entry->node->actionInterface()->actionNames(),
+                      QStringList{QAccessibleActionInterface::pressAction()});
+            entry->node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(ran.value(ran.size() - 1), controls[i]->key()) << "the press runs it";
+            ++entries;
+        }
+    }
+    EXPECT_EQ(entries, 2) << "Informazioni and Esci";
+    EXPECT_EQ(placed, 3) << "the three database choices";
+}
 
 TEST_F(AccessibilityTest, RibbonCommandsArePushButtonsWhosePressRunsTheCommand) {
     int commands = 0;

@@ -7,7 +7,11 @@
 #include "navbar/navbarmini.h"
 #include "platform/grid/datagrid.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -80,6 +84,66 @@ TEST_F(LayoutTest, TheCompanyMapEndsFivePixelsInsideThePanel) {
         EXPECT_EQ(window->webAzienda->pos(), QPoint(440, 75));
         EXPECT_EQ(window->webAzienda->x() + window->webAzienda->width(), size.width() - 5);
         EXPECT_EQ(window->webAzienda->y() + window->webAzienda->height(), size.height() - 5);
+    }
+}
+
+// The controls of a panel a planner can press or type into: a grid counts
+// as one (its cells and filter boxes are reached through it).
+QList<QWidget*> controlsOf(QWidget* panel) {
+    QList<QWidget*> controls;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(panel) || qobject_cast<QScrollBar*>(w) ||
+            (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton*>(w)))
+            continue;
+        bool insideAGrid = false;
+        for (QWidget* up = w->parentWidget(); up != panel; up = up->parentWidget())
+            insideAGrid = insideAGrid || qobject_cast<DataGrid*>(up);
+        if (!insideAGrid)
+            controls << w;
+    }
+    return controls;
+}
+
+// Whether the whole control can be seen in the window once the scroll area
+// that holds it, if any, has scrolled its top into view.
+bool wholeOnView(QWidget* control, QWidget* window) {
+    for (QWidget* up = control->parentWidget(); up != window; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->verticalScrollBar()->setValue(control->mapTo(area->widget(), QPoint()).y());
+            area->horizontalScrollBar()->setValue(control->mapTo(area->widget(), QPoint()).x());
+        }
+    QRect seen(control->mapTo(window, QPoint()), control->size());
+    for (QWidget* up = control->parentWidget(); up; up = up->parentWidget()) {
+        seen &= QRect(up->mapTo(window, QPoint()), up->size());
+        if (up == window)
+            break;
+    }
+    return seen.size() == control->size();
+}
+
+// At the size a restored window has (and at the smallest it takes) every
+// control of every panel can be reached: the company card's boxes below
+// the panel's edge scroll into view.
+TEST_F(LayoutTest, EveryControlOfEveryPanelCanBeReachedAtTheRestoredSize) {
+    window->setWindowState(Qt::WindowNoState);
+    for (const QSize outer : {QSize(1000, 600), QSize(920, 500)}) {
+        SCOPED_TRACE(outer.width());
+        const QSize frame = window->frameGeometry().size() - window->size();
+        window->resize(outer - frame);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window->frameGeometry().size() == outer; }, 60000));
+        for (QWidget* panel : window->Panels()) {
+            SCOPED_TRACE(panel->objectName().toStdString());
+            window->BringToFront(panel);
+            QCoreApplication::processEvents();
+            const QList<QWidget*> controls = controlsOf(panel);
+            EXPECT_FALSE(controls.isEmpty());
+            for (QWidget* control : controls)
+                EXPECT_TRUE(wholeOnView(control, window))
+                    << control->metaObject()->className() << " "
+                    << control->objectName().toStdString() << " at "
+                    << control->mapTo(window, QPoint()).y();
+        }
     }
 }
 

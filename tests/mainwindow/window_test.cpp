@@ -6,6 +6,7 @@
 #include "mainwindow/databasechoicefile.h"
 #include "mainwindow/fhelp.h"
 #include "mainwindow/finfosu.h"
+#include "mainwindow/statuspictures.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +82,22 @@ TEST_F(WindowTest, TheStatusBarHasItsPanesInOrder) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
     // The splash window was taken through every step up to 100.
     EXPECT_EQ(fSplash::ProgressTrail().last(), 100);
+}
+
+// Every picture the program asks of the installed ribbon definition by its
+// number is there: those of the status panes and those of the controls.
+TEST_F(WindowTest, EveryPictureTheProgramAsksIsInTheRibbonDefinition) {
+    for (int id : StatusPictures::kAll)
+        EXPECT_FALSE(window->CmdBars->image(id).isNull()) << id;
+    int pictured = 0;
+    for (const CommandBarControl* c : window->CmdBars->controls()) {
+        if (c->iconId() == 0)
+            continue;
+        ++pictured;
+        EXPECT_FALSE(window->CmdBars->image(c->iconId()).isNull())
+            << c->key().toStdString() << " " << c->iconId();
+    }
+    EXPECT_GE(pictured, 25);
 }
 
 TEST_F(WindowTest, TheWindowOpensOnTheContainersWithTheFirstTabAndEveryGridBound) {
@@ -180,6 +199,44 @@ TEST_F(WindowTest, AChoiceThatCannotBeWrittenChangesNeitherFileNorChoice) {
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_TRUE(dialogs.shown[1].content.contains("LayoutDataChoose.dll"));
     EXPECT_TRUE(dialogs.shown[1].content.contains("Routine: fMain.SaveComboDatabaseChoose()"));
+}
+
+// The choice file's permissions are the planner's: a read-only one is left
+// as it is and the failure is said as for any file that cannot be written;
+// a writable one is rewritten and keeps who may read and write it.
+TEST_F(WindowTest, TheChoiceFileKeepsItsPermissionsAndAReadOnlyOneIsNotWritten) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool written;
+    } cases[] = {
+        {"read-only for everyone", 0444, false},
+        {"read-only for its owner", 0464, false},
+        {"owner and group only", 0640, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(choiceFile());
+        writeFile(choiceFile(), DatabaseChoiceFile::text(1, 1, 2));
+        ASSERT_EQ(::chmod(QFile::encodeName(choiceFile()).constData(), c.mode), 0);
+        bMain::nDatabaseContainer = 1;
+        dialogs.shown.clear();
+        control("ID_DATABASECONTAINER")->setListIndex(2);
+        execute("ID_DATABASECONTAINER");
+        EXPECT_EQ(readAll(choiceFile()), c.written ? DatabaseChoiceFile::text(2, 1, 2)
+                                                   : DatabaseChoiceFile::text(1, 1, 2));
+        EXPECT_EQ(bMain::nDatabaseContainer, c.written ? 2 : 1);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(choiceFile()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        ASSERT_EQ(dialogs.shown.size(), c.written ? 1 : 2);
+        if (!c.written) {
+            const QString& report = dialogs.shown[1].content;
+            EXPECT_TRUE(report.contains("Routine: fMain.SaveComboDatabaseChoose()"));
+            EXPECT_TRUE(report.contains(choiceFile() + "\" è in sola lettura"))
+                << report.toStdString();
+        }
+    }
 }
 
 TEST_F(WindowTest, TheChoiceFileHoldsThreeLabelledLines) {

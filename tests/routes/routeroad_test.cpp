@@ -161,6 +161,7 @@ TEST_F(RouteRoad, OrderThenRouteThenCountdownThenRoadDistances) {
         EXPECT_EQ(routePane()->text(),
                   QStringLiteral("Recupero percorso. Attendi %1 secondi").arg(remaining));
         EXPECT_EQ(routePane()->iconId(), 1083);
+        EXPECT_TRUE(routePane()->showsPicture());
     }
     EXPECT_TRUE(server.targets.isEmpty()) << "nothing is fetched before the eighth tick";
     tick(1);
@@ -169,6 +170,7 @@ TEST_F(RouteRoad, OrderThenRouteThenCountdownThenRoadDistances) {
     EXPECT_FALSE(window->TimerFunction->isActive());
     EXPECT_EQ(routePane()->text(), QStringLiteral("Percorso recuperato"));
     EXPECT_EQ(routePane()->iconId(), 1085);
+    EXPECT_TRUE(routePane()->showsPicture()) << "the picture of a route found";
     double road = 0;
     for (const LegRow& leg : legs()) {
         EXPECT_NEAR(leg.road, 230.5 / 196.7 * leg.air, 0.05) << leg.to.toStdString();
@@ -392,6 +394,7 @@ TEST_F(RouteRoad, ResetAndForeignJob) {
     EXPECT_TRUE(legs().isEmpty());
     EXPECT_EQ(routePane()->text(), QStringLiteral("Nessun percorso"));
     EXPECT_EQ(routePane()->iconId(), 1084);
+    EXPECT_TRUE(routePane()->showsPicture());
 
     window->TimerFunction->setProperty("Tag", QStringLiteral("Altro"));
     window->totCountTimer = 2;

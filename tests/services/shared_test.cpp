@@ -192,6 +192,29 @@ TEST_F(SharedDatabase, AttachFailingAtAnyStepPutsEverythingBack) {
     }
 }
 
+// The setting file made read-only by the planner keeps the workstation on
+// its database: the attach says why and changes nothing, not even the
+// file's permissions.
+TEST_F(SharedDatabase, AReadOnlySettingFileIsNotWrittenByAnAttach) {
+    const QString file = bMain::sPathDati + QStringLiteral("Layout3D.dll");
+    {
+        QFile marker(file);
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write("XXX\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+    const QString before = mode();
+    attach(shared);
+    EXPECT_EQ(mode(), before);
+    EXPECT_TRUE(allOpen());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+    EXPECT_TRUE(dialogs.shown[0].content.contains(file + QStringLiteral("\" è in sola lettura")))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_EQ(QFile::permissions(file) & (QFile::WriteOwner | QFile::WriteGroup),
+              QFile::Permissions());
+}
+
 TEST_F(SharedDatabase, BackToLocalWritesTheMarkerEvenOverAReadOnlyFile) {
     attach(shared);
     QFile::setPermissions(bMain::sPathDati + QStringLiteral("Layout3D.dll"),

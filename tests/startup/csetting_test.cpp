@@ -9,9 +9,12 @@
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
 #include "startup/fsplash.h"
+#include "startup/windowsettings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -132,8 +135,8 @@ TEST_F(SettingTest, SavingWritesTheStateAndOnlyANormalPlacement) {
 }
 
 // A value that is not a number is named with its section and file in one
-// error report and takes its default; what comes before and after it is
-// still applied, the placement edge by edge.
+// Italian warning, as an unreadable file is, and takes its default; what
+// comes before and after it is still applied, the placement edge by edge.
 TEST_F(SettingTest, AValueThatIsNotANumberIsNamedAndTakesItsDefault) {
     const int tx = cSetting::TwipsPerPixelX();
     const int ty = cSetting::TwipsPerPixelY();
@@ -141,7 +144,6 @@ TEST_F(SettingTest, AValueThatIsNotANumberIsNamedAndTakesItsDefault) {
         const char* name;
         std::vector<std::pair<const char*, QString>> values;
         const char* wrong;
-        int line;
         bool maximised;
         QRect placement;
     } cases[] = {
@@ -150,13 +152,11 @@ TEST_F(SettingTest, AValueThatIsNotANumberIsNamedAndTakesItsDefault) {
           {"Left", QString::number(100 * tx)},
           {"Top", QString::number(80 * ty)}},
          "WindowState",
-         1010,
          true,
          QRect(100, 80, 1000, 600)},
         {"empty text is not missing",
          {{"WindowState", QString()}},
          "WindowState",
-         1010,
          true,
          QRect(50, 50, 1000, 600)},
         {"a bad top keeps the left before it",
@@ -165,7 +165,6 @@ TEST_F(SettingTest, AValueThatIsNotANumberIsNamedAndTakesItsDefault) {
           {"Top", QStringLiteral("alto")},
           {"Width", QString::number(700 * tx)}},
          "Top",
-         1020,
          false,
          QRect(120, 50, 700, 600)},
     };
@@ -187,11 +186,15 @@ TEST_F(SettingTest, AValueThatIsNotANumberIsNamedAndTakesItsDefault) {
         const QList<int> trail = fSplash::ProgressTrail();
         fSplash::Unload();
         ASSERT_EQ(recorder.shown.size(), 1);
+        EXPECT_EQ(recorder.shown[0].mainIcon, int(TaskDialog::WarningIcon));
+        EXPECT_EQ(recorder.shown[0].mainInstruction,
+                  QStringLiteral("Impostazioni della finestra non valide"));
         const QString& report = recorder.shown[0].content;
-        EXPECT_TRUE(report.contains("Routine: cSetting.LoadAllFormSetting()\r\n\r\nLine: " +
-                                    QString::number(c.line)))
+        EXPECT_TRUE(report.contains(QString::fromLatin1(c.wrong) + " = \""))
             << report.toStdString();
-        EXPECT_TRUE(report.contains(QString::fromLatin1(c.wrong) + " = ")) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("non è un numero: al suo posto si usa il "
+                                                   "valore predefinito")))
+            << report.toStdString();
         EXPECT_TRUE(report.contains(cSetting::SectionKey(window))) << report.toStdString();
         EXPECT_TRUE(report.contains(registry::Store::user().filePath())) << report.toStdString();
         EXPECT_EQ(bool(window->windowState() & Qt::WindowMaximized), c.maximised);
@@ -272,6 +275,38 @@ TEST_F(SettingTest, GridFilesThatCannotBeWrittenAreNamedOnce) {
     EXPECT_TRUE(stored("WindowState").has_value());
 }
 
+// A grid file the planner made read-only keeps its widths and its
+// permissions and is named; a writable one keeps who may read and write it.
+TEST_F(SettingTest, AReadOnlyGridFileIsLeftAsItIsAndNamed) {
+    const QString readOnly = bMain::sPathDati + "GridColor.dll";
+    const QString writable = bMain::sPathDati + "GridCountry.dll";
+    writeFile(readOnly, "11\r\n");
+    writeFile(writable, "12\r\n");
+    const auto owner = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(readOnly, owner));
+    ASSERT_TRUE(QFile::setPermissions(writable, owner | QFile::WriteOwner | QFile::WriteUser));
+    giveColumns(window->gridColor->view(), 1, 90);
+    giveColumns(window->gridCountry->view(), 1, 95);
+    DialogRecorder recorder;
+    setting.SaveAllFormSetting(window);
+    ASSERT_EQ(recorder.shown.size(), 1);
+    const QString& text = recorder.shown[0].content;
+    EXPECT_TRUE(text.contains(QStringLiteral("il file GridColor.dll nella cartella")) &&
+                text.contains(QStringLiteral("(sola lettura)")))
+        << text.toStdString();
+    auto content = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
+    };
+    EXPECT_EQ(content(readOnly), QByteArray("11\r\n"));
+    // The user's bits say what this user may do; the owner's are the file's.
+    const QFile::Permissions fileBits = ~QFile::Permissions(0x0f00);
+    EXPECT_EQ(QFile::permissions(readOnly) & fileBits, QFile::ReadOwner | QFile::ReadGroup);
+    EXPECT_EQ(content(writable), QByteArray("95\r\n"));
+    EXPECT_EQ(QFile::permissions(writable) & fileBits,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
 TEST_F(SettingTest, GridFilesSetTheFirstColumnsAndIgnoreTheRest) {
     const struct {
         const char* name;
@@ -339,6 +374,101 @@ TEST(GridWidthText, WholeNumbersHalvesToEvenWithin16Bits) {
     EXPECT_EQ(cSetting::WidthFileText({}), QByteArray());
     EXPECT_EQ(cSetting::WidthsOfFileText("12\r\n-4\r\n 7.5e1\r\n.x\r\n"),
               (QList<int>{12, -4, 75, 0}));
+}
+
+// Where a restored window opens, on desktops of one and of two screens (the
+// second left of the primary one, which comes first).
+TEST(WindowPlacement, APlaceIsKeptOnlyWhereItLiesOnAScreen) {
+    const QRect small(0, 0, 1024, 768);
+    const QList<QRect> one = {small};
+    const QList<QRect> two = {QRect(0, 0, 1920, 1080), QRect(-1280, 0, 1280, 1024)};
+    const QRect byDefault(50, 50, 1000, 600);
+    const int far = 2147483647 / 15;
+    const struct {
+        const char* name;
+        QList<QRect> screens;
+        QRect wanted;
+        QRect opens;
+    } cases[] = {
+        {"wholly on the screen stays", one, QRect(10, 20, 800, 500), QRect(10, 20, 800, 500)},
+        {"the default past a 1024-pixel screen moves onto it", one, byDefault,
+         QRect(24, 50, 1000, 600)},
+        {"partly below the screen moves up", one, QRect(100, 500, 800, 500),
+         QRect(100, 268, 800, 500)},
+        {"partly left of the only screen moves right", one, QRect(-80, 30, 900, 500),
+         QRect(0, 30, 900, 500)},
+        {"larger than the screen takes the screen", one, QRect(-100, -100, 5000, 4000), small},
+        {"entirely left of and above the screen takes the default", one,
+         QRect(-3000, -2000, 1000, 600), QRect(24, 50, 1000, 600)},
+        {"edges at the largest number take the default", one, QRect(far, far, far, far),
+         QRect(24, 50, 1000, 600)},
+        {"no size takes the default", one, QRect(300, 200, 0, 0), QRect(24, 50, 1000, 600)},
+        {"on the screen left of the primary keeps its negative edge", two,
+         QRect(-1200, 30, 900, 500), QRect(-1200, 30, 900, 500)},
+        {"across two screens goes onto the one that holds most of it", two,
+         QRect(-300, 100, 1000, 600), QRect(0, 100, 1000, 600)},
+        {"without screens nothing moves", {}, QRect(-3000, 0, 10, 10), QRect(-3000, 0, 10, 10)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowSettings::fitOnScreens(c.wanted, c.screens, byDefault), c.opens) << c.name;
+    // A fallback that meets no screen goes onto the primary one.
+    EXPECT_EQ(WindowSettings::fitOnScreens(QRect(), two, QRect(5000, 5000, 2500, 600)),
+              QRect(0, 480, 1920, 600));
+}
+
+TEST(WindowPlacement, StoredTwipsBecomePixelsWithinReach) {
+    const struct {
+        double twips;
+        int pixels;
+    } cases[] = {{1500, 100},      {-1200, -80},         {22, 1},           {2147483647.0, 1 << 24},
+                 {1e300, 1 << 24}, {-1e300, -(1 << 24)}, {qQNaN(), 1 << 24}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowSettings::pixelsOfTwips(c.twips, 15), c.pixels) << c.twips;
+}
+
+// Placements read from the settings on the test's own screen: what lies off
+// it opens on it, and the close stores the place the window really had.
+TEST_F(SettingTest, AStoredPlaceOffTheScreenOpensOnIt) {
+    const int tx = cSetting::TwipsPerPixelX();
+    const int ty = cSetting::TwipsPerPixelY();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(screen.width(), 1100);
+    ASSERT_GE(screen.height(), 700);
+    auto pixels = [](int n) {
+        return QString::number(n);
+    };
+    const struct {
+        const char* name;
+        QString left, top, width, height;
+        QRect opens;
+    } cases[] = {
+        {"negative edges", pixels(-3000 * tx), pixels(-2000 * ty), pixels(1000 * tx),
+         pixels(600 * ty), QRect(50, 50, 1000, 600)},
+        {"edges at the largest number", QStringLiteral("2147483647"), QStringLiteral("2147483647"),
+         QStringLiteral("2147483647"), QStringLiteral("2147483647"), QRect(50, 50, 1000, 600)},
+        {"larger than the screen", pixels(100 * tx), pixels(100 * ty),
+         pixels((screen.width() + 400) * tx), pixels((screen.height() + 300) * ty), screen},
+        {"past the right edge", pixels((screen.right() - 200) * tx), pixels(100 * ty),
+         pixels(1000 * tx), pixels(600 * ty), QRect(screen.right() + 1 - 1000, 100, 1000, 600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry::Store::user().deleteKey(registry::HKEY_CURRENT_USER,
+                                          cSetting::SectionKey(window));
+        store("WindowState", QStringLiteral("0"));
+        store("Left", c.left);
+        store("Top", c.top);
+        store("Width", c.width);
+        store("Height", c.height);
+        DialogRecorder recorder;
+        setting.LoadAllFormSetting(window);
+        EXPECT_TRUE(recorder.shown.isEmpty());
+        EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(window->frameGeometry(), c.opens);
+        setting.SaveAllFormSetting(window);
+        EXPECT_EQ(stored("Left"), QString::number(c.opens.x() * tx));
+        EXPECT_EQ(stored("Width"), QString::number(c.opens.width() * tx));
+    }
 }
 
 TEST_F(SettingTest, ThemeNameAndCommandBarLayout) {

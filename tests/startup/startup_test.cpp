@@ -3,6 +3,7 @@
 // shows; the order of the splash progress; and the main window at the end.
 #include "startupfixture.h"
 
+#include "platform/jet/filelock.h"
 #include "services/apperror.h"
 #include "startup/fsplash.h"
 #include "startup/startupfiles.h"
@@ -408,24 +409,47 @@ TEST_F(StartupFilesTest, ADatabaseThatCannotTakeAWriteIsNamedOnceAtTheStart) {
     }
 }
 
-TEST_F(StartupFilesTest, ASharedDatabaseThatCannotTakeAWriteOffersTheLocalOne) {
-    install(dataFolder());
-    QDir().mkpath(path("server"));
-    const QString shared = path("server") + "/Condiviso.bkopt";
-    ASSERT_TRUE(QFile::copy(dataFolder() + "BrimloData.mdb", shared));
-    writeFile(dataFolder() + "Layout3D.dll", shared.toUtf8() + "\r\n");
-    FaultyDisk disk;
-    disk.add(path("server"), FaultyDisk::ReadOnly);
-    DialogRecorder recorder(TaskDialog::YesButton);
-    ASSERT_TRUE(bMain::Main());
-    ASSERT_EQ(recorder.shown.size(), 1);
-    EXPECT_EQ(recorder.shown[0].mainIcon, int(TaskDialog::QuestionIcon));
-    EXPECT_TRUE(recorder.shown[0].content.contains(shared + QStringLiteral("\" non può essere "
-                                                                           "scritto")))
-        << recorder.shown[0].content.toStdString();
-    EXPECT_EQ(bMain::nDbCondiviso, 0);
-    EXPECT_EQ(bMain::cnDati->DataSource(), bMain::sDbLocale);
-    resetState();
+// A shared database that cannot be used now: the question offering the
+// local one says in Italian which file and why. Another workstation that is
+// restoring it holds it as a restore does.
+TEST_F(StartupFilesTest, ASharedDatabaseThatCannotBeUsedOffersTheLocalOneAndSaysWhy) {
+    const struct {
+        const char* name;
+        bool readOnlyFolder;
+        bool heldElsewhere;
+        const char* says; // after the file's name
+    } cases[] = {
+        {"a folder that cannot be written", true, false, "\" non può essere scritto"},
+        {"held by another workstation", false, true,
+         "\" è bloccato da un altro programma o da un'altra postazione"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolders(m_root.path() + "/shared" + QString::number(index++));
+        install(dataFolder());
+        QDir().mkpath(path("server"));
+        const QString shared = path("server") + "/Condiviso.bkopt";
+        ASSERT_TRUE(QFile::copy(dataFolder() + "BrimloData.mdb", shared));
+        writeFile(dataFolder() + "Layout3D.dll", shared.toUtf8() + "\r\n");
+        FaultyDisk disk;
+        if (c.readOnlyFolder)
+            disk.add(path("server"), FaultyDisk::ReadOnly);
+        std::unique_ptr<jet::FileLock> restoring;
+        if (c.heldElsewhere)
+            restoring = jet::FileLock::exclusive(shared);
+        DialogRecorder recorder(TaskDialog::YesButton);
+        ASSERT_TRUE(bMain::Main());
+        ASSERT_EQ(recorder.shown.size(), 1);
+        const QString& question = recorder.shown[0].content;
+        EXPECT_EQ(recorder.shown[0].mainIcon, int(TaskDialog::QuestionIcon));
+        EXPECT_TRUE(question.contains(shared + QString::fromUtf8(c.says)))
+            << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("in use"))) << question.toStdString();
+        EXPECT_EQ(bMain::nDbCondiviso, 0);
+        EXPECT_EQ(bMain::cnDati->DataSource(), bMain::sDbLocale);
+        resetState();
+    }
 }
 
 TEST_F(StartupFilesTest, AStepThatFailsEndsTheStartWithTheReportWhileTheSplashIsUp) {

@@ -108,7 +108,10 @@ TEST_F(ViewerWindowTest, SavedStateAndPlacementFollowTheWindowState) {
     }
 }
 
-TEST_F(ViewerWindowTest, StoredPlacementIsRestoredAlsoLeftOfTheScreen) {
+// A negative left edge is kept where a screen lies left of the primary one
+// (see the placement table of the window settings); on this desktop's one
+// screen the window opens on it, and a save stores where it opened.
+TEST_F(ViewerWindowTest, StoredPlacementLeftOfTheOnlyScreenOpensOnIt) {
     store("WindowState", QStringLiteral("0"));
     store("Left", QString::number(-80 * tx()));
     store("Top", QString::number(30 * ty()));
@@ -116,9 +119,28 @@ TEST_F(ViewerWindowTest, StoredPlacementIsRestoredAlsoLeftOfTheScreen) {
     store("Height", QString::number(500 * ty()));
     auto v = load();
     EXPECT_FALSE(v->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(v->frameGeometry(), QRect(-80, 30, 900, 500));
-    v->close();
-    EXPECT_EQ(stored("Left"), QString::number(-80 * tx()));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(v->frameGeometry(), QRect(screen.left(), 30, 900, 500));
+    v->SaveAllFormSetting(v.get());
+    EXPECT_EQ(stored("Left"), QString::number(screen.left() * tx()));
+}
+
+TEST_F(ViewerWindowTest, StoredPlacementTooLargeOrOffTheScreenOpensOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        QString edge; // every one of the four
+    } cases[] = {{"edges at the largest number", QStringLiteral("2147483647")},
+                 {"negative edges", QString::number(-40000)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store("WindowState", QStringLiteral("0"));
+        for (const char* name : {"Left", "Top", "Width", "Height"})
+            store(name, c.edge);
+        auto v = load();
+        EXPECT_TRUE(screen.contains(v->frameGeometry()));
+        EXPECT_FALSE(v->frameGeometry().isEmpty());
+    }
 }
 
 TEST_F(ViewerWindowTest, PlacementOnNoScreenOpensCentredOnTheOwner) {
@@ -142,7 +164,13 @@ TEST_F(ViewerWindowTest, StoredTextThatIsNoNumberStopsTheRestoreThere) {
     store("MouseVisible", QStringLiteral("0"));
     auto v = load();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].content.contains(QLatin1String("f3D.LoadAllFormSetting()")));
+    const QString& report = shown[0].content;
+    EXPECT_TRUE(report.contains(QLatin1String("f3D.LoadAllFormSetting()")));
+    // Said in Italian, with the value, its section and the file.
+    EXPECT_TRUE(report.contains(QStringLiteral("il valore Top = \"abc\" non è un numero")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(kSection)) << report.toStdString();
+    EXPECT_TRUE(report.contains(registry::Store::user().filePath())) << report.toStdString();
     EXPECT_EQ(v->frameGeometry().x(), 70);
     EXPECT_EQ(v->MouseVisible, 1);
 }

@@ -54,6 +54,8 @@ public:
     CommandBarControl* findControl(int type, int id) const;
     // Every control, depth first, in the order of the definition.
     QList<CommandBarControl*> controls() const;
+    // The controls of the system menu, in order.
+    QList<CommandBarControl*> systemMenu() const { return m_systemMenu; }
     // The picture with the id from the definition's image set; null icon
     // when the set has none.
     QIcon image(int id) const;

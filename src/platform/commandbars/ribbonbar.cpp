@@ -3,6 +3,7 @@
 #include "platform/commandbars/ribbonbar.h"
 
 #include "platform/commandbars/ribbonbutton.h"
+#include "platform/commandbars/ribbonmenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,11 +31,11 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("RibbonBar"));
     setAttribute(Qt::WA_StyledBackground);
 
-    m_systemButton = new QToolButton(this);
+    m_systemButton = new RibbonMenuButton(this);
     m_systemButton->setObjectName(QStringLiteral("RibbonSystemButton"));
     m_systemButton->setPopupMode(QToolButton::InstantPopup);
     m_systemButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_systemMenu = new QMenu(m_systemButton);
+    m_systemMenu = new RibbonMenu(m_systemButton);
     m_systemButton->setMenu(m_systemMenu);
     m_systemButton->setText(QStringLiteral("File"));
 
@@ -162,10 +163,11 @@ QWidget* RibbonBar::makeControl(CommandBarControl* control) {
 }
 
 QWidget* RibbonBar::makeButton(CommandBarControl* control) {
-    // A popup stays a tool button with its menu; a command is a ribbon
+    // A popup is a button that holds its menu; a command is a ribbon
     // button, a push button to the accessibility layer.
-    QToolButton* button =
-        control->type() == CommandBarControl::Popup ? new QToolButton : new RibbonButton;
+    QToolButton* button = control->type() == CommandBarControl::Popup
+                              ? static_cast<QToolButton*>(new RibbonMenuButton)
+                              : new RibbonButton;
     button->setObjectName(control->isLarge() ? QStringLiteral("RibbonLargeButton")
                                              : QStringLiteral("RibbonSmallButton"));
     button->setAutoRaise(true);
@@ -188,7 +190,7 @@ QWidget* RibbonBar::makeButton(CommandBarControl* control) {
     sync();
     connect(control, &CommandBarControl::changed, button, sync);
     if (control->type() == CommandBarControl::Popup) {
-        auto* menu = new QMenu(button);
+        auto* menu = new RibbonMenu(button);
         fillMenu(menu, control->children());
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
@@ -233,6 +235,8 @@ QWidget* RibbonBar::makeCombo(CommandBarControl* control) {
     label->setObjectName(QStringLiteral("RibbonComboCaption"));
     auto* combo = new QComboBox;
     combo->setObjectName(QStringLiteral("RibbonCombo"));
+    // The caption names the combo box to the accessibility layer.
+    label->setBuddy(combo);
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(4);

@@ -47,6 +47,10 @@ void StatusBarPane::setIcon(int iconId, const QIcon& icon) {
     m_icon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
 }
 
+bool StatusBarPane::showsPicture() const {
+    return m_icon && !m_icon->isHidden();
+}
+
 void StatusBarPane::setPaneWidth(int width) {
     m_width = width;
     setMinimumWidth(width);

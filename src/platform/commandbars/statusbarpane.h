@@ -30,6 +30,8 @@ public:
     int iconId() const { return m_iconId; }
     // Shows the picture (null: none) and remembers its id.
     void setIcon(int iconId, const QIcon& icon);
+    // Whether the pane shows a picture (an id without one shows none).
+    bool showsPicture() const;
 
     // Width in pixels; a stretching pane takes the free width as well.
     int paneWidth() const { return m_width; }

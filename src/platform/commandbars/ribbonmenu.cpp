@@ -1,0 +1,221 @@
+// The accessible faces of the ribbon's menus, their entries and the buttons
+// that open them.
+#include "platform/commandbars/ribbonmenu.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWidgetAction>
+
+namespace {
+
+// A caption without the ampersands that mark its mnemonic ("&&" is one).
+QString withoutMnemonic(QString caption) {
+    for (qsizetype i = caption.indexOf(u'&'); i >= 0; i = caption.indexOf(u'&', i + 1))
+        caption.remove(i, 1);
+    return caption;
+}
+
+// One entry of a ribbon menu: named by its caption, pressed to run its
+// command, whether the menu is open or not.
+class AccessibleMenuEntry : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessibleMenuEntry(QMenu* menu, QAction* action) : m_menu(menu), m_action(action) {}
+
+    bool isValid() const override { return m_menu && m_action; }
+    QObject* object() const override { return m_action; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(m_menu);
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? withoutMnemonic(m_action->text()) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        if (!m_menu->isVisible())
+            return QRect();
+        const QRect place = m_menu->actionGeometry(m_action);
+        return QRect(m_menu->mapToGlobal(place.topLeft()), place.size());
+    }
+
+    QAccessible::Role role() const override {
+        return m_action->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = !m_menu->isVisible() || !m_action->isVisible();
+        state.disabled = !m_action->isEnabled();
+        state.focusable = !state.disabled;
+        state.focused = m_menu->isVisible() && m_menu->activeAction() == m_action;
+        state.checkable = m_action->isCheckable();
+        state.checked = m_action->isChecked();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        return m_action->isEnabled() && !m_action->isSeparator() ? QStringList{pressAction()}
+                                                                 : QStringList();
+    }
+
+    void doAction(const QString& actionName) override {
+        if (actionName != pressAction() || !m_action->isEnabled())
+            return;
+        // As a click on the entry: the menu closes, then the command runs.
+        m_menu->hide();
+        m_action->trigger();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QMenu> m_menu;
+    QPointer<QAction> m_action;
+};
+
+// A ribbon menu: a child of the button that opens it, holding its entries
+// and the controls placed in it.
+class AccessibleRibbonMenu : public QAccessibleWidget {
+public:
+    explicit AccessibleRibbonMenu(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    QAccessibleInterface* parent() const override {
+        // A menu is a window of its own: its place is under its button.
+        if (QWidget* button = menu()->parentWidget())
+            return QAccessible::queryAccessibleInterface(button);
+        return QAccessibleWidget::parent();
+    }
+
+    int childCount() const override { return int(menu()->actions().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        QAction* action = menu()->actions().value(index);
+        if (!action)
+            return nullptr;
+        if (QWidget* placed = placedWidget(action))
+            return QAccessible::queryAccessibleInterface(placed);
+        if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(action))
+            return known;
+        auto* entry = new AccessibleMenuEntry(menu(), action);
+        QAccessible::registerAccessibleInterface(entry);
+        return entry;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child)
+            return -1;
+        const QList<QAction*> actions = menu()->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            if (child->object() == actions[i] || child->object() == placedWidget(actions[i]))
+                return i;
+        return -1;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        // An untitled menu is named after the button that opens it.
+        if (menu()->title().isEmpty() && menu()->parentWidget())
+            if (QAccessibleInterface* button =
+                    QAccessible::queryAccessibleInterface(menu()->parentWidget()))
+                return button->text(t);
+        return withoutMnemonic(menu()->title());
+    }
+
+private:
+    QMenu* menu() const { return static_cast<QMenu*>(widget()); }
+
+    // The control a menu holds in place of an entry, or null.
+    static QWidget* placedWidget(QAction* action) {
+        auto* placed = qobject_cast<QWidgetAction*>(action);
+        return placed ? placed->defaultWidget() : nullptr;
+    }
+};
+
+// The button that opens a ribbon menu: pressed, it opens the menu; its one
+// child is the menu.
+class AccessibleMenuButton : public QAccessibleWidget {
+public:
+    explicit AccessibleMenuButton(QToolButton* button)
+        : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            for (const QString& name :
+                 {widget()->accessibleName(), button()->text(), button()->toolTip()})
+                if (!name.isEmpty())
+                    return withoutMnemonic(name);
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return button()->menu() ? 1 : 0; }
+
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && button()->menu()
+                   ? QAccessible::queryAccessibleInterface(button()->menu())
+                   : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && button()->menu() && child->object() == button()->menu() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override {
+        if (!widget()->isEnabled() || !button()->menu())
+            return {};
+        return {pressAction(), showMenuAction()};
+    }
+
+    void doAction(const QString& actionName) override {
+        if (!widget()->isEnabled() ||
+            (actionName != pressAction() && actionName != showMenuAction()))
+            return;
+        // Later, from the event loop: the menu runs a loop of its own until
+        // it closes, and the caller waits for this call to return.
+        QMetaObject::invokeMethod(button(), &QToolButton::showMenu, Qt::QueuedConnection);
+    }
+
+private:
+    QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+// Answers for the ribbon's menus and their buttons only; Qt's own interfaces
+// serve every other class.
+QAccessibleInterface* accessibleRibbonMenu(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("RibbonMenu"))
+        return new AccessibleRibbonMenu(static_cast<RibbonMenu*>(object));
+    if (className == QLatin1String("RibbonMenuButton"))
+        return new AccessibleMenuButton(static_cast<RibbonMenuButton*>(object));
+    return nullptr;
+}
+
+void installFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleRibbonMenu);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+RibbonMenu::RibbonMenu(QWidget* parent) : QMenu(parent) {
+    installFactory();
+}
+
+RibbonMenuButton::RibbonMenuButton(QWidget* parent) : QToolButton(parent) {
+    installFactory();
+}
