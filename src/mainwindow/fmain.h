@@ -237,9 +237,11 @@ public:
     // Pending grid edits (mainwindow/fmain_pending.cpp)
     // ======================================================================
 
-    // Saves the pending edits of the ten master-data and load-plan
-    // recordsets and refreshes their grids. False when a save failed (after
-    // its error report); the commands that change data then stop.
+    // Stores the values still in the cell editors of the ten master-data and
+    // load-plan grids, saves the pending edits of their recordsets and
+    // refreshes the grids, each on the row it stood on. False when a value
+    // or a save was refused (after its report); the commands that change
+    // data then stop.
     bool AggiornaTuttiRecordset();
     // Saves one recordset's pending edits; false after a reported failure.
     bool AggiornaRecordSingolo(jet::Recordset* recordset);

@@ -11,19 +11,26 @@
 bool fMain::AggiornaTuttiRecordset() {
     if (bCaricamentoRecordset)
         return true;
-    bool saved = true;
-    for (jet::Recordset* recordset : {rstContainers.get(), rstBoxes.get(), rstArticoli.get(),
-                                      rstClienti.get(), rstProvince.get(), rstCountry.get(),
-                                      rstColor.get(), rstPdcB.get(), rstPdcC.get(), rstPdc.get()})
-        saved = AggiornaRecordSingolo(recordset) && saved;
+    const std::pair<jet::Recordset*, DataGrid*> saved[] = {
+        {rstContainers.get(), gridCamion}, {rstBoxes.get(), gridPallet},
+        {rstArticoli.get(), gridArticoli}, {rstClienti.get(), gridClienti},
+        {rstProvince.get(), gridProvince}, {rstCountry.get(), gridCountry},
+        {rstColor.get(), gridColor},       {rstPdcB.get(), gridPdcB},
+        {rstPdcC.get(), gridPdcC},         {rstPdc.get(), gridPdc}};
+    bool stored = true;
+    // A value still in a cell editor is the planner's last edit: it joins
+    // the pending edits, as leaving the cell would make it.
+    for (const auto& [recordset, grid] : saved)
+        stored = grid->commitOpenEditor() && stored;
+    for (const auto& [recordset, grid] : saved)
+        stored = AggiornaRecordSingolo(recordset) && stored;
     Procedure proc(QStringLiteral("fMain.AggiornaTuttiRecordset"));
     proc.run([&] {
         proc.at(1000);
-        for (DataGrid* grid : {gridCamion, gridPallet, gridArticoli, gridClienti, gridProvince,
-                               gridCountry, gridColor, gridPdcB, gridPdcC, gridPdc})
+        for (const auto& [recordset, grid] : saved)
             grid->refresh();
     });
-    return saved;
+    return stored;
 }
 
 bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset) {

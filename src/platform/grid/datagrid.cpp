@@ -76,6 +76,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     // Rows read again show what the recordset and the owner hold now: a
     // value kept from a click or a typed edit of an unbound column goes.
     connect(m_model, &RecordsetModel::rowsReread, this, [this] { m_unboundEdits.clear(); });
+    // While the rows are read again the view has no current cell, and makes
+    // the first one current as soon as it gets the focus back from an editor
+    // it closes: no move of the planner's. The recordset keeps its row and
+    // the view follows it once the rows are back.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_resetting = true; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_resetting = false; });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
@@ -274,6 +281,20 @@ void DataGrid::setCol(int column) {
 
 QVariant DataGrid::bookmark() const {
     return m_model->bookmark(row());
+}
+
+bool DataGrid::commitOpenEditor() {
+    const QModelIndex index = m_view->currentIndex();
+    QWidget* editor = index.isValid() ? m_view->indexWidget(index) : nullptr;
+    // An editor being stored already is the view's to finish.
+    if (!editor || m_storingEditor)
+        return true;
+    const QString text = DataGridDelegate::editorText(editor);
+    const bool changed = text != DataGridDelegate::editText(currentCellValue(index.column()));
+    // Closed first: a refusal's message may take the focus, whose loss would
+    // make the editor store its text a second time.
+    emit m_view->itemDelegate()->closeEditor(editor);
+    return !changed || commitCell(index.column(), text);
 }
 
 void DataGrid::setEditActive(bool active) {
@@ -502,7 +523,7 @@ void DataGrid::onCurrentRowChanged(int row) {
 }
 
 void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    if (m_following || !current.isValid())
+    if (m_following || m_resetting || !current.isValid())
         return;
     const int lastRow = m_lastRow;
     const int lastCol = m_col;
@@ -519,6 +540,14 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             m_following = false;
             return;
+        }
+        // Following the recordset put the view on the row's former column:
+        // the cell clicked is the current one.
+        if (m_view->currentIndex() != current) {
+            m_following = true;
+            m_view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+            m_following = false;
         }
     }
     m_col = current.column();

@@ -90,6 +90,10 @@ public:
     int col() const { return m_col; }
     void setCol(int column);
     QVariant bookmark() const;
+    // Stores the text of the cell editor still open, as leaving the cell
+    // would, and closes the editor: for the owner's saving before a command.
+    // False when the value was refused (the grid has said why).
+    bool commitOpenEditor();
     // Puts the current cell back into editing; after a filter change, the
     // current column's filter cell.
     void setEditActive(bool active);
@@ -199,6 +203,7 @@ private:
     bool m_fetchRowStyle = false;
     GridPrintInfo m_printInfo;
     bool m_following = false;
+    bool m_resetting = false;
     bool m_filterActive = false;
     bool m_storingEditor = false;
     QVariant m_unboundEditBookmark;

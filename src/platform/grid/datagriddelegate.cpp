@@ -33,8 +33,10 @@ void fitListToColumns(QTableView* list) {
     list->setMinimumWidth(qMax(kListMinimumWidth, width));
 }
 
+} // namespace
+
 // A value as the editor shows it: plain, without grouping.
-QString editText(const QVariant& value) {
+QString DataGridDelegate::editText(const QVariant& value) {
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double) {
@@ -47,7 +49,13 @@ QString editText(const QVariant& value) {
     return value.toString();
 }
 
-} // namespace
+QString DataGridDelegate::editorText(const QWidget* editor) {
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
+        return combo->currentText();
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    return {};
+}
 
 DataGridDelegate::DataGridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
@@ -166,11 +174,7 @@ void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 
 void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
                                     const QModelIndex& index) const {
-    QString text;
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
-        text = combo->currentText();
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
-        text = line->text();
+    const QString text = editorText(editor);
     if (text == editText(m_grid->currentCellValue(index.column())))
         return;
     const QPointer<QWidget> guard(editor);

@@ -8,6 +8,7 @@
 #include "platform/grid/filterheader.h"
 #include "platform/grid/recordsetmodel.h"
 #include "platform/jet/error.h"
+#include "services/dialogrecorder.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -181,6 +182,62 @@ TEST_F(GridFixture, DuplicateKeyRaisesTheDataErrorEventAndKeepsTheRow) {
         rs->CancelUpdate();
         QObject::disconnect(connection);
     }
+}
+
+// A click on a cell of another row makes that cell the current one: the
+// keys typed next go into it, not into the column the former row was on.
+TEST_F(GridFixture, KeysTypedAfterAClickGoIntoTheCellClicked) {
+    clickCell(0, kName);
+    clickCell(2, kLength);
+    EXPECT_EQ(grid->view()->currentIndex(), grid->model()->index(2, kLength));
+    const QVariant name = rs->Fields(QStringLiteral("MG01_NAME")).Value();
+    QTest::keyClicks(grid->view(), QStringLiteral("7"));
+    ASSERT_NE(grid->view()->viewport()->findChild<QLineEdit*>(), nullptr);
+    EXPECT_TRUE(grid->commitOpenEditor());
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 7);
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_NAME")).Value(), name);
+    rs->CancelUpdate();
+}
+
+// Reading the rows again keeps the grid and its recordset on their row, also
+// when it closes a cell editor; commitOpenEditor first stores an editor's
+// text as leaving the cell would, and refuses what leaving would refuse.
+TEST_F(GridFixture, AnOpenEditorIsStoredOnRequestAndARefreshKeepsTheRow) {
+    DialogRecorder dialogs;
+    QList<TaskDialog::Message>& shown = dialogs.shown;
+    auto editor = [&] {
+        return grid->view()->viewport()->findChild<QLineEdit*>();
+    };
+    clickCell(2, kLength);
+    QTest::keyClicks(grid->view(), QStringLiteral("5"));
+    ASSERT_NE(editor(), nullptr);
+    grid->refresh();
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(grid->view()->currentIndex(), grid->model()->index(2, kLength));
+
+    QTest::keyClicks(grid->view(), QStringLiteral("6"));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(grid->commitOpenEditor());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 2000));
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 6);
+    EXPECT_TRUE(shown.isEmpty());
+
+    QTest::keyClicks(grid->view(), QStringLiteral("x"));
+    EXPECT_FALSE(grid->commitOpenEditor());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].content.startsWith(QStringLiteral("\"x\" non è un numero")))
+        << shown[0].content.toStdString();
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 6);
+
+    rs->Update();
+    grid->refresh();
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(stored(QStringLiteral("select MG01_LENGTH from MG01_CONTAINERS where MG01_ID = ") +
+                     rs->Bookmark().toString())
+                  .toInt(),
+              6);
 }
 
 // A value that another workstation saved after the row was read is not
