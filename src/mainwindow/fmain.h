@@ -244,7 +244,9 @@ public:
     // data then stop.
     bool AggiornaTuttiRecordset();
     // Saves one recordset's pending edits; false after a reported failure.
-    bool AggiornaRecordSingolo(jet::Recordset* recordset);
+    // A row refused by its table stays in `grid`, the one bound to the
+    // recordset, for correction (DataGrid::holdRefusedRow).
+    bool AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid);
 
     // ======================================================================
     // The sixteen recordsets (mainwindow/fmain_recordsets.cpp)

@@ -5,6 +5,7 @@
 
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/procedure.h"
 
@@ -23,7 +24,7 @@ bool fMain::AggiornaTuttiRecordset() {
     for (const auto& [recordset, grid] : saved)
         stored = grid->commitOpenEditor() && stored;
     for (const auto& [recordset, grid] : saved)
-        stored = AggiornaRecordSingolo(recordset) && stored;
+        stored = AggiornaRecordSingolo(recordset, grid) && stored;
     Procedure proc(QStringLiteral("fMain.AggiornaTuttiRecordset"));
     proc.run([&] {
         proc.at(1000);
@@ -33,7 +34,7 @@ bool fMain::AggiornaTuttiRecordset() {
     return stored;
 }
 
-bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset) {
+bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid) {
     Procedure proc(QStringLiteral("fMain.AggiornaRecordSingolo"));
     return proc.run(false, [&] {
         proc.at(1000);
@@ -47,10 +48,16 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset) {
         proc.at(1005);
         if (recordset->BOF() || recordset->EOF_())
             return true;
-        proc.at(1010);
-        recordset->Update();
-        proc.at(1015);
-        recordset->UpdateBatch(jet::adAffectAll);
+        try {
+            proc.at(1010);
+            recordset->Update();
+            proc.at(1015);
+            recordset->UpdateBatch(jet::adAffectAll);
+        } catch (const jet::Error& e) {
+            // The grid keeps the refused row for correction and names the
+            // refused value as the planner sees it.
+            throw grid->holdRefusedRow(e);
+        }
         return true;
     });
 }

@@ -1,8 +1,11 @@
 // The planner's edits around a command, in the real window: a value still in
 // its cell is stored before the command, which then runs on the row the
-// planner was on.
+// planner was on; a value that its table refuses is said in Italian, Esc
+// takes it back, and the edits of other rows and grids are kept.
 #include "mainwindowfixture.h"
 
+#include "navbar/navbar.h"
+#include "navbar/navbutton.h"
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
@@ -207,6 +210,151 @@ TEST_F(PendingEdits, TheCloseBoxStoresAValueStillInItsCell) {
     EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(stored(containers, QStringLiteral("MG01_COSTO"), key).toInt(), 1234);
+}
+
+// The master-data grids, a value their table refuses, and the bar under
+// each grid.
+struct RefusalCase {
+    GridCase grid;
+    Trackpane::NavBar* fMain::*bar;
+    int column;
+    const char* field;
+    // True: the cell emptied, in a column that must hold a value; false:
+    // the value of the grid's first row, in a column whose values differ
+    // from row to row.
+    bool emptied;
+    // Another column of the grid, typed into after Esc.
+    int otherColumn;
+    const char* otherField;
+};
+
+TEST_F(PendingEdits, ARefusedValueIsSaidInItalianAndEscTakesItBack) {
+    const RefusalCase cases[] = {
+        {{"containers", &fMain::picCamion, &fMain::gridCamion, "MG01_CONTAINERS", "MG01_ID"},
+         &fMain::navContainer,
+         Camion::Nome,
+         "MG01_NAME",
+         false,
+         Camion::Larghezza,
+         "MG01_WIDTH"},
+        {{"pallets", &fMain::picPallet, &fMain::gridPallet, "MG02_BOXES", "MG02_ID"},
+         &fMain::navMagazzino,
+         Pallet::Codice,
+         "MG02_CODE",
+         false,
+         Pallet::Descrizione,
+         "MG02_NAME"},
+        {{"articles", &fMain::picArticoli, &fMain::gridArticoli, "MG03_GOODS", "MG03_CODE"},
+         &fMain::navArticoli,
+         Articolo::Codice,
+         "MG03_CODE",
+         false,
+         Articolo::Descrizione,
+         "MG03_DESCR"},
+        {{"customers", &fMain::picClienti, &fMain::gridClienti, "AN04_CLIENTI", "AN04_CODICE"},
+         &fMain::navClienti,
+         0,
+         "AN04_CODICE",
+         false,
+         1,
+         "AN04_RAGSOC"},
+        {{"destinations", &fMain::picProvince, &fMain::gridProvince, "AN01_DESTINATIONS",
+          "AN01_CODE"},
+         &fMain::navDestinazioni,
+         0,
+         "AN01_CODE",
+         false,
+         2,
+         "AN01_CITY"},
+        {{"countries", &fMain::picCountry, &fMain::gridCountry, "AN00_COUNTRIES", "AN00_CODE"},
+         &fMain::navNazioni,
+         0,
+         "AN00_CODE",
+         false,
+         1,
+         "AN00_NAME"},
+        {{"colours", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT", "AN03_POS"},
+         &fMain::navColori,
+         0,
+         "AN03_POS",
+         false,
+         1,
+         "AN03_COLOR"},
+        {{"colours, position emptied", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT",
+          "AN03_POS"},
+         &fMain::navColori,
+         0,
+         "AN03_POS",
+         true,
+         1,
+         "AN03_COLOR"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.grid.name);
+        DataGrid* grid = show(c.grid);
+        recordRowsOf(grid);
+        const int row = 2;
+        const QVariant key = grid->model()->bookmark(row);
+        const QString before = grid->cellText(row, c.column);
+        const QString typed = c.emptied ? QString() : grid->cellText(0, c.column);
+        const QString caption = grid->column(c.column)->caption();
+
+        // F2 on the cell, the refused value, Enter, a click on row 1.
+        clickCell(grid, row, c.column);
+        press(Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        press(Qt::Key_Delete);
+        type(typed);
+        press(Qt::Key_Return);
+        clickCell(grid, 0, c.otherColumn);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(grid->row(), row) << "the refused row stays for correction";
+
+        // A command, and the bar's next button: each says in Italian which
+        // value is refused and why, without SQL, and neither crashes.
+        m_ranOn.clear();
+        clickRibbon("ID_STATISTICHECONTAINER");
+        EXPECT_TRUE(m_ranOn.isEmpty()) << "a command that reads the tables ran";
+        auto* next = (window->*c.bar)->findChild<Trackpane::NavButton*>("cmdAvanti");
+        ASSERT_NE(next, nullptr);
+        QTest::mouseClick(next, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown.size(), 3);
+        const QString said =
+            c.emptied ? QStringLiteral("La colonna \"%1\"").arg(caption)
+                      : QStringLiteral("Il valore \"%1\" della colonna \"%2\"").arg(typed, caption);
+        const QString why = c.emptied ? QStringLiteral("non può restare vuota")
+                                      : QStringLiteral("già usato da un'altra riga");
+        for (int shown : {1, 2}) {
+            const QString content = dialogs.shown[shown].content;
+            for (const QString& words : {said, why, QStringLiteral("Esc")})
+                EXPECT_TRUE(content.contains(words)) << content.toStdString();
+            for (const char* raw : {"UNIQUE", "UPDATE", "Null", "The changes"})
+                EXPECT_FALSE(content.contains(QLatin1String(raw))) << content.toStdString();
+        }
+        EXPECT_EQ(stored(c.grid, QLatin1String(c.field), key).toString(), before);
+        EXPECT_EQ(grid->row(), row);
+
+        // Esc: the row shows what the table holds, and the grid moves on.
+        press(Qt::Key_Escape);
+        EXPECT_EQ(grid->cellText(row, c.column), before);
+        EXPECT_EQ(grid->dataSource()->editMode(), jet::adEditNone);
+        dialogs.shown.clear();
+        clickCell(grid, 1, c.otherColumn);
+        EXPECT_EQ(grid->row(), 1);
+        const QVariant otherKey = grid->model()->bookmark(1);
+        type(QStringLiteral("77"));
+        press(Qt::Key_Return);
+        m_ranOn.clear();
+        clickRibbon("ID_STATISTICHECONTAINER");
+        EXPECT_EQ(stored(c.grid, QLatin1String(c.otherField), otherKey).toString(),
+                  QStringLiteral("77"));
+        ASSERT_EQ(m_ranOn.size(), 1);
+        EXPECT_EQ(m_ranOn[0].toString(), otherKey.toString());
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
+        dialogs.shown.clear();
+    }
 }
 
 } // namespace

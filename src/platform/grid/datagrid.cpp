@@ -9,12 +9,14 @@
 #include "platform/grid/gridprint.h"
 #include "platform/grid/numberformat.h"
 #include "platform/grid/recordsetmodel.h"
+#include "platform/grid/refusaltext.h"
 #include "platform/grid/typednumber.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -83,6 +85,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { m_resetting = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_resetting = false; });
+    connect(m_model, &RecordsetModel::rowStored, this, [this] { m_rowRefused = false; });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
@@ -111,6 +114,7 @@ DataGrid::~DataGrid() {
 }
 
 void DataGrid::setDataSource(jet::Recordset* recordset) {
+    m_rowRefused = false;
     m_model->setRecordset(recordset);
 }
 
@@ -497,14 +501,37 @@ bool DataGrid::moveRecordsetTo(int row) {
         rs->setBookmark(m_model->bookmark(row));
         return true;
     } catch (const jet::Error& e) {
-        raiseDataError(e);
+        raiseDataError(holdRefusedRow(e));
         return false;
     }
 }
 
+jet::Error DataGrid::holdRefusedRow(const jet::Error& error) {
+    jet::Recordset* rs = dataSource();
+    if (!rs || rs->editMode() == jet::adEditNone)
+        return error;
+    m_rowRefused = true;
+    const QString said = RefusalText::of(*this, error);
+    return said.isEmpty() ? error : jet::Error(error.number(), said);
+}
+
+bool DataGrid::takeBackRefusedRow() {
+    jet::Recordset* rs = dataSource();
+    const bool held = m_rowRefused && rs && rs->editMode() != jet::adEditNone;
+    m_rowRefused = false;
+    if (!held)
+        return false;
+    rs->CancelUpdate();
+    m_view->viewport()->update();
+    m_view->verticalHeader()->viewport()->update();
+    return true;
+}
+
 void DataGrid::onCurrentRowChanged(int row) {
-    if (row != m_lastRow)
+    if (row != m_lastRow) {
         m_unboundEdits.clear();
+        m_rowRefused = false;
+    }
     m_following = true;
     if (row >= 0) {
         const QModelIndex index = m_model->index(row, qBound(0, m_col, columnCount() - 1));
@@ -561,6 +588,11 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     // Back in the cells: editing means the cells again, not the filter bar.
     if (watched == m_view && event->type() == QEvent::FocusIn)
         m_filterActive = false;
+    // An open editor takes its own Esc; one that reaches the cells takes a
+    // refused row back.
+    if (watched == m_view && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && takeBackRefusedRow())
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

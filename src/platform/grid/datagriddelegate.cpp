@@ -134,6 +134,11 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     DataGridColumn* column = m_grid->column(index.column());
     if (!column || column->isLocked() || column->isCheckBox() || !m_grid->allowUpdate())
         return nullptr;
+    // The text is stored into the row the recordset stands on: a cell of
+    // another row (one the grid could not move to, its own row being
+    // refused) opens no editor.
+    if (index.row() != m_grid->row())
+        return nullptr;
     bool cancel = false;
     emit m_grid->beforeColEdit(index.column(), &cancel);
     if (cancel)

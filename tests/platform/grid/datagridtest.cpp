@@ -240,6 +240,57 @@ TEST_F(GridFixture, AnOpenEditorIsStoredOnRequestAndARefreshKeepsTheRow) {
               6);
 }
 
+// A row its table refused stays for correction, its refusal said in the
+// planner's words, and meanwhile no cell of another row opens an editor (its
+// text would go into the refused row). Esc takes the refused row back to
+// what the table holds; a pending edit that was never refused is the
+// planner's to keep, and so is one made after the row was stored.
+TEST_F(GridFixture, EscTakesBackARowItsTableRefused) {
+    DialogRecorder dialogs;
+    QList<TaskDialog::Message>& shown = dialogs.shown;
+    const struct {
+        const char* name;
+        bool refused;
+        bool storedSince;
+        bool takenBack;
+    } cases[] = {
+        {"refused", true, false, true},
+        {"never refused", false, false, false},
+        {"refused, then corrected and stored", true, true, false},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        clickCell(1, kName);
+        const QString name = grid->cellText(1, kName);
+        const QString length = grid->cellText(1, kLength);
+        if (c.refused) {
+            ASSERT_TRUE(grid->column(kName)->setValue(QStringLiteral("Bilico"))) << c.name;
+            clickCell(2, kName);
+            ASSERT_EQ(grid->row(), 1) << c.name;
+            ASSERT_EQ(shown.size(), 1) << c.name;
+            const QString said = shown[0].content;
+            for (const char* words : {"\"Bilico\"", "\"Nome\"", "\"Container disponibili\"",
+                                      "già usato da un'altra riga", "Esc"})
+                EXPECT_TRUE(said.contains(QString::fromUtf8(words))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QLatin1String("UNIQUE"))) << said.toStdString();
+            grid->view()->edit(grid->model()->index(2, kLength));
+            EXPECT_EQ(grid->view()->viewport()->findChild<QLineEdit*>(), nullptr) << c.name;
+            if (c.storedSince) {
+                ASSERT_TRUE(grid->column(kName)->setValue(QString(name + QStringLiteral(" bis"))));
+                rs->Update();
+            }
+        }
+        ASSERT_TRUE(grid->column(kLength)->setValue(1234)) << c.name;
+        QTest::keyClick(grid->view(), Qt::Key_Escape);
+        EXPECT_EQ(rs->editMode() == jet::adEditNone, c.takenBack) << c.name;
+        EXPECT_EQ(grid->cellText(1, kLength), c.takenBack ? length : QStringLiteral("1234"))
+            << c.name;
+        if (c.takenBack)
+            EXPECT_EQ(grid->cellText(1, kName), name) << c.name;
+        rs->CancelUpdate();
+    }
+}
+
 // A value that another workstation saved after the row was read is not
 // overwritten: moving off the row shows the grid's own message with the
 // reason, and the edit stays on the row.
