@@ -11,17 +11,18 @@
 using MasterPanel::Move;
 
 void fMain::navClienti_Inizio() {
-    MasterPanel::move(rstClienti.get(), Move::First, QStringLiteral("fMain.navClienti_Inizio"));
+    RecordsetMoves::moveGridRow(gridClienti, Move::First,
+                                QStringLiteral("fMain.navClienti_Inizio"));
 }
 void fMain::navClienti_Indietro() {
-    MasterPanel::move(rstClienti.get(), Move::Previous,
-                      QStringLiteral("fMain.navClienti_Indietro"));
+    RecordsetMoves::moveGridRow(gridClienti, Move::Previous,
+                                QStringLiteral("fMain.navClienti_Indietro"));
 }
 void fMain::navClienti_Avanti() {
-    MasterPanel::move(rstClienti.get(), Move::Next, QStringLiteral("fMain.navClienti_Avanti"));
+    RecordsetMoves::moveGridRow(gridClienti, Move::Next, QStringLiteral("fMain.navClienti_Avanti"));
 }
 void fMain::navClienti_Ultimo() {
-    MasterPanel::move(rstClienti.get(), Move::Last, QStringLiteral("fMain.navClienti_Ultimo"));
+    RecordsetMoves::moveGridRow(gridClienti, Move::Last, QStringLiteral("fMain.navClienti_Ultimo"));
 }
 void fMain::navClienti_Elimina() {
     MasterPanel::deleteCurrent(rstClienti.get(), QStringLiteral("fMain.navClienti_Elimina"));
@@ -39,16 +40,17 @@ void fMain::navClienti_MouseIn(Trackpane::NavButton* Ctrl) {
 }
 
 void fMain::navColori_Inizio() {
-    MasterPanel::move(rstColor.get(), Move::First, QStringLiteral("fMain.navColori_Inizio"));
+    RecordsetMoves::moveGridRow(gridColor, Move::First, QStringLiteral("fMain.navColori_Inizio"));
 }
 void fMain::navColori_Indietro() {
-    MasterPanel::move(rstColor.get(), Move::Previous, QStringLiteral("fMain.navColori_Indietro"));
+    RecordsetMoves::moveGridRow(gridColor, Move::Previous,
+                                QStringLiteral("fMain.navColori_Indietro"));
 }
 void fMain::navColori_Avanti() {
-    MasterPanel::move(rstColor.get(), Move::Next, QStringLiteral("fMain.navColori_Avanti"));
+    RecordsetMoves::moveGridRow(gridColor, Move::Next, QStringLiteral("fMain.navColori_Avanti"));
 }
 void fMain::navColori_Ultimo() {
-    MasterPanel::move(rstColor.get(), Move::Last, QStringLiteral("fMain.navColori_Ultimo"));
+    RecordsetMoves::moveGridRow(gridColor, Move::Last, QStringLiteral("fMain.navColori_Ultimo"));
 }
 void fMain::navColori_Elimina() {
     MasterPanel::deleteCurrent(rstColor.get(), QStringLiteral("fMain.navColori_Elimina"));
@@ -62,20 +64,20 @@ void fMain::navColori_MouseIn(Trackpane::NavButton* Ctrl) {
 }
 
 void fMain::navDestinazioni_Inizio() {
-    MasterPanel::move(rstProvince.get(), Move::First,
-                      QStringLiteral("fMain.navDestinazioni_Inizio"));
+    RecordsetMoves::moveGridRow(gridProvince, Move::First,
+                                QStringLiteral("fMain.navDestinazioni_Inizio"));
 }
 void fMain::navDestinazioni_Indietro() {
-    MasterPanel::move(rstProvince.get(), Move::Previous,
-                      QStringLiteral("fMain.navDestinazioni_Indietro"));
+    RecordsetMoves::moveGridRow(gridProvince, Move::Previous,
+                                QStringLiteral("fMain.navDestinazioni_Indietro"));
 }
 void fMain::navDestinazioni_Avanti() {
-    MasterPanel::move(rstProvince.get(), Move::Next,
-                      QStringLiteral("fMain.navDestinazioni_Avanti"));
+    RecordsetMoves::moveGridRow(gridProvince, Move::Next,
+                                QStringLiteral("fMain.navDestinazioni_Avanti"));
 }
 void fMain::navDestinazioni_Ultimo() {
-    MasterPanel::move(rstProvince.get(), Move::Last,
-                      QStringLiteral("fMain.navDestinazioni_Ultimo"));
+    RecordsetMoves::moveGridRow(gridProvince, Move::Last,
+                                QStringLiteral("fMain.navDestinazioni_Ultimo"));
 }
 void fMain::navDestinazioni_Elimina() {
     MasterPanel::deleteCurrent(rstProvince.get(), QStringLiteral("fMain.navDestinazioni_Elimina"));
@@ -93,17 +95,18 @@ void fMain::navDestinazioni_MouseIn(Trackpane::NavButton* Ctrl) {
 }
 
 void fMain::navNazioni_Inizio() {
-    MasterPanel::move(rstCountry.get(), Move::First, QStringLiteral("fMain.navNazioni_Inizio"));
+    RecordsetMoves::moveGridRow(gridCountry, Move::First,
+                                QStringLiteral("fMain.navNazioni_Inizio"));
 }
 void fMain::navNazioni_Indietro() {
-    MasterPanel::move(rstCountry.get(), Move::Previous,
-                      QStringLiteral("fMain.navNazioni_Indietro"));
+    RecordsetMoves::moveGridRow(gridCountry, Move::Previous,
+                                QStringLiteral("fMain.navNazioni_Indietro"));
 }
 void fMain::navNazioni_Avanti() {
-    MasterPanel::move(rstCountry.get(), Move::Next, QStringLiteral("fMain.navNazioni_Avanti"));
+    RecordsetMoves::moveGridRow(gridCountry, Move::Next, QStringLiteral("fMain.navNazioni_Avanti"));
 }
 void fMain::navNazioni_Ultimo() {
-    MasterPanel::move(rstCountry.get(), Move::Last, QStringLiteral("fMain.navNazioni_Ultimo"));
+    RecordsetMoves::moveGridRow(gridCountry, Move::Last, QStringLiteral("fMain.navNazioni_Ultimo"));
 }
 void fMain::navNazioni_Elimina() {
     MasterPanel::deleteCurrent(rstCountry.get(), QStringLiteral("fMain.navNazioni_Elimina"));

@@ -42,14 +42,6 @@ void keepOnRow(jet::Recordset* recordset) {
     });
 }
 
-void move(jet::Recordset* recordset, Move where, const QString& routine) {
-    Procedure proc(routine);
-    proc.run([&] {
-        proc.at(1005);
-        RecordsetMoves::moveIfRows(recordset, where);
-    });
-}
-
 void deleteCurrent(jet::Recordset* recordset, const QString& routine) {
     Procedure proc(routine);
     proc.run([&] {

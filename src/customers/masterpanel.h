@@ -1,6 +1,6 @@
 // What the four master-data panels (customers, destinations, countries,
 // default colours) do alike: their recordsets kept on a row, the bar's
-// moves, deletes, clear filter and hints, the grids' write failures and
+// deletes, clear filter and hints, the grids' write failures and
 // filter bars, rows added with their key, and the panels' notices.
 #pragma once
 
@@ -27,8 +27,6 @@ namespace MasterPanel {
 void keepOnRow(jet::Recordset* recordset);
 
 using Move = RecordsetMove;
-// A move of the bar; nothing when the recordset shows no row.
-void move(jet::Recordset* recordset, Move where, const QString& routine);
 // Deletes the current row at once, without a question; nothing at EOF.
 void deleteCurrent(jet::Recordset* recordset, const QString& routine);
 // Empties every filter cell of the grid and removes the recordset's filter.

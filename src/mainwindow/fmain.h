@@ -241,12 +241,16 @@ public:
     // Pending grid edits (mainwindow/fmain_pending.cpp)
     // ======================================================================
 
-    // Saves the pending edits of the ten master-data and load-plan
-    // recordsets and refreshes their grids. False when a save failed (after
-    // its error report); the commands that change data then stop.
+    // Stores the values still in the cell editors of the ten master-data and
+    // load-plan grids, saves the pending edits of their recordsets and
+    // refreshes the grids, each on the row it stood on. False when a value
+    // or a save was refused (after its report); the commands that change
+    // data then stop.
     bool AggiornaTuttiRecordset();
     // Saves one recordset's pending edits; false after a reported failure.
-    bool AggiornaRecordSingolo(jet::Recordset* recordset);
+    // A row refused by its table stays in `grid`, the one bound to the
+    // recordset, for correction (DataGrid::holdRefusedRow).
+    bool AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid);
 
     // ======================================================================
     // The sixteen recordsets (mainwindow/fmain_recordsets.cpp)

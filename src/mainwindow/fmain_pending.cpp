@@ -5,28 +5,36 @@
 
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/procedure.h"
 
 bool fMain::AggiornaTuttiRecordset() {
     if (bCaricamentoRecordset)
         return true;
-    bool saved = true;
-    for (jet::Recordset* recordset : {rstContainers.get(), rstBoxes.get(), rstArticoli.get(),
-                                      rstClienti.get(), rstProvince.get(), rstCountry.get(),
-                                      rstColor.get(), rstPdcB.get(), rstPdcC.get(), rstPdc.get()})
-        saved = AggiornaRecordSingolo(recordset) && saved;
+    const std::pair<jet::Recordset*, DataGrid*> saved[] = {
+        {rstContainers.get(), gridCamion}, {rstBoxes.get(), gridPallet},
+        {rstArticoli.get(), gridArticoli}, {rstClienti.get(), gridClienti},
+        {rstProvince.get(), gridProvince}, {rstCountry.get(), gridCountry},
+        {rstColor.get(), gridColor},       {rstPdcB.get(), gridPdcB},
+        {rstPdcC.get(), gridPdcC},         {rstPdc.get(), gridPdc}};
+    bool stored = true;
+    // A value still in a cell editor is the planner's last edit: it joins
+    // the pending edits, as leaving the cell would make it.
+    for (const auto& [recordset, grid] : saved)
+        stored = grid->commitOpenEditor() && stored;
+    for (const auto& [recordset, grid] : saved)
+        stored = AggiornaRecordSingolo(recordset, grid) && stored;
     Procedure proc(QStringLiteral("fMain.AggiornaTuttiRecordset"));
     proc.run([&] {
         proc.at(1000);
-        for (DataGrid* grid : {gridCamion, gridPallet, gridArticoli, gridClienti, gridProvince,
-                               gridCountry, gridColor, gridPdcB, gridPdcC, gridPdc})
+        for (const auto& [recordset, grid] : saved)
             grid->refresh();
     });
-    return saved;
+    return stored;
 }
 
-bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset) {
+bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid) {
     Procedure proc(QStringLiteral("fMain.AggiornaRecordSingolo"));
     return proc.run(false, [&] {
         proc.at(1000);
@@ -40,10 +48,16 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset) {
         proc.at(1005);
         if (recordset->BOF() || recordset->EOF_())
             return true;
-        proc.at(1010);
-        recordset->Update();
-        proc.at(1015);
-        recordset->UpdateBatch(jet::adAffectAll);
+        try {
+            proc.at(1010);
+            recordset->Update();
+            proc.at(1015);
+            recordset->UpdateBatch(jet::adAffectAll);
+        } catch (const jet::Error& e) {
+            // The grid keeps the refused row for correction and names the
+            // refused value as the planner sees it.
+            throw grid->holdRefusedRow(e);
+        }
         return true;
     });
 }

@@ -1,6 +1,9 @@
 #include "services/recordsetmove.h"
 
+#include "platform/grid/datagrid.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
+#include "services/procedure.h"
 
 namespace RecordsetMoves {
 
@@ -21,6 +24,18 @@ void moveIfRows(jet::Recordset* recordset, RecordsetMove move) {
         recordset->MoveLast();
         break;
     }
+}
+
+void moveGridRow(DataGrid* grid, RecordsetMove move, const QString& routine) {
+    Procedure proc(routine);
+    proc.run([&] {
+        proc.at(1000);
+        try {
+            moveIfRows(grid->dataSource(), move);
+        } catch (const jet::Error& e) {
+            throw grid->holdRefusedRow(e);
+        }
+    });
 }
 
 } // namespace RecordsetMoves

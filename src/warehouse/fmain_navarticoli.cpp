@@ -41,16 +41,20 @@ void fMain::navArticoli_Aggiungi() {
 }
 
 void fMain::navArticoli_Inizio() {
-    WarehouseCommon::moveIfRows(rstArticoli, Move::First);
+    RecordsetMoves::moveGridRow(gridArticoli, Move::First,
+                                QStringLiteral("fMain.navArticoli_Inizio"));
 }
 void fMain::navArticoli_Indietro() {
-    WarehouseCommon::moveIfRows(rstArticoli, Move::Previous);
+    RecordsetMoves::moveGridRow(gridArticoli, Move::Previous,
+                                QStringLiteral("fMain.navArticoli_Indietro"));
 }
 void fMain::navArticoli_Avanti() {
-    WarehouseCommon::moveIfRows(rstArticoli, Move::Next);
+    RecordsetMoves::moveGridRow(gridArticoli, Move::Next,
+                                QStringLiteral("fMain.navArticoli_Avanti"));
 }
 void fMain::navArticoli_Ultimo() {
-    WarehouseCommon::moveIfRows(rstArticoli, Move::Last);
+    RecordsetMoves::moveGridRow(gridArticoli, Move::Last,
+                                QStringLiteral("fMain.navArticoli_Ultimo"));
 }
 
 void fMain::navArticoli_Elimina() {

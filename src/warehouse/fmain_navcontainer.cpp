@@ -52,16 +52,20 @@ void fMain::navContainer_Aggiungi() {
 }
 
 void fMain::navContainer_Inizio() {
-    WarehouseCommon::moveIfRows(rstContainers, Move::First);
+    RecordsetMoves::moveGridRow(gridCamion, Move::First,
+                                QStringLiteral("fMain.navContainer_Inizio"));
 }
 void fMain::navContainer_Indietro() {
-    WarehouseCommon::moveIfRows(rstContainers, Move::Previous);
+    RecordsetMoves::moveGridRow(gridCamion, Move::Previous,
+                                QStringLiteral("fMain.navContainer_Indietro"));
 }
 void fMain::navContainer_Avanti() {
-    WarehouseCommon::moveIfRows(rstContainers, Move::Next);
+    RecordsetMoves::moveGridRow(gridCamion, Move::Next,
+                                QStringLiteral("fMain.navContainer_Avanti"));
 }
 void fMain::navContainer_Ultimo() {
-    WarehouseCommon::moveIfRows(rstContainers, Move::Last);
+    RecordsetMoves::moveGridRow(gridCamion, Move::Last,
+                                QStringLiteral("fMain.navContainer_Ultimo"));
 }
 
 void fMain::navContainer_SelezionaTutti() {

@@ -59,16 +59,20 @@ void fMain::navMagazzino_Aggiungi() {
 }
 
 void fMain::navMagazzino_Inizio() {
-    WarehouseCommon::moveIfRows(rstBoxes, Move::First);
+    RecordsetMoves::moveGridRow(gridPallet, Move::First,
+                                QStringLiteral("fMain.navMagazzino_Inizio"));
 }
 void fMain::navMagazzino_Indietro() {
-    WarehouseCommon::moveIfRows(rstBoxes, Move::Previous);
+    RecordsetMoves::moveGridRow(gridPallet, Move::Previous,
+                                QStringLiteral("fMain.navMagazzino_Indietro"));
 }
 void fMain::navMagazzino_Avanti() {
-    WarehouseCommon::moveIfRows(rstBoxes, Move::Next);
+    RecordsetMoves::moveGridRow(gridPallet, Move::Next,
+                                QStringLiteral("fMain.navMagazzino_Avanti"));
 }
 void fMain::navMagazzino_Ultimo() {
-    WarehouseCommon::moveIfRows(rstBoxes, Move::Last);
+    RecordsetMoves::moveGridRow(gridPallet, Move::Last,
+                                QStringLiteral("fMain.navMagazzino_Ultimo"));
 }
 
 void fMain::navMagazzino_SelezionaTutti() {

@@ -140,10 +140,6 @@ bool hasCurrentRow(const std::shared_ptr<jet::Recordset>& recordset) {
 
 namespace WarehouseCommon {
 
-void moveIfRows(const std::shared_ptr<jet::Recordset>& recordset, Move move) {
-    RecordsetMoves::moveIfRows(recordset.get(), move);
-}
-
 void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset) {
     for (int i = 0; i < grid->columnCount(); ++i)
         grid->column(i)->setFilterText(QString());

@@ -87,10 +87,8 @@ bool hasCurrentRow(const std::shared_ptr<jet::Recordset>& recordset);
 
 namespace WarehouseCommon {
 
-// The moves of a navigation bar: only when the recordset holds rows (its
-// move handler brings a step past either end back).
+// The moves of a navigation bar (RecordsetMoves::moveGridRow).
 using Move = RecordsetMove;
-void moveIfRows(const std::shared_ptr<jet::Recordset>& recordset, Move move);
 
 // The "No Filtro" command: every filter text of the grid emptied, then the
 // recordset's filter removed.

@@ -9,12 +9,14 @@
 #include "platform/grid/gridprint.h"
 #include "platform/grid/numberformat.h"
 #include "platform/grid/recordsetmodel.h"
+#include "platform/grid/refusaltext.h"
 #include "platform/grid/typednumber.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -76,6 +78,14 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     // Rows read again show what the recordset and the owner hold now: a
     // value kept from a click or a typed edit of an unbound column goes.
     connect(m_model, &RecordsetModel::rowsReread, this, [this] { m_unboundEdits.clear(); });
+    // While the rows are read again the view has no current cell, and makes
+    // the first one current as soon as it gets the focus back from an editor
+    // it closes: no move of the planner's. The recordset keeps its row and
+    // the view follows it once the rows are back.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_resetting = true; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_resetting = false; });
+    connect(m_model, &RecordsetModel::rowStored, this, [this] { m_rowRefused = false; });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
@@ -104,6 +114,7 @@ DataGrid::~DataGrid() {
 }
 
 void DataGrid::setDataSource(jet::Recordset* recordset) {
+    m_rowRefused = false;
     m_model->setRecordset(recordset);
 }
 
@@ -274,6 +285,20 @@ void DataGrid::setCol(int column) {
 
 QVariant DataGrid::bookmark() const {
     return m_model->bookmark(row());
+}
+
+bool DataGrid::commitOpenEditor() {
+    const QModelIndex index = m_view->currentIndex();
+    QWidget* editor = index.isValid() ? m_view->indexWidget(index) : nullptr;
+    // An editor being stored already is the view's to finish.
+    if (!editor || m_storingEditor)
+        return true;
+    const QString text = DataGridDelegate::editorText(editor);
+    const bool changed = text != DataGridDelegate::editText(currentCellValue(index.column()));
+    // Closed first: a refusal's message may take the focus, whose loss would
+    // make the editor store its text a second time.
+    emit m_view->itemDelegate()->closeEditor(editor);
+    return !changed || commitCell(index.column(), text);
 }
 
 void DataGrid::setEditActive(bool active) {
@@ -476,14 +501,37 @@ bool DataGrid::moveRecordsetTo(int row) {
         rs->setBookmark(m_model->bookmark(row));
         return true;
     } catch (const jet::Error& e) {
-        raiseDataError(e);
+        raiseDataError(holdRefusedRow(e));
         return false;
     }
 }
 
+jet::Error DataGrid::holdRefusedRow(const jet::Error& error) {
+    jet::Recordset* rs = dataSource();
+    if (!rs || rs->editMode() == jet::adEditNone)
+        return error;
+    m_rowRefused = true;
+    const QString said = RefusalText::of(*this, error);
+    return said.isEmpty() ? error : jet::Error(error.number(), said);
+}
+
+bool DataGrid::takeBackRefusedRow() {
+    jet::Recordset* rs = dataSource();
+    const bool held = m_rowRefused && rs && rs->editMode() != jet::adEditNone;
+    m_rowRefused = false;
+    if (!held)
+        return false;
+    rs->CancelUpdate();
+    m_view->viewport()->update();
+    m_view->verticalHeader()->viewport()->update();
+    return true;
+}
+
 void DataGrid::onCurrentRowChanged(int row) {
-    if (row != m_lastRow)
+    if (row != m_lastRow) {
         m_unboundEdits.clear();
+        m_rowRefused = false;
+    }
     m_following = true;
     if (row >= 0) {
         const QModelIndex index = m_model->index(row, qBound(0, m_col, columnCount() - 1));
@@ -502,7 +550,7 @@ void DataGrid::onCurrentRowChanged(int row) {
 }
 
 void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    if (m_following || !current.isValid())
+    if (m_following || m_resetting || !current.isValid())
         return;
     const int lastRow = m_lastRow;
     const int lastCol = m_col;
@@ -520,6 +568,14 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
             m_following = false;
             return;
         }
+        // Following the recordset put the view on the row's former column:
+        // the cell clicked is the current one.
+        if (m_view->currentIndex() != current) {
+            m_following = true;
+            m_view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+            m_following = false;
+        }
     }
     m_col = current.column();
     if (lastCol != m_col && lastRow == m_lastRow)
@@ -532,6 +588,11 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     // Back in the cells: editing means the cells again, not the filter bar.
     if (watched == m_view && event->type() == QEvent::FocusIn)
         m_filterActive = false;
+    // An open editor takes its own Esc; one that reaches the cells takes a
+    // refused row back.
+    if (watched == m_view && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && takeBackRefusedRow())
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

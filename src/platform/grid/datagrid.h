@@ -90,6 +90,10 @@ public:
     int col() const { return m_col; }
     void setCol(int column);
     QVariant bookmark() const;
+    // Stores the text of the cell editor still open, as leaving the cell
+    // would, and closes the editor: for the owner's saving before a command.
+    // False when the value was refused (the grid has said why).
+    bool commitOpenEditor();
     // Puts the current cell back into editing; after a filter change, the
     // current column's filter cell.
     void setEditActive(bool active);
@@ -128,6 +132,14 @@ public:
     // a message box opened inside the store would run the window's events
     // while the view is half way through it and its editor may go.
     void afterCommit(std::function<void()> show);
+
+    // The table refused to store the current row (`error`, raised by a
+    // move or a save of the owner's): the row stays as typed, for
+    // correction, and Esc in the grid takes it back to what the table
+    // holds. Returns the error to report, described in the planner's words
+    // where it names a value of the row (RefusalText). An error that left
+    // no pending edit behind comes back as it was.
+    jet::Error holdRefusedRow(const jet::Error& error);
 
     // Refuses the value being stored as the database refuses one that does
     // not fit: the error event with the missing-or-unfitting number, whose
@@ -172,6 +184,9 @@ private:
     void onCurrentRowChanged(int row);
     void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool moveRecordsetTo(int row);
+    // Esc on a row held after a refusal: the pending edit goes; false when
+    // the current row holds none.
+    bool takeBackRefusedRow();
     void raiseDataError(const jet::Error& error);
     void reportDataError(long number, const QString& description);
     void applyPalette();
@@ -199,6 +214,9 @@ private:
     bool m_fetchRowStyle = false;
     GridPrintInfo m_printInfo;
     bool m_following = false;
+    bool m_resetting = false;
+    // The current row's store was refused and its edit is still pending.
+    bool m_rowRefused = false;
     bool m_filterActive = false;
     bool m_storingEditor = false;
     QVariant m_unboundEditBookmark;

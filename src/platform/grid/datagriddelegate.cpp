@@ -36,8 +36,10 @@ void fitListToColumns(QTableView* list) {
 // Set on a drop-down editor once the planner has chosen an entry of its list.
 constexpr char kPicked[] = "brimloPicked";
 
+} // namespace
+
 // A value as the editor shows it: plain, without grouping.
-QString editText(const QVariant& value) {
+QString DataGridDelegate::editText(const QVariant& value) {
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double) {
@@ -50,7 +52,13 @@ QString editText(const QVariant& value) {
     return value.toString();
 }
 
-} // namespace
+QString DataGridDelegate::editorText(const QWidget* editor) {
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
+        return combo->currentText();
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    return {};
+}
 
 DataGridDelegate::DataGridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
@@ -129,6 +137,11 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     DataGridColumn* column = m_grid->column(index.column());
     if (!column || column->isLocked() || column->isCheckBox() || !m_grid->allowUpdate())
         return nullptr;
+    // The text is stored into the row the recordset stands on: a cell of
+    // another row (one the grid could not move to, its own row being
+    // refused) opens no editor.
+    if (index.row() != m_grid->row())
+        return nullptr;
     bool cancel = false;
     emit m_grid->beforeColEdit(index.column(), &cancel);
     if (cancel)
@@ -173,15 +186,12 @@ void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 
 void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
                                     const QModelIndex& index) const {
-    QString text;
+    const QString text = editorText(editor);
+    // One pick stores once, changed or not.
     bool picked = false;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        text = combo->currentText();
-        // One pick stores once.
         picked = combo->property(kPicked).toBool();
         combo->setProperty(kPicked, false);
-    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        text = line->text();
     }
     if (!picked && text == editText(m_grid->currentCellValue(index.column())))
         return;

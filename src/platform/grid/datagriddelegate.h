@@ -27,6 +27,10 @@ public:
 
     // The area of a cell that holds its button.
     static QRect buttonRect(const QRect& cell);
+    // The text an editor holds, and the text an editor opens with for a
+    // value: they differ when the planner changed the cell.
+    static QString editorText(const QWidget* editor);
+    static QString editText(const QVariant& value);
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

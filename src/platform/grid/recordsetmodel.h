@@ -74,6 +74,8 @@ signals:
     void currentRowChanged(int row);
     // Every row was read again (a requery, a resync, a refresh).
     void rowsReread();
+    // The row's pending edit or new row went into its table.
+    void rowStored(int row);
 
 private:
     void onMoveComplete();

@@ -13,6 +13,9 @@ QVariant Field::Value() const {
 void Field::setValue(const QVariant& value) {
     m_recordset->setFieldValue(m_index, value);
 }
+QVariant Field::OriginalValue() const {
+    return m_recordset->originalFieldValue(m_index);
+}
 const FieldInfo& Field::info() const {
     return m_recordset->fieldInfos()[m_index];
 }

@@ -26,6 +26,9 @@ public:
     // defined size) throws Error::InvalidValue and leaves the row as it was.
     // Throws NoCurrentRecord without a current row.
     void setValue(const QVariant& value);
+    // The value the current row holds in its table, without the pending
+    // edit (null throughout on a row being added).
+    QVariant OriginalValue() const;
     bool isNull() const { return Value().isNull(); }
 
     QString Name() const;

@@ -483,6 +483,10 @@ QVariant Recordset::fieldValue(int index) const {
     return row->edit.empty() ? row->values[index] : row->edit[index];
 }
 
+QVariant Recordset::originalFieldValue(int index) const {
+    return currentRow()->values[index];
+}
+
 void Recordset::setFieldValue(int index, const QVariant& value) {
     Row* row = currentRow();
     const FieldInfo& f = m_store->fields[index];

@@ -138,6 +138,7 @@ public:
 
     // Internal access for Field and FieldCollection.
     QVariant fieldValue(int index) const;
+    QVariant originalFieldValue(int index) const;
     void setFieldValue(int index, const QVariant& value);
     void appendField(const FieldInfo& info);
     void defineNumeric(int index, int precision, int numericScale);

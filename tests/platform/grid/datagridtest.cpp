@@ -8,6 +8,7 @@
 #include "platform/grid/filterheader.h"
 #include "platform/grid/recordsetmodel.h"
 #include "platform/jet/error.h"
+#include "services/dialogrecorder.h"
 #include "support/patience.h"
 
 #include <QComboBox>
@@ -181,6 +182,113 @@ TEST_F(GridFixture, DuplicateKeyRaisesTheDataErrorEventAndKeepsTheRow) {
         EXPECT_EQ(grid->view()->currentIndex().row(), 1) << c.name;
         rs->CancelUpdate();
         QObject::disconnect(connection);
+    }
+}
+
+// A click on a cell of another row makes that cell the current one: the
+// keys typed next go into it, not into the column the former row was on.
+TEST_F(GridFixture, KeysTypedAfterAClickGoIntoTheCellClicked) {
+    clickCell(0, kName);
+    clickCell(2, kLength);
+    EXPECT_EQ(grid->view()->currentIndex(), grid->model()->index(2, kLength));
+    const QVariant name = rs->Fields(QStringLiteral("MG01_NAME")).Value();
+    QTest::keyClicks(grid->view(), QStringLiteral("7"));
+    ASSERT_NE(grid->view()->viewport()->findChild<QLineEdit*>(), nullptr);
+    EXPECT_TRUE(grid->commitOpenEditor());
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 7);
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_NAME")).Value(), name);
+    rs->CancelUpdate();
+}
+
+// Reading the rows again keeps the grid and its recordset on their row, also
+// when it closes a cell editor; commitOpenEditor first stores an editor's
+// text as leaving the cell would, and refuses what leaving would refuse.
+TEST_F(GridFixture, AnOpenEditorIsStoredOnRequestAndARefreshKeepsTheRow) {
+    DialogRecorder dialogs;
+    QList<TaskDialog::Message>& shown = dialogs.shown;
+    auto editor = [&] {
+        return grid->view()->viewport()->findChild<QLineEdit*>();
+    };
+    clickCell(2, kLength);
+    QTest::keyClicks(grid->view(), QStringLiteral("5"));
+    ASSERT_NE(editor(), nullptr);
+    grid->refresh();
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(grid->view()->currentIndex(), grid->model()->index(2, kLength));
+
+    QTest::keyClicks(grid->view(), QStringLiteral("6"));
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_TRUE(grid->commitOpenEditor());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 2000));
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 6);
+    EXPECT_TRUE(shown.isEmpty());
+
+    QTest::keyClicks(grid->view(), QStringLiteral("x"));
+    EXPECT_FALSE(grid->commitOpenEditor());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].content.startsWith(QStringLiteral("\"x\" non è un numero")))
+        << shown[0].content.toStdString();
+    EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 6);
+
+    rs->Update();
+    grid->refresh();
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(stored(QStringLiteral("select MG01_LENGTH from MG01_CONTAINERS where MG01_ID = ") +
+                     rs->Bookmark().toString())
+                  .toInt(),
+              6);
+}
+
+// A row its table refused stays for correction, its refusal said in the
+// planner's words, and meanwhile no cell of another row opens an editor (its
+// text would go into the refused row). Esc takes the refused row back to
+// what the table holds; a pending edit that was never refused is the
+// planner's to keep, and so is one made after the row was stored.
+TEST_F(GridFixture, EscTakesBackARowItsTableRefused) {
+    DialogRecorder dialogs;
+    QList<TaskDialog::Message>& shown = dialogs.shown;
+    const struct {
+        const char* name;
+        bool refused;
+        bool storedSince;
+        bool takenBack;
+    } cases[] = {
+        {"refused", true, false, true},
+        {"never refused", false, false, false},
+        {"refused, then corrected and stored", true, true, false},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        clickCell(1, kName);
+        const QString name = grid->cellText(1, kName);
+        const QString length = grid->cellText(1, kLength);
+        if (c.refused) {
+            ASSERT_TRUE(grid->column(kName)->setValue(QStringLiteral("Bilico"))) << c.name;
+            clickCell(2, kName);
+            ASSERT_EQ(grid->row(), 1) << c.name;
+            ASSERT_EQ(shown.size(), 1) << c.name;
+            const QString said = shown[0].content;
+            for (const char* words : {"\"Bilico\"", "\"Nome\"", "\"Container disponibili\"",
+                                      "già usato da un'altra riga", "Esc"})
+                EXPECT_TRUE(said.contains(QString::fromUtf8(words))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QLatin1String("UNIQUE"))) << said.toStdString();
+            grid->view()->edit(grid->model()->index(2, kLength));
+            EXPECT_EQ(grid->view()->viewport()->findChild<QLineEdit*>(), nullptr) << c.name;
+            if (c.storedSince) {
+                ASSERT_TRUE(grid->column(kName)->setValue(QString(name + QStringLiteral(" bis"))));
+                rs->Update();
+            }
+        }
+        ASSERT_TRUE(grid->column(kLength)->setValue(1234)) << c.name;
+        QTest::keyClick(grid->view(), Qt::Key_Escape);
+        EXPECT_EQ(rs->editMode() == jet::adEditNone, c.takenBack) << c.name;
+        EXPECT_EQ(grid->cellText(1, kLength), c.takenBack ? length : QStringLiteral("1234"))
+            << c.name;
+        if (c.takenBack)
+            EXPECT_EQ(grid->cellText(1, kName), name) << c.name;
+        rs->CancelUpdate();
     }
 }
 

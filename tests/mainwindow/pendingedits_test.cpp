@@ -1,0 +1,360 @@
+// The planner's edits around a command, in the real window: a value still in
+// its cell is stored before the command, which then runs on the row the
+// planner was on; a value that its table refuses is said in Italian, Esc
+// takes it back, and the edits of other rows and grids are kept.
+#include "mainwindowfixture.h"
+
+#include "navbar/navbar.h"
+#include "navbar/navbutton.h"
+#include "platform/commandbars/ribbonbar.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/datagridcolumn.h"
+#include "platform/grid/recordsetmodel.h"
+#include "warehouse/warehousecolumns.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+namespace Camion = WarehouseColumns::Camion;
+namespace Pallet = WarehouseColumns::Pallet;
+namespace Articolo = WarehouseColumns::Articolo;
+
+// One grid of the window and the table behind it.
+struct GridCase {
+    const char* name;
+    QWidget* fMain::*panel;
+    DataGrid* fMain::*grid;
+    const char* table;
+    const char* key;
+};
+
+class PendingEdits : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        // Three rows in every grid: the row edited is never the first one.
+        for (const char* statement :
+             {"INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) VALUES ('P-1', 'Primo'), "
+              "('P-2', 'Secondo'), ('P-3', 'Terzo')",
+              "INSERT INTO MG03_GOODS (MG03_CODE, MG03_DESCR) VALUES ('A-1', 'Primo'), "
+              "('A-2', 'Secondo'), ('A-3', 'Terzo')",
+              "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC) VALUES ('C-1', 'Primo'), "
+              "('C-2', 'Secondo'), ('C-3', 'Terzo')",
+              "INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_CITY) VALUES ('D-1', 'Primo'), "
+              "('D-2', 'Secondo'), ('D-3', 'Terzo')",
+              "INSERT INTO PC01_HEAD (PC01_NUM, PC01_ANNO, PC01_COSTOSPED) VALUES (1, 2025, 0), "
+              "(2, 2025, 0), (3, 2025, 0)"})
+            bMain::cnDati->Execute(QString::fromLatin1(statement));
+        window->InizialieRecordset();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        dialogs.shown.clear();
+    }
+
+    DataGrid* show(const GridCase& c) {
+        window->BringToFront(window->*c.panel);
+        return window->*c.grid;
+    }
+
+    static void clickCell(DataGrid* grid, int row, int column) {
+        QTableView* view = grid->view();
+        const QModelIndex index = grid->model()->index(row, column);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+
+    // Keys as the planner types them, to whatever holds the focus: the
+    // first one opens the cell's editor, which takes the rest.
+    static void type(const QString& text) {
+        for (const QChar ch : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    }
+    static void press(Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        // What the key posted (an Enter stores the cell a moment later).
+        QCoreApplication::processEvents();
+    }
+
+    // A click on the ribbon's button of the command, which takes no focus
+    // from the cell being edited.
+    void clickRibbon(const char* key) {
+        QWidget* button = window->CmdBars->ribbonBar()->widgetOf(control(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The commands run through a recorder: the bookmark of `grid`'s
+    // current row when each command ran.
+    void recordRowsOf(DataGrid* grid) {
+        fMain::setCommandRunner([this, grid](fMain&, const fMain::RibbonCommand&) {
+            jet::Recordset* rs = grid->dataSource();
+            m_ranOn << (rs->BOF() || rs->EOF_() ? QVariant() : rs->Bookmark());
+        });
+    }
+
+    // The value of `field` that the table holds for the row with the key.
+    static QVariant stored(const GridCase& c, const QString& field, const QVariant& key) {
+        const QString literal =
+            key.typeId() == QMetaType::QString
+                ? u'\'' + key.toString().replace(u'\'', QStringLiteral("''")) + u'\''
+                : key.toString();
+        auto rs = bMain::cnDati->Execute(
+            QStringLiteral("select %1 from %2 where %3 = %4")
+                .arg(field, QLatin1String(c.table), QLatin1String(c.key), literal));
+        return rs->EOF_() ? QVariant() : rs->Fields(0).Value();
+    }
+
+    QString contentOfTheBox() const {
+        return dialogs.shown.isEmpty() ? QString() : dialogs.shown.last().content;
+    }
+
+    QVariantList m_ranOn;
+};
+
+// The grids of the main window with a column the planner edits in place.
+struct EditCase {
+    GridCase grid;
+    int column;
+    const char* field;
+    bool number;
+};
+
+TEST_F(PendingEdits, AValueLeftInItsCellIsStoredAndTheCommandRunsOnItsRow) {
+    const EditCase cases[] = {
+        {{"containers", &fMain::picCamion, &fMain::gridCamion, "MG01_CONTAINERS", "MG01_ID"},
+         Camion::Costo,
+         "MG01_COSTO",
+         true},
+        {{"pallets", &fMain::picPallet, &fMain::gridPallet, "MG02_BOXES", "MG02_ID"},
+         Pallet::Descrizione,
+         "MG02_NAME",
+         false},
+        {{"articles", &fMain::picArticoli, &fMain::gridArticoli, "MG03_GOODS", "MG03_CODE"},
+         Articolo::Descrizione,
+         "MG03_DESCR",
+         false},
+        {{"customers", &fMain::picClienti, &fMain::gridClienti, "AN04_CLIENTI", "AN04_CODICE"},
+         1,
+         "AN04_RAGSOC",
+         false},
+        {{"destinations", &fMain::picProvince, &fMain::gridProvince, "AN01_DESTINATIONS",
+          "AN01_CODE"},
+         2,
+         "AN01_CITY",
+         false},
+        {{"countries", &fMain::picCountry, &fMain::gridCountry, "AN00_COUNTRIES", "AN00_CODE"},
+         1,
+         "AN00_NAME",
+         false},
+        {{"colours", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT", "AN03_POS"},
+         1,
+         "AN03_COLOR",
+         true},
+        {{"load plans", &fMain::picPDC, &fMain::gridPdc, "PC01_HEAD", "PC01_ID"},
+         9,
+         "PC01_COSTOSPED",
+         true},
+    };
+    // How the planner left the cell before pressing the command.
+    const struct {
+        const char* name;
+        std::optional<Qt::Key> key;
+    } leavings[] = {{"editor still open", std::nullopt},
+                    {"Tab, which opens the next cell", Qt::Key_Tab},
+                    {"Enter", Qt::Key_Return}};
+    for (const EditCase& c : cases) {
+        DataGrid* grid = show(c.grid);
+        recordRowsOf(grid);
+        int serial = 0;
+        for (const auto& leaving : leavings) {
+            SCOPED_TRACE(std::string(c.grid.name) + ", " + leaving.name);
+            const int row = 1 + serial % 2;
+            const QString typed =
+                c.number ? QString::number(41 + serial) : QStringLiteral("Nuovo %1").arg(serial);
+            ++serial;
+            clickCell(grid, row, c.column);
+            const QVariant key = grid->model()->bookmark(row);
+            type(typed);
+            if (leaving.key)
+                press(*leaving.key);
+            // The row the planner is on (a Tab from the last column goes on
+            // to the next row).
+            const int on = grid->view()->currentIndex().row();
+            const QVariant onKey = grid->model()->bookmark(on);
+            m_ranOn.clear();
+            clickRibbon("ID_STAMPALISTADICARICO");
+            EXPECT_EQ(stored(c.grid, QLatin1String(c.field), key).toString(), typed);
+            ASSERT_EQ(m_ranOn.size(), 1);
+            EXPECT_EQ(m_ranOn[0].toString(), onKey.toString()) << "the command ran on another row";
+            EXPECT_EQ(grid->row(), on);
+            EXPECT_EQ(grid->view()->currentIndex().row(), on);
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
+        }
+    }
+}
+
+TEST_F(PendingEdits, TheCloseBoxStoresAValueStillInItsCell) {
+    const GridCase containers{"containers", &fMain::picCamion, &fMain::gridCamion,
+                              "MG01_CONTAINERS", "MG01_ID"};
+    DataGrid* grid = show(containers);
+    clickCell(grid, 2, Camion::Costo);
+    const QVariant key = grid->model()->bookmark(2);
+    type(QStringLiteral("1234"));
+    window->close();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stored(containers, QStringLiteral("MG01_COSTO"), key).toInt(), 1234);
+}
+
+// The master-data grids, a value their table refuses, and the bar under
+// each grid.
+struct RefusalCase {
+    GridCase grid;
+    Trackpane::NavBar* fMain::*bar;
+    int column;
+    const char* field;
+    // True: the cell emptied, in a column that must hold a value; false:
+    // the value of the grid's first row, in a column whose values differ
+    // from row to row.
+    bool emptied;
+    // Another column of the grid, typed into after Esc.
+    int otherColumn;
+    const char* otherField;
+};
+
+TEST_F(PendingEdits, ARefusedValueIsSaidInItalianAndEscTakesItBack) {
+    const RefusalCase cases[] = {
+        {{"containers", &fMain::picCamion, &fMain::gridCamion, "MG01_CONTAINERS", "MG01_ID"},
+         &fMain::navContainer,
+         Camion::Nome,
+         "MG01_NAME",
+         false,
+         Camion::Larghezza,
+         "MG01_WIDTH"},
+        {{"pallets", &fMain::picPallet, &fMain::gridPallet, "MG02_BOXES", "MG02_ID"},
+         &fMain::navMagazzino,
+         Pallet::Codice,
+         "MG02_CODE",
+         false,
+         Pallet::Descrizione,
+         "MG02_NAME"},
+        {{"articles", &fMain::picArticoli, &fMain::gridArticoli, "MG03_GOODS", "MG03_CODE"},
+         &fMain::navArticoli,
+         Articolo::Codice,
+         "MG03_CODE",
+         false,
+         Articolo::Descrizione,
+         "MG03_DESCR"},
+        {{"customers", &fMain::picClienti, &fMain::gridClienti, "AN04_CLIENTI", "AN04_CODICE"},
+         &fMain::navClienti,
+         0,
+         "AN04_CODICE",
+         false,
+         1,
+         "AN04_RAGSOC"},
+        {{"destinations", &fMain::picProvince, &fMain::gridProvince, "AN01_DESTINATIONS",
+          "AN01_CODE"},
+         &fMain::navDestinazioni,
+         0,
+         "AN01_CODE",
+         false,
+         2,
+         "AN01_CITY"},
+        {{"countries", &fMain::picCountry, &fMain::gridCountry, "AN00_COUNTRIES", "AN00_CODE"},
+         &fMain::navNazioni,
+         0,
+         "AN00_CODE",
+         false,
+         1,
+         "AN00_NAME"},
+        {{"colours", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT", "AN03_POS"},
+         &fMain::navColori,
+         0,
+         "AN03_POS",
+         false,
+         1,
+         "AN03_COLOR"},
+        {{"colours, position emptied", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT",
+          "AN03_POS"},
+         &fMain::navColori,
+         0,
+         "AN03_POS",
+         true,
+         1,
+         "AN03_COLOR"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.grid.name);
+        DataGrid* grid = show(c.grid);
+        recordRowsOf(grid);
+        const int row = 2;
+        const QVariant key = grid->model()->bookmark(row);
+        const QString before = grid->cellText(row, c.column);
+        const QString typed = c.emptied ? QString() : grid->cellText(0, c.column);
+        const QString caption = grid->column(c.column)->caption();
+
+        // F2 on the cell, the refused value, Enter, a click on row 1.
+        clickCell(grid, row, c.column);
+        press(Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        press(Qt::Key_Delete);
+        type(typed);
+        press(Qt::Key_Return);
+        clickCell(grid, 0, c.otherColumn);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(grid->row(), row) << "the refused row stays for correction";
+
+        // A command, and the bar's next button: each says in Italian which
+        // value is refused and why, without SQL, and neither crashes.
+        m_ranOn.clear();
+        clickRibbon("ID_STATISTICHECONTAINER");
+        EXPECT_TRUE(m_ranOn.isEmpty()) << "a command that reads the tables ran";
+        auto* next = (window->*c.bar)->findChild<Trackpane::NavButton*>("cmdAvanti");
+        ASSERT_NE(next, nullptr);
+        QTest::mouseClick(next, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown.size(), 3);
+        const QString said =
+            c.emptied ? QStringLiteral("La colonna \"%1\"").arg(caption)
+                      : QStringLiteral("Il valore \"%1\" della colonna \"%2\"").arg(typed, caption);
+        const QString why = c.emptied ? QStringLiteral("non può restare vuota")
+                                      : QStringLiteral("già usato da un'altra riga");
+        for (int shown : {1, 2}) {
+            const QString content = dialogs.shown[shown].content;
+            for (const QString& words : {said, why, QStringLiteral("Esc")})
+                EXPECT_TRUE(content.contains(words)) << content.toStdString();
+            for (const char* raw : {"UNIQUE", "UPDATE", "Null", "The changes"})
+                EXPECT_FALSE(content.contains(QLatin1String(raw))) << content.toStdString();
+        }
+        EXPECT_EQ(stored(c.grid, QLatin1String(c.field), key).toString(), before);
+        EXPECT_EQ(grid->row(), row);
+
+        // Esc: the row shows what the table holds, and the grid moves on.
+        press(Qt::Key_Escape);
+        EXPECT_EQ(grid->cellText(row, c.column), before);
+        EXPECT_EQ(grid->dataSource()->editMode(), jet::adEditNone);
+        dialogs.shown.clear();
+        clickCell(grid, 1, c.otherColumn);
+        EXPECT_EQ(grid->row(), 1);
+        const QVariant otherKey = grid->model()->bookmark(1);
+        type(QStringLiteral("77"));
+        press(Qt::Key_Return);
+        m_ranOn.clear();
+        clickRibbon("ID_STATISTICHECONTAINER");
+        EXPECT_EQ(stored(c.grid, QLatin1String(c.otherField), otherKey).toString(),
+                  QStringLiteral("77"));
+        ASSERT_EQ(m_ranOn.size(), 1);
+        EXPECT_EQ(m_ranOn[0].toString(), otherKey.toString());
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
+        dialogs.shown.clear();
+    }
+}
+
+} // namespace
