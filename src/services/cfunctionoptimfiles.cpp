@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <vector>
@@ -38,10 +39,9 @@ const char* const kContainerColumns[] = {"CONTNAME",  "LENGTH",     "WIDTH",    
 const char* const kContainerTargets[] = {"MG01_NAME",       "MG01_LENGTH",    "MG01_WIDTH",
                                          "MG01_HIEGHT",     "MG01_MAXWEIGHT", "MG01_LATOCARICO",
                                          "MG01_LATOINIZIO", "MG01_COSTO"};
-const char* const kPalletRequired[] = {
-    "MG02_CODE",        "MG02_NAME",   "MG02_LENGTH",        "MG02_WIDTH",   "MG02_HEIGHT",
-    "MG02_QTA",         "MG02_WEIGHT", "MG02_ROTATION_MG00", "MG02_COLOR",   "MG02_DESTIN_AN01",
-    "MG02_DISPONIBILE", "MG02_ORDER",  "MG02_IMPORTED",      "MG02_EXPORTED"};
+// The pallet snapshot's key: the warehouse gives the copied rows new ones.
+const QString kPalletId = QStringLiteral("MG02_ID");
+// Snapshot columns whose copy may fail without failing the open.
 const char* const kPalletOptional[] = {"MG02_CLIENTE_AN04", "MG02_PZXPALLET"};
 
 // What an open takes from the chosen file, read before anything changes.
@@ -70,16 +70,16 @@ SavedResult readSavedResult(const QString& path) {
     {
         jet::Recordset rst;
         rst.Open(QStringLiteral("select * from MG02_BOXES"), cn);
+        // Every column the file holds comes back, so what the planner set on
+        // a pallet (not stackable, its value) still holds for the next run;
+        // columns that files of earlier versions lack keep the defaults.
         for (; !rst.EOF_(); rst.MoveNext()) {
             QVariantMap row;
-            for (const char* column : kPalletRequired)
-                row.insert(QString::fromLatin1(column),
-                           rst.Fields(QString::fromLatin1(column)).Value());
-            // Files written before these two columns existed still open.
-            for (const char* column : kPalletOptional)
-                if (rst.Fields().indexOf(QString::fromLatin1(column)) >= 0)
-                    row.insert(QString::fromLatin1(column),
-                               rst.Fields(QString::fromLatin1(column)).Value());
+            for (int i = 0; i < rst.Fields().Count(); ++i) {
+                const QString column = rst.Fields(i).Name().toUpper();
+                if (column != kPalletId)
+                    row.insert(column, rst.Fields(i).Value());
+            }
             saved.pallets.push_back(row);
         }
     }
@@ -131,18 +131,21 @@ void mergeContainers(jet::Recordset& containers, const SavedResult& saved) {
 void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResult& saved) {
     cn.Execute(QStringLiteral("delete * from MG02_BOXES"));
     auto rst = boxes.Clone();
+    QStringList optional;
+    for (const char* column : kPalletOptional)
+        optional << QString::fromLatin1(column);
     for (const QVariantMap& row : saved.pallets) {
         rst->AddNew();
-        for (const char* column : kPalletRequired)
-            rst->Fields(QString::fromLatin1(column))
-                .setValue(row.value(QString::fromLatin1(column)));
         ResumeNext skip;
-        for (const char* column : kPalletOptional)
-            if (row.contains(QString::fromLatin1(column)))
-                skip.step([&] {
-                    rst->Fields(QString::fromLatin1(column))
-                        .setValue(row.value(QString::fromLatin1(column)));
-                });
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            const auto write = [&] {
+                rst->Fields(it.key()).setValue(it.value());
+            };
+            if (optional.contains(it.key()))
+                skip.step(write);
+            else
+                write();
+        }
         rst->Update();
     }
 }

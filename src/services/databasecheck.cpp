@@ -51,10 +51,9 @@ QSet<QString> columnsAddedAtStart(Kind kind) {
 const QString kDefinitionAddedAtStart = QStringLiteral("FLOAT NULL");
 
 // Columns that files of earlier versions lack and the program copes with:
-// the ones start-up adds, and in a saved result the customer and the count
-// per pallet of its pallets, which an open reads only when present, and
-// stackable, last height and value, which it leaves to the warehouse table's
-// defaults.
+// the ones start-up adds, and in a saved result the customer, the count per
+// pallet, stackable, last height and value of its pallets, which an open
+// copies when present and otherwise leaves to the warehouse table's defaults.
 QSet<QString> columnsOfEarlierVersions(Kind kind) {
     QSet<QString> columns = columnsAddedAtStart(kind);
     if (kind == Kind::Work)

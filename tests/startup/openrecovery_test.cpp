@@ -11,9 +11,11 @@
 
 namespace {
 
-const QStringList kOldState = {QStringLiteral("VECCHIO"), QStringLiteral("OLD-1"),
+// Pallets as code, stackable, last height and value.
+const QStringList kOldState = {QStringLiteral("VECCHIO"), QStringLiteral("OLD-1|-1|0|0.0"),
                                QStringLiteral("no Motrice")};
-const QStringList kNewState = {QStringLiteral("Motrice 7m"), QStringLiteral("SAV-1,SAV-2"),
+const QStringList kNewState = {QStringLiteral("Motrice 7m"),
+                               QStringLiteral("SAV-1|0|1450|20.0,SAV-2|-1|0|0.0"),
                                QStringLiteral("Motrice 7m|100")};
 
 class OpenRecovery : public StartupFixture {
@@ -45,7 +47,8 @@ protected:
         ASSERT_TRUE(QFile::copy(work(), chosen));
         exec(chosen, "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME, MG07_LENGTH) "
                      "VALUES ('Motrice 7m', 7000)");
-        exec(chosen, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('SAV-1'), ('SAV-2')");
+        exec(chosen, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_IMPILABILE, MG02_LASTHEIGHT, "
+                     "MG02_VALORE) VALUES ('SAV-1', False, 1450, 20), ('SAV-2', True, 0, 0)");
         exec(work(), "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME) VALUES ('VECCHIO')");
         exec(data(), "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('OLD-1')");
     }
@@ -57,7 +60,10 @@ protected:
         const QStringList truck =
             column(data(), "select MG01_QTA from MG01_CONTAINERS where MG01_NAME = 'Motrice 7m'");
         return {column(work(), "select MG07_CONTNAME from MG07_OPTIM_CONT").join(','),
-                column(data(), "select MG02_CODE from MG02_BOXES order by MG02_CODE").join(','),
+                column(data(), "select MG02_CODE & '|' & MG02_IMPILABILE & '|' & "
+                               "MG02_LASTHEIGHT & '|' & MG02_VALORE from MG02_BOXES "
+                               "order by MG02_CODE")
+                    .join(','),
                 truck.isEmpty() ? QStringLiteral("no Motrice") : "Motrice 7m|" + truck.join(',')};
     }
     // Files an open uses for a while, which a start must not leave behind.
