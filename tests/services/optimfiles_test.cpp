@@ -1,6 +1,7 @@
 // Saving the work database as an optimisation file and opening one in its
 // place, with a failure injected at every step.
 #include "filefixture.h"
+#include "support/faultydisk.h"
 
 #include <functional>
 
@@ -145,6 +146,43 @@ TEST_F(OptimFiles, SaveOverTheProgramsOwnDatabasesIsRefused) {
         EXPECT_TRUE(dialogs.shown[0].content.contains(c.target) &&
                     dialogs.shown[0].content.contains(QString::fromUtf8(c.role)))
             << dialogs.shown[0].content.toStdString();
+    }
+}
+
+// A result saved where it cannot be written is reported in the program's
+// words, naming the file and what is wrong with its folder or disk.
+TEST_F(OptimFiles, SaveWhereTheFileCannotBeWrittenSaysWhy) {
+    const struct {
+        const char* name;
+        const char* subfolder;
+        FaultyDisk::Fault fault;
+        const char* says;
+    } cases[] = {
+        {"read-only folder", "sola-lettura", FaultyDisk::ReadOnly, "sola lettura"},
+        {"full disk", "pieno", FaultyDisk::Full, "è pieno"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString where = folder.file(QString::fromLatin1(c.subfolder));
+        QDir().mkpath(where);
+        const QString target = where + QStringLiteral("/risultato.dtopt");
+        FaultyDisk disk;
+        disk.add(where + QLatin1Char('/'), c.fault);
+        disk.addPlainFiles(where + QLatin1Char('/'), c.fault);
+        dialogs.shown.clear();
+        save(target);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(QDir(where).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(where).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        EXPECT_TRUE(allOpen());
+        EXPECT_EQ(workContainers().size(), 4);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QString& content = dialogs.shown[0].content;
+        EXPECT_TRUE(content.contains(QLatin1Char('"') + target + QLatin1Char('"')) &&
+                    content.contains(QString::fromUtf8(c.says)))
+            << content.toStdString();
+        for (const char* english : {"Cannot", "file system", "Failure"})
+            EXPECT_FALSE(content.contains(QString::fromLatin1(english))) << content.toStdString();
     }
 }
 
