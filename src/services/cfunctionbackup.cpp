@@ -15,6 +15,7 @@
 #include "services/databasefailure.h"
 #include "services/filereplace.h"
 #include "services/filesteps.h"
+#include "services/leftovers.h"
 #include "services/livedatabases.h"
 #include "services/mousepointer.h"
 #include "services/resumenext.h"
@@ -23,6 +24,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -96,6 +98,8 @@ void backup(cFunction& f, bool local) {
     try {
         FileSteps::checkpoint("close connections");
         closeFor(pause, local, source);
+        // Backups cut short before this one may have left their copies there.
+        LeftOvers::removeCompactionCopies(QFileInfo(*chosen).absolutePath());
         FileSteps::checkpoint("compact database");
         jet::CompactDatabase(source, *chosen);
     } catch (...) {
@@ -129,7 +133,7 @@ void restore(cFunction& f, bool local) {
         return;
     MousePointer::hourglass();
     const QString target = local ? bMain::sDbLocale : bMain::sDbDefault;
-    const QString copy = FileReplace::besideTarget(target, QStringLiteral("restore"));
+    const QString copy = LeftOvers::restoreCopyOf(target);
     const auto refuse = [&](const QString& opening, const QString& why) {
         QFile::remove(copy);
         MousePointer::normal();

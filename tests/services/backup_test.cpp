@@ -225,6 +225,9 @@ TEST_F(Backup, ABackupThatCannotBeWrittenSaysWhyNamingTheFile) {
         EXPECT_FALSE(speaksTheLayersEnglish(content)) << content.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("pieno/copia.bkopt"))));
+    EXPECT_TRUE(
+        QDir(folder.file(QStringLiteral("pieno"))).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "no copy stays beside the target";
 }
 
 // A backup written, or a restore done, is not called undone when the
@@ -276,6 +279,35 @@ TEST_F(Backup, ADatabaseThatDoesNotReopenAfterwardsIsNamedWithItsCause) {
         bMain::cnDati->setConnectionString(datiString);
         bMain::cnDati->Open();
     }
+}
+
+// A backup cut short (killed, a full disk) leaves its compaction copy beside
+// its target: the next backup into that folder removes the program's own,
+// but not one that a backup under way is writing, nor anybody else's file.
+TEST_F(Backup, ABackupRemovesTheCopiesThatBackupsCutShortLeftInItsFolder) {
+    const QString copies = folder.file(QStringLiteral("copie"));
+    QDir().mkpath(copies);
+    const QString leftOver = copies + QStringLiteral("/.vecchia.bkopt.compact.tmp");
+    const QString beingWritten = copies + QStringLiteral("/.altra.bkopt.compact.tmp");
+    const QStringList notOurs = {copies + QStringLiteral("/nota.compact.tmp"),
+                                 copies + QStringLiteral("/.nota.compact.tmp.bak")};
+    for (const QString& file : QStringList{leftOver, beingWritten} + notOurs) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(1 << 20, 'x'));
+    }
+    const auto underWay = jet::FileLock::exclusive(copies + QStringLiteral("/altra.bkopt"));
+
+    backUp(copies + QStringLiteral("/nuova.bkopt"));
+    EXPECT_EQ(column(copies + QStringLiteral("/nuova.bkopt"),
+                     QStringLiteral("select MG02_CODE from MG02_BOXES")),
+              QStringList{QStringLiteral("PRIMA")});
+    EXPECT_FALSE(QFileInfo::exists(leftOver));
+    EXPECT_TRUE(QFileInfo::exists(beingWritten));
+    for (const QString& file : notOurs)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup eseguito con successo"));
 }
 
 // A sound backup that cannot be copied beside the database (a full disk, a
