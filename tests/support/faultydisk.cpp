@@ -58,7 +58,6 @@ template <class Function> Function real(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
-using OpenCall = int (*)(const char*, int, ...);
 using OpenAtCall = int (*)(int, const char*, int, ...);
 
 // Whether an open of `path` (relative to the folder `dirfd`) writes or
@@ -151,24 +150,6 @@ void FaultyDisk::addPlainFiles(const QString& pathPrefix, Fault fault) {
 // The system calls of this process, in front of the C library's own.
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-    static const auto next = real<OpenCall>("open");
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return refused(AT_FDCWD, path, flags) ? (errno = EROFS, -1) : next(path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-    static const auto next = real<OpenCall>("open64");
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return refused(AT_FDCWD, path, flags) ? (errno = EROFS, -1) : next(path, flags, mode);
-}
-
 int openat(int dirfd, const char* path, int flags, ...) {
     static const auto next = real<OpenAtCall>("openat");
     va_list arguments;
@@ -178,14 +159,18 @@ int openat(int dirfd, const char* path, int flags, ...) {
     return refused(dirfd, path, flags) ? (errno = EROFS, -1) : next(dirfd, path, flags, mode);
 }
 
-int openat64(int dirfd, const char* path, int flags, ...) {
-    static const auto next = real<OpenAtCall>("openat64");
+// The same as an open in the current folder.
+int open(const char* path, int flags, ...) {
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
-    return refused(dirfd, path, flags) ? (errno = EROFS, -1) : next(dirfd, path, flags, mode);
+    return openat(AT_FDCWD, path, flags, mode);
 }
+
+// On this system the 64-bit names are the same calls.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 // A name given to an open file (how a temporary file becomes a named one).
 int linkat(int fromDirfd, const char* from, int dirfd, const char* path, int flags) {
