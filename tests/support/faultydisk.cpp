@@ -41,17 +41,17 @@ bool plainFault(const char* path, FaultyDisk::Fault fault) {
     return false;
 }
 
-bool plainFault(int fd, FaultyDisk::Fault fault) {
-    if (!g_plainActive.load())
-        return false;
+// The path of the file or folder open as `fd`, empty when unknown.
+std::string pathOf(int fd) {
     char link[64];
     char path[4096];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t size = ::readlink(link, path, sizeof path - 1);
-    if (size <= 0)
-        return false;
-    path[size] = '\0';
-    return plainFault(path, fault);
+    const ssize_t size = ::readlink(link, path, sizeof path);
+    return size > 0 ? std::string(path, size_t(size)) : std::string();
+}
+
+bool plainFault(int fd, FaultyDisk::Fault fault) {
+    return g_plainActive.load() && plainFault(pathOf(fd).c_str(), fault);
 }
 
 template <class Function> Function real(const char* name) {
@@ -68,15 +68,8 @@ bool refused(int dirfd, const char* path, int flags) {
         ((flags & O_ACCMODE) == O_RDONLY && (flags & (O_CREAT | O_TMPFILE)) == 0))
         return false;
     std::string full = path;
-    if (path[0] != '/' && dirfd != AT_FDCWD) {
-        char link[64];
-        char folder[4096];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
-        const ssize_t size = ::readlink(link, folder, sizeof folder - 1);
-        if (size <= 0)
-            return false;
-        full = std::string(folder, size_t(size)) + '/' + path;
-    }
+    if (path[0] != '/' && dirfd != AT_FDCWD)
+        full = pathOf(dirfd) + '/' + path;
     if ((flags & O_TMPFILE) == O_TMPFILE)
         full += '/';
     return plainFault(full.c_str(), FaultyDisk::ReadOnly);
@@ -85,6 +78,7 @@ bool refused(int dirfd, const char* path, int flags) {
 mode_t modeOf(int flags, va_list arguments) {
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
 }
+
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_faulty;
 // One copy of each file kind's methods, whose writes fail.
