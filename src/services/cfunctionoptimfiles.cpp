@@ -322,8 +322,8 @@ bool settleWithoutJournal() {
 // Why the files do not agree with the journal `entry` (a sentence), empty
 // when they do. While an open has the chosen file in place, the previous
 // work database is set aside beside it, and the work database holds what
-// the chosen file holds. A journal left over from anything else would put an old result or
-// an old pallet snapshot over newer data.
+// the chosen file holds. A journal left over from anything else would put
+// an old result or an old pallet snapshot over newer data.
 QString disagreement(const OpenJournal::Entry& entry) {
     if (!QFileInfo::exists(entry.chosen))
         return QStringLiteral("quel file non esiste più.");
