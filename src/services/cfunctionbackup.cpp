@@ -15,6 +15,7 @@
 #include "services/databasefailure.h"
 #include "services/filereplace.h"
 #include "services/filesteps.h"
+#include "services/leftovers.h"
 #include "services/livedatabases.h"
 #include "services/mousepointer.h"
 #include "services/resumenext.h"
@@ -23,6 +24,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -42,11 +44,24 @@ void closeFor(ConnectionPause& pause, bool local, const QString& database) {
 }
 
 // The reopening, the main window's recordsets and the containers panel,
-// which follow every confirmed operation.
+// which follow every confirmed operation. A database that stayed closed is
+// not handed to the main window, whose recordsets could only fail on it in
+// the database layer's words; the closing message says what happened.
 bool reopenAndShow(ServiceHost& host, ConnectionPause& pause) {
     const bool reopened = pause.reopen();
-    host.showDataAgain();
+    if (reopened) {
+        host.showDataAgain();
+    } else {
+        ResumeNext skip;
+        skip.step([&] { host.showContainersPanel(); });
+        MousePointer::normal();
+    }
     return reopened;
+}
+
+QString notReopened(const QString& done, const ConnectionPause& pause) {
+    return done + QStringLiteral(", ma non è stato possibile riaprire il database.") + kCrLf +
+           kCrLf + pause.failure() + kCrLf + kCrLf + QStringLiteral("Riavviare il programma.");
 }
 
 void showBackupRefused(cFunction& f, ServiceHost& host, const QString& why) {
@@ -83,6 +98,8 @@ void backup(cFunction& f, bool local) {
     try {
         FileSteps::checkpoint("close connections");
         closeFor(pause, local, source);
+        // Backups cut short before this one may have left their copies there.
+        LeftOvers::removeCompactionCopies(QFileInfo(*chosen).absolutePath());
         FileSteps::checkpoint("compact database");
         jet::CompactDatabase(source, *chosen);
     } catch (...) {
@@ -94,9 +111,9 @@ void backup(cFunction& f, bool local) {
     else if (!reopened)
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Backup interrotto"),
                       QStringLiteral("Backup eseguito ma database non riaperto"),
-                      QStringLiteral("Il backup è stato scritto in \"") + *chosen +
-                          QStringLiteral("\", ma non è stato possibile riaprire il database. "
-                                         "Riavviare il programma."),
+                      notReopened(QStringLiteral("Il backup è stato scritto in \"") + *chosen +
+                                      QLatin1Char('"'),
+                                  pause),
                       1, 1);
     else
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
@@ -116,26 +133,36 @@ void restore(cFunction& f, bool local) {
         return;
     MousePointer::hourglass();
     const QString target = local ? bMain::sDbLocale : bMain::sDbDefault;
-    const QString copy = FileReplace::besideTarget(target, QStringLiteral("restore"));
-    try {
-        FileSteps::checkpoint("check chosen file");
-        DatabaseCheck::requireSound(*chosen, DatabaseCheck::Kind::Data);
-        FileSteps::checkpoint("copy chosen file");
-        FileReplace::copyFile(*chosen, copy);
-        FileSteps::checkpoint("check copy");
-        DatabaseCheck::requireSound(copy, DatabaseCheck::Kind::Data);
-    } catch (...) {
-        // A backup that another program holds is no invalid backup.
-        const QString opening = DatabaseFailure::currentIsFileInUse()
-                                    ? QStringLiteral("Il database non è stato modificato.")
-                                    : QStringLiteral("Il file scelto non è un backup valido: il "
-                                                     "database non è stato modificato.");
-        const QString why = DatabaseFailure::currentText(*chosen);
+    const QString copy = LeftOvers::restoreCopyOf(target);
+    const auto refuse = [&](const QString& opening, const QString& why) {
         QFile::remove(copy);
         MousePointer::normal();
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
                       QStringLiteral("Ripristino non eseguito"), opening + kCrLf + kCrLf + why, 1,
                       1);
+    };
+    const QString unchanged = QStringLiteral("Il database non è stato modificato.");
+    try {
+        FileSteps::checkpoint("check chosen file");
+        DatabaseCheck::requireSound(*chosen, DatabaseCheck::Kind::Data);
+    } catch (...) {
+        // A backup that another program holds is no invalid backup.
+        refuse(DatabaseFailure::currentIsFileInUse()
+                   ? unchanged
+                   : QStringLiteral("Il file scelto non è un backup valido: il database non è "
+                                    "stato modificato."),
+               DatabaseFailure::currentText(*chosen));
+        return;
+    }
+    try {
+        // The backup is sound: what fails from here on (a full disk, a
+        // folder that cannot be written) is the database's side.
+        FileSteps::checkpoint("copy chosen file");
+        FileReplace::copyFile(*chosen, copy);
+        FileSteps::checkpoint("check copy");
+        DatabaseCheck::requireSound(copy, DatabaseCheck::Kind::Data);
+    } catch (...) {
+        refuse(unchanged, DatabaseFailure::currentText(target));
         return;
     }
 
@@ -172,9 +199,7 @@ void restore(cFunction& f, bool local) {
     else if (!reopened)
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
                       QStringLiteral("Database ripristinato ma non riaperto"),
-                      QStringLiteral("Il backup è stato ripristinato, ma non è stato possibile "
-                                     "riaprire il database. Riavviare il programma."),
-                      1, 1);
+                      notReopened(QStringLiteral("Il backup è stato ripristinato"), pause), 1, 1);
     else
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                       QStringLiteral("Ripristino eseguito con successo"),

@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <vector>
@@ -38,16 +39,17 @@ const char* const kContainerColumns[] = {"CONTNAME",  "LENGTH",     "WIDTH",    
 const char* const kContainerTargets[] = {"MG01_NAME",       "MG01_LENGTH",    "MG01_WIDTH",
                                          "MG01_HIEGHT",     "MG01_MAXWEIGHT", "MG01_LATOCARICO",
                                          "MG01_LATOINIZIO", "MG01_COSTO"};
-const char* const kPalletRequired[] = {
-    "MG02_CODE",        "MG02_NAME",   "MG02_LENGTH",        "MG02_WIDTH",   "MG02_HEIGHT",
-    "MG02_QTA",         "MG02_WEIGHT", "MG02_ROTATION_MG00", "MG02_COLOR",   "MG02_DESTIN_AN01",
-    "MG02_DISPONIBILE", "MG02_ORDER",  "MG02_IMPORTED",      "MG02_EXPORTED"};
+// The pallet snapshot's key: the warehouse gives the copied rows new ones.
+const QString kPalletId = QStringLiteral("MG02_ID");
+// Snapshot columns whose copy may fail without failing the open.
 const char* const kPalletOptional[] = {"MG02_CLIENTE_AN04", "MG02_PZXPALLET"};
 
 // What an open takes from the chosen file, read before anything changes.
 struct SavedResult {
     std::vector<QVariantMap> containers; // keyed by MG01_ column
     std::vector<QVariantMap> pallets;    // keyed by MG02_ column
+
+    bool operator==(const SavedResult&) const = default;
 };
 
 SavedResult readSavedResult(const QString& path) {
@@ -70,16 +72,16 @@ SavedResult readSavedResult(const QString& path) {
     {
         jet::Recordset rst;
         rst.Open(QStringLiteral("select * from MG02_BOXES"), cn);
+        // Every column the file holds comes back, so what the planner set on
+        // a pallet (not stackable, its value) still holds for the next run;
+        // columns that files of earlier versions lack keep the defaults.
         for (; !rst.EOF_(); rst.MoveNext()) {
             QVariantMap row;
-            for (const char* column : kPalletRequired)
-                row.insert(QString::fromLatin1(column),
-                           rst.Fields(QString::fromLatin1(column)).Value());
-            // Files written before these two columns existed still open.
-            for (const char* column : kPalletOptional)
-                if (rst.Fields().indexOf(QString::fromLatin1(column)) >= 0)
-                    row.insert(QString::fromLatin1(column),
-                               rst.Fields(QString::fromLatin1(column)).Value());
+            for (int i = 0; i < rst.Fields().Count(); ++i) {
+                const QString column = rst.Fields(i).Name().toUpper();
+                if (column != kPalletId)
+                    row.insert(column, rst.Fields(i).Value());
+            }
             saved.pallets.push_back(row);
         }
     }
@@ -131,18 +133,21 @@ void mergeContainers(jet::Recordset& containers, const SavedResult& saved) {
 void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResult& saved) {
     cn.Execute(QStringLiteral("delete * from MG02_BOXES"));
     auto rst = boxes.Clone();
+    QStringList optional;
+    for (const char* column : kPalletOptional)
+        optional << QString::fromLatin1(column);
     for (const QVariantMap& row : saved.pallets) {
         rst->AddNew();
-        for (const char* column : kPalletRequired)
-            rst->Fields(QString::fromLatin1(column))
-                .setValue(row.value(QString::fromLatin1(column)));
         ResumeNext skip;
-        for (const char* column : kPalletOptional)
-            if (row.contains(QString::fromLatin1(column)))
-                skip.step([&] {
-                    rst->Fields(QString::fromLatin1(column))
-                        .setValue(row.value(QString::fromLatin1(column)));
-                });
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            const auto write = [&] {
+                rst->Fields(it.key()).setValue(it.value());
+            };
+            if (optional.contains(it.key()))
+                skip.step(write);
+            else
+                write();
+        }
         rst->Update();
     }
 }
@@ -298,6 +303,66 @@ void finishLoading() {
     loadIntoWarehouse(&containers, &boxes, saved);
 }
 
+// Settles the files an open may leave when no journal says how far it went:
+// a backup beside the work database is left from an open that had ended;
+// one without a work database was set aside by a version that kept no
+// journal, and is the only one there is. True when that one was put back.
+bool settleWithoutJournal() {
+    const QString backup = backupPath();
+    if (!QFileInfo::exists(backup))
+        return false;
+    if (QFileInfo::exists(bMain::sDbTemp)) {
+        QFile::remove(backup);
+        return false;
+    }
+    FileReplace::replace(backup, bMain::sDbTemp);
+    return true;
+}
+
+// Why the files do not agree with the journal `entry` (a sentence), empty
+// when they do. While an open has the chosen file in place, the previous
+// work database is set aside beside it, and the work database holds what
+// the chosen file holds. A journal left over from anything else would put
+// an old result or an old pallet snapshot over newer data.
+QString disagreement(const OpenJournal::Entry& entry) {
+    if (!QFileInfo::exists(entry.chosen))
+        return QStringLiteral("quel file non esiste più.");
+    const bool setAside = QFileInfo::exists(backupPath());
+    if (entry.step == OpenJournal::Step::InPlace && !setAside)
+        return QStringLiteral("manca la copia del database di lavoro che l'apertura mette da "
+                              "parte.");
+    // With only one of the two files there, undoing or finishing the open
+    // keeps that one.
+    if (!setAside || !QFileInfo::exists(bMain::sDbTemp))
+        return {};
+    SavedResult chosen;
+    SavedResult work;
+    for (const auto& [path, into] :
+         {std::pair{entry.chosen, &chosen}, std::pair{bMain::sDbTemp, &work}}) {
+        try {
+            *into = readSavedResult(path);
+        } catch (...) {
+            return QStringLiteral("non è stato possibile confrontarlo con il database di "
+                                  "lavoro. ") +
+                   DatabaseFailure::currentText(path);
+        }
+    }
+    if (chosen == work)
+        return {};
+    return QStringLiteral("il database di lavoro non contiene il risultato di quel file.");
+}
+
+// A journal that cannot be trusted is not acted on: the data stay as they
+// are and the planner hears which journal was ignored and why (`what`).
+void setJournalAside(const QString& mainInstruction, const QString& what) {
+    OpenJournal::clear(bMain::sDbTemp);
+    settleWithoutJournal();
+    StartupWarning::show(mainInstruction,
+                         what + QStringLiteral("\r\n\r\nIl registro è stato ignorato: il "
+                                               "risultato e i pallet in magazzino sono stati "
+                                               "lasciati come erano."));
+}
+
 QString interruptedOpen(const QString& chosen) {
     return chosen.isEmpty()
                ? QStringLiteral("Il programma si è chiuso mentre apriva un'ottimizzazione salvata")
@@ -356,17 +421,25 @@ void cFunction::RecoverOpenOptimize() {
     // open has ended, whichever way.
     QFile::remove(candidatePath());
     if (entry.step == OpenJournal::Step::None) {
-        if (!QFileInfo::exists(backup))
-            return;
-        // Without a journal, a backup beside the work database is left from
-        // an open that had ended; one without a work database was set aside
-        // by a version that kept no journal, and is the only one there is.
-        if (QFileInfo::exists(bMain::sDbTemp)) {
-            QFile::remove(backup);
-            return;
-        }
-        FileReplace::replace(backup, bMain::sDbTemp);
-        tellUndone(QString(), false);
+        if (settleWithoutJournal())
+            tellUndone(QString(), false);
+        return;
+    }
+    const QString journal = OpenJournal::path(bMain::sDbTemp);
+    if (entry.step == OpenJournal::Step::Unreadable) {
+        setJournalAside(QStringLiteral("Registro dell'apertura non leggibile"),
+                        QStringLiteral("Il file \"") + journal +
+                            QStringLiteral("\", in cui il programma annota l'apertura di "
+                                           "un'ottimizzazione salvata, non è leggibile."));
+        return;
+    }
+    const QString why = disagreement(entry);
+    if (!why.isEmpty()) {
+        setJournalAside(QStringLiteral("Registro dell'apertura non valido"),
+                        QStringLiteral("Il file \"") + journal +
+                            QStringLiteral("\" annota un'apertura rimasta a metà "
+                                           "dell'ottimizzazione salvata nel file \"") +
+                            entry.chosen + QStringLiteral("\", ma ") + why);
         return;
     }
     if (entry.step == OpenJournal::Step::SettingAside) {

@@ -2,6 +2,7 @@
 #include "services/connectionpause.h"
 
 #include "platform/jet/connection.h"
+#include "services/databasefailure.h"
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@ bool ConnectionPause::reopen() {
             if (cn->State() != jet::adStateOpen)
                 cn->Open();
         } catch (...) {
+            if (all)
+                m_failure = DatabaseFailure::currentText(cn->DataSource());
             all = false;
         }
     }

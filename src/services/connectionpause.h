@@ -3,6 +3,8 @@
 // with the connection strings they have then.
 #pragma once
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -18,7 +20,11 @@ public:
     // Reopens every connection closed here, in closing order, going on past
     // failures. Returns false when any stayed closed.
     bool reopen();
+    // After a reopen() that returned false: why the first connection that
+    // stayed closed could not be opened, in the user's words, naming its file.
+    const QString& failure() const { return m_failure; }
 
 private:
     std::vector<std::shared_ptr<jet::Connection>> m_closed;
+    QString m_failure;
 };

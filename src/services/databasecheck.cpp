@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 namespace DatabaseCheck {
@@ -51,10 +52,9 @@ QSet<QString> columnsAddedAtStart(Kind kind) {
 const QString kDefinitionAddedAtStart = QStringLiteral("FLOAT NULL");
 
 // Columns that files of earlier versions lack and the program copes with:
-// the ones start-up adds, and in a saved result the customer and the count
-// per pallet of its pallets, which an open reads only when present, and
-// stackable, last height and value, which it leaves to the warehouse table's
-// defaults.
+// the ones start-up adds, and in a saved result the customer, the count per
+// pallet, stackable, last height and value of its pallets, which an open
+// copies when present and otherwise leaves to the warehouse table's defaults.
 QSet<QString> columnsOfEarlierVersions(Kind kind) {
     QSet<QString> columns = columnsAddedAtStart(kind);
     if (kind == Kind::Work)
@@ -231,6 +231,58 @@ void requireNoCodeOfItsOwn(const Schema& found, const Schema& installed, const Q
                        foreign.join(QStringLiteral(", ")));
 }
 
+// The largest whole number the program stores (a LONG): the identifiers the
+// tables hand out and the optimisation run numbers go into such columns.
+constexpr double kLargestWholeNumber = 2147483647.0;
+
+double firstNumber(jet::Connection& cn, const QString& sql) {
+    auto rst = cn.Execute(sql);
+    return rst && !rst->EOF_() ? rst->Fields(0).Value().toDouble() : 0.0;
+}
+
+// A counter at its end would make every new row fail (SQLite says its disk
+// is full when an identifier cannot grow) or every optimisation run: each
+// table's identifier counter (the last one handed out, or a larger
+// identifier already stored) and, in a data database, the run counter must
+// be able to take one more.
+void requireCountersCanGrow(jet::Connection& cn, const Schema& found, Kind kind,
+                            const QString& path) {
+    QHash<QString, double> handedOut; // table -> last identifier handed out
+    auto sequences = cn.Execute(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+    for (; sequences && !sequences->EOF_(); sequences->MoveNext())
+        handedOut.insert(textOf(*sequences, "name").toUpper(),
+                         sequences->Fields(1).Value().toDouble());
+    QStringList ended;
+    for (auto table = found.definitions.cbegin(); table != found.definitions.cend(); ++table) {
+        for (auto column = table->columns.cbegin(); column != table->columns.cend(); ++column) {
+            if (!column.value().contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive))
+                continue;
+            const double last =
+                std::max(handedOut.value(table.key()),
+                         firstNumber(cn, QStringLiteral("SELECT max(") + column.key() +
+                                             QStringLiteral(") FROM ") + table.key()));
+            if (last >= kLargestWholeNumber)
+                ended.append(QStringLiteral("il contatore degli identificativi della tabella ") +
+                             table.key() + QStringLiteral(" (") + QString::number(last, 'f', 0) +
+                             QLatin1Char(')'));
+        }
+    }
+    if (kind == Kind::Data) {
+        const double runs =
+            firstNumber(cn, QStringLiteral("SELECT max(CT01_OPTIM) FROM CT01_CONTATORI"));
+        if (runs >= kLargestWholeNumber)
+            ended.append(QStringLiteral("il contatore delle ottimizzazioni (") +
+                         QString::number(runs, 'f', 0) + QLatin1Char(')'));
+    }
+    if (!ended.isEmpty())
+        throw AppError(QStringLiteral("Nel database ") + quoted(path) +
+                       QStringLiteral(" è arrivato al valore massimo ") +
+                       ended.join(QStringLiteral(" e ")) +
+                       QStringLiteral(": non si potrebbero aggiungere nuovi dati. Il file non è "
+                                      "stato scritto da questo programma o è stato modificato "
+                                      "con un altro strumento."));
+}
+
 } // namespace
 
 void requireSound(const QString& path, Kind kind) {
@@ -250,10 +302,11 @@ void requireSound(const QString& path, Kind kind) {
     }
     requireIntact(cn, path);
     const Schema found = readSchema(cn);
-    cn.Close();
     requireTablesAndColumns(found, installed, kind, path);
     requireSameDefinitions(found, installed, kind, path);
     requireNoCodeOfItsOwn(found, installed, path);
+    requireCountersCanGrow(cn, found, kind, path);
+    cn.Close();
 }
 
 } // namespace DatabaseCheck

@@ -2,6 +2,7 @@
 #include "services/databasefailure.h"
 
 #include "platform/jet/error.h"
+#include "services/filereplace.h"
 #include "services/procedure.h"
 
 #include <QFileInfo>
@@ -35,6 +36,9 @@ QString textOf(const jet::Error& e, const QString& file) {
         return QStringLiteral("La cartella ") + quoted(QFileInfo(file).absolutePath()) +
                QStringLiteral(" non esiste. Scegliere una cartella esistente.");
     default:
+        if (!QFileInfo::exists(file))
+            return QStringLiteral("Il file ") + quoted(file) +
+                   QStringLiteral(" non esiste o non è raggiungibile.");
         return QStringLiteral("Il file ") + quoted(file) +
                QStringLiteral(" non può essere letto o scritto: non è un database o è "
                               "danneggiato.");
@@ -46,6 +50,9 @@ QString textOf(const jet::Error& e, const QString& file) {
 QString currentText(const QString& file) {
     try {
         throw;
+    } catch (const FileReplace::CopyFailure& e) {
+        // A source that cannot be read is named itself.
+        return textOf(e, e.readFile().isEmpty() ? file : e.readFile());
     } catch (const jet::Error& e) {
         return textOf(e, file);
     } catch (...) {

@@ -10,8 +10,8 @@
 namespace DatabaseFailure {
 
 // The text of the failure being handled (only inside a catch block) on the
-// file `file`. The program's own failures keep their text, which already
-// speaks to the user.
+// file `file`; a copy whose source could not be read names its source. The
+// program's own failures keep their text, which already speaks to the user.
 QString currentText(const QString& file);
 
 // Whether the failure being handled (only inside a catch block) is a file

@@ -11,6 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,14 +34,90 @@ QString besideTarget(const QString& target, const QString& purpose) {
            purpose + QLatin1String(".tmp");
 }
 
+namespace {
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now; false when closing reported a failure (a network disk may
+    // report a failed write only here).
+    bool close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+[[noreturn]] void fail(int systemError, const QString& file, bool reading) {
+    throw CopyFailure(
+        jet::numberOfSystemError(systemError),
+        (reading ? QStringLiteral("Cannot read '") : QStringLiteral("Cannot write '")) + file +
+            QStringLiteral("': ") + QString::fromLocal8Bit(std::strerror(systemError)),
+        reading ? file : QString());
+}
+
+// Writes all of `data`; false with errno set when the disk refuses.
+bool writeAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+void copyContent(const QString& source, const QString& copy) {
+    // The system's own calls, not QFile: its failures keep their cause.
+    Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        fail(errno, source, true);
+    Descriptor out(
+        ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (out.get() < 0)
+        fail(errno, copy, false);
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            fail(errno, source, true);
+        if (got == 0)
+            break;
+        if (!writeAll(out.get(), buffer.data(), got))
+            fail(errno, copy, false);
+    }
+    if (::fsync(out.get()) != 0 || !out.close())
+        fail(errno, copy, false);
+}
+
+} // namespace
+
 void copyFile(const QString& source, const QString& copy) {
     QFile::remove(copy);
-    QFile in(source);
-    if (!in.copy(copy)) {
-        const QString why = in.errorString();
+    try {
+        copyContent(source, copy);
+    } catch (...) {
         QFile::remove(copy);
-        throw AppError(QStringLiteral("Impossibile copiare '") + source + QStringLiteral("': ") +
-                       why);
+        throw;
     }
 }
 

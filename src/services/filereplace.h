@@ -3,11 +3,27 @@
 // two paths name one file, and the whole-file writes of the settings files.
 #pragma once
 
+#include "platform/jet/error.h"
+
 #include <QString>
 
 class QByteArray;
 
 namespace FileReplace {
+
+// A copy that failed, with the database layer's number for its cause (a full
+// disk, a folder that cannot be written, a failing disk...), so the user is
+// told what to do about it. `readFile()` names the source when reading it
+// failed, and is empty when writing the copy failed.
+class CopyFailure : public jet::Error {
+public:
+    CopyFailure(long number, const QString& description, QString readFile)
+        : jet::Error(number, description), m_readFile(std::move(readFile)) {}
+    const QString& readFile() const { return m_readFile; }
+
+private:
+    QString m_readFile;
+};
 
 // Renames `from` to `to`, replacing `to` in one step when it exists.
 // Throws AppError when the rename fails; both files are then as they were.
@@ -16,8 +32,8 @@ void replace(const QString& from, const QString& to);
 // A path beside `target` for a temporary file of the operation `purpose`.
 QString besideTarget(const QString& target, const QString& purpose);
 
-// Copies `source` to `copy` (overwriting); throws AppError on failure and
-// leaves no partial copy behind.
+// Copies `source` to `copy` (overwriting) and waits until the copy is on the
+// disk; throws CopyFailure on failure and leaves no partial copy behind.
 void copyFile(const QString& source, const QString& copy);
 
 // Whether both paths name the same existing file (or are equal).

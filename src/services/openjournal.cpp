@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace OpenJournal {
 namespace {
@@ -38,13 +39,24 @@ Entry read(const QString& workDatabase) {
     QFile in(path(workDatabase));
     if (!in.exists())
         return {};
-    Entry entry{Step::SettingAside, {}};
+    const Entry unreadable{Step::Unreadable, {}};
     if (!in.open(QIODevice::ReadOnly))
-        return entry;
+        return unreadable;
+    // The step, the chosen file and nothing after them.
     const QList<QByteArray> lines = in.readAll().split('\n');
-    if (lines.value(0) == kInPlace)
+    if (lines.size() != 3 || !lines[2].isEmpty())
+        return unreadable;
+    Entry entry{Step::None, {}};
+    if (lines[0] == kInPlace)
         entry.step = Step::InPlace;
-    entry.chosen = QString::fromUtf8(lines.value(1));
+    else if (lines[0] == kSettingAside)
+        entry.step = Step::SettingAside;
+    else
+        return unreadable;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    entry.chosen = utf8(lines[1]);
+    if (utf8.hasError() || !QFileInfo(entry.chosen).isAbsolute())
+        return unreadable;
     return entry;
 }
 

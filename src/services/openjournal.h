@@ -13,6 +13,7 @@ enum class Step {
     None,         // no open under way
     SettingAside, // the work database is being set aside: undo the open
     InPlace,      // the chosen file is the work database: finish the open
+    Unreadable,   // a journal the program did not write as it stands
 };
 
 struct Entry {
@@ -27,8 +28,9 @@ QString path(const QString& workDatabase);
 // AppError naming the file when it cannot be written.
 void write(const QString& workDatabase, const Entry& entry);
 
-// The journal as written; a journal that cannot be read whole counts as
-// an open being set aside, which is undone.
+// The journal as written. One that cannot be read, or that holds anything
+// but a step and a file name, is Unreadable: the program writes its journal
+// in one step, so that is not one of its own.
 Entry read(const QString& workDatabase);
 
 // Removes the journal; false when it is still there.

@@ -10,6 +10,7 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/leftovers.h"
 #include "services/procedure.h"
 #include "startup/apptitle.h"
 #include "startup/cregistry.h"
@@ -191,6 +192,12 @@ bool Main() {
             sDbLocale);
         sDbDefault = chosen.path;
         nDbCondiviso = chosen.condiviso;
+        // Copies that a restore or a compaction cut short left behind; a
+        // database is free of its restore copy only before it is opened.
+        LeftOvers::removeRestoreCopy(sDbLocale);
+        if (nDbCondiviso != 0)
+            LeftOvers::removeRestoreCopy(sDbDefault);
+        LeftOvers::removeCompactionCopies(sPathDati);
         proc.at(1060);
         cnLocale = std::make_shared<jet::Connection>();
         openOn(*cnLocale, sDbLocale, SystemTables::dataDatabase());

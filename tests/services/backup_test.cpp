@@ -2,6 +2,7 @@
 // injected at every step.
 #include "filefixture.h"
 #include "platform/jet/filelock.h"
+#include "services/errorreport.h"
 #include "support/faultydisk.h"
 #include "support/patience.h"
 
@@ -225,31 +226,180 @@ TEST_F(Backup, ABackupThatCannotBeWrittenSaysWhyNamingTheFile) {
         EXPECT_FALSE(speaksTheLayersEnglish(content)) << content.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("pieno/copia.bkopt"))));
+    EXPECT_TRUE(
+        QDir(folder.file(QStringLiteral("pieno"))).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "no copy stays beside the target";
 }
 
-// A backup that was written is not called unwritten when the database then
-// fails to reopen: the message says just that.
-TEST_F(Backup, ABackupWrittenWhoseDatabaseDoesNotReopenSaysOnlyThat) {
+// A backup written, or a restore done, is not called undone when the
+// database then fails to reopen: the message says just that, naming the
+// database and the cause, and no box in the database layer's words comes
+// before it (the main window's recordsets fail on a closed database).
+TEST_F(Backup, ADatabaseThatDoesNotReopenAfterwardsIsNamedWithItsCause) {
+    const QString gone = folder.file(QStringLiteral("sparito.mdb"));
+    host.onReopen = [&] {
+        if (!allOpen())
+            ErrorReport::show(QStringLiteral("fMain.InizialieRecordset"), 1010,
+                              QStringLiteral("Operation is not allowed when the connection is "
+                                             "closed."));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        const char* closed; // a step after the connections are closed
+        const char* instruction;
+        QString done; // what the message says was done
+    } cases[] = {
+        {"backup", [&] { backUp(backupFile); }, "compact database",
+         "Backup eseguito ma database non riaperto", backupFile},
+        {"restore", [&] { restoreFrom(backupFile); }, "lock database",
+         "Database ripristinato ma non riaperto", QStringLiteral("ripristinato")},
+    };
     const QString datiString = bMain::cnDati->ConnectionString();
-    FileSteps::setProbe([&](const QString& step) {
-        if (step == QLatin1String("compact database"))
-            bMain::cnDati->setConnectionString(
-                f.GetStringConnection(folder.file(QStringLiteral("sparito.mdb"))));
-    });
-    backUp(backupFile);
-    FileSteps::setProbe({});
-    EXPECT_EQ(column(backupFile, QStringLiteral("select MG02_CODE from MG02_BOXES")),
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileSteps::setProbe([&](const QString& step) {
+            if (step == QLatin1String(c.closed))
+                bMain::cnDati->setConnectionString(f.GetStringConnection(gone));
+        });
+        dialogs.shown.clear();
+        c.run();
+        FileSteps::setProbe({});
+        EXPECT_EQ(column(backupFile, QStringLiteral("select MG02_CODE from MG02_BOXES")),
+                  QStringList{QStringLiteral("PRIMA")});
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QString& content = dialogs.shown[0].content;
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QString::fromUtf8(c.instruction));
+        EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+        EXPECT_TRUE(content.contains(c.done) && content.contains(QLatin1Char('"') + gone) &&
+                    content.contains(QStringLiteral("non esiste")))
+            << content.toStdString();
+        EXPECT_FALSE(content.contains(QStringLiteral("non è stato scritto")))
+            << content.toStdString();
+        EXPECT_EQ(host.containersShown, host.requests.size()) << "after every confirmed one";
+        bMain::cnDati->setConnectionString(datiString);
+        bMain::cnDati->Open();
+    }
+}
+
+// A backup cut short (killed, a full disk) leaves its compaction copy beside
+// its target: the next backup into that folder removes the program's own,
+// but not one that a backup under way is writing, nor anybody else's file.
+TEST_F(Backup, ABackupRemovesTheCopiesThatBackupsCutShortLeftInItsFolder) {
+    const QString copies = folder.file(QStringLiteral("copie"));
+    QDir().mkpath(copies);
+    const QString leftOver = copies + QStringLiteral("/.vecchia.bkopt.compact.tmp");
+    const QString beingWritten = copies + QStringLiteral("/.altra.bkopt.compact.tmp");
+    const QStringList notOurs = {copies + QStringLiteral("/nota.compact.tmp"),
+                                 copies + QStringLiteral("/.nota.compact.tmp.bak")};
+    for (const QString& file : QStringList{leftOver, beingWritten} + notOurs) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(1 << 20, 'x'));
+    }
+    const auto underWay = jet::FileLock::exclusive(copies + QStringLiteral("/altra.bkopt"));
+
+    backUp(copies + QStringLiteral("/nuova.bkopt"));
+    EXPECT_EQ(column(copies + QStringLiteral("/nuova.bkopt"),
+                     QStringLiteral("select MG02_CODE from MG02_BOXES")),
               QStringList{QStringLiteral("PRIMA")});
+    EXPECT_FALSE(QFileInfo::exists(leftOver));
+    EXPECT_TRUE(QFileInfo::exists(beingWritten));
+    for (const QString& file : notOurs)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].mainInstruction,
-              QStringLiteral("Backup eseguito ma database non riaperto"));
-    EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
-    EXPECT_TRUE(dialogs.shown[0].content.contains(backupFile))
-        << dialogs.shown[0].content.toStdString();
-    EXPECT_FALSE(dialogs.shown[0].content.contains(QStringLiteral("non è stato scritto")))
-        << dialogs.shown[0].content.toStdString();
-    bMain::cnDati->setConnectionString(datiString);
-    bMain::cnDati->Open();
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup eseguito con successo"));
+}
+
+// A sound backup that cannot be copied beside the database (a full disk, a
+// folder that cannot be written) is not called invalid: the message names
+// the database and says what is wrong with its disk, in the program's words.
+TEST_F(Backup, ARestoreOnADiskThatFailsSaysWhatIsWrongWithTheDisk) {
+    backUpThenChange();
+    const QString copy = folder.file(QStringLiteral(".BrimloData.mdb.restore.tmp"));
+    const struct {
+        const char* name;
+        FaultyDisk::Fault fault;
+        const char* says;
+    } cases[] = {
+        {"full disk", FaultyDisk::Full, "è pieno"},
+        {"read-only folder", FaultyDisk::ReadOnly, "sola lettura"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyDisk disk;
+        disk.addPlainFiles(copy, c.fault);
+        dialogs.shown.clear();
+        restoreFrom(backupFile);
+        EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QString& content = dialogs.shown[0].content;
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+        EXPECT_TRUE(content.contains(QLatin1Char('"') + bMain::sDbLocale + QLatin1Char('"')) &&
+                    content.contains(QString::fromUtf8(c.says)))
+            << content.toStdString();
+        EXPECT_FALSE(content.contains(QStringLiteral("non è un backup valido")))
+            << content.toStdString();
+        EXPECT_FALSE(speaksTheLayersEnglish(content) || content.contains(QStringLiteral("block")))
+            << content.toStdString();
+    }
+}
+
+// A backup whose counters stand at their end would be restored, and then
+// every new pallet, or every optimisation run, would fail (SQLite calls an
+// identifier that cannot grow a full disk): it is refused, saying which
+// counter. One that can still take a row is restored.
+TEST_F(Backup, RestoreOfABackupWhoseCountersCannotGrowIsRefused) {
+    backUpThenChange();
+    const struct {
+        const char* name;
+        const char* statement;
+        const char* says; // empty when the backup is taken
+    } cases[] = {
+        {"pallet identifiers at the end of SQLite's numbers",
+         "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'MG02_BOXES'",
+         "contatore degli identificativi della tabella MG02_BOXES"},
+        {"pallet identifiers at the largest the program stores",
+         "UPDATE sqlite_sequence SET seq = 2147483647 WHERE name = 'MG02_BOXES'",
+         "contatore degli identificativi della tabella MG02_BOXES"},
+        {"a pallet stored with the largest identifier",
+         "UPDATE MG02_BOXES SET MG02_ID = 2147483647", "della tabella MG02_BOXES"},
+        {"run counter at its end", "UPDATE CT01_CONTATORI SET CT01_OPTIM = 2147483647",
+         "contatore delle ottimizzazioni"},
+        {"one identifier left",
+         "UPDATE sqlite_sequence SET seq = 2147483646 WHERE name = "
+         "'MG02_BOXES'",
+         ""},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.file(QStringLiteral("contatori%1.bkopt").arg(index++));
+        ASSERT_TRUE(QFile::copy(backupFile, file));
+        change(file, {QString::fromLatin1(c.statement)});
+        dialogs.shown.clear();
+        restoreFrom(file);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QString& content = dialogs.shown[0].content;
+        if (*c.says == '\0') {
+            EXPECT_EQ(dialogs.shown[0].mainInstruction,
+                      QStringLiteral("Ripristino eseguito con successo"))
+                << content.toStdString();
+            exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('NUOVO')");
+            EXPECT_EQ(column(bMain::sDbLocale,
+                             QStringLiteral("select MG02_ID from MG02_BOXES where MG02_CODE = "
+                                            "'NUOVO'")),
+                      QStringList{QStringLiteral("2147483647")});
+            continue;
+        }
+        EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+        EXPECT_TRUE(content.contains(file) && content.contains(QString::fromUtf8(c.says)) &&
+                    content.contains(QStringLiteral("valore massimo")))
+            << content.toStdString();
+    }
 }
 
 TEST_F(Backup, SharedBackupCopiesTheDefaultDatabase) {

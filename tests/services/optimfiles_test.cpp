@@ -1,6 +1,7 @@
 // Saving the work database as an optimisation file and opening one in its
 // place, with a failure injected at every step.
 #include "filefixture.h"
+#include "support/faultydisk.h"
 
 #include <functional>
 
@@ -21,11 +22,14 @@ protected:
              "('Motrice 7m', 2, 7000, 2400, 2500, 9000, 2, 1, 350), "
              "('Motrice 7m', 3, 7000, 2400, 2500, 9000, 2, 1, 350), "
              "('Container 20''', 4, 5800, 2300, 2300, 21000, 3, 2, 1200)");
+        // The first pallet as the planner set it: not stackable, its real
+        // height kept by the run, with a value.
         exec(bMain::cnTemp,
              "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA, MG02_COLOR, MG02_ORDER, "
-             "MG02_CLIENTE_AN04, MG02_PZXPALLET, MG02_DISPONIBILE) VALUES "
-             "('SAV-1', 'Salvato uno', 2, 255, 1, 'CLI9', 24, True), "
-             "('SAV-2', 'Salvato due', 1, 65280, 2, NULL, 6, False)");
+             "MG02_CLIENTE_AN04, MG02_PZXPALLET, MG02_DISPONIBILE, MG02_IMPILABILE, "
+             "MG02_LASTHEIGHT, MG02_VALORE) VALUES "
+             "('SAV-1', 'Salvato uno', 2, 255, 1, 'CLI9', 24, True, False, 1450, 20), "
+             "('SAV-2', 'Salvato due', 1, 65280, 2, NULL, 6, False, True, 0, 0)");
         exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_IMPILABILE, "
                               "MG02_VALORE) VALUES ('OLD-1', 'In magazzino', False, 99)");
         saved = folder.file(QStringLiteral("risultato.dtopt"));
@@ -145,6 +149,43 @@ TEST_F(OptimFiles, SaveOverTheProgramsOwnDatabasesIsRefused) {
     }
 }
 
+// A result saved where it cannot be written is reported in the program's
+// words, naming the file and what is wrong with its folder or disk.
+TEST_F(OptimFiles, SaveWhereTheFileCannotBeWrittenSaysWhy) {
+    const struct {
+        const char* name;
+        const char* subfolder;
+        FaultyDisk::Fault fault;
+        const char* says;
+    } cases[] = {
+        {"read-only folder", "sola-lettura", FaultyDisk::ReadOnly, "sola lettura"},
+        {"full disk", "pieno", FaultyDisk::Full, "è pieno"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString where = folder.file(QString::fromLatin1(c.subfolder));
+        QDir().mkpath(where);
+        const QString target = where + QStringLiteral("/risultato.dtopt");
+        FaultyDisk disk;
+        disk.add(where + QLatin1Char('/'), c.fault);
+        disk.addPlainFiles(where + QLatin1Char('/'), c.fault);
+        dialogs.shown.clear();
+        save(target);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(QDir(where).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(where).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        EXPECT_TRUE(allOpen());
+        EXPECT_EQ(workContainers().size(), 4);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QString& content = dialogs.shown[0].content;
+        EXPECT_TRUE(content.contains(QLatin1Char('"') + target + QLatin1Char('"')) &&
+                    content.contains(QString::fromUtf8(c.says)))
+            << content.toStdString();
+        for (const char* english : {"Cannot", "file system", "Failure"})
+            EXPECT_FALSE(content.contains(QString::fromLatin1(english))) << content.toStdString();
+    }
+}
+
 TEST_F(OptimFiles, OpenPutsTheResultInPlaceMergesContainersAndReplacesPallets) {
     save(saved);
     changeEverything();
@@ -163,11 +204,13 @@ TEST_F(OptimFiles, OpenPutsTheResultInPlaceMergesContainersAndReplacesPallets) {
     EXPECT_EQ(workContainers().size(), 4);
     EXPECT_EQ(pallets(), (QStringList{QStringLiteral("SAV-1"), QStringLiteral("SAV-2")}));
     EXPECT_EQ(rows(bMain::sDbLocale,
-                   QStringLiteral("select MG02_CLIENTE_AN04, MG02_PZXPALLET, MG02_IMPILABILE, "
-                                  "MG02_VALORE from MG02_BOXES order by MG02_CODE"))
-                  .value(0),
-              QStringLiteral("CLI9|24|-1|0"))
-        << "the optional fields come over, the others take the table's defaults";
+                   QStringLiteral("select MG02_NAME, MG02_QTA, MG02_COLOR, MG02_ORDER, "
+                                  "MG02_CLIENTE_AN04, MG02_PZXPALLET, MG02_DISPONIBILE, "
+                                  "MG02_IMPILABILE, MG02_LASTHEIGHT, MG02_VALORE "
+                                  "from MG02_BOXES order by MG02_CODE")),
+              (QStringList{QStringLiteral("Salvato uno|2|255|1|CLI9|24|-1|0|1450|20"),
+                           QStringLiteral("Salvato due|1|65280|2|null|6|0|-1|0|0")}))
+        << "every column of the snapshot comes back";
     EXPECT_FALSE(column(bMain::sDbLocale, QStringLiteral("select MG02_ID from MG02_BOXES"))
                      .contains(oldId.toString()));
     const QStringList merged = containerRows();

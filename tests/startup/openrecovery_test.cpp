@@ -11,9 +11,11 @@
 
 namespace {
 
-const QStringList kOldState = {QStringLiteral("VECCHIO"), QStringLiteral("OLD-1"),
+// Pallets as code, stackable, last height and value.
+const QStringList kOldState = {QStringLiteral("VECCHIO"), QStringLiteral("OLD-1|-1|0|0.0"),
                                QStringLiteral("no Motrice")};
-const QStringList kNewState = {QStringLiteral("Motrice 7m"), QStringLiteral("SAV-1,SAV-2"),
+const QStringList kNewState = {QStringLiteral("Motrice 7m"),
+                               QStringLiteral("SAV-1|0|1450|20.0,SAV-2|-1|0|0.0"),
                                QStringLiteral("Motrice 7m|100")};
 
 class OpenRecovery : public StartupFixture {
@@ -45,7 +47,8 @@ protected:
         ASSERT_TRUE(QFile::copy(work(), chosen));
         exec(chosen, "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME, MG07_LENGTH) "
                      "VALUES ('Motrice 7m', 7000)");
-        exec(chosen, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('SAV-1'), ('SAV-2')");
+        exec(chosen, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_IMPILABILE, MG02_LASTHEIGHT, "
+                     "MG02_VALORE) VALUES ('SAV-1', False, 1450, 20), ('SAV-2', True, 0, 0)");
         exec(work(), "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME) VALUES ('VECCHIO')");
         exec(data(), "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('OLD-1')");
     }
@@ -57,7 +60,10 @@ protected:
         const QStringList truck =
             column(data(), "select MG01_QTA from MG01_CONTAINERS where MG01_NAME = 'Motrice 7m'");
         return {column(work(), "select MG07_CONTNAME from MG07_OPTIM_CONT").join(','),
-                column(data(), "select MG02_CODE from MG02_BOXES order by MG02_CODE").join(','),
+                column(data(), "select MG02_CODE & '|' & MG02_IMPILABILE & '|' & "
+                               "MG02_LASTHEIGHT & '|' & MG02_VALORE from MG02_BOXES "
+                               "order by MG02_CODE")
+                    .join(','),
                 truck.isEmpty() ? QStringLiteral("no Motrice") : "Motrice 7m|" + truck.join(',')};
     }
     // Files an open uses for a while, which a start must not leave behind.
@@ -184,6 +190,72 @@ TEST_F(OpenRecovery, AStateTheJournalDoesNotSettleIsSettledWithTheOldData) {
         EXPECT_EQ(recorder.shown[0].mainInstruction, "Apertura dell'ottimizzazione annullata");
         EXPECT_TRUE(recorder.shown[0].content.contains(QString::fromUtf8(c.says)))
             << recorder.shown[0].content.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A journal that the files beside it do not bear out (left over from an
+// open that had ended, or written by something else) is not acted on: the
+// start keeps the data as they are, and says which journal it ignored.
+TEST_F(OpenRecovery, AJournalTheFilesDoNotBearOutLeavesTheDataAsTheyAre) {
+    const QByteArray noise("\x9c\xfe\x01Magazzino-rumore\xff\x00\x7f\n\xc3\n\n", 24);
+    const struct {
+        const char* name;
+        const char* journal; // nullptr: noise
+        bool chosenExists;   // the journal's file is still there
+        bool backup;         // a work database set aside beside the work database
+        const char* instruction;
+        const char* says;
+    } cases[] = {
+        {"in place, its file gone", "in place", false, false, "non valido", "non esiste più"},
+        {"in place, nothing set aside", "in place", true, false, "non valido", "mette da parte"},
+        {"in place, the work database holds another result", "in place", true, true, "non valido",
+         "non contiene il risultato"},
+        {"set aside, the work database holds another result", "set aside", true, true, "non valido",
+         "non contiene il risultato"},
+        {"set aside, its file gone", "set aside", false, true, "non valido", "non esiste più"},
+        {"random bytes", nullptr, true, true, "non leggibile", "non è leggibile"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolders(m_root.path() + "/stale" + QString::number(index++));
+        prepare(1);
+        // Since the last run the planner added a pallet and renamed one.
+        exec(data(), "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('AGGIUNTO')");
+        exec(data(), "UPDATE MG02_BOXES SET MG02_NAME = 'Rinominato' WHERE MG02_CODE = 'OLD-1'");
+        if (c.backup) {
+            // An older work database, whose snapshot lacks both changes.
+            ASSERT_TRUE(QFile::copy(work(), dataFolder() + "BrimloDataTempBkp.mdb"));
+            exec(dataFolder() + "BrimloDataTempBkp.mdb",
+                 "UPDATE MG07_OPTIM_CONT SET MG07_CONTNAME = 'ANTICO'");
+        }
+        if (!c.chosenExists)
+            ASSERT_TRUE(QFile::remove(chosen));
+        const QString journal = OpenJournal::path(work());
+        writeFile(journal,
+                  c.journal ? QByteArray(c.journal) + '\n' + chosen.toUtf8() + '\n' : noise);
+        const QStringList before = state();
+        const QStringList names = column(data(), "select MG02_NAME from MG02_BOXES");
+
+        DialogRecorder recorder;
+        ASSERT_TRUE(bMain::Main());
+        closeProgram();
+
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(column(data(), "select MG02_NAME from MG02_BOXES"), names);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        ASSERT_EQ(recorder.shown.size(), 1);
+        const QString& content = recorder.shown[0].content;
+        EXPECT_TRUE(recorder.shown[0].mainInstruction.contains(QString::fromUtf8(c.instruction)))
+            << recorder.shown[0].mainInstruction.toStdString();
+        EXPECT_TRUE(content.contains('"' + journal + '"') &&
+                    content.contains(QString::fromUtf8(c.says)))
+            << content.toStdString();
+        EXPECT_FALSE(content.contains("rumore")) << "the journal's bytes are no file name";
     }
 }
 

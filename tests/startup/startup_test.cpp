@@ -608,4 +608,48 @@ TEST(TextFileLines, LineEndsAreDroppedAndTheLastOneOpensNoLine) {
         EXPECT_EQ(StartupFiles::splitLines(c.content), c.lines) << c.name;
 }
 
+// A restore or a backup cut short (killed, a full disk) leaves its copy
+// beside the database or the backup for good: the next start removes the
+// program's own, by their exact names, but never one that a program at work
+// on that database may still be writing.
+TEST_F(StartupFilesTest, AStartRemovesTheCopiesThatARestoreOrACompactionCutShortLeft) {
+    install(dataFolder());
+    QDir().mkpath(path("server"));
+    const QString shared = path("server") + "/Condiviso.bkopt";
+    ASSERT_TRUE(QFile::copy(dataFolder() + "BrimloData.mdb", shared));
+    writeFile(dataFolder() + "Layout3D.dll", shared.toUtf8() + "\r\n");
+    const QString restoreCopy = dataFolder() + ".BrimloData.mdb.restore.tmp";
+    const QString sharedRestoreCopy = path("server") + "/.Condiviso.bkopt.restore.tmp";
+    const QString compactionCopy = dataFolder() + ".copia.bkopt.compact.tmp";
+    const QStringList notOurs = {dataFolder() + "BrimloData.mdb.restore.tmp",
+                                 dataFolder() + ".appunti.compact.tmp.txt",
+                                 dataFolder() + "appunti.compact.tmp"};
+    for (const QString& file :
+         QStringList{restoreCopy, sharedRestoreCopy, compactionCopy} + notOurs)
+        writeFile(file, QByteArray(8 << 20, 'x'));
+
+    // Another copy of the program has the local database open, and a backup
+    // is being compacted into the data folder.
+    {
+        const auto otherProgram = jet::FileLock::shared(dataFolder() + "BrimloData.mdb", 0);
+        const auto backupUnderWay = jet::FileLock::exclusive(dataFolder() + "copia.bkopt");
+        ASSERT_TRUE(otherProgram && backupUnderWay);
+        DialogRecorder recorder;
+        ASSERT_TRUE(bMain::Main());
+        useFolders(m_base);
+        EXPECT_TRUE(QFileInfo::exists(restoreCopy)) << "its database is open elsewhere";
+        EXPECT_TRUE(QFileInfo::exists(compactionCopy)) << "its backup is being written";
+        EXPECT_FALSE(QFileInfo::exists(sharedRestoreCopy));
+    }
+
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    resetState();
+    EXPECT_FALSE(QFileInfo::exists(restoreCopy));
+    EXPECT_FALSE(QFileInfo::exists(compactionCopy));
+    for (const QString& file : notOurs)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(recorder.shown.isEmpty());
+}
+
 } // namespace

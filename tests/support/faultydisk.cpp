@@ -1,5 +1,7 @@
 // FaultyDisk: a VFS that wraps the default one, opening marked main database
-// files read-only and failing every write to marked files with SQLITE_FULL.
+// files read-only and failing every write to marked files with SQLITE_FULL;
+// and, for plain files, open() and write() of this process taken over, so a
+// marked file fails as the kernel would fail it.
 #include "support/faultydisk.h"
 
 #include <QFile>
@@ -8,12 +10,75 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <string>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 QList<QPair<QByteArray, FaultyDisk::Fault>> g_faults;
+
+// Plain-file faults; the flag spares every other write a look at the list.
+std::mutex g_plainLock;
+QList<QPair<QByteArray, FaultyDisk::Fault>> g_plainFaults;
+std::atomic<bool> g_plainActive{false};
+
+bool plainFault(const char* path, FaultyDisk::Fault fault) {
+    if (!g_plainActive.load() || path == nullptr)
+        return false;
+    const std::lock_guard<std::mutex> hold(g_plainLock);
+    for (const auto& [prefix, marked] : g_plainFaults)
+        if (marked == fault && std::strncmp(path, prefix.constData(), size_t(prefix.size())) == 0)
+            return true;
+    return false;
+}
+
+// The path of the file or folder open as `fd`, empty when unknown.
+std::string pathOf(int fd) {
+    char link[64];
+    char path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t size = ::readlink(link, path, sizeof path);
+    return size > 0 ? std::string(path, size_t(size)) : std::string();
+}
+
+bool plainFault(int fd, FaultyDisk::Fault fault) {
+    return g_plainActive.load() && plainFault(pathOf(fd).c_str(), fault);
+}
+
+template <class Function> Function real(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+using OpenAtCall = int (*)(int, const char*, int, ...);
+
+// Whether an open of `path` (relative to the folder `dirfd`) writes or
+// creates a file on a read-only disk. A file made unnamed in a folder
+// (O_TMPFILE) counts as one inside it.
+bool refused(int dirfd, const char* path, int flags) {
+    if (!g_plainActive.load() || path == nullptr ||
+        ((flags & O_ACCMODE) == O_RDONLY && (flags & (O_CREAT | O_TMPFILE)) == 0))
+        return false;
+    std::string full = path;
+    if (path[0] != '/' && dirfd != AT_FDCWD)
+        full = pathOf(dirfd) + '/' + path;
+    if ((flags & O_TMPFILE) == O_TMPFILE)
+        full += '/';
+    return plainFault(full.c_str(), FaultyDisk::ReadOnly);
+}
+
+mode_t modeOf(int flags, va_list arguments) {
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
+}
+
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_faulty;
 // One copy of each file kind's methods, whose writes fail.
@@ -61,8 +126,60 @@ FaultyDisk::FaultyDisk() {
 FaultyDisk::~FaultyDisk() {
     sqlite3_vfs_unregister(&g_faulty);
     g_faults.clear();
+    g_plainActive = false;
+    const std::lock_guard<std::mutex> hold(g_plainLock);
+    g_plainFaults.clear();
 }
 
 void FaultyDisk::add(const QString& pathPrefix, Fault fault) {
     g_faults.append({QFile::encodeName(pathPrefix), fault});
 }
+
+void FaultyDisk::addPlainFiles(const QString& pathPrefix, Fault fault) {
+    const std::lock_guard<std::mutex> hold(g_plainLock);
+    g_plainFaults.append({QFile::encodeName(pathPrefix), fault});
+    g_plainActive = true;
+}
+
+// The system calls of this process, in front of the C library's own.
+extern "C" {
+
+int openat(int dirfd, const char* path, int flags, ...) {
+    static const auto next = real<OpenAtCall>("openat");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return refused(dirfd, path, flags) ? (errno = EROFS, -1) : next(dirfd, path, flags, mode);
+}
+
+// The same as an open in the current folder.
+int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return openat(AT_FDCWD, path, flags, mode);
+}
+
+// On this system the 64-bit names are the same calls.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
+
+// A name given to an open file (how a temporary file becomes a named one).
+int linkat(int fromDirfd, const char* from, int dirfd, const char* path, int flags) {
+    static const auto next = real<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return refused(dirfd, path, O_CREAT) ? (errno = EROFS, -1)
+                                         : next(fromDirfd, from, dirfd, path, flags);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (plainFault(fd, FaultyDisk::Full)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return next(fd, data, size);
+}
+
+} // extern "C"

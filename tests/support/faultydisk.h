@@ -3,8 +3,9 @@
 // as it does a file the user may not write or one on a read-only mount) or
 // full (every write fails for lack of room). It holds as root too, where
 // permission bits stop nothing. Installed as SQLite's default file layer
-// while it lives; files elsewhere, and files written without SQLite, are
-// untouched. One at a time.
+// while it lives; files elsewhere are untouched. Files written without
+// SQLite (copies, lock files) fail only where addPlainFiles() says so, at
+// the system calls themselves. One at a time.
 #pragma once
 
 #include <QString>
@@ -21,4 +22,10 @@ public:
     // Database files whose path starts with `pathPrefix` get `fault` when
     // they are next opened.
     void add(const QString& pathPrefix, Fault fault);
+
+    // Files whose path starts with `pathPrefix`, opened and written with the
+    // system's own calls, get `fault`: read-only refuses to open them for
+    // writing, to create them or to link them there (EROFS), full fails
+    // every write to them (ENOSPC).
+    void addPlainFiles(const QString& pathPrefix, Fault fault);
 };

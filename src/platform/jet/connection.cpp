@@ -224,11 +224,15 @@ std::shared_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema,
     return rs;
 }
 
+QString CompactionCopyOf(const QString& targetPath) {
+    const QFileInfo target(targetPath);
+    return target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
+                                         QStringLiteral(".compact.tmp"));
+}
+
 void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     const QFileInfo target(targetPath);
-    QDir dir = target.absoluteDir();
-    const QString temp =
-        dir.filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".compact.tmp"));
+    const QString temp = CompactionCopyOf(targetPath);
     // Nobody may hold the target while it is replaced: a process that kept
     // it open would go on writing into the old, unlinked file.
     const std::unique_ptr<FileLock> held = FileLock::exclusive(targetPath);

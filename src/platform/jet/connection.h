@@ -97,4 +97,9 @@ private:
 // another) holds it, Error::FileInUse is thrown and nothing is written.
 void CompactDatabase(const QString& sourcePath, const QString& targetPath);
 
+// The temporary file beside targetPath that a compaction into it writes
+// (".<name>.compact.tmp"); it stays behind only when the program is cut short
+// while compacting.
+QString CompactionCopyOf(const QString& targetPath);
+
 } // namespace jet

@@ -49,25 +49,6 @@ bool stillNamed(int fd, const QByteArray& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// The number of a failure to create a file, for the causes the user can
-// act on: a folder that is missing, one that cannot be written, a full disk.
-long numberOfOpenFailure(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return Error::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return Error::ReadOnly;
-    case ENOSPC:
-    case EDQUOT:
-        return Error::DiskFull;
-    default:
-        return Error::ProviderError;
-    }
-}
-
 } // namespace
 
 FileLock::FileLock(int fd, QString path, Mode mode)
@@ -133,7 +114,7 @@ std::unique_ptr<FileLock> FileLock::exclusive(const QString& databasePath) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) {
             const int openErrno = errno;
-            throw Error(numberOfOpenFailure(openErrno),
+            throw Error(numberOfSystemError(openErrno),
                         QStringLiteral("Cannot create the lock file '") + companion +
                             QStringLiteral("': ") +
                             QString::fromLocal8Bit(std::strerror(openErrno)));
