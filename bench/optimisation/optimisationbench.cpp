@@ -8,28 +8,26 @@
 // the engine works). With --shots DIR, the window and its progress pane
 // (four times as large) are pictured every 1.2 seconds of the run:
 // DIR/progress-N.png and DIR/progress-N-pane.png.
+#include "installer.h"
 #include "mainwindow/fmain.h"
+#include "optimisation/enginelibrary.h"
+#include "optimisation/runengine.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/taskdialog.h"
-#include "platform/jet/connection.h"
-#include "platform/jet/recordset.h"
-#include "services/cfunction.h"
-#include "services/keyeddictionary.h"
+#include "startup/apptitle.h"
 #include "startup/bmain.h"
-#include "startup/cregistry.h"
-#include "startup/csetting.h"
-#include "support/datafolder.h"
+#include "startup/startupenvironment.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QImage>
 #include <QLocale>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -77,11 +75,6 @@ void fill(const QString& database, int pallets) {
                  .arg(pallets));
     exec(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
-}
-
-std::shared_ptr<jet::Connection> open(const QString& file) {
-    return std::make_shared<jet::Connection>(
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file + QLatin1Char(';'));
 }
 
 struct Paint {
@@ -132,46 +125,31 @@ int main(int argc, char** argv) {
                      qPrintable(m.content));
         return int(TaskDialog::OkButton);
     });
-    TempDataFolder folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(folder.error()));
+    // The program starts as it does for a planner, on a fresh installation
+    // in folders of its own; the engine is the one built beside the bench.
+    QTemporaryDir root;
+    for (const char* folder : {"config", "program", "documents"})
+        QDir(root.path()).mkpath(QString::fromLatin1(folder));
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
+    StartupEnvironment::setProgramFolder(root.filePath(QStringLiteral("program")));
+    StartupEnvironment::setDocumentsFolder(root.filePath(QStringLiteral("documents")));
+    const QString data = root.filePath(QStringLiteral("documents/Orvanto Works Data/")) +
+                         AppTitle::dataFolderName() + u'/';
+    QString error;
+    if (!Installation::installDataFolder(data, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const QString dataDb = folder.file(QStringLiteral("BrimloData.mdb"));
-    const QString tempDb = folder.file(QStringLiteral("BrimloDataTemp.mdb"));
-    fill(dataDb, pallets);
-
-    bMain::sPathDati = folder.path();
-    bMain::sPathHelp = folder.path() + QStringLiteral("Help/");
-    bMain::sDbLocale = dataDb;
-    bMain::sDbDefault = dataDb;
-    bMain::sDbTemp = tempDb;
-    bMain::sDbBoxData = folder.file(QStringLiteral("BoxData.mdb"));
-    bMain::oFunction = std::make_shared<cFunction>();
-    bMain::oRegistry = std::make_shared<cRegistry>();
-    bMain::oSetting = std::make_shared<cSetting>();
-    bMain::cnLocale = open(dataDb);
-    bMain::cnDati = open(dataDb);
-    bMain::cnTemp = open(tempDb);
-    bMain::nDatabaseContainer = 1;
-    bMain::nDatabasePallet = 1;
-
-    fMain* window = fMain::Instance();
+    fill(data + QStringLiteral("BrimloData.mdb"), pallets);
+    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &engine;
+    if (!bMain::Main())
+        return 1;
+    fMain* window = fMain::Existing();
+    window->showNormal();
     window->resize(1400, 900);
-    window->InizialieRecordset();
-    window->show();
     QApplication::processEvents();
-
-    window->dicMagId = std::make_unique<KeyedDictionary>();
-    window->dicMagSel = std::make_unique<KeyedDictionary>();
-    {
-        auto rows = window->rstBoxes->Clone();
-        for (rows->MoveFirst(); !rows->EOF_(); rows->MoveNext()) {
-            const QString key = rows->Bookmark().toString() + QStringLiteral("K");
-            window->dicMagId->Add(key, rows->Fields(QStringLiteral("MG02_ID")).Value());
-            window->dicMagSel->Add(key, true);
-        }
-    }
+    window->navMagazzino_SelezionaTutti();
 
     QProgressBar* bar = window->prgPane->findChild<QProgressBar*>();
     QElapsedTimer clock;
@@ -217,5 +195,6 @@ int main(int argc, char** argv) {
                 "stretch %.0f ms (goal: at most 1000 ms)\n",
                 pallets, total / 1000, log.paints.size(), longest);
     fMain::Release();
+    OptimisationRunEngine::services() = {};
     return 0;
 }

@@ -2,18 +2,17 @@
 // pane follows the rows written and moves while the engine works, the window
 // answers all along, and a close that arrives meanwhile waits for the command
 // to end and then closes the window as usual.
+#include "fakeclock.h"
 #include "mainwindowfixture.h"
 
 #include "optimisation/enginelibrary.h"
-#include "optimisation/optimizeclock.h"
 #include "optimisation/runengine.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
-#include "services/keyeddictionary.h"
+#include "support/paintcount.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QLibrary>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,15 +40,13 @@ private:
 // A clock that turns the message loop as the program's does and lets the
 // test act at each of the run's yields and at each turn of the wait while
 // the engine works.
-class LoopClock : public OptimizeClock {
+class LoopClock : public FakeClock {
 public:
     std::function<void()> onYield;
     std::function<void()> onEngineTurn;
 
-    double elapsedSeconds() override { return now; }
-    qint64 wallSeconds() override { return 0; }
     void yield() override {
-        now += 1;
+        FakeClock::yield();
         if (onYield)
             onYield();
         QCoreApplication::processEvents();
@@ -58,23 +55,6 @@ public:
         if (onEngineTurn)
             onEngineTurn();
         QCoreApplication::processEvents();
-    }
-
-private:
-    double now = 0;
-};
-
-// Counts the paints of a widget.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
     }
 };
 
@@ -100,14 +80,7 @@ protected:
         data.Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = True WHERE "
                                     "MG01_NAME = 'Container 20'''"));
         window->InizialieRecordset();
-        window->dicMagId = std::make_unique<KeyedDictionary>();
-        window->dicMagSel = std::make_unique<KeyedDictionary>();
-        auto rows = window->rstBoxes->Clone();
-        for (rows->MoveFirst(); !rows->EOF_(); rows->MoveNext()) {
-            const QString key = rows->Bookmark().toString() + QStringLiteral("K");
-            window->dicMagId->Add(key, rows->Fields(QStringLiteral("MG02_ID")).Value());
-            window->dicMagSel->Add(key, true);
-        }
+        window->navMagazzino_SelezionaTutti();
     }
 
     QPushButton* resultButtons(int i) const {

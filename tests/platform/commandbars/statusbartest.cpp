@@ -1,6 +1,7 @@
 // Status-bar panes: index and id, texts, tips, pictures, progress and the
 // double-click.
 #include "platform/commandbars/statusbar.h"
+#include "support/paintcount.h"
 
 #include <QIcon>
 #include <QSignalSpy>
@@ -72,24 +73,6 @@ TEST(StatusBar, DoubleClickReportsThePane) {
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).value<StatusBarPane*>(), db);
 }
-
-namespace {
-
-// Counts the paints of a widget.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-} // namespace
 
 // A run's progress on a pane 150 pixels wide: each step, a pixel or so, is
 // painted, and work of unknown length shows a bar that keeps moving until
