@@ -113,6 +113,10 @@ void fMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (closeWaitsForCommands()) {
+        event->ignore();
+        return;
+    }
     if (!saveBeforeClosing()) {
         event->ignore();
         return;

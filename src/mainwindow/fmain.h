@@ -731,6 +731,24 @@ private:
     // Saves pending edits before a close; false when the user keeps the
     // window open after a failed save.
     bool saveBeforeClosing();
+    // Held by every command that lets the message loop run before it ends
+    // (the ribbon's commands, load-plan creation, the route search, the
+    // look-ups on the web): a close that arrives meanwhile would release the
+    // recordsets and services the command is still using, so it waits until
+    // the last such command has ended and then closes the window as usual.
+    class LongCommand {
+    public:
+        explicit LongCommand(fMain& window);
+        ~LongCommand();
+        LongCommand(const LongCommand&) = delete;
+        LongCommand& operator=(const LongCommand&) = delete;
+
+    private:
+        fMain& m_window;
+    };
+    // Whether a close has to wait for a command still running; if so, the
+    // planner is told and the close is remembered.
+    bool closeWaitsForCommands();
 
     // The ribbon commands (fmain_dispatcher.cpp).
     void showPanel(const QString& key);
@@ -783,6 +801,8 @@ private:
     bool m_closeSaved = false;
     bool m_closeSaveFailed = false;
     bool m_terminated = false;
+    int m_longCommands = 0;
+    bool m_closeWaiting = false;
     QWidget* m_panelHost = nullptr;
     QWidget* m_front = nullptr;
     fInfoSu* m_about = nullptr;

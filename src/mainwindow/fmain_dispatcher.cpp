@@ -247,9 +247,17 @@ bool fMain::changesData(const QString& key, int type) {
 }
 
 void fMain::CmdBars_Execute(CommandBarControl* Control) {
-    if (Control == nullptr || m_commandRunning)
+    if (Control == nullptr)
         return;
+    if (m_commandRunning) {
+        // Exit while a command runs: the window closes once it has ended.
+        if (Control->type() == CommandBarControl::Button &&
+            Control->key() == QLatin1String("ID_ESCI"))
+            close();
+        return;
+    }
     CommandGuard guard(m_commandRunning);
+    LongCommand longCommand(*this);
     Procedure proc(QStringLiteral("fMain.CmdBars_Execute"));
     proc.run([&] {
         proc.at(1000);

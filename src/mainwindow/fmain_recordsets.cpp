@@ -9,8 +9,9 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/dropdowngrid.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
-#include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
 #include "services/procedure.h"
@@ -50,7 +51,7 @@ std::shared_ptr<jet::Recordset> fMain::openSlot(const QString& source,
                                                 const std::shared_ptr<jet::Connection>& connection,
                                                 void (fMain::*moveComplete)()) {
     if (!connection)
-        throw AppError(QStringLiteral("Operation is not allowed when the object is closed."));
+        throw jet::Error(jet::Error::ObjectClosed, jet::ErrorText::connectionClosed());
     auto recordset = std::make_shared<jet::Recordset>();
     if (moveComplete) {
         // The handlers ignore their own failures: a move raised while a

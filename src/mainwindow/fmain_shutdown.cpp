@@ -1,9 +1,12 @@
 // Closing the main window ends the program: the pending grid edits are saved
 // (a failed save asks first), the database choice, the window's settings
 // and the command-bar layout are stored, the window's references and the
-// service objects are released and the program ends.
+// service objects are released and the program ends. A close that arrives
+// while a command lets the message loop run waits for the command to end.
 #include "mainwindow/fmain.h"
 
+#include "platform/commandbars/statusbar.h"
+#include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/dropdowngrid.h"
@@ -18,6 +21,31 @@
 
 #include <QCoreApplication>
 #include <QThread>
+
+fMain::LongCommand::LongCommand(fMain& window) : m_window(window) {
+    ++m_window.m_longCommands;
+}
+
+fMain::LongCommand::~LongCommand() {
+    if (--m_window.m_longCommands > 0 || !m_window.m_closeWaiting)
+        return;
+    m_window.m_closeWaiting = false;
+    // From the message loop, once the command has returned all the way.
+    QMetaObject::invokeMethod(
+        &m_window, [window = &m_window] { window->close(); }, Qt::QueuedConnection);
+}
+
+bool fMain::closeWaitsForCommands() {
+    // The exit command closes from inside itself and runs nothing after the
+    // close; any other command still running has to end first.
+    if (m_longCommands - (m_closeSaved ? 1 : 0) <= 0)
+        return false;
+    m_closeWaiting = true;
+    if (StatusBarPane* hints = stBar ? stBar->pane(0) : nullptr)
+        hints->setText(QStringLiteral("Il programma verrà chiuso al termine dell'operazione in "
+                                      "corso."));
+    return true;
+}
 
 bool fMain::saveBeforeClosing() {
     const bool saved = m_closeSaved ? !m_closeSaveFailed : AggiornaTuttiRecordset();

@@ -13,8 +13,10 @@
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -82,6 +84,29 @@ OptimizeClock& cOptimize::clock() const {
     return m_services.clock ? *m_services.clock : OptimizeClock::program();
 }
 
+std::optional<std::int16_t> cOptimize::optimizeBesideTheLoop(const QByteArray& connection) {
+    // The engine may work for many seconds. It works in a thread of its own
+    // while this thread keeps turning the message loop, so the window
+    // repaints and shows that the run goes on; the call still returns only
+    // when the engine has answered. Nothing else uses the engine or its
+    // exchange database meanwhile: the caller has written and closed it.
+    EngineLibrary& library = engine();
+    std::optional<std::int16_t> answer;
+    std::atomic<bool> answered = false;
+    std::thread worker([&] {
+        // A failure to call it is no answer, as on this thread.
+        try {
+            answer = library.optimize(connection);
+        } catch (...) {
+        }
+        answered = true;
+    });
+    while (!answered)
+        clock().engineWorking();
+    worker.join();
+    return answer;
+}
+
 qint32 cOptimize::OttimizzaPallet() {
     // Every statement runs even when the one before failed: the caller only
     // ever sees a result code.
@@ -108,7 +133,7 @@ qint32 cOptimize::OttimizzaPallet() {
         const QByteArray connection = (QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") +
                                        QStringLiteral("Data Source=") + database + tag)
                                           .toLocal8Bit();
-        if (const auto answer = engine().optimize(connection))
+        if (const auto answer = optimizeBesideTheLoop(connection))
             result = *answer;
     });
     skip.step([&] { clock().yield(); });

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QVariantList>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class EngineLibrary;
 class OptimizeClock;
@@ -80,6 +82,9 @@ signals:
 private:
     EngineLibrary& engine() const;
     OptimizeClock& clock() const;
+    // The engine's Optimize call, made in a thread of its own while the
+    // clock turns the message loop.
+    std::optional<std::int16_t> optimizeBesideTheLoop(const QByteArray& connection);
 
     Services m_services;
 };

@@ -102,7 +102,7 @@ void writeContainers(jet::Connection& boxData, jet::Recordset& containers) {
 }
 
 void writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, const Selection& selection,
-                double lowestHeight) {
+                double lowestHeight, const std::function<void(int percent)>& progress) {
     auto table = openForWriting(boxData, "BoxDataTable");
 
     // Route mode: the first rank is ten times the highest route order.
@@ -129,7 +129,13 @@ void writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, const Selecti
 
     if (!(pallets.BOF() && pallets.EOF_()))
         pallets.MoveFirst();
+    // Each row is written on its own (a non-stackable pallet's row in the
+    // pallet table too), which takes its time on a slow disk.
+    const long total = pallets.RecordCount();
+    long counter = 0;
     for (; !pallets.EOF_(); pallets.MoveNext()) {
+        ++counter;
+        progress(static_cast<int>(std::floor(100.0 / double(total) * double(counter))));
         table->AddNew();
         set(*table, "ID", value(pallets, "MG02_ID", 0));
         set(*table, "Name", value(pallets, "MG02_CODE", QString()));

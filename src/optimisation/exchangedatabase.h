@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace jet {
@@ -36,9 +37,10 @@ struct Selection {
 // offered as high as the lowest available container and upright; its own
 // row keeps its real height in MG02_LASTHEIGHT and becomes upright-only.
 // With a route, each group of equal route order gets a delivery rank that
-// falls from ten times the highest order.
+// falls from ten times the highest order. `progress` hears the share done,
+// 0 to 100, before each row.
 void writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, const Selection& selection,
-                double lowestHeight);
+                double lowestHeight, const std::function<void(int percent)>& progress);
 
 // The used containers in the order of their first placement, and every
 // placement with the weight of one box of its type, in loading order.

@@ -50,6 +50,7 @@ void fMain::btnOptimCreaPDC_Click() {
     // to the message loop) starts nothing.
     if (bCreazionePdc)
         return;
+    LongCommand longCommand(*this);
     Procedure proc(QStringLiteral("fMain.btnOptimCreaPDC_Click"));
     jet::Connection& plans = *ConnectionOf(rstPdc.get());
     const auto step = [&] {

@@ -1,10 +1,12 @@
 // The optimisation run: the selected pallets and the available containers go
 // into the engine exchange database, the engine places them, and its
-// placements become the current result that the result grids show.
+// placements become the current result that the result grids show. The
+// progress pane follows every row written and moves while the engine works.
 #include "mainwindow/fmain.h"
 
 #include "optimisation/coptimize.h"
 #include "optimisation/exchangedatabase.h"
+#include "optimisation/optimizeclock.h"
 #include "optimisation/outcometext.h"
 #include "optimisation/resultrows.h"
 #include "optimisation/runengine.h"
@@ -23,16 +25,40 @@
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
 void yield() {
-    QCoreApplication::processEvents();
+    OptimisationRunEngine::clock().yield();
 }
+
+// The progress pane's scale: the run counts from 0 to 150.
+constexpr int kProgressScale = 150;
+
+// The buttons of the result panel act on the current result, which the run
+// replaces: they wait while it runs (the window answers all along, the
+// engine's seconds included) and then come back as they were.
+class ResultButtonsLock {
+public:
+    void lock(std::initializer_list<QPushButton*> buttons) {
+        for (QPushButton* button : buttons) {
+            m_buttons.push_back({button, button->isEnabled()});
+            button->setEnabled(false);
+        }
+    }
+    void release() {
+        for (const auto& [button, enabled] : m_buttons)
+            button->setEnabled(enabled);
+        m_buttons.clear();
+    }
+
+private:
+    std::vector<std::pair<QPushButton*, bool>> m_buttons;
+};
 
 // Replaces the current result (the two result tables, the warehouse snapshot
 // and the run number on the route legs) in one transaction of the work
@@ -80,15 +106,22 @@ void fMain::OttimizzaMagazzino(short kind) {
         if (prgPane)
             prgPane->setValue(value);
     };
+    const auto engineWorking = [&](bool working) {
+        if (prgPane)
+            prgPane->setBusy(working);
+    };
+    ResultButtonsLock resultButtons;
     // A run that fails half-way gives the window back as it found it:
-    // commands, grids, flags, bindings and pointer.
+    // commands, buttons, grids, flags, bindings and pointer.
     const auto giveWindowBack = [&] {
         if (gridOptim->dataSource() != rstOptim.get())
             gridOptim->setDataSource(rstOptim.get());
         if (gridOptimCont->dataSource() != rstOptimCont.get())
             gridOptimCont->setDataSource(rstOptimCont.get());
         AbilitaPulstantiOttimizzazione(true);
+        resultButtons.release();
         bOttimizzazione = false;
+        engineWorking(false);
         progress(0);
         MousePointer::normal();
     };
@@ -117,12 +150,15 @@ void fMain::OttimizzaMagazzino(short kind) {
         MousePointer::hourglass();
         bOttimizzazione = true;
         AbilitaPulstantiOttimizzazione(false);
+        resultButtons.lock({btnOptimSalva, btnOptimApri, btnOptimCreaPDC, btnOptimStampa});
         proc.at(1010);
         bMain::nContatoreOptim = bMain::oFunction->GetNewContatore(*bMain::cnLocale);
 
         proc.at(1015);
         gridOptimCont->setDataSource(nullptr);
         gridOptim->setDataSource(nullptr);
+        if (prgPane)
+            prgPane->setMaximum(kProgressScale);
         yield();
         progress(0);
 
@@ -158,7 +194,11 @@ void fMain::OttimizzaMagazzino(short kind) {
             auto pallets = rstBoxes->Clone();
             yield();
             progress(30);
-            ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, selection, lowestHeight);
+            ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, selection, lowestHeight,
+                                         [&](int share) {
+                                             yield();
+                                             progress(30 + share / 10);
+                                         });
         }
         cnBoxData.reset();
         yield();
@@ -171,7 +211,9 @@ void fMain::OttimizzaMagazzino(short kind) {
             auto cOptim = std::make_unique<cOptimize>(OptimisationRunEngine::services());
             cOptim->TipoOttimizzazione = kind;
             yield();
+            engineWorking(true);
             result = cOptim->OttimizzaPallet();
+            engineWorking(false);
         }
         yield();
         progress(50);
@@ -246,6 +288,7 @@ void fMain::OttimizzaMagazzino(short kind) {
 
         proc.at(1080);
         AbilitaPulstantiOttimizzazione(true);
+        resultButtons.release();
         bOttimizzazione = false;
         MousePointer::normal();
 

@@ -22,12 +22,17 @@ public:
         // The wait would otherwise spin a processor at full load for 10 s.
         QThread::msleep(1);
     }
+    void engineWorking() override { idle(); }
 
 private:
     QElapsedTimer timer_;
 };
 
 } // namespace
+
+void OptimizeClock::engineWorking() {
+    QThread::msleep(1);
+}
 
 OptimizeClock& OptimizeClock::program() {
     static ProgramClock clock;

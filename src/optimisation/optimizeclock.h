@@ -1,6 +1,8 @@
-// The time and the message loop as cOptimize sees them: the engine call's
-// 10-second wait and the route search's yields and duration go through this
-// interface, so that tests can stand in a clock that does not really wait.
+// The time and the message loop as cOptimize and the optimisation run see
+// them: the engine call's 10-second wait, the turns of the message loop
+// while the engine works, the route search's yields and duration, and the
+// run's own yields go through this interface, so that tests can stand in a
+// clock that does not really wait.
 #pragma once
 
 #include <QtGlobal>
@@ -19,6 +21,12 @@ public:
     // One turn of a wait loop: like yield(), but may also give the processor
     // away for a moment, since nothing else is to be done.
     virtual void idle() { yield(); }
+    // One turn of the wait while the engine works in a thread of its own.
+    // The program's clock lets the message loop run (the window repaints,
+    // the progress pane moves) and gives the processor away for a moment;
+    // by default a turn only gives the processor away, so a clock that
+    // counts yields and idle turns does not count these.
+    virtual void engineWorking();
 
     // The clock of the running program: a monotonic timer, the system's
     // wall clock and the application's event loop.

@@ -9,6 +9,8 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
 #include "reports/loadlist.h"
 #include "reports/reportrun.h"
@@ -72,9 +74,7 @@ void fMain::StampaListaDiCaricoDaPDC() {
             throw AppError(QStringLiteral("Object variable or With block variable not set"));
         // Fails when the list has no current plan, before anything opens.
         if (rstPdc->BOF() || rstPdc->EOF_())
-            throw AppError(QStringLiteral("Either BOF or EOF is True, or the current record has "
-                                          "been deleted. Requested operation requires a current "
-                                          "record."));
+            throw jet::Error(jet::Error::NoCurrentRecord, jet::ErrorText::noCurrentRecord());
         const long plan = rstPdc->Fields(QStringLiteral("PC01_ID")).Value().toLongLong();
         proc.at(1005);
         if (!LoadPlanPresence::require(this, QStringLiteral("Lista di Carico"), *bMain::cnDati,

@@ -49,6 +49,7 @@ void fMain::cOptim_RouteFinish(double, double, qint16) {
 }
 
 void fMain::OrdinaPunti(qint16 tipoRoute) {
+    LongCommand longCommand(*this);
     Procedure proc(QStringLiteral("fMain.OrdinaPunti"));
     const bool done = proc.run([&] {
         proc.at(1000);
@@ -135,6 +136,10 @@ void fMain::OrdinaPunti(qint16 tipoRoute) {
         }
 
         proc.at(1025);
+        // The search counts its progress up to 100; an optimisation or a
+        // load plan may have left the pane on another scale.
+        if (prgPane)
+            prgPane->setMaximum(100);
         cOptimize search;
         connect(&search, &cOptimize::RouteProgress, this, &fMain::cOptim_RouteProgress);
         connect(&search, &cOptimize::RouteFinish, this, &fMain::cOptim_RouteFinish);

@@ -2,6 +2,7 @@
 // writes of the settings files.
 #include "services/filereplace.h"
 
+#include "platform/jet/errortext.h"
 #include "services/apperror.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ void replace(const QString& from, const QString& to) {
     // rename(2) replaces an existing target atomically; QFile::rename does not.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw AppError(QStringLiteral("Impossibile spostare '") + from + QStringLiteral("' in '") +
-                       to + QStringLiteral("': ") + QString::fromLocal8Bit(std::strerror(errno)));
+                       to + QStringLiteral("': ") + jet::ErrorText::ofSystem(errno) + u'.');
 }
 
 QString besideTarget(const QString& target, const QString& purpose) {
@@ -60,11 +61,12 @@ private:
 };
 
 [[noreturn]] void fail(int systemError, const QString& file, bool reading) {
-    throw CopyFailure(
-        jet::numberOfSystemError(systemError),
-        (reading ? QStringLiteral("Cannot read '") : QStringLiteral("Cannot write '")) + file +
-            QStringLiteral("': ") + QString::fromLocal8Bit(std::strerror(systemError)),
-        reading ? file : QString());
+    throw CopyFailure(jet::numberOfSystemError(systemError),
+                      (reading ? QStringLiteral("Impossibile leggere \"")
+                               : QStringLiteral("Impossibile scrivere \"")) +
+                          file + QStringLiteral("\": ") + jet::ErrorText::ofSystem(systemError) +
+                          u'.',
+                      reading ? file : QString());
 }
 
 // Writes all of `data`; false with errno set when the disk refuses.

@@ -98,6 +98,10 @@ TEST_F(LoadListTest, PlanListShowsOnlyTheCurrentPlansBoxes) {
     EXPECT_FALSE(none.shown);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("StampaListaDiCaricoDaPDC")));
+    // The description is the database layer's, in Italian.
+    EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("Nessun record corrente")))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_FALSE(dialogs.shown[0].content.contains(QStringLiteral("BOF or EOF")));
 }
 
 } // namespace

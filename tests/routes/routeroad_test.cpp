@@ -53,6 +53,8 @@ TEST_F(RouteRoad, OrderingNumbersTheShortestOpenRouteAndOnlyTheSelection) {
     const long outside = addPallet(QStringLiteral("MID"), 5);
     const long noDest = addPallet(QVariant(), 4);
     select({far1, far2, nearP, mid, noDest});
+    // An optimisation leaves the progress pane on its own scale of 150.
+    window->prgPane->setMaximum(150);
 
     window->navMagazzino->OrdinaDestinazioni();
 
@@ -66,6 +68,7 @@ TEST_F(RouteRoad, OrderingNumbersTheShortestOpenRouteAndOnlyTheSelection) {
     EXPECT_EQ(numbers.at(noDest), 0);
     EXPECT_TRUE(window->navMagazzino->DisplayOrderMaps());
     EXPECT_EQ(window->cOptim, nullptr);
+    EXPECT_EQ(window->prgPane->maximum(), 100) << "the search's 100 fills the bar";
 }
 
 TEST_F(RouteRoad, OrderingRefusalsLeaveThePreviousNumbers) {

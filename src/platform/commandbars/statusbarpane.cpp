@@ -79,8 +79,31 @@ int StatusBarPane::value() const {
 }
 
 void StatusBarPane::setValue(int value) {
-    if (m_progress)
-        m_progress->setValue(qBound(m_progress->minimum(), value, m_progress->maximum()));
+    if (!m_progress)
+        return;
+    const int bounded = qBound(m_progress->minimum(), value, m_progress->maximum());
+    if (bounded == m_progress->value())
+        return;
+    m_progress->setValue(bounded);
+    // The bar repaints itself only once a change reaches the style's chunk
+    // width (9 pixels, some ten steps of a run): every step is shown.
+    m_progress->update();
+}
+
+bool StatusBarPane::isBusy() const {
+    return m_progress && m_progress->minimum() == 0 && m_progress->maximum() == 0;
+}
+
+void StatusBarPane::setBusy(bool busy) {
+    if (!m_progress || busy == isBusy())
+        return;
+    if (busy) {
+        m_maximumBeforeBusy = m_progress->maximum();
+        // A range without width is the bar's own busy look.
+        m_progress->setRange(0, 0);
+    } else {
+        m_progress->setRange(0, m_maximumBeforeBusy);
+    }
 }
 
 void StatusBarPane::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -44,6 +44,11 @@ public:
     void setMaximum(int maximum);
     int value() const;
     void setValue(int value);
+    // Progress pane only: work of unknown length under way. The bar moves
+    // on its own instead of showing a value, for as long as the message
+    // loop runs; when the work ends the range it had comes back.
+    bool isBusy() const;
+    void setBusy(bool busy);
 
 signals:
     void doubleClicked(StatusBarPane* pane);
@@ -57,6 +62,7 @@ private:
     int m_iconId = 0;
     int m_width = 0;
     bool m_stretch = false;
+    int m_maximumBeforeBusy = 0;
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
     QProgressBar* m_progress = nullptr;

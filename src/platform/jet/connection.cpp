@@ -3,6 +3,7 @@
 
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/filelock.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlitestatement.h"
@@ -66,15 +67,13 @@ QString Connection::ConnectionString() const {
 
 void Connection::setConnectionString(const QString& connectionString) {
     if (State() == adStateOpen)
-        throw Error(Error::ObjectOpen,
-                    QStringLiteral("Operation is not allowed when the connection is open."));
+        throw Error(Error::ObjectOpen, ErrorText::connectionOpen());
     m_connectionString = connectionString;
 }
 
 void Connection::Open(const QString& connectionString) {
     if (State() == adStateOpen)
-        throw Error(Error::ObjectOpen,
-                    QStringLiteral("Operation is not allowed when the connection is open."));
+        throw Error(Error::ObjectOpen, ErrorText::connectionOpen());
     const QString cs = connectionString.isEmpty() ? m_connectionString : connectionString;
     auto core = std::make_shared<ConnectionCore>(dataSourceOf(cs));
     m_connectionString = cs;
@@ -97,8 +96,7 @@ QString Connection::DataSource() const {
 
 void Connection::requireOpen() const {
     if (State() != adStateOpen)
-        throw Error(Error::ObjectClosed,
-                    QStringLiteral("Operation is not allowed when the connection is closed."));
+        throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
 }
 
 std::shared_ptr<Recordset> Connection::Execute(const QString& sql, long* recordsAffected) {
@@ -218,7 +216,7 @@ std::shared_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema,
         }
     } else {
         throw Error(Error::NotSupported,
-                    QStringLiteral("The schema rowset %1 is not supported.").arg(int(schema)));
+                    QStringLiteral("Lo schema %1 non è supportato.").arg(int(schema)));
     }
     rs->MoveFirst();
     return rs;
@@ -246,7 +244,8 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
         const bool actionable =
             number == Error::FileInUse || number == Error::DiskFull || number == Error::ReadOnly;
         throw Error(actionable ? number : Error::ProviderError,
-                    QStringLiteral("Cannot compact '") + sourcePath + QStringLiteral("': ") + why);
+                    QStringLiteral("Impossibile compattare il database \"") + sourcePath +
+                        QStringLiteral("\": ") + why);
     };
     try {
         ConnectionCore source(sourcePath,
@@ -261,7 +260,8 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
         ConnectionCore check(temp, ConnectionCore::Lock::None);
         SqliteStatement integrity(check, QStringLiteral("PRAGMA integrity_check"));
         if (!integrity.step() || text(integrity.handle(), 0) != u"ok")
-            fail(Error::ProviderError, QStringLiteral("the compacted copy failed its check"));
+            fail(Error::ProviderError,
+                 QStringLiteral("la copia compattata non ha superato il controllo."));
     } catch (const Error& e) {
         fail(e.number(), e.description());
     }
@@ -270,7 +270,8 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     if (::rename(QFile::encodeName(temp).constData(),
                  QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         fail(Error::ProviderError,
-             QStringLiteral("the compacted copy could not replace the target"));
+             QStringLiteral(
+                 "la copia compattata non ha potuto sostituire il file di destinazione."));
 }
 
 } // namespace jet

@@ -3,6 +3,7 @@
 #include "platform/jet/connectioncore.h"
 
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/filelock.h"
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqlitestatement.h"
@@ -24,9 +25,9 @@ constexpr int busyTimeoutMs = 5000;
 ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
     if (path.isEmpty())
         throw Error(Error::ProviderError,
-                    QStringLiteral("The connection string names no data source."));
+                    QStringLiteral("La stringa di connessione non indica alcun database."));
     if (!QFileInfo(path).isFile())
-        throw Error(Error::ProviderError, QStringLiteral("Could not find file '") + path + u'\'');
+        throw Error(Error::ProviderError, ErrorText::fileNotFound(path));
     if (lock == Lock::Shared)
         m_lock = FileLock::shared(path, busyTimeoutMs);
     const QByteArray file = QFile::encodeName(path);
@@ -36,8 +37,9 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw Error(Error::ProviderError, QStringLiteral("Cannot open the database '") + path +
-                                              QStringLiteral("': ") + message);
+        throw Error(Error::ProviderError, QStringLiteral("Impossibile aprire il database \"") +
+                                              path + QStringLiteral("\": ") +
+                                              ErrorText::ofSqlite(rc, message));
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
@@ -49,14 +51,17 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
         close();
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw Error(Error::FileInUse,
-                        FileLock::inUse(path) + QStringLiteral(" and cannot be opened now."));
+                        FileLock::inUse(path) + QStringLiteral(" e ora non può essere aperto."));
         throw Error(Error::ProviderError,
-                    QStringLiteral("Unrecognized database format '") + path + u'\'');
+                    QStringLiteral("Il file \"") + path +
+                        QStringLiteral("\" non è un database riconosciuto (formato sconosciuto o "
+                                       "file danneggiato)."));
     }
     rc = SqlFunctions::registerAll(m_db);
     if (rc != SQLITE_OK) {
         close();
-        throw Error(Error::ProviderError, QStringLiteral("Cannot prepare the database functions."));
+        throw Error(Error::ProviderError,
+                    QStringLiteral("Impossibile preparare le funzioni del database."));
     }
     try {
         exec(QStringLiteral("PRAGMA foreign_keys=ON"));
@@ -103,7 +108,7 @@ void ConnectionCore::installTextChecks() {
             const QString quotedColumn =
                 u'"' + QString(f.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
             const QString message =
-                QStringLiteral("The text is longer than the %1 characters of the field %2.%3.")
+                QStringLiteral("Il testo supera i %1 caratteri del campo %2.%3.")
                     .arg(f.definedSize)
                     .arg(info->name, f.name)
                     .replace(u'\'', QStringLiteral("''"));
@@ -145,41 +150,30 @@ void ConnectionCore::close() {
 
 sqlite3* ConnectionCore::db() const {
     if (!m_db)
-        throw Error(Error::ObjectClosed,
-                    QStringLiteral("Operation is not allowed when the connection is closed."));
+        throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
     return m_db;
 }
 
 void ConnectionCore::raise(int rc, const QString& context) const {
     const QString message =
         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const QString text = message + QStringLiteral(" (") + context.simplified() + u')';
+    const QString text =
+        ErrorText::ofSqlite(rc, message) + QStringLiteral(" Istruzione: ") + context.simplified();
     switch (rc) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-        throw Error(
-            Error::DuplicateKey,
-            QStringLiteral("The changes were not successful because they would create duplicate "
-                           "values in the index, primary key, or relationship: ") +
-                text);
+        throw Error(Error::DuplicateKey, text);
     case SQLITE_CONSTRAINT_NOTNULL:
-        throw Error(Error::InvalidValue, QStringLiteral("A required field has no value: ") + text);
     case SQLITE_CONSTRAINT_TRIGGER:
-        throw Error(Error::InvalidValue,
-                    message + QStringLiteral(" (") + context.simplified() + u')');
+        throw Error(Error::InvalidValue, text);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-        throw Error(
-            Error::ProviderError,
-            QStringLiteral("The record refers to a related record that does not exist, or is "
-                           "still referred to: ") +
-                text);
+        throw Error(Error::ProviderError, text);
     default:
         break;
     }
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw Error(Error::FileInUse,
-                    QStringLiteral("The database is in use by another program: ") + text);
+        throw Error(Error::FileInUse, text);
     if (primary == SQLITE_FULL)
         throw Error(Error::DiskFull, text);
     if (primary == SQLITE_READONLY)
@@ -196,8 +190,8 @@ void ConnectionCore::raise(int rc, const QString& context) const {
 void ConnectionCore::requireWritable() {
     sqlite3* handle = db();
     if (sqlite3_db_readonly(handle, "main") == 1)
-        throw Error(Error::ReadOnly,
-                    QStringLiteral("The database '") + m_path + QStringLiteral("' is read-only."));
+        throw Error(Error::ReadOnly, QStringLiteral("Il database \"") + m_path +
+                                         QStringLiteral("\" è di sola lettura."));
     if (m_transactionDepth > 0)
         return; // a write is under way on this connection
     int version = 0;
@@ -226,9 +220,11 @@ void ConnectionCore::requireWritable() {
     if (rc == SQLITE_OK)
         return;
     if ((rc & 0xff) == SQLITE_CANTOPEN)
-        throw Error(Error::ReadOnly, QStringLiteral("Cannot write beside the database '") + m_path +
-                                         QStringLiteral("': ") +
-                                         QString::fromUtf8(sqlite3_errmsg(handle)));
+        throw Error(Error::ReadOnly, QStringLiteral("Impossibile scrivere nella cartella del "
+                                                    "database \"") +
+                                         m_path +
+                                         QStringLiteral("\": non vi si possono creare i file "
+                                                        "di lavoro del database."));
     raise(rc, QString::fromLatin1(write));
 }
 
@@ -249,8 +245,7 @@ long ConnectionCore::executeJet(const QString& jetSql) {
     } detach;
     if (!t.attachPath.isEmpty()) {
         if (!QFileInfo(t.attachPath).isFile())
-            throw Error(Error::ProviderError,
-                        QStringLiteral("Could not find file '") + t.attachPath + u'\'');
+            throw Error(Error::ProviderError, ErrorText::fileNotFound(t.attachPath));
         SqliteStatement attach(*this, QStringLiteral("ATTACH DATABASE ? AS ") +
                                           QLatin1String(SqlTranslator::attachedSchema));
         attach.bind(1, t.attachPath);
@@ -400,7 +395,7 @@ long ConnectionCore::begin() {
 
 void ConnectionCore::commit() {
     if (m_transactionDepth == 0)
-        throw Error(Error::ProviderError, QStringLiteral("No transaction is active."));
+        throw Error(Error::ProviderError, QStringLiteral("Nessuna transazione attiva."));
     if (m_transactionDepth == 1)
         exec(QStringLiteral("COMMIT"));
     else
@@ -410,7 +405,7 @@ void ConnectionCore::commit() {
 
 void ConnectionCore::rollback() {
     if (m_transactionDepth == 0)
-        throw Error(Error::ProviderError, QStringLiteral("No transaction is active."));
+        throw Error(Error::ProviderError, QStringLiteral("Nessuna transazione attiva."));
     if (sqlite3_get_autocommit(db())) {
         // A full disk or an I/O error may make SQLite roll the whole
         // transaction back by itself: every level is gone already.

@@ -2,6 +2,7 @@
 #include "platform/jet/field.h"
 
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/fieldcollection.h"
 #include "platform/jet/recordset.h"
 
@@ -50,18 +51,16 @@ int FieldCollection::Count() const {
 
 Field FieldCollection::Item(int index) const {
     if (index < 0 || index >= Count())
-        throw Error(
-            Error::ItemNotFound,
-            QStringLiteral("Item cannot be found in the collection: position %1.").arg(index));
+        throw Error(Error::ItemNotFound,
+                    QStringLiteral("Nessun campo alla posizione %1.").arg(index));
     return Field(m_recordset, index);
 }
 
 Field FieldCollection::Item(const QString& name) const {
     const int index = indexOf(name);
     if (index < 0)
-        throw Error(Error::ItemNotFound,
-                    QStringLiteral("Item cannot be found in the collection: field '") + name +
-                        u'\'');
+        throw Error(Error::ItemNotFound, QStringLiteral("Il campo \"") + name +
+                                             QStringLiteral("\" non esiste in questo elenco."));
     return Field(m_recordset, index);
 }
 
@@ -73,10 +72,10 @@ void FieldCollection::Append(const QString& name, DataType type, long definedSiz
                              long attributes) {
     if (m_recordset->State() == adStateOpen)
         throw Error(Error::ObjectOpen,
-                    QStringLiteral("Fields cannot be appended to an open recordset."));
+                    QStringLiteral("Non è possibile aggiungere campi a un recordset aperto."));
     if (name.isEmpty() || indexOf(name) >= 0)
-        throw Error(Error::InvalidArgument, QStringLiteral("The field name '") + name +
-                                                QStringLiteral("' is empty or already defined."));
+        throw Error(Error::InvalidArgument, QStringLiteral("Il nome di campo \"") + name +
+                                                QStringLiteral("\" è vuoto o già definito."));
     const JetKind kind = kindForDataType(type);
     FieldInfo f = fieldInfoForKind(kind, kind == JetKind::Text ? definedSize : 0);
     f.name = name;

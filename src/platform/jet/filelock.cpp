@@ -5,6 +5,7 @@
 #include "platform/jet/filelock.h"
 
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,8 +71,8 @@ QString FileLock::companionOf(const QString& databasePath) {
 }
 
 QString FileLock::inUse(const QString& databasePath) {
-    return QStringLiteral("The database file '") + databasePath +
-           QStringLiteral("' is in use by another program or workstation");
+    return QStringLiteral("Il file di database \"") + databasePath +
+           QStringLiteral("\" è in uso da parte di un altro programma o di un'altra postazione");
 }
 
 std::unique_ptr<FileLock> FileLock::shared(const QString& databasePath, int waitMs) {
@@ -96,9 +97,10 @@ std::unique_ptr<FileLock> FileLock::shared(const QString& databasePath, int wait
             return nullptr;
         if (outcome == Outcome::Conflict) {
             if (std::chrono::steady_clock::now() >= deadline)
-                throw Error(Error::FileInUse,
-                            inUse(databasePath) +
-                                QStringLiteral(" (it is being restored or replaced)."));
+                throw Error(
+                    Error::FileInUse,
+                    inUse(databasePath) +
+                        QStringLiteral(" (è in corso il suo ripristino o la sua sostituzione)."));
             std::this_thread::sleep_for(kPollStep);
         } else {
             ++attempt;
@@ -115,9 +117,8 @@ std::unique_ptr<FileLock> FileLock::exclusive(const QString& databasePath) {
         if (fd < 0) {
             const int openErrno = errno;
             throw Error(numberOfSystemError(openErrno),
-                        QStringLiteral("Cannot create the lock file '") + companion +
-                            QStringLiteral("': ") +
-                            QString::fromLocal8Bit(std::strerror(openErrno)));
+                        QStringLiteral("Impossibile creare il file di blocco \"") + companion +
+                            QStringLiteral("\": ") + ErrorText::ofSystem(openErrno) + u'.');
         }
         ::fchmod(fd, 0666);
         const Outcome outcome = lockByte(fd, F_WRLCK);
@@ -129,9 +130,9 @@ std::unique_ptr<FileLock> FileLock::exclusive(const QString& databasePath) {
             throw Error(Error::FileInUse, inUse(databasePath) + u'.');
         if (outcome == Outcome::Unsupported)
             throw Error(Error::ProviderError,
-                        QStringLiteral("The folder of '") + databasePath +
-                            QStringLiteral("' does not support file locks: ") +
-                            QString::fromLocal8Bit(std::strerror(lockErrno)));
+                        QStringLiteral("La cartella di \"") + databasePath +
+                            QStringLiteral("\" non consente di bloccare i file: ") +
+                            ErrorText::ofSystem(lockErrno) + u'.');
     }
     throw Error(Error::FileInUse, inUse(databasePath) + u'.');
 }

@@ -23,7 +23,7 @@ struct Tok {
 
 [[noreturn]] void bad(const QString& filter, const QString& why) {
     throw Error(Error::InvalidArgument,
-                QStringLiteral("The filter is not valid (") + why + QStringLiteral("): ") + filter);
+                QStringLiteral("Il filtro non è valido (") + why + QStringLiteral("): ") + filter);
 }
 
 // A filter's LIKE pattern in the form the SQL matcher reads: "*" and "%"
@@ -69,18 +69,18 @@ std::vector<Tok> lex(const QString& s) {
                 v += s[i];
             }
             if (!closed)
-                bad(s, QStringLiteral("unclosed quote"));
+                bad(s, QStringLiteral("virgolette non chiuse"));
             out.push_back({T::String, v});
         } else if (c == u'#') {
             const int end = int(s.indexOf(u'#', i + 1));
             if (end < 0)
-                bad(s, QStringLiteral("unclosed date"));
+                bad(s, QStringLiteral("data non chiusa"));
             out.push_back({T::Date, s.mid(i + 1, end - i - 1)});
             i = end + 1;
         } else if (c == u'[') {
             const int end = int(s.indexOf(u']', i + 1));
             if (end < 0)
-                bad(s, QStringLiteral("unclosed bracket"));
+                bad(s, QStringLiteral("parentesi quadra non chiusa"));
             out.push_back({T::Ident, s.mid(i + 1, end - i - 1)});
             i = end + 1;
         } else if (c.isDigit() || ((c == u'-' || c == u'+' || c == u'.') && i + 1 < n &&
@@ -113,7 +113,7 @@ std::vector<Tok> lex(const QString& s) {
             i += int(op.size());
             static const QString ops = QStringLiteral("=<>(),");
             if (op.size() == 1 && !ops.contains(op))
-                bad(s, QStringLiteral("unexpected '") + op + u'\'');
+                bad(s, u'"' + op + QStringLiteral("\" inatteso"));
             out.push_back({T::Op, op});
         }
     }
@@ -194,7 +194,7 @@ public:
         m_out.m_nodes.emplace_back(); // root placeholder at index 0
         const int root = parseOr();
         if (peek().kind != T::End)
-            bad(m_text, QStringLiteral("unexpected '") + peek().text + u'\'');
+            bad(m_text, u'"' + peek().text + QStringLiteral("\" inatteso"));
         m_out.m_nodes[0] = m_out.m_nodes[root];
     }
 
@@ -247,7 +247,7 @@ private:
         if (takeOp("(")) {
             node = parseOr();
             if (!takeOp(")"))
-                bad(m_text, QStringLiteral("missing ')'"));
+                bad(m_text, QStringLiteral("manca \")\""));
         } else {
             node = parseComparison();
         }
@@ -263,10 +263,10 @@ private:
     int field() {
         const Tok t = take();
         if (t.kind != T::Ident)
-            bad(m_text, QStringLiteral("a field name is expected"));
+            bad(m_text, QStringLiteral("manca il nome di un campo"));
         const int index = m_store.indexOf(t.text);
         if (index < 0)
-            bad(m_text, QStringLiteral("unknown field '") + t.text + u'\'');
+            bad(m_text, QStringLiteral("il campo \"") + t.text + QStringLiteral("\" non esiste"));
         return index;
     }
 
@@ -300,7 +300,7 @@ private:
         case T::Date: {
             const QDateTime dt = SqlTranslator::parseDateLiteral(t.text, false);
             if (!dt.isValid())
-                bad(m_text, QStringLiteral("invalid date #") + t.text + u'#');
+                bad(m_text, QStringLiteral("data #") + t.text + QStringLiteral("# non valida"));
             l.numeric = true, l.number = double(dt.toMSecsSinceEpoch());
             return l;
         }
@@ -308,14 +308,14 @@ private:
             if (kind == JetKind::DateTime) {
                 const QDateTime dt = SqlTranslator::parseDateLiteral(t.text, false);
                 if (!dt.isValid())
-                    bad(m_text, QStringLiteral("'") + t.text + QStringLiteral("' is not a date"));
+                    bad(m_text, u'"' + t.text + QStringLiteral("\" non è una data"));
                 l.numeric = true, l.number = double(dt.toMSecsSinceEpoch());
                 return l;
             }
             if (isNumericKind(kind)) {
                 l = fromValue(t.text, kind);
                 if (!l.numeric)
-                    bad(m_text, QStringLiteral("'") + t.text + QStringLiteral("' is not a number"));
+                    bad(m_text, u'"' + t.text + QStringLiteral("\" non è un numero"));
                 return l;
             }
             l.text = t.text;
@@ -323,7 +323,7 @@ private:
         default:
             break;
         }
-        bad(m_text, QStringLiteral("a value is expected"));
+        bad(m_text, QStringLiteral("manca un valore"));
     }
 
     int parseComparison() {
@@ -334,14 +334,14 @@ private:
             n.type = FilterExpression::NodeType::IsNull;
             n.negate = takeWord("NOT");
             if (!takeWord("NULL"))
-                bad(m_text, QStringLiteral("NULL expected after IS"));
+                bad(m_text, QStringLiteral("dopo IS è atteso NULL"));
             return add(std::move(n));
         }
         const bool negate = takeWord("NOT");
         if (takeWord("LIKE")) {
             const Tok p = take();
             if (p.kind != T::String)
-                bad(m_text, QStringLiteral("LIKE needs a quoted pattern"));
+                bad(m_text, QStringLiteral("LIKE richiede un modello tra virgolette"));
             n.type = FilterExpression::NodeType::Like;
             n.negate = negate;
             n.pattern = likePattern(p.text);
@@ -349,21 +349,21 @@ private:
         }
         if (takeWord("IN")) {
             if (!takeOp("("))
-                bad(m_text, QStringLiteral("'(' expected after IN"));
+                bad(m_text, QStringLiteral("dopo IN è attesa \"(\""));
             n.type = FilterExpression::NodeType::In;
             n.negate = negate;
             do {
                 addToSet(n, literal(f));
             } while (takeOp(","));
             if (!takeOp(")"))
-                bad(m_text, QStringLiteral("missing ')' after the IN list"));
+                bad(m_text, QStringLiteral("manca \")\" dopo l'elenco di IN"));
             return add(std::move(n));
         }
         if (negate)
-            bad(m_text, QStringLiteral("LIKE or IN expected after NOT"));
+            bad(m_text, QStringLiteral("dopo NOT è atteso LIKE o IN"));
         const Tok o = take();
         if (o.kind != T::Op)
-            bad(m_text, QStringLiteral("a comparison operator is expected"));
+            bad(m_text, QStringLiteral("manca un operatore di confronto"));
         using Op = FilterExpression::Op;
         if (o.text == u"=")
             n.op = Op::Eq;
@@ -378,7 +378,7 @@ private:
         else if (o.text == u">=")
             n.op = Op::Ge;
         else
-            bad(m_text, QStringLiteral("a comparison operator is expected"));
+            bad(m_text, QStringLiteral("manca un operatore di confronto"));
         n.type = FilterExpression::NodeType::Compare;
         n.literal = literal(f);
         if (n.literal.isNull && (n.op == Op::Eq || n.op == Op::Ne)) {

@@ -3,6 +3,7 @@
 
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/filterexpression.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/rowwriter.h"
@@ -53,11 +54,9 @@ Recordset::~Recordset() = default;
 
 void Recordset::Open(const QString& source, const Connection& connection) {
     if (m_open)
-        throw Error(Error::ObjectOpen,
-                    QStringLiteral("Operation is not allowed when the recordset is open."));
+        throw Error(Error::ObjectOpen, ErrorText::recordsetOpen());
     if (connection.State() != adStateOpen)
-        throw Error(Error::ObjectClosed,
-                    QStringLiteral("Operation is not allowed when the connection is closed."));
+        throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
     m_core = connection.core();
     m_source = source;
     loadFromSource();
@@ -72,11 +71,11 @@ void Recordset::Open(const QString& source, const Connection& connection) {
 
 void Recordset::Open() {
     if (m_open)
-        throw Error(Error::ObjectOpen,
-                    QStringLiteral("Operation is not allowed when the recordset is open."));
+        throw Error(Error::ObjectOpen, ErrorText::recordsetOpen());
     if (m_definedFields.empty())
-        throw Error(Error::InvalidArgument,
-                    QStringLiteral("A recordset without a source needs fields appended first."));
+        throw Error(
+            Error::InvalidArgument,
+            QStringLiteral("Un recordset senza origine richiede prima l'aggiunta dei campi."));
     m_core.reset();
     m_source.clear();
     m_store = std::make_shared<RowStore>();
@@ -104,7 +103,7 @@ void Recordset::loadFromSource() {
     const TranslatedSql t = SqlTranslator::translate(sql);
     if (!t.attachPath.isEmpty())
         throw Error(Error::NotSupported,
-                    QStringLiteral("A recordset cannot read another file: ") + m_source);
+                    QStringLiteral("Un recordset non può leggere un altro file: ") + m_source);
     ConnectionCore& core = *m_core;
     SqliteStatement statement(core, t.sql);
     sqlite3_stmt* s = statement.handle();
@@ -112,7 +111,7 @@ void Recordset::loadFromSource() {
     const int columns = statement.columnCount();
     if (columns == 0)
         throw Error(Error::CommandError,
-                    QStringLiteral("The statement returns no rows: ") + m_source);
+                    QStringLiteral("L'istruzione non restituisce righe: ") + m_source);
     QStringList tables;
     for (int c = 0; c < columns; ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(s, c));
@@ -219,8 +218,9 @@ void Recordset::appendField(const FieldInfo& info) {
 
 void Recordset::defineNumeric(int index, int precision, int numericScale) {
     if (m_open)
-        throw Error(Error::ObjectOpen,
-                    QStringLiteral("The fields of an open recordset cannot be redefined."));
+        throw Error(
+            Error::ObjectOpen,
+            QStringLiteral("I campi di un recordset aperto non possono essere ridefiniti."));
     FieldInfo& f = m_definedFields.at(size_t(index));
     f.precision = precision;
     f.numericScale = numericScale;
@@ -230,8 +230,7 @@ void Recordset::defineNumeric(int index, int precision, int numericScale) {
 
 void Recordset::requireOpen() const {
     if (!m_open)
-        throw Error(Error::ObjectClosed,
-                    QStringLiteral("Operation is not allowed when the recordset is closed."));
+        throw Error(Error::ObjectClosed, ErrorText::recordsetClosed());
 }
 
 void Recordset::syncView() const {
@@ -274,9 +273,7 @@ Row* Recordset::currentRow() const {
     syncView();
     Row* row = currentRowUnchecked();
     if (!row || row->deleted)
-        throw Error(
-            Error::NoCurrentRecord,
-            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Error(Error::NoCurrentRecord, ErrorText::noCurrentRecord());
     return row;
 }
 
@@ -315,7 +312,7 @@ void Recordset::setAbsolutePosition(long position) {
     syncView();
     if (position < 1 || position > long(m_view.size()))
         throw Error(Error::InvalidArgument,
-                    QStringLiteral("The position %1 is out of range.").arg(position));
+                    QStringLiteral("La posizione %1 è fuori dall'intervallo.").arg(position));
     moveTo(position - 1, adRsnMove);
 }
 
@@ -343,9 +340,7 @@ void Recordset::MoveNext() {
     requireOpen();
     syncView();
     if (EOF_())
-        throw Error(
-            Error::NoCurrentRecord,
-            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Error(Error::NoCurrentRecord, ErrorText::noCurrentRecord());
     storePending();
     moveTo(m_pos + 1, adRsnMoveNext);
 }
@@ -354,9 +349,7 @@ void Recordset::MovePrevious() {
     requireOpen();
     syncView();
     if (BOF())
-        throw Error(
-            Error::NoCurrentRecord,
-            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Error(Error::NoCurrentRecord, ErrorText::noCurrentRecord());
     storePending();
     moveTo(m_pos - 1, adRsnMovePrevious);
 }
@@ -367,7 +360,7 @@ QVariant Recordset::valueAt(long position, int field) const {
     if (position < 0 || position >= long(m_view.size()) || field < 0 ||
         field >= int(m_store->fields.size()))
         throw Error(Error::InvalidArgument,
-                    QStringLiteral("No row %1, field %2.").arg(position).arg(field));
+                    QStringLiteral("Nessuna riga %1, campo %2.").arg(position).arg(field));
     const Row* row = m_view[position];
     return row->edit.empty() ? row->values[field] : row->edit[field];
 }
@@ -376,7 +369,7 @@ QVariant Recordset::bookmarkAt(long position) const {
     requireOpen();
     syncView();
     if (position < 0 || position >= long(m_view.size()))
-        throw Error(Error::InvalidArgument, QStringLiteral("No row %1.").arg(position));
+        throw Error(Error::InvalidArgument, QStringLiteral("Nessuna riga %1.").arg(position));
     const Row* row = m_view[position];
     if (m_store->keyColumn >= 0 && !row->isNew)
         return row->values[m_store->keyColumn];
@@ -402,8 +395,8 @@ void Recordset::setBookmark(const QVariant& bookmark) {
             return;
         }
     }
-    throw Error(Error::InvalidArgument, QStringLiteral("The bookmark '") + bookmark.toString() +
-                                            QStringLiteral("' names no visible row."));
+    throw Error(Error::InvalidArgument, QStringLiteral("Il segnalibro \"") + bookmark.toString() +
+                                            QStringLiteral("\" non indica alcuna riga visibile."));
 }
 
 void Recordset::setFilter(const QString& filter) {
@@ -491,8 +484,8 @@ void Recordset::setFieldValue(int index, const QVariant& value) {
     Row* row = currentRow();
     const FieldInfo& f = m_store->fields[index];
     if (m_core && !(f.attributes & adFldUpdatable))
-        throw Error(Error::InvalidValue, QStringLiteral("The field '") + f.name +
-                                             QStringLiteral("' cannot be updated."));
+        throw Error(Error::InvalidValue, QStringLiteral("Il campo \"") + f.name +
+                                             QStringLiteral("\" non può essere modificato."));
     const QVariant converted = ValueConvert::coerce(value, f);
     if (row->edit.empty()) {
         row->edit = row->values;
@@ -508,7 +501,8 @@ void Recordset::AddNew() {
     storePending();
     if (m_core && m_store->table.isEmpty())
         throw Error(Error::NotSupported,
-                    QStringLiteral("Rows cannot be added to this recordset: ") + m_source);
+                    QStringLiteral("Non è possibile aggiungere righe a questo recordset: ") +
+                        m_source);
     m_posBeforeAdd = m_pos;
     m_pendingOwner = std::make_unique<Row>();
     m_pending = m_pendingOwner.get();
@@ -562,8 +556,8 @@ void Recordset::storePending() {
         ConnectionCore& core = *m_core;
         const TableInfo* table = core.table(m_store->table);
         if (!table)
-            throw Error(Error::CommandError, QStringLiteral("The table '") + m_store->table +
-                                                 QStringLiteral("' no longer exists."));
+            throw Error(Error::CommandError, QStringLiteral("La tabella \"") + m_store->table +
+                                                 QStringLiteral("\" non esiste più."));
         // Jet refuses a row that leaves a required column empty.
         for (const FieldInfo& column : table->columns) {
             if (!column.required)
@@ -574,9 +568,8 @@ void Recordset::storePending() {
                     index = int(c);
             const bool empty = index < 0 ? adding : row->edit[index].isNull();
             if (empty && (adding || (index >= 0 && row->changed[index])))
-                throw Error(Error::InvalidValue,
-                            QStringLiteral("The field '") + column.name +
-                                QStringLiteral("' cannot contain a Null value."));
+                throw Error(Error::InvalidValue, QStringLiteral("Il campo \"") + column.name +
+                                                     QStringLiteral("\" non può restare vuoto."));
         }
         QStringList names;
         QVariantList binds;
@@ -671,7 +664,8 @@ void Recordset::Delete() {
     if (m_core) {
         if (m_store->table.isEmpty())
             throw Error(Error::NotSupported,
-                        QStringLiteral("Rows cannot be deleted from this recordset: ") + m_source);
+                        QStringLiteral("Non è possibile eliminare righe da questo recordset: ") +
+                            m_source);
         RowWriter::remove(*m_core, *m_store, *row);
     }
     row->deleted = true;
@@ -711,15 +705,13 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
     if (!m_core)
         return;
     if (m_store->keyColumn < 0)
-        throw Error(
-            Error::NotSupported,
-            QStringLiteral("The rows of this recordset have no key to be resynchronised by: ") +
-                m_source);
+        throw Error(Error::NotSupported,
+                    QStringLiteral(
+                        "Le righe di questo recordset non hanno una chiave con cui rileggerle: ") +
+                        m_source);
     Row* current = currentRowUnchecked();
     if (affect == adAffectCurrent && !current)
-        throw Error(
-            Error::NoCurrentRecord,
-            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Error(Error::NoCurrentRecord, ErrorText::noCurrentRecord());
     // Re-run the source and take each row's values by key.
     auto fresh = std::make_shared<Recordset>();
     fresh->m_core = m_core;

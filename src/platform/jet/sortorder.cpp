@@ -143,14 +143,15 @@ SortOrder::Keys SortOrder::parse(const QString& sort, const RowStore& store) {
         const QRegularExpressionMatch m = term.match(t);
         if (!m.hasMatch())
             throw Error(Error::InvalidArgument,
-                        QStringLiteral("The sort order is not valid: ") + sort);
+                        QStringLiteral("L'ordinamento non è valido: ") + sort);
         QString name = m.captured(1);
         if (name.startsWith(u'['))
             name = name.mid(1, name.size() - 2);
         const int index = store.indexOf(name);
         if (index < 0)
             throw Error(Error::InvalidArgument,
-                        QStringLiteral("The sort names an unknown field '") + name + u'\'');
+                        QStringLiteral("L'ordinamento indica un campo che non esiste: \"") + name +
+                            u'"');
         keys.emplace_back(index, m.captured(2).compare(u"DESC", Qt::CaseInsensitive) == 0);
     }
     return keys;

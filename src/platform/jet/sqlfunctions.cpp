@@ -43,7 +43,8 @@ void sqrFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     const double x = sqlite3_value_double(argv[0]);
     if (x < 0) {
-        sqlite3_result_error(ctx, "Invalid procedure call: SQR of a negative number", -1);
+        sqlite3_result_error(ctx, "Chiamata di procedura non valida: SQR di un numero negativo",
+                             -1);
         return;
     }
     sqlite3_result_double(ctx, std::sqrt(x));

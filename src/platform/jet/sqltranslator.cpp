@@ -19,7 +19,7 @@ struct Token {
 };
 
 [[noreturn]] void fail(const QString& what, const QString& sql) {
-    throw Error(Error::CommandError, what + QStringLiteral(" in the statement: ") + sql);
+    throw Error(Error::CommandError, what + QStringLiteral(" nell'istruzione: ") + sql);
 }
 
 std::vector<Token> tokenize(const QString& sql) {
@@ -50,18 +50,18 @@ std::vector<Token> tokenize(const QString& sql) {
                 value += sql[i++];
             }
             if (!closed)
-                fail(QStringLiteral("Unclosed quote"), sql);
+                fail(QStringLiteral("Virgolette non chiuse"), sql);
             out.push_back({Tok::String, value});
         } else if (c == u'[') {
             const int end = int(sql.indexOf(u']', i));
             if (end < 0)
-                fail(QStringLiteral("Unclosed bracket"), sql);
+                fail(QStringLiteral("Parentesi quadra non chiusa"), sql);
             out.push_back({Tok::Ident, sql.mid(i + 1, end - i - 1)});
             i = end + 1;
         } else if (c == u'#') {
             const int end = int(sql.indexOf(u'#', i + 1));
             if (end < 0)
-                fail(QStringLiteral("Unclosed date literal"), sql);
+                fail(QStringLiteral("Data non chiusa"), sql);
             out.push_back({Tok::Date, sql.mid(i + 1, end - i - 1)});
             i = end + 1;
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
@@ -86,7 +86,7 @@ std::vector<Token> tokenize(const QString& sql) {
             out.push_back({Tok::Word, sql.mid(start, i - start)});
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
             // Jet has no comments; SQLite would skip the rest of the text.
-            fail(QStringLiteral("A comment is not allowed"), sql);
+            fail(QStringLiteral("Commento non consentito"), sql);
         } else {
             static const char* const twoChar[] = {"<=", ">=", "<>", "!=", "||", "=="};
             QString op(c);
@@ -254,11 +254,11 @@ void rewritePower(std::vector<Token>& t, const QString& sql) {
         const int lhsEnd = prevSolid(t, i);
         const int rhsStart = nextSolid(t, i);
         if (lhsEnd < 0 || rhsStart < 0)
-            fail(QStringLiteral("Missing operand of ^"), sql);
+            fail(QStringLiteral("Manca un operando di ^"), sql);
         const int lhsStart = operandStart(t, lhsEnd);
         const int rhsEnd = operandEnd(t, rhsStart);
         if (lhsStart < 0 || rhsEnd < 0)
-            fail(QStringLiteral("Missing operand of ^"), sql);
+            fail(QStringLiteral("Manca un operando di ^"), sql);
         std::vector<Token> repl{word(QStringLiteral("power")), op(QStringLiteral("("))};
         repl.insert(repl.end(), t.begin() + lhsStart, t.begin() + lhsEnd + 1);
         repl.push_back(op(QStringLiteral(",")));
@@ -335,7 +335,7 @@ void rewriteConstants(std::vector<Token>& t, bool dml, const QString& sql) {
         } else if (k.kind == Tok::Date) {
             const QDateTime dt = SqlTranslator::parseDateLiteral(k.text, true);
             if (!dt.isValid())
-                fail(QStringLiteral("Invalid date #") + k.text + u'#', sql);
+                fail(QStringLiteral("Data #") + k.text + QStringLiteral("# non valida"), sql);
             k = {Tok::String, dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
         } else if (isWord(k, "ISNULL")) {
             // ISNULL is an SQLite keyword; Jet's IsNull(x) is a function.
@@ -523,10 +523,10 @@ void rewriteUpdateJoin(std::vector<Token>& t, const QString& sql) {
         return open == 0;
     };
     if (!balance(target, true) || conditions.size() != tables.size())
-        fail(QStringLiteral("Unsupported join in UPDATE"), sql);
+        fail(QStringLiteral("Join non supportato in UPDATE"), sql);
     for (auto& c : conditions)
         if (!balance(c, false))
-            fail(QStringLiteral("Unsupported join in UPDATE"), sql);
+            fail(QStringLiteral("Join non supportato in UPDATE"), sql);
 
     // Target alias: "a b" or "a AS b"; SET names lose that qualifier.
     QStringList qualifiers{target.front().text};
@@ -658,7 +658,7 @@ TranslatedSql SqlTranslator::translate(const QString& jetSql) {
     // One statement at a time: SQLite would run the first and drop the rest.
     for (const Token& k : t)
         if (isOp(k, ";"))
-            fail(QStringLiteral("Characters found after end of SQL statement"), jetSql);
+            fail(QStringLiteral("Caratteri trovati dopo la fine dell'istruzione SQL"), jetSql);
     TranslatedSql result;
     const int first = nextSolid(t, -1);
     const bool dml = first >= 0 && (isWord(t[first], "SELECT") || isWord(t[first], "INSERT") ||

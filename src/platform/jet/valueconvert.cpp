@@ -32,9 +32,9 @@ int digits(const char16_t* s, int from, int n) {
 }
 
 [[noreturn]] void invalid(const FieldInfo& f, const QVariant& value, const QString& why) {
-    throw Error(Error::InvalidValue, QStringLiteral("The value '") + value.toString() +
-                                         QStringLiteral("' does not fit the field '") + f.name +
-                                         QStringLiteral("': ") + why);
+    throw Error(Error::InvalidValue, QStringLiteral("Il valore \"") + value.toString() +
+                                         QStringLiteral("\" non è adatto al campo \"") + f.name +
+                                         QStringLiteral("\": ") + why + u'.');
 }
 
 // A number from a variant; text may use a point or the locale's comma.
@@ -230,8 +230,7 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
         else
             s = value.toString();
         if (f.kind == JetKind::Text && f.definedSize > 0 && s.size() > f.definedSize)
-            invalid(f, value,
-                    QStringLiteral("the text is longer than %1 characters").arg(f.definedSize));
+            invalid(f, value, QStringLiteral("il testo supera i %1 caratteri").arg(f.definedSize));
         return s;
     }
     case JetKind::Byte:
@@ -242,7 +241,7 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
             return {};
         double d = 0;
         if (!toNumber(value, d) || !std::isfinite(d))
-            invalid(f, value, QStringLiteral("a whole number is required"));
+            invalid(f, value, QStringLiteral("è richiesto un numero intero"));
         d = SqlFunctions::roundHalfEven(d, 0);
         const double lo = f.kind == JetKind::Byte    ? 0
                           : f.kind == JetKind::Short ? -32768
@@ -251,7 +250,7 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
                           : f.kind == JetKind::Short ? 32767
                                                      : 2147483647.0;
         if (d < lo || d > hi)
-            invalid(f, value, QStringLiteral("the number is out of range"));
+            invalid(f, value, QStringLiteral("il numero è fuori dall'intervallo consentito"));
         return int(d);
     }
     case JetKind::Single:
@@ -261,7 +260,7 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
             return {};
         double d = 0;
         if (!toNumber(value, d) || !std::isfinite(d))
-            invalid(f, value, QStringLiteral("a number is required"));
+            invalid(f, value, QStringLiteral("è richiesto un numero"));
         if (f.kind == JetKind::Single)
             d = double(float(d));
         else if (f.kind == JetKind::Currency)
@@ -282,7 +281,7 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
         }
         double d = 0;
         if (!toNumber(value, d))
-            invalid(f, value, QStringLiteral("a yes/no value is required"));
+            invalid(f, value, QStringLiteral("è richiesto un valore Sì/No"));
         return d != 0;
     }
     case JetKind::DateTime: {
@@ -290,7 +289,7 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
             return {};
         const QDateTime dt = toDateTime(value);
         if (!dt.isValid())
-            invalid(f, value, QStringLiteral("a date is required"));
+            invalid(f, value, QStringLiteral("è richiesta una data"));
         return dt;
     }
     case JetKind::Binary:

@@ -1,6 +1,7 @@
 // Status-bar panes: index and id, texts, tips, pictures, progress and the
 // double-click.
 #include "platform/commandbars/statusbar.h"
+#include "support/paintcount.h"
 #include "support/patience.h"
 
 #include <QIcon>
@@ -72,4 +73,38 @@ TEST(StatusBar, DoubleClickReportsThePane) {
     QTest::mouseDClick(db, Qt::LeftButton);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).value<StatusBarPane*>(), db);
+}
+
+// A run's progress on a pane 150 pixels wide: each step, a pixel or so, is
+// painted, and work of unknown length shows a bar that keeps moving until
+// the pane gets its range back.
+TEST(StatusBar, ProgressIsPaintedAtEveryStepAndMovesWhileBusy) {
+    StatusBar bar;
+    StatusBarPane* progress = bar.addProgressPane(103);
+    progress->setPaneWidth(150);
+    bar.resize(400, 24);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    auto* drawn = progress->findChild<QWidget*>();
+    ASSERT_NE(drawn, nullptr);
+    PaintCount paints(drawn);
+    progress->setMaximum(150);
+    progress->setValue(30);
+    QCoreApplication::processEvents();
+
+    for (int value = 31; value <= 34; ++value) {
+        const int before = paints.count;
+        progress->setValue(value);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 10000)) << value;
+    }
+
+    progress->setBusy(true);
+    EXPECT_TRUE(progress->isBusy());
+    EXPECT_EQ(progress->maximum(), 0);
+    const int busyFrom = paints.count;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count >= busyFrom + 3; }, 10000))
+        << "a busy bar moves on its own";
+    progress->setBusy(false);
+    EXPECT_FALSE(progress->isBusy());
+    EXPECT_EQ(progress->maximum(), 150);
 }

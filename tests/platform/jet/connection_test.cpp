@@ -201,7 +201,7 @@ TEST(JetConnection, AFileLockedElsewhereIsInUseNotDamaged) {
         ADD_FAILURE() << "opened a file locked by another program";
     } catch (const jet::Error& e) {
         EXPECT_EQ(e.number(), jet::Error::FileInUse);
-        EXPECT_TRUE(e.description().contains(QLatin1String("in use")))
+        EXPECT_TRUE(e.description().contains(QStringLiteral("in uso")))
             << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(db.path())) << e.description().toStdString();
     }

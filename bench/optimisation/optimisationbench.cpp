@@ -1,0 +1,200 @@
+// One optimisation of the main window over selected pallets (2,000 by
+// default, or the number given), pressed on the ribbon as the planner does
+// and run by the program's packing engine: how long
+// the run holds the window, how often the status bar's progress bar was
+// repainted, and the longest stretch in which it was not (goal: at most one
+// second). The stretches longer than a quarter of a second are listed with
+// the progress values around them, which name the run's stage ("busy" while
+// the engine works). With --shots DIR, the window and its progress pane
+// (four times as large) are pictured every 1.2 seconds of the run:
+// DIR/progress-N.png and DIR/progress-N-pane.png.
+#include "installer.h"
+#include "mainwindow/fmain.h"
+#include "optimisation/enginelibrary.h"
+#include "optimisation/runengine.h"
+#include "platform/commandbars/commandbarcontrol.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "platform/dialogs/taskdialog.h"
+#include "startup/apptitle.h"
+#include "startup/bmain.h"
+#include "startup/startupenvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLocale>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void exec(sqlite3* db, const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error);
+        sqlite3_free(error);
+        std::exit(1);
+    }
+}
+
+// Four container types of forty each, and `pallets` pallets of the common
+// footprints and heights, half of them stackable.
+void fill(const QString& database, int pallets) {
+    sqlite3* db = nullptr;
+    sqlite3_open(database.toUtf8().constData(), &db);
+    exec(db, QStringLiteral("BEGIN"));
+    exec(db, QStringLiteral("DELETE FROM MG01_CONTAINERS"));
+    exec(db, QStringLiteral(
+                 "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, "
+                 "MG01_QTA, MG01_MAXWEIGHT, MG01_DISPONIBILE, MG01_COSTO, MG01_LATOCARICO, "
+                 "MG01_LATOINIZIO) VALUES "
+                 "('C20', 5900, 2350, 2390, 40, 21000, -1, 1500, 1, 1), "
+                 "('C40', 12030, 2350, 2390, 40, 26000, -1, 2500, 1, 1), "
+                 "('C40HC', 12030, 2350, 2690, 40, 26000, -1, 2700, 1, 1), "
+                 "('Bilico', 13600, 2450, 2700, 40, 24000, -1, 1800, 1, 1)"));
+    exec(db, QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                 "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, "
+                 "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT, MG02_IMPILABILE, MG02_PZXPALLET, "
+                 "MG02_COLOR) SELECT 'P' || i, 'Pallet ' || i, "
+                 "CASE i % 3 WHEN 0 THEN 1200 WHEN 1 THEN 1200 ELSE 800 END, "
+                 "CASE i % 3 WHEN 0 THEN 800 WHEN 1 THEN 1000 ELSE 600 END, "
+                 "900 + (i * 7) % 900, 1, 200 + (i * 13) % 500, -(i % 2), 24, "
+                 "i * 37 % 16777216 FROM n")
+                 .arg(pallets));
+    exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+}
+
+struct Paint {
+    double ms;
+    int value; // -1: busy
+};
+
+QString valueText(int value) {
+    return value < 0 ? QStringLiteral("busy") : QString::number(value);
+}
+
+// Notes the time and the value of every paint of the progress bar.
+class PaintLog : public QObject {
+public:
+    PaintLog(QProgressBar* bar, const QElapsedTimer& clock) : m_bar(bar), m_clock(clock) {
+        bar->installEventFilter(this);
+    }
+    std::vector<Paint> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_bar && event->type() == QEvent::Paint)
+            paints.push_back(
+                {m_clock.nsecsElapsed() / 1e6, m_bar->maximum() == 0 ? -1 : m_bar->value()});
+        return false;
+    }
+
+private:
+    QProgressBar* m_bar;
+    const QElapsedTimer& m_clock;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QApplication app(argc, argv);
+    int pallets = 2000;
+    QString shots;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
+            shots = QString::fromLocal8Bit(argv[++i]);
+        else
+            pallets = std::atoi(argv[i]);
+    }
+    TaskDialog::setAnswerer([](const TaskDialog::Message& m) {
+        std::fprintf(stderr, "message: %s %s\n", qPrintable(m.mainInstruction),
+                     qPrintable(m.content));
+        return int(TaskDialog::OkButton);
+    });
+    // The program starts as it does for a planner, on a fresh installation
+    // in folders of its own; the engine is the one built beside the bench.
+    QTemporaryDir root;
+    for (const char* folder : {"config", "program", "documents"})
+        QDir(root.path()).mkpath(QString::fromLatin1(folder));
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
+    StartupEnvironment::setProgramFolder(root.filePath(QStringLiteral("program")));
+    StartupEnvironment::setDocumentsFolder(root.filePath(QStringLiteral("documents")));
+    const QString data = root.filePath(QStringLiteral("documents/Orvanto Works Data/")) +
+                         AppTitle::dataFolderName() + u'/';
+    QString error;
+    if (!Installation::installDataFolder(data, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    fill(data + QStringLiteral("BrimloData.mdb"), pallets);
+    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &engine;
+    if (!bMain::Main())
+        return 1;
+    fMain* window = fMain::Existing();
+    window->showNormal();
+    window->resize(1400, 900);
+    QApplication::processEvents();
+    window->navMagazzino_SelezionaTutti();
+
+    QProgressBar* bar = window->prgPane->findChild<QProgressBar*>();
+    QElapsedTimer clock;
+    PaintLog log(bar, clock);
+    QTimer shooter;
+    int shot = 0;
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QObject::connect(&shooter, &QTimer::timeout, [&] {
+            const QString name = QDir(shots).filePath(QStringLiteral("progress-%1").arg(++shot));
+            window->grab().save(name + QStringLiteral(".png"));
+            const QPixmap pane = window->prgPane->grab();
+            pane.scaled(pane.size() * 4).save(name + QStringLiteral("-pane.png"));
+            std::printf("%s at %.1f s, progress %s\n", qPrintable(name), clock.nsecsElapsed() / 1e9,
+                        qPrintable(valueText(bar->maximum() == 0 ? -1 : bar->value())));
+        });
+        shooter.start(1200);
+    }
+    CommandBarControl* optimise = nullptr;
+    for (CommandBarControl* c : window->CmdBars->controls())
+        if (c->key() == QLatin1String("ID_OPTIM_CONT"))
+            optimise = c;
+    clock.start();
+    window->CmdBars_Execute(optimise);
+    const double total = clock.nsecsElapsed() / 1e6;
+    shooter.stop();
+
+    double longest = 0;
+    double previous = 0;
+    int previousValue = 0;
+    std::printf("stretches without a repaint of the progress bar over 250 ms:\n");
+    for (const Paint& p : log.paints) {
+        const double gap = p.ms - previous;
+        if (gap > 250)
+            std::printf("  %7.0f ms from %.0f ms, progress %s -> %s\n", gap, previous,
+                        qPrintable(valueText(previousValue)), qPrintable(valueText(p.value)));
+        if (gap > longest)
+            longest = gap;
+        previous = p.ms;
+        previousValue = p.value;
+    }
+    std::printf("%d pallets: run %.1f s, %zu repaints of the progress bar, longest still "
+                "stretch %.0f ms (goal: at most 1000 ms)\n",
+                pallets, total / 1000, log.paints.size(), longest);
+    fMain::Release();
+    OptimisationRunEngine::services() = {};
+    return 0;
+}

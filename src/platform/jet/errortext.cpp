@@ -1,0 +1,162 @@
+// Italian descriptions of the database layer's errors.
+#include "platform/jet/errortext.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace jet::ErrorText {
+
+namespace {
+
+// The names SQLite lists after "…: " in a constraint message.
+QString namesIn(const QString& message) {
+    const qsizetype colon = message.indexOf(QLatin1String(": "));
+    return colon < 0 ? QString() : message.mid(colon + 2);
+}
+
+QString withNames(const QString& text, const QString& names) {
+    if (names.isEmpty())
+        return text + u'.';
+    return text + QStringLiteral(": ") + names + u'.';
+}
+
+// SQLite's words for a statement it cannot run, the common ones said anew.
+QString statementFault(const QString& message) {
+    static const struct {
+        QRegularExpression pattern;
+        const char* text; // %1: the name captured
+    } known[] = {
+        {QRegularExpression(QStringLiteral("^no such table: (.+)$")), "la tabella %1 non esiste"},
+        {QRegularExpression(QStringLiteral("^no such column: (.+)$")), "la colonna %1 non esiste"},
+        {QRegularExpression(QStringLiteral("^table \\S+ has no column named (.+)$")),
+         "la colonna %1 non esiste"},
+        {QRegularExpression(QStringLiteral("^ambiguous column name: (.+)$")),
+         "il nome di colonna %1 è ambiguo"},
+        {QRegularExpression(QStringLiteral("^no such function: (.+)$")),
+         "la funzione %1 non esiste"},
+        {QRegularExpression(QStringLiteral("^near (.+): syntax error$")),
+         "errore di sintassi vicino a %1"},
+        {QRegularExpression(QStringLiteral("^table (.+) already exists$")),
+         "la tabella %1 esiste già"},
+        {QRegularExpression(QStringLiteral("^incomplete input$")), "l'istruzione è incompleta"},
+    };
+    for (const auto& k : known) {
+        const QRegularExpressionMatch m = k.pattern.match(message);
+        if (!m.hasMatch())
+            continue;
+        QString text = QString::fromUtf8(k.text);
+        if (m.lastCapturedIndex() > 0)
+            text = text.arg(m.captured(1));
+        return QStringLiteral("Istruzione non valida: ") + text;
+    }
+    return QStringLiteral("Istruzione non valida (") + message + u')';
+}
+
+} // namespace
+
+QString noCurrentRecord() {
+    return QStringLiteral("Nessun record corrente: l'elenco è vuoto o è all'inizio o alla fine, "
+                          "oppure il record è stato eliminato. L'operazione richiede un record "
+                          "corrente.");
+}
+
+QString connectionOpen() {
+    return QStringLiteral("Operazione non consentita quando la connessione è aperta.");
+}
+
+QString connectionClosed() {
+    return QStringLiteral("Operazione non consentita quando la connessione è chiusa.");
+}
+
+QString recordsetOpen() {
+    return QStringLiteral("Operazione non consentita quando il recordset è aperto.");
+}
+
+QString recordsetClosed() {
+    return QStringLiteral("Operazione non consentita quando il recordset è chiuso.");
+}
+
+QString fileNotFound(const QString& path) {
+    return QStringLiteral("Impossibile trovare il file \"") + path + QStringLiteral("\".");
+}
+
+QString ofSqlite(int resultCode, const QString& message) {
+    switch (resultCode) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return withNames(QStringLiteral("Le modifiche non sono state salvate perché creerebbero "
+                                        "valori duplicati nell'indice, nella chiave primaria o "
+                                        "nella relazione"),
+                         namesIn(message));
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return withNames(QStringLiteral("Un campo obbligatorio è vuoto"), namesIn(message));
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return QStringLiteral("Il record fa riferimento a un record collegato che non esiste, "
+                              "oppure altri record vi fanno ancora riferimento.");
+    case SQLITE_CONSTRAINT_CHECK:
+        return withNames(QStringLiteral("Un valore non rispetta la regola della tabella"),
+                         namesIn(message));
+    case SQLITE_CONSTRAINT_TRIGGER:
+        return message; // the layer's own words, raised by its checks
+    default:
+        break;
+    }
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Il database è in uso da parte di un altro programma o di "
+                              "un'altra postazione.");
+    case SQLITE_FULL:
+        return QStringLiteral("Il disco è pieno: il database non può essere scritto.");
+    case SQLITE_READONLY:
+        return QStringLiteral("Il database è di sola lettura: non può essere scritto.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Errore di lettura o di scrittura sul disco.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Impossibile aprire il file del database.");
+    case SQLITE_NOTADB:
+        return QStringLiteral("Il file non è un database.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("Il file del database è danneggiato.");
+    case SQLITE_MISMATCH:
+        return QStringLiteral("Il tipo del valore non corrisponde a quello del campo.");
+    case SQLITE_CONSTRAINT:
+        return withNames(QStringLiteral("Un valore non rispetta le regole della tabella"),
+                         namesIn(message));
+    case SQLITE_ERROR:
+        return statementFault(message) + u'.';
+    default:
+        return QStringLiteral("Errore del database (codice %1): ").arg(resultCode) + message;
+    }
+}
+
+QString ofSystem(int error) {
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("il file o la cartella non esiste");
+    case ENOTDIR:
+        return QStringLiteral("una parte del percorso non è una cartella");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case EROFS:
+        return QStringLiteral("il disco è di sola lettura");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("il disco è pieno");
+    case ENOLCK:
+    case EOPNOTSUPP:
+        return QStringLiteral("il blocco dei file non è disponibile");
+    case EIO:
+        return QStringLiteral("errore di lettura o di scrittura sul disco");
+    default:
+        return QStringLiteral("errore di sistema %1 (").arg(error) +
+               QString::fromLocal8Bit(std::strerror(error)) + u')';
+    }
+}
+
+} // namespace jet::ErrorText

@@ -1,0 +1,27 @@
+// The descriptions the database layer gives its errors, in the planner's
+// language: those several parts of the layer raise alike, the words for what
+// SQLite and the system report, and the whole description of a missing
+// current row, which the program's own commands raise as the layer does.
+#pragma once
+
+#include <QString>
+
+namespace jet::ErrorText {
+
+// No current row: the recordset stands before its first or after its last
+// row, or its row has been deleted.
+QString noCurrentRecord();
+// An operation that needs the connection or the recordset open or closed.
+QString connectionOpen();
+QString connectionClosed();
+QString recordsetOpen();
+QString recordsetClosed();
+// A file named by a connection or a statement that is not there.
+QString fileNotFound(const QString& path);
+// What SQLite reported (its extended result code and its message), said in
+// Italian; a name the message carries (a table, a column) is kept.
+QString ofSqlite(int resultCode, const QString& message);
+// What the system reported for a failed file operation (an errno value).
+QString ofSystem(int error);
+
+} // namespace jet::ErrorText

@@ -1,0 +1,287 @@
+// The window while an optimisation or a load plan is under way: the progress
+// pane follows the rows written and moves while the engine works, the window
+// answers all along, and a close that arrives meanwhile waits for the command
+// to end and then closes the window as usual.
+#include "fakeclock.h"
+#include "mainwindowfixture.h"
+
+#include "optimisation/enginelibrary.h"
+#include "optimisation/runengine.h"
+#include "platform/commandbars/statusbar.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "support/paintcount.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+// The stand-in engine's hold: its next Optimize works until released.
+class EngineHold {
+public:
+    EngineHold() : m_library(QDir(QStringLiteral(TEST_ENGINE_WHOLE)).filePath("BrimloLoad")) {}
+    void holdNext() { call("TestEngineHoldNext"); }
+    void release() { call("TestEngineRelease"); }
+
+private:
+    void call(const char* name) {
+        auto function = reinterpret_cast<void (*)()>(m_library.resolve(name));
+        ASSERT_NE(function, nullptr) << name;
+        function();
+    }
+    QLibrary m_library;
+};
+
+// A clock that turns the message loop as the program's does and lets the
+// test act at each of the run's yields and at each turn of the wait while
+// the engine works.
+class LoopClock : public FakeClock {
+public:
+    std::function<void()> onYield;
+    std::function<void()> onEngineTurn;
+
+    void yield() override {
+        FakeClock::yield();
+        if (onYield)
+            onYield();
+        QCoreApplication::processEvents();
+    }
+    void engineWorking() override {
+        if (onEngineTurn)
+            onEngineTurn();
+        QCoreApplication::processEvents();
+    }
+};
+
+class RunWhileBusy : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
+    }
+    void TearDown() override {
+        OptimisationRunEngine::services() = {};
+        MainWindowFixture::TearDown();
+    }
+
+    // `count` pallets, all selected, and one container on offer.
+    void selectPallets(int count) {
+        jet::Connection& data = *bMain::cnLocale;
+        for (int i = 1; i <= count; ++i)
+            data.Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, "
+                                        "MG02_WIDTH, MG02_HEIGHT, MG02_QTA) VALUES ('P%1', "
+                                        "1200, 800, 1000, 1)")
+                             .arg(i));
+        data.Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = True WHERE "
+                                    "MG01_NAME = 'Container 20'''"));
+        window->InizialieRecordset();
+        window->navMagazzino_SelezionaTutti();
+    }
+
+    QPushButton* resultButtons(int i) const {
+        QPushButton* buttons[] = {window->btnOptimSalva, window->btnOptimApri,
+                                  window->btnOptimCreaPDC, window->btnOptimStampa};
+        return buttons[i];
+    }
+    bool anyResultButtonEnabled() const {
+        for (int i = 0; i < 4; ++i)
+            if (resultButtons(i)->isEnabled())
+                return true;
+        return false;
+    }
+
+    EngineLibrary engine{QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad")};
+    LoopClock clock;
+    EngineHold hold;
+};
+
+TEST_F(RunWhileBusy, TheProgressFollowsEveryRowAndMovesWhileTheEngineWorks) {
+    selectPallets(20);
+    QProgressBar* bar = window->prgPane->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    PaintCount paints(bar);
+    // A load plan leaves the pane on its own scale.
+    window->prgPane->setMaximum(7);
+    for (int i = 0; i < 4; ++i)
+        resultButtons(i)->setEnabled(resultButtons(i) != window->btnOptimStampa);
+
+    QList<int> atYields;
+    clock.onYield = [&] {
+        atYields.append(window->prgPane->value());
+    };
+    int turns = 0;
+    int paintsAtFirstTurn = -1;
+    bool busyAtEveryTurn = true;
+    bool buttonsLockedAtEveryTurn = true;
+    clock.onEngineTurn = [&] {
+        ++turns;
+        busyAtEveryTurn = busyAtEveryTurn && window->prgPane->isBusy();
+        buttonsLockedAtEveryTurn = buttonsLockedAtEveryTurn && !anyResultButtonEnabled();
+        if (paintsAtFirstTurn < 0)
+            paintsAtFirstTurn = paints.count;
+        // The bar is seen to move a few times before the engine answers.
+        if (paints.count >= paintsAtFirstTurn + 3)
+            hold.release();
+    };
+    hold.holdNext();
+
+    window->OttimizzaMagazzino(0);
+
+    EXPECT_EQ(dialogs.shown.last().mainInstruction, QStringLiteral("Ottimizzazione terminata."));
+    // Each pallet row written moves the pane on between 30 and 40.
+    for (int value = 31; value <= 39; ++value)
+        EXPECT_TRUE(atYields.contains(value)) << value;
+    // The whole run lies on one bar: the end of the run is the bar's end.
+    EXPECT_TRUE(atYields.contains(150));
+    // The message loop turned while the engine worked, and the bar moved.
+    EXPECT_GT(turns, 0);
+    EXPECT_TRUE(busyAtEveryTurn);
+    EXPECT_GE(paints.count, paintsAtFirstTurn + 3);
+    EXPECT_TRUE(buttonsLockedAtEveryTurn) << "the result's buttons wait for the new result";
+    // Afterwards: the pane back on the run's scale at 0, the buttons as they
+    // were but for the two the run sets by its (empty) result.
+    EXPECT_FALSE(window->prgPane->isBusy());
+    EXPECT_EQ(window->prgPane->maximum(), 150);
+    EXPECT_EQ(window->prgPane->value(), 0);
+    EXPECT_TRUE(window->btnOptimApri->isEnabled());
+    EXPECT_FALSE(window->btnOptimStampa->isEnabled());
+    EXPECT_FALSE(window->btnOptimSalva->isEnabled());
+    EXPECT_FALSE(window->btnOptimCreaPDC->isEnabled());
+}
+
+// A close that arrives while a command lets the message loop run.
+class CloseWhileBusy;
+struct CloseCase {
+    const char* name;
+    // Starts the command and has the close arrive at the moment named.
+    std::function<void(CloseWhileBusy& test)> run;
+    // Whether the command did its work to the end.
+    std::function<bool(CloseWhileBusy& test)> done;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CloseWhileBusy : public RunWhileBusy, public ::testing::WithParamInterface<CloseCase> {
+public:
+    // The window's close box, now or as the next event of the message loop.
+    void closeNow() {
+        window->close();
+        noteClose();
+    }
+    void closeAtTheNextEvent() {
+        QMetaObject::invokeMethod(
+            window, [this] { closeNow(); }, Qt::QueuedConnection);
+    }
+    // The ribbon's exit command.
+    void exitNow() {
+        execute(QStringLiteral("ID_ESCI"));
+        noteClose();
+    }
+    void optimise(const char* key) { execute(QString::fromLatin1(key)); }
+    void createLoadPlan() { window->btnOptimCreaPDC_Click(); }
+    void onYield(int yield, const std::function<void()>& act) {
+        clock.onYield = [this, yield, act] {
+            if (++yields == yield)
+                act();
+        };
+    }
+    // Acts once the engine is at work, then lets it answer.
+    void whileTheEngineWorks(const std::function<void()>& act) {
+        hold.holdNext();
+        clock.onEngineTurn = [this, act] {
+            if (!closeSent)
+                act();
+            hold.release();
+        };
+    }
+    bool optimised() const {
+        return !dialogs.shown.isEmpty() &&
+               dialogs.shown.last().mainInstruction == QStringLiteral("Ottimizzazione terminata.");
+    }
+    long loadPlans() const {
+        auto rs = bMain::cnDati->Execute(QStringLiteral("SELECT COUNT(*) FROM PC01_HEAD"));
+        return rs->Fields(0).Value().toLongLong();
+    }
+
+    bool closeSent = false;
+    QString hintAfterClose;
+    long plansBefore = 0;
+
+private:
+    void noteClose() {
+        closeSent = true;
+        hintAfterClose = window->stBar->pane(0)->text();
+    }
+    int yields = 0;
+};
+
+TEST_P(CloseWhileBusy, TheCommandEndsAndThenTheWindowCloses) {
+    const CloseCase& c = GetParam();
+    selectPallets(3);
+    plansBefore = loadPlans();
+
+    c.run(*this);
+
+    ASSERT_TRUE(closeSent);
+    EXPECT_FALSE(window->Terminated()) << "the close waits for the command";
+    EXPECT_EQ(hintAfterClose,
+              QStringLiteral("Il programma verrà chiuso al termine dell'operazione in corso."));
+    EXPECT_TRUE(c.done(*this));
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->Terminated()) << "then it closes as usual";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CloseWhileBusy,
+    ::testing::Values(CloseCase{"the_wait_before_an_optimisation",
+                                [](CloseWhileBusy& t) {
+                                    t.closeAtTheNextEvent();
+                                    t.optimise("ID_OPTIM_CONT");
+                                },
+                                [](CloseWhileBusy& t) {
+                                    return t.optimised();
+                                }},
+                      CloseCase{"a_yield_of_the_run",
+                                [](CloseWhileBusy& t) {
+                                    t.onYield(3, [&t] { t.closeAtTheNextEvent(); });
+                                    t.optimise("ID_OPTIM_COST");
+                                },
+                                [](CloseWhileBusy& t) {
+                                    return t.optimised();
+                                }},
+                      CloseCase{"the_engines_work",
+                                [](CloseWhileBusy& t) {
+                                    t.whileTheEngineWorks([&t] { t.closeNow(); });
+                                    t.optimise("ID_OPTIM_CONT");
+                                },
+                                [](CloseWhileBusy& t) {
+                                    return t.optimised();
+                                }},
+                      CloseCase{"the_exit_command_during_the_run",
+                                [](CloseWhileBusy& t) {
+                                    t.whileTheEngineWorks([&t] { t.exitNow(); });
+                                    t.optimise("ID_OPTIM_CONT");
+                                },
+                                [](CloseWhileBusy& t) {
+                                    return t.optimised();
+                                }},
+                      CloseCase{"a_load_plan_being_made",
+                                [](CloseWhileBusy& t) {
+                                    t.optimise("ID_OPTIM_CONT");
+                                    t.closeAtTheNextEvent();
+                                    t.createLoadPlan();
+                                },
+                                [](CloseWhileBusy& t) {
+                                    return t.loadPlans() == t.plansBefore + 1;
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
