@@ -18,6 +18,7 @@
 #include "services/livedatabases.h"
 #include "services/mousepointer.h"
 #include "services/resumenext.h"
+#include "services/schemaupgrade.h"
 #include "services/servicehost.h"
 #include "startup/bmain.h"
 
@@ -123,7 +124,8 @@ void restore(cFunction& f, bool local) {
         FileSteps::checkpoint("copy chosen file");
         FileReplace::copyFile(*chosen, copy);
         FileSteps::checkpoint("check copy");
-        DatabaseCheck::requireSound(copy, DatabaseCheck::Kind::Data);
+        // A backup of an earlier version is brought up to date in the copy.
+        SchemaUpgrade::requireSoundAndUpToDate(copy, DatabaseCheck::Kind::Data);
     } catch (...) {
         // A backup that another program holds is no invalid backup.
         const QString opening = DatabaseFailure::currentIsFileInUse()
