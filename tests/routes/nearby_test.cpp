@@ -99,10 +99,10 @@ TEST_F(NearbyCustomers, CustomersAreFoundWhateverTheCaseOfTheirDestinationCode) 
             QStringLiteral("insert into AN01_DESTINATIONS (AN01_CODE, AN01_LATITUDE, "
                            "AN01_LONGITUDE) values ('%1', 40.1, 15.1)")
                 .arg(QString::fromUtf8(c.destination)));
-        bMain::cnDati->Execute(QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, "
-                                              "AN04_DESTIN_AN01) values ('%1', '%2')")
-                                   .arg(QString::fromLatin1(c.customer),
-                                        QString::fromUtf8(c.link)));
+        bMain::cnDati->Execute(
+            QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, "
+                           "AN04_DESTIN_AN01) values ('%1', '%2')")
+                .arg(QString::fromLatin1(c.customer), QString::fromUtf8(c.link)));
     }
     form->txtLat->setText(QStringLiteral("40,1"));
     form->txtLong->setText(QStringLiteral("15,1"));
