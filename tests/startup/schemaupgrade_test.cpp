@@ -104,25 +104,33 @@ protected:
         bMain::cnTemp = open(m_folder + "BrimloDataTemp.mdb");
     }
 
+    // Local mode has cnDati on the local data database; shared mode on a copy
+    // of it made now, whose path is returned either way.
+    struct Mode {
+        const char* name;
+        bool shared;
+    };
+    static constexpr Mode kModes[] = {{"local mode", false}, {"shared mode", true}};
+    QString connectIn(const Mode& mode) {
+        const QString shared = m_dir.path() + "/Condiviso.mdb";
+        QFile::remove(shared);
+        EXPECT_TRUE(QFile::copy(m_folder + "BrimloData.mdb", shared));
+        connect(mode.shared ? shared : QString());
+        return shared;
+    }
+
     QTemporaryDir m_dir;
     QString m_folder;
     int m_round = 0;
 };
 
 TEST_F(SchemaUpgradeTest, OlderDatabasesGainTheColumns) {
-    const struct {
-        const char* name;
-        bool shared;
-    } cases[] = {{"local mode", false}, {"shared mode", true}};
-    for (const auto& c : cases) {
+    for (const Mode& c : kModes) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         makeOlder(m_folder);
-        const QString shared = m_dir.path() + "/Condiviso.mdb";
-        QFile::remove(shared);
-        ASSERT_TRUE(QFile::copy(m_folder + "BrimloData.mdb", shared));
-        connect(c.shared ? shared : QString());
+        const QString shared = connectIn(c);
         ASSERT_FALSE(columnOf(*bMain::cnDati, "PC02_CONTAINERS", "PC02_METRICUBI"));
 
         DialogRecorder recorder;
@@ -218,21 +226,14 @@ TEST_F(SchemaUpgradeTest, EarlierDefinitionsAreMadeAsTheInstallationsKeepingTheR
     const QString fresh = m_dir.path() + "/fresh/";
     QString error;
     ASSERT_TRUE(Installation::installDataFolder(fresh, &error)) << error.toStdString();
-    const struct {
-        const char* name;
-        bool shared;
-    } cases[] = {{"local mode", false}, {"shared mode", true}};
-    for (const auto& c : cases) {
+    for (const Mode& c : kModes) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         fillAsEarlier(m_folder);
         for (const char* file : {"BrimloData.mdb", "BrimloDataTemp.mdb", "BrimloData3D.mdb"})
             ASSERT_TRUE(EarlierVersion::makeOf(m_folder + file, &error)) << error.toStdString();
-        const QString shared = m_dir.path() + "/Condiviso.mdb";
-        QFile::remove(shared);
-        ASSERT_TRUE(QFile::copy(m_folder + "BrimloData.mdb", shared));
-        connect(c.shared ? shared : QString());
+        const QString shared = connectIn(c);
 
         DialogRecorder recorder;
         bMain::AggiornaDefinizioniTabelle();
