@@ -279,8 +279,8 @@ TEST_F(InstalledFolder, EveryTextColumnComparesWithoutCase) {
         if (std::string(expected.file) == "BoxData.mdb")
             continue;
         Db db = open(expected.file);
-        for (const auto& row : query(db.get(), std::string("PRAGMA table_info(") +
-                                                   expected.table + ")")) {
+        for (const auto& row :
+             query(db.get(), std::string("PRAGMA table_info(") + expected.table + ")")) {
             if (row[2].rfind("TEXT", 0) != 0)
                 continue;
             const char* collation = nullptr;
