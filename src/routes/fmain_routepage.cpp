@@ -104,7 +104,9 @@ void fMain::ViewPercorsoSuMappa() {
             const QString code =
                 bFunction::NVL(check->Fields(QStringLiteral("MG02_DESTIN_AN01")), QString())
                     .toString();
-            if (seen.contains(code)) {
+            // Codes that differ only in case are one destination, as the
+            // grouping above takes them.
+            if (seen.contains(code, Qt::CaseInsensitive)) {
                 AbilitaPilsantiMappa(true);
                 RouteCommon::tell(
                     *this, QStringLiteral("Impossibile continuare"),

@@ -19,6 +19,7 @@
 #include "services/livedatabases.h"
 #include "services/mousepointer.h"
 #include "services/resumenext.h"
+#include "services/schemaupgrade.h"
 #include "services/servicehost.h"
 #include "startup/bmain.h"
 
@@ -160,7 +161,8 @@ void restore(cFunction& f, bool local) {
         FileSteps::checkpoint("copy chosen file");
         FileReplace::copyFile(*chosen, copy);
         FileSteps::checkpoint("check copy");
-        DatabaseCheck::requireSound(copy, DatabaseCheck::Kind::Data);
+        // A backup of an earlier version is brought up to date in the copy.
+        SchemaUpgrade::requireSoundAndUpToDate(copy, DatabaseCheck::Kind::Data);
     } catch (...) {
         refuse(unchanged, DatabaseFailure::currentText(target));
         return;

@@ -19,6 +19,7 @@
 #include "services/openjournal.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
+#include "services/schemaupgrade.h"
 #include "services/servicehost.h"
 #include "startup/bmain.h"
 #include "startup/startupwarning.h"
@@ -232,6 +233,10 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& inUse) 
     try {
         FileSteps::checkpoint("compact chosen file");
         jet::CompactDatabase(chosen, candidate);
+        // A result saved by an earlier version is brought up to date in the
+        // copy, before anything is read from it.
+        FileSteps::checkpoint("check chosen file");
+        SchemaUpgrade::requireSoundAndUpToDate(candidate, DatabaseCheck::Kind::Work);
         FileSteps::checkpoint("read chosen file");
         saved = readSavedResult(candidate);
     } catch (...) {

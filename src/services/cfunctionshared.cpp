@@ -12,6 +12,7 @@
 #include "services/mousepointer.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
+#include "services/schemaupgrade.h"
 #include "services/servicehost.h"
 #include "services/textsetting.h"
 #include "startup/bmain.h"
@@ -97,7 +98,8 @@ void switchDefault(cFunction& f, const QString& database, const QString& setting
 // Throws AppError saying why `chosen` cannot become the shared database:
 // a path that the setting file cannot hold on its one line, a file that is
 // no sound data database or that another program holds, a file that cannot
-// take a write (every save would fail on it).
+// take a write (every save would fail on it), a file of an earlier version
+// that cannot be brought up to date.
 void requireAttachable(const QString& chosen) {
     for (const QChar c : chosen)
         if (c.category() == QChar::Other_Control)
@@ -121,6 +123,13 @@ void requireAttachable(const QString& chosen) {
         throw AppError(DatabaseFailure::currentText(chosen));
     }
     cn.Close();
+    // A shared database of an earlier version is brought up to date before
+    // it is used; every workstation then compares its codes alike.
+    try {
+        SchemaUpgrade::bringFileUpToDate(chosen, DatabaseCheck::Kind::Data);
+    } catch (...) {
+        throw AppError(DatabaseFailure::currentText(chosen));
+    }
 }
 
 } // namespace

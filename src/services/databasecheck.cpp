@@ -2,127 +2,26 @@
 // own databases.
 #include "services/databasecheck.h"
 
-#include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
-#include "services/tabledefinition.h"
+#include "services/databaseschema.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
-#include <QSet>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <algorithm>
-#include <map>
 
 namespace DatabaseCheck {
 namespace {
 
-// What a database holds, names in capitals (the program names them without
-// case): its tables with their columns and definitions, their indexes, and
-// the code stored in it.
-struct Schema {
-    QMap<QString, QSet<QString>> tables;
-    QHash<QString, TableDefinition::Table> definitions;
-    QHash<QString, QMap<QString, QString>> indexes; // table -> index name -> spelling
-    QHash<QString, QString> views;                  // name -> its CREATE VIEW text
-    QStringList triggers;
-};
-
-QString installedFileName(Kind kind) {
-    return kind == Kind::Data ? QStringLiteral("BrimloData.mdb")
-                              : QStringLiteral("BrimloDataTemp.mdb");
-}
-
-// The columns ("TABLE.COLUMN") start-up adds to databases of earlier
-// versions, and the definition it gives them: the used weight and volume of
-// a container.
-QSet<QString> columnsAddedAtStart(Kind kind) {
-    if (kind == Kind::Data)
-        return {QStringLiteral("PC02_CONTAINERS.PC02_PESOUTILIZZATO"),
-                QStringLiteral("PC02_CONTAINERS.PC02_METRICUBI")};
-    return {QStringLiteral("MG07_OPTIM_CONT.MG07_PESOUTILIZZATO"),
-            QStringLiteral("MG07_OPTIM_CONT.MG07_METRICUBI")};
-}
-const QString kDefinitionAddedAtStart = QStringLiteral("FLOAT NULL");
-
-// Columns that files of earlier versions lack and the program copes with:
-// the ones start-up adds, and in a saved result the customer, the count per
-// pallet, stackable, last height and value of its pallets, which an open
-// copies when present and otherwise leaves to the warehouse table's defaults.
-QSet<QString> columnsOfEarlierVersions(Kind kind) {
-    QSet<QString> columns = columnsAddedAtStart(kind);
-    if (kind == Kind::Work)
-        columns += {QStringLiteral("MG02_BOXES.MG02_CLIENTE_AN04"),
-                    QStringLiteral("MG02_BOXES.MG02_PZXPALLET"),
-                    QStringLiteral("MG02_BOXES.MG02_IMPILABILE"),
-                    QStringLiteral("MG02_BOXES.MG02_LASTHEIGHT"),
-                    QStringLiteral("MG02_BOXES.MG02_VALORE")};
-    return columns;
-}
+using DatabaseSchema::Schema;
 
 QString quoted(const QString& path) {
     return QLatin1Char('"') + path + QLatin1Char('"');
-}
-
-QString textOf(jet::Recordset& rst, const char* field) {
-    return rst.Fields(QString::fromLatin1(field)).Value().toString();
-}
-
-Schema readSchema(jet::Connection& cn) {
-    Schema schema;
-    auto tables = cn.OpenSchema(jet::adSchemaTables);
-    for (; tables && !tables->EOF_(); tables->MoveNext())
-        if (textOf(*tables, "TABLE_TYPE") == QLatin1String("TABLE"))
-            schema.tables.insert(textOf(*tables, "TABLE_NAME").toUpper(), {});
-    auto columns = cn.OpenSchema(jet::adSchemaColumns);
-    for (; columns && !columns->EOF_(); columns->MoveNext()) {
-        const auto table = schema.tables.find(textOf(*columns, "TABLE_NAME").toUpper());
-        if (table != schema.tables.end())
-            table->insert(textOf(*columns, "COLUMN_NAME").toUpper());
-    }
-    auto stored = cn.Execute(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                            "WHERE type IN ('table', 'index', 'view', 'trigger')"));
-    for (; stored && !stored->EOF_(); stored->MoveNext()) {
-        const QString type = textOf(*stored, "type");
-        const QString name = textOf(*stored, "name");
-        const QString sql = textOf(*stored, "sql");
-        if (type == QLatin1String("table"))
-            schema.definitions.insert(name.toUpper(), TableDefinition::ofTable(sql));
-        else if (type == QLatin1String("index") && !sql.isEmpty())
-            // Indexes without a statement are the ones SQLite makes for the
-            // table's own keys, which its definition holds already.
-            schema.indexes[textOf(*stored, "tbl_name").toUpper()].insert(
-                name.toUpper(), TableDefinition::spelling(sql));
-        else if (type == QLatin1String("view"))
-            schema.views.insert(name.toUpper(), sql);
-        else if (type == QLatin1String("trigger"))
-            schema.triggers.append(name);
-    }
-    return schema;
-}
-
-// The installation's database of `kind`, built once from its creation
-// script in a temporary folder and read.
-const Schema& installedSchema(Kind kind) {
-    static std::map<Kind, Schema> known;
-    const auto found = known.find(kind);
-    if (found != known.end())
-        return found->second;
-    QTemporaryDir folder;
-    QString error;
-    if (!folder.isValid() ||
-        !Installation::installDatabase(folder.path(), installedFileName(kind), &error))
-        throw AppError(QStringLiteral("Impossibile preparare il database di confronto: ") + error);
-    jet::Connection cn(cFunction().GetStringConnection(folder.filePath(installedFileName(kind))));
-    Schema schema = readSchema(cn);
-    cn.Close();
-    return known.emplace(kind, std::move(schema)).first->second;
 }
 
 void requireIntact(jet::Connection& cn, const QString& path) {
@@ -141,7 +40,7 @@ void requireIntact(jet::Connection& cn, const QString& path) {
 
 void requireTablesAndColumns(const Schema& found, const Schema& installed, Kind kind,
                              const QString& path) {
-    const QSet<QString> earlier = columnsOfEarlierVersions(kind);
+    const QSet<QString> earlier = DatabaseSchema::columnsOfEarlierVersions(kind);
     QStringList missingTables;
     QStringList missingColumns;
     for (auto table = installed.tables.cbegin(); table != installed.tables.cend(); ++table) {
@@ -172,10 +71,11 @@ void requireTablesAndColumns(const Schema& found, const Schema& installed, Kind 
 // program's writes (a CHECK, a NOT NULL, a UNIQUE of its own) or accept what
 // the program relies on being refused (a key or a unique index removed).
 // Columns that start-up adds to earlier versions may have the definition it
-// gives them.
+// gives them, and columns an earlier version defined otherwise the definition
+// it gave them, which the upgrade mends.
 void requireSameDefinitions(const Schema& found, const Schema& installed, Kind kind,
                             const QString& path) {
-    const QSet<QString> addedAtStart = columnsAddedAtStart(kind);
+    const QSet<QString> addedAtStart = DatabaseSchema::columnsAddedAtStart(kind);
     QStringList differing;
     for (auto table = installed.tables.cbegin(); table != installed.tables.cend(); ++table) {
         const QString& name = table.key();
@@ -191,7 +91,9 @@ void requireSameDefinitions(const Schema& found, const Schema& installed, Kind k
             const bool same =
                 wanted != expected.columns.cend() &&
                 (column.value() == wanted.value() ||
-                 (addedAtStart.contains(qualified) && column.value() == kDefinitionAddedAtStart));
+                 (addedAtStart.contains(qualified) &&
+                  column.value() == DatabaseSchema::kDefinitionAddedAtStart) ||
+                 DatabaseSchema::isEarlierDefinition(qualified, column.value(), wanted.value()));
             if (!same)
                 differing.append(qualified);
         }
@@ -250,7 +152,7 @@ void requireCountersCanGrow(jet::Connection& cn, const Schema& found, Kind kind,
     QHash<QString, double> handedOut; // table -> last identifier handed out
     auto sequences = cn.Execute(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
     for (; sequences && !sequences->EOF_(); sequences->MoveNext())
-        handedOut.insert(textOf(*sequences, "name").toUpper(),
+        handedOut.insert(sequences->Fields(0).Value().toString().toUpper(),
                          sequences->Fields(1).Value().toDouble());
     QStringList ended;
     for (auto table = found.definitions.cbegin(); table != found.definitions.cend(); ++table) {
@@ -289,7 +191,7 @@ void requireSound(const QString& path, Kind kind) {
     // A missing file would make the layer refuse anyway; saying so is clearer.
     if (!QFileInfo(path).isFile())
         throw AppError(QStringLiteral("File non trovato: ") + path);
-    const Schema& installed = installedSchema(kind);
+    const Schema& installed = DatabaseSchema::installed(kind);
     jet::Connection cn;
     try {
         cn.Open(cFunction().GetStringConnection(path));
@@ -301,7 +203,7 @@ void requireSound(const QString& path, Kind kind) {
                                       "danneggiato."));
     }
     requireIntact(cn, path);
-    const Schema found = readSchema(cn);
+    const Schema found = DatabaseSchema::read(cn);
     requireTablesAndColumns(found, installed, kind, path);
     requireSameDefinitions(found, installed, kind, path);
     requireNoCodeOfItsOwn(found, installed, path);

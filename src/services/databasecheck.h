@@ -15,8 +15,9 @@ namespace DatabaseCheck {
 
 // The installation's database that a candidate file stands in for.
 enum class Kind {
-    Data, // BrimloData.mdb: backups and shared databases
-    Work, // BrimloDataTemp.mdb: saved optimisation files
+    Data,   // BrimloData.mdb: backups and shared databases
+    Work,   // BrimloDataTemp.mdb: saved optimisation files
+    Viewer, // BrimloData3D.mdb: only ever brought up to date, never a candidate
 };
 
 // Throws AppError naming `path` and saying what is wrong unless the file
@@ -24,10 +25,11 @@ enum class Kind {
 // and column of the installed database of `kind` (columns that files of
 // earlier versions lack aside), defines each of those tables as the
 // installation does (columns, types, keys, constraints, indexes; the columns
-// start-up adds may have the definition it gives them), and carries no
+// start-up adds may have the definition it gives them, and columns an earlier
+// version defined otherwise the definition it gave them), and carries no
 // trigger and no view other than the installation's own, with the same
-// definition. A file that
-// another program keeps locked throws jet::Error FileInUse.
+// definition. A file that another program keeps locked throws jet::Error
+// FileInUse.
 void requireSound(const QString& path, Kind kind);
 
 } // namespace DatabaseCheck

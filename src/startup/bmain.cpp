@@ -12,6 +12,7 @@
 #include "services/cfunction.h"
 #include "services/leftovers.h"
 #include "services/procedure.h"
+#include "services/schemaupgrade.h"
 #include "startup/apptitle.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTemporaryFile>
+
+#include <functional>
 
 namespace bMain {
 
@@ -224,6 +227,8 @@ bool Main() {
         requireWritable(*cnTemp, sDbTemp);
         proc.at(1075);
         AggiornaDatabaseVersione1_17();
+        proc.at(1077);
+        AggiornaDefinizioniTabelle();
         proc.at(1080);
         QCoreApplication::processEvents();
         fSplash::SetProgress(5);
@@ -347,6 +352,30 @@ void AggiornaDatabaseVersione1_17() {
         proc.at(1040);
         AddCampo(cn3D, result, QStringLiteral("MG07_METRICUBI"), floatType, 0, true);
         proc.at(1045);
+        cn3D.Close();
+    });
+}
+
+void AggiornaDefinizioniTabelle() {
+    Procedure proc(QStringLiteral("bMain.AggiornaDefinizioniTabelle"));
+    const auto step = [&proc](int line, const std::function<void()>& statement) {
+        proc.at(line);
+        proc.run(statement);
+    };
+    step(1000, [] { SchemaUpgrade::bringUpToDate(*cnDati, DatabaseCheck::Kind::Data); });
+    step(1005, [] { SchemaUpgrade::bringUpToDate(*cnLocale, DatabaseCheck::Kind::Data); });
+    step(1010, [] { SchemaUpgrade::bringUpToDate(*cnTemp, DatabaseCheck::Kind::Work); });
+    // The 3D database has no long-lived connection: one is opened here and
+    // closed again. One that does not open has been reported by the column
+    // upgrade already.
+    step(1015, [] {
+        jet::Connection cn3D;
+        try {
+            openOn(cn3D, sDb3D, SystemTables::database3D());
+        } catch (...) {
+            return;
+        }
+        SchemaUpgrade::bringUpToDate(cn3D, DatabaseCheck::Kind::Viewer);
         cn3D.Close();
     });
 }

@@ -98,6 +98,15 @@ QString GetCartellaDocumentiCondivisi();
 // untouched.
 void AggiornaDatabaseVersione1_17();
 
+// Brings the default data, local data, work and 3D databases of an earlier
+// version up to the installation's definitions (text that compares without
+// case, weights in whole kilograms). Each database on its own: one that
+// cannot be brought up to date now (another workstation holding the shared
+// one) is reported with the error box and left as it is for the next start,
+// and the others are still brought up to date. A 3D database that does not
+// open is passed over: the column upgrade has reported it.
+void AggiornaDefinizioniTabelle();
+
 // Adds one column to one table over `conn` unless the column exists. `tipo`
 // "TEXT" (any case, blanks around) becomes "TEXT(size) WITH COMPRESSION";
 // `nullable` writes "NULL" after the type. A failing ALTER TABLE is ignored.

@@ -37,7 +37,7 @@ void fMain::gridArticoli_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Ca
     proc.run([&] {
         proc.at(1000);
         *Cancel =
-            WarehouseCommon::refuseNegative(*this, *gridArticoli, articles(), ColIndex, *Value);
+            WarehouseCommon::refuseOutOfRange(*this, *gridArticoli, articles(), ColIndex, *Value);
     });
 }
 

@@ -65,7 +65,7 @@ void fMain::gridCamion_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Canc
     proc.run([&] {
         proc.at(1000);
         *Cancel =
-            WarehouseCommon::refuseNegative(*this, *gridCamion, containers(), ColIndex, *Value);
+            WarehouseCommon::refuseOutOfRange(*this, *gridCamion, containers(), ColIndex, *Value);
         if (!*Cancel && ColIndex == Col::MaxPeso)
             WarehouseCommon::wholeKilograms(Value);
     });

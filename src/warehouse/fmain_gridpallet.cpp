@@ -88,7 +88,7 @@ void fMain::gridPallet_BeforeColUpdate(int ColIndex, QVariant* Value, bool* Canc
     Procedure proc(QStringLiteral("fMain.gridPallet_BeforeColUpdate"));
     proc.run([&] {
         proc.at(1000);
-        if (WarehouseCommon::refuseNegative(*this, *gridPallet, pallets(), ColIndex, *Value)) {
+        if (WarehouseCommon::refuseOutOfRange(*this, *gridPallet, pallets(), ColIndex, *Value)) {
             *Cancel = true;
             return;
         }

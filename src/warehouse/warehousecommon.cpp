@@ -80,17 +80,28 @@ void writeEmptyDefault(DataGrid& grid, const QList<WarehouseColumns::Column>& ta
         column->setValue(value);
 }
 
-bool refuseNegative(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Column>& table,
-                    int index, const QVariant& value) {
+bool refuseOutOfRange(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Column>& table,
+                      int index, const QVariant& value) {
     if (!WarehouseColumns::isSizeColumn(table, index))
         return false;
     const std::optional<double> number = TypedNumber::read(value.toString());
-    if (!number || *number >= 0)
+    if (!number)
         return false;
-    grid.afterCommit([&w] {
-        notice(w, QStringLiteral("Valore non valido"),
-               QStringLiteral("Misure, quantità e pesi non possono essere negativi."), 1);
-    });
+    // The columns hold whole numbers of 32 bits; the store rounds what it
+    // takes, halves to the even number.
+    constexpr double largest = 2147483647;
+    QString why;
+    if (*number < 0)
+        why = QStringLiteral("Misure, quantità e pesi non possono essere negativi.");
+    else if (roundHalfEvenTo(*number, 0) > largest)
+        why = QStringLiteral("Misure, quantità e pesi non possono superare %1.")
+                  .arg(QLocale().toString(qint64(largest)));
+    else
+        return false;
+    const QString content =
+        QStringLiteral("Colonna \"%1\": il valore \"%2\" non è stato salvato. %3")
+            .arg(table[index].caption, value.toString().trimmed(), why);
+    grid.afterCommit([&w, content] { notice(w, QStringLiteral("Valore non valido"), content, 1); });
     return true;
 }
 

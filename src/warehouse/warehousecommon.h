@@ -1,7 +1,7 @@
 // Small steps the warehouse handlers of the main window share: the notices
 // of the warehouse grids, the connection of a table's open recordset, the
 // destination of a customer, the value an emptied cell receives, the refusal
-// of negative sizes, the status hint.
+// of sizes and weights out of range, the status hint.
 #pragma once
 
 #include "services/recordsetmove.h"
@@ -52,10 +52,12 @@ double roundHalfEvenTo(double value, int decimals);
 // emptied cell receives; numbers as 16-bit integers.
 void writeEmptyDefault(DataGrid& grid, const QList<WarehouseColumns::Column>& table, int index);
 
-// Whether the edited value of a size column is negative; shows the refusal
-// when it is, once the grid has finished storing the cell.
-bool refuseNegative(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Column>& table,
-                    int index, const QVariant& value);
+// Whether the edited value of a size, quantity or weight column is a number
+// the column cannot hold: a negative one, or one beyond the largest whole
+// number it keeps. Shows the refusal, naming the column, the value and why,
+// once the grid has finished storing the cell.
+bool refuseOutOfRange(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Column>& table,
+                      int index, const QVariant& value);
 
 // Weights are whole kilograms: a typed weight with decimals becomes the
 // nearest whole number, halves to the even one, as a whole-number column

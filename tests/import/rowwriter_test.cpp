@@ -137,6 +137,36 @@ TEST_F(RowWriting, WeightsAreStoredInWholeKilograms) {
     }
 }
 
+// A number that no whole-number column holds is refused in a weight as it is
+// in a length: the value is counted as refused and the column keeps its own.
+TEST_F(RowWriting, AWeightTooLargeForItsColumnIsRefusedAsALengthIs) {
+    const struct {
+        int tipo;
+        const char* table;
+        const char* key;
+        const char* column;
+        QVariant kept;
+    } cases[] = {
+        {0, "MG01_CONTAINERS", "MG01_NAME", "MG01_MAXWEIGHT", 0},
+        {0, "MG01_CONTAINERS", "MG01_NAME", "MG01_LENGTH", 0},
+        {1, "MG02_BOXES", "MG02_CODE", "MG02_WEIGHT", 0},
+        {1, "MG02_BOXES", "MG02_CODE", "MG02_LENGTH", 1200},
+        {7, "MG03_GOODS", "MG03_CODE", "MG03_WEIGHTPALL", 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString key = QStringLiteral("T%1").arg(++n);
+        auto w = writer(c.tipo, {QString::fromLatin1(c.key), QString::fromLatin1(c.column)},
+                        options(ImportSourceKind::Csv));
+        EXPECT_EQ(w->write(row({key, QString(40, u'1')})), RowWriter::Outcome::Added) << c.column;
+        EXPECT_EQ(w->counts().refusedValues, 1) << c.column;
+        EXPECT_EQ(value(QString::fromLatin1(c.table), QString::fromLatin1(c.key), key,
+                        QString::fromLatin1(c.column)),
+                  c.kept)
+            << c.column;
+    }
+}
+
 TEST_F(RowWriting, AValueTheColumnDoesNotTakeIsLeftOutAndCounted) {
     auto w = writer(1,
                     {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA"),

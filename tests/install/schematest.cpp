@@ -55,19 +55,19 @@ const TableExpectation kTables[] = {
     {"BrimloData.mdb", "MG06_INTISIDE", "MG06_SIDE LONG, MG06_DESCRIPTION TEXT(50)"},
     {"BrimloData.mdb", "MG01_CONTAINERS",
      "MG01_ID COUNTER, MG01_DISPONIBILE YESNO, MG01_NAME TEXT(50), MG01_LENGTH LONG, MG01_WIDTH "
-     "LONG, MG01_HIEGHT LONG, MG01_QTA LONG, MG01_MAXWEIGHT DOUBLE, MG01_LATOCARICO LONG, "
+     "LONG, MG01_HIEGHT LONG, MG01_QTA LONG, MG01_MAXWEIGHT LONG, MG01_LATOCARICO LONG, "
      "MG01_LATOINIZIO LONG, MG01_COSTO DOUBLE, MG01_KMTARIFFA DOUBLE, MG01_IMPORTED YESNO, "
      "MG01_EXPORTED YESNO"},
     {"BrimloData.mdb", "MG02_BOXES",
      "MG02_CODE TEXT(25), MG02_NAME TEXT(50), MG02_LENGTH LONG, MG02_WIDTH LONG, MG02_HEIGHT LONG, "
-     "MG02_QTA LONG, MG02_WEIGHT DOUBLE, MG02_ROTATION_MG00 LONG, MG02_COLOR LONG, "
+     "MG02_QTA LONG, MG02_WEIGHT LONG, MG02_ROTATION_MG00 LONG, MG02_COLOR LONG, "
      "MG02_DESTIN_AN01 TEXT(15), MG02_ID COUNTER, MG02_DISPONIBILE YESNO, MG02_ORDER DOUBLE, "
      "MG02_IMPORTED YESNO, MG02_EXPORTED YESNO, MG02_CLIENTE_AN04 TEXT(25), MG02_PZXPALLET LONG, "
      "MG02_IMPILABILE YESNO, MG02_LASTHEIGHT LONG, MG02_VALORE DOUBLE"},
     {"BrimloData.mdb", "MG03_GOODS",
      "MG03_CODE TEXT(25), MG03_DESCR TEXT(70), MG03_LENGT LONG, MG03_WIDTH LONG, MG03_HEIGHT LONG, "
      "MG03_QTAPALLET LONG, MG03_CODEPALL TEXT(25), MG03_NAMEPALL TEXT(50), MG03_LENGTHPALL LONG, "
-     "MG03_WIDTHPALL LONG, MG03_HEIGHTPALL LONG, MG03_SPESSPALLET LONG, MG03_WEIGHTPALL DOUBLE, "
+     "MG03_WIDTHPALL LONG, MG03_HEIGHTPALL LONG, MG03_SPESSPALLET LONG, MG03_WEIGHTPALL LONG, "
      "MG03_ROTATIONPALL LONG, MG03_COLORPALL LONG, MG03_DESTPALL_AN01 TEXT(15), MG03_CLIENTE_AN04 "
      "TEXT(25), MG03_VALORE DOUBLE"},
     {"BrimloData.mdb", "PC01_HEAD",
@@ -115,7 +115,7 @@ const TableExpectation kTables[] = {
      "MG08_TEMPO DOUBLE, MG08_COUNTER DOUBLE"},
     {"BrimloDataTemp.mdb", "MG02_BOXES",
      "MG02_CODE TEXT(25), MG02_NAME TEXT(50), MG02_LENGTH LONG, MG02_WIDTH LONG, MG02_HEIGHT LONG, "
-     "MG02_QTA LONG, MG02_WEIGHT DOUBLE, MG02_ROTATION_MG00 LONG, MG02_COLOR LONG, "
+     "MG02_QTA LONG, MG02_WEIGHT LONG, MG02_ROTATION_MG00 LONG, MG02_COLOR LONG, "
      "MG02_DESTIN_AN01 TEXT(15), MG02_ID COUNTER, MG02_DISPONIBILE YESNO, MG02_ORDER DOUBLE, "
      "MG02_IMPORTED YESNO, MG02_EXPORTED YESNO, MG02_CLIENTE_AN04 TEXT(25), MG02_PZXPALLET LONG, "
      "MG02_IMPILABILE YESNO, MG02_LASTHEIGHT LONG, MG02_VALORE DOUBLE"},
@@ -268,6 +268,28 @@ TEST_F(InstalledFolder, UniqueCodesRefuseASecondRowWhateverItsCase) {
         EXPECT_EQ(sqlite3_exec(db.get(), c.sameCodeOtherCase, nullptr, nullptr, nullptr),
                   SQLITE_CONSTRAINT)
             << c.table << " accepted the same code in other letters";
+    }
+}
+
+// Text compares without case wherever the program compares it: in keys,
+// joins, look-ups and groups, in every text column of the databases the
+// program keeps (the engine's exchange database is the engine's).
+TEST_F(InstalledFolder, EveryTextColumnComparesWithoutCase) {
+    for (const TableExpectation& expected : kTables) {
+        if (std::string(expected.file) == "BoxData.mdb")
+            continue;
+        Db db = open(expected.file);
+        for (const auto& row :
+             query(db.get(), std::string("PRAGMA table_info(") + expected.table + ")")) {
+            if (row[2].rfind("TEXT", 0) != 0)
+                continue;
+            const char* collation = nullptr;
+            ASSERT_EQ(sqlite3_table_column_metadata(db.get(), "main", expected.table,
+                                                    row[1].c_str(), nullptr, &collation, nullptr,
+                                                    nullptr, nullptr),
+                      SQLITE_OK);
+            EXPECT_STREQ(collation, "NOCASE") << expected.file << " " << row[1];
+        }
     }
 }
 

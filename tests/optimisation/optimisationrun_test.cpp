@@ -543,8 +543,8 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
                         "può superare 1.000.000 mm.") +
              mendContainer},
         {"a pallet of negative weight",
-         "UPDATE MG02_BOXES SET MG02_WEIGHT = -5.5 WHERE MG02_CODE = 'P2'", notStarted,
-         QStringLiteral("Il pallet \"P2\" ha il peso di -5,5 kg: un peso non può essere "
+         "UPDATE MG02_BOXES SET MG02_WEIGHT = -6 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha il peso di -6 kg: un peso non può essere "
                         "negativo.") +
              mendPallet},
         {"a pallet beyond any load space",

@@ -86,6 +86,34 @@ TEST_F(NearbyCustomers, NearestFirstWithinTheRadius) {
     }
 }
 
+// A customer's destination is the destination whose code it holds, in
+// whatever case either was typed.
+TEST_F(NearbyCustomers, CustomersAreFoundWhateverTheCaseOfTheirDestinationCode) {
+    const struct {
+        const char* customer;
+        const char* destination;
+        const char* link;
+    } cases[] = {{"C7", "milano", "MILANO"}, {"C8", "Cantù", "CANTÙ"}, {"C9", "NOVARA", "Novara"}};
+    for (const auto& c : cases) {
+        bMain::cnDati->Execute(
+            QStringLiteral("insert into AN01_DESTINATIONS (AN01_CODE, AN01_LATITUDE, "
+                           "AN01_LONGITUDE) values ('%1', 40.1, 15.1)")
+                .arg(QString::fromUtf8(c.destination)));
+        bMain::cnDati->Execute(
+            QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, "
+                           "AN04_DESTIN_AN01) values ('%1', '%2')")
+                .arg(QString::fromLatin1(c.customer), QString::fromUtf8(c.link)));
+    }
+    form->txtLat->setText(QStringLiteral("40,1"));
+    form->txtLong->setText(QStringLiteral("15,1"));
+    form->txtKm->setText(QStringLiteral("1"));
+    form->CmdRicerca->click();
+    QStringList found = column(0);
+    found.sort();
+    EXPECT_EQ(found, QStringList({"C7", "C8", "C9"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_F(NearbyCustomers, NonNumbersAreRefusedAndZeroLatitudeDoesNothing) {
     form->txtLat->setText(QStringLiteral("45,5"));
     form->txtLong->setText(QStringLiteral("9,2"));

@@ -210,6 +210,9 @@ TEST_F(RouteRoad, RoutePageRefusalsKeepThePreviousLegs) {
         {"numbered and unnumbered",
          {addPallet(QStringLiteral("D001"), 1), addPallet(QStringLiteral("D001"))},
          "Destinazioni incongruenti"},
+        {"two numbers for one destination written in two cases",
+         {addPallet(QStringLiteral("D001"), 2), addPallet(QStringLiteral("d001"), 3)},
+         "Destinazioni incongruenti"},
     };
     for (const auto& c : cases) {
         dialogs.shown.clear();

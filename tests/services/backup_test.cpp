@@ -3,6 +3,7 @@
 #include "filefixture.h"
 #include "platform/jet/filelock.h"
 #include "services/errorreport.h"
+#include "support/earlierversion.h"
 #include "support/faultydisk.h"
 #include "support/patience.h"
 
@@ -524,8 +525,8 @@ TEST_F(Backup, RestoreTakesABackupOfAnEarlierVersion) {
 // A backup whose tables hold the program's columns but are defined
 // otherwise would refuse the program's writes once restored, or let through
 // what the program relies on being refused. A table rebuilt as it was by
-// another tool, and a backup of an earlier version that start-up upgraded,
-// are taken.
+// another tool, a backup of an earlier version that start-up upgraded, and
+// one of the version whose text compared with case, are taken.
 TEST_F(Backup, RestoreComparesEachTableDefinitionWithTheInstallations) {
     backUpThenChange();
     const auto redefined = [](const char* table, const char* from, const char* to) {
@@ -562,7 +563,7 @@ TEST_F(Backup, RestoreComparesEachTableDefinitionWithTheInstallations) {
         {"other default",
          redefined("MG02_BOXES", "MG02_LENGTH LONG DEFAULT 1200", "MG02_LENGTH LONG DEFAULT 1"),
          "MG02_BOXES.MG02_LENGTH"},
-        {"other type", redefined("MG02_BOXES", "MG02_WEIGHT DOUBLE", "MG02_WEIGHT TEXT(10)"),
+        {"other type", redefined("MG02_BOXES", "MG02_WEIGHT LONG", "MG02_WEIGHT TEXT(10)"),
          "MG02_BOXES.MG02_WEIGHT"},
         {"unique of its own",
          redefined("AN01_DESTINATIONS", "AN01_LATITUDE DOUBLE DEFAULT 0",
@@ -584,6 +585,8 @@ TEST_F(Backup, RestoreComparesEachTableDefinitionWithTheInstallations) {
          "MG02_BOXES (indice MG02_NOME)"},
         {"table rebuilt as it was, spelt otherwise",
          redefined("MG02_BOXES", "MG02_CODE TEXT(25)", "[mg02_code]  text (25) /* codice */"), ""},
+        {"earlier version with text compared with case",
+         [](const QString& file) { ASSERT_TRUE(EarlierVersion::makeOf(file)); }, ""},
         {"earlier version upgraded at start",
          [this](const QString& file) {
              change(file,
@@ -624,6 +627,31 @@ TEST_F(Backup, RestoreComparesEachTableDefinitionWithTheInstallations) {
                     dialogs.shown[0].content.contains(says))
             << dialogs.shown[0].content.toStdString();
     }
+}
+
+// A backup of the earlier version is restored as the installation defines
+// its tables: codes that differ in case only meet, weights are whole
+// kilograms. The chosen file itself is not written.
+TEST_F(Backup, ABackupOfTheEarlierVersionIsRestoredUpToDate) {
+    exec(bMain::cnLocale, "INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('milano')");
+    exec(bMain::cnLocale,
+         "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_DESTIN_AN01) VALUES ('C1', 'MILANO')");
+    backUpThenChange();
+    ASSERT_TRUE(EarlierVersion::makeOf(backupFile));
+    change(backupFile, {QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = 12.5")});
+    const QByteArray chosen = bytesOf(backupFile);
+    restoreFrom(backupFile);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino eseguito con successo"))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_EQ(rows(bMain::sDbLocale, QStringLiteral("select MG02_CODE, MG02_WEIGHT from "
+                                                    "MG02_BOXES")),
+              QStringList{QStringLiteral("PRIMA|12")});
+    EXPECT_EQ(column(bMain::sDbLocale,
+                     QStringLiteral("select AN04_CODICE from AN04_CLIENTI inner join "
+                                    "AN01_DESTINATIONS on AN04_DESTIN_AN01 = AN01_CODE")),
+              QStringList{QStringLiteral("C1")});
+    EXPECT_EQ(bytesOf(backupFile), chosen);
 }
 
 TEST_F(Backup, RestoreFailingAtAnyStepKeepsTheOldDatabase) {

@@ -1,6 +1,7 @@
 // Saving the work database as an optimisation file and opening one in its
 // place, with a failure injected at every step.
 #include "filefixture.h"
+#include "support/earlierversion.h"
 #include "support/faultydisk.h"
 
 #include <functional>
@@ -323,6 +324,8 @@ TEST_F(OptimFiles, OpenComparesEachTableDefinitionWithTheInstallations) {
              change(file, {QStringLiteral("DROP INDEX MG04_OPTIMIZED_CONT")});
          },
          false},
+        {"earlier version with text compared with case",
+         [](const QString& file) { ASSERT_TRUE(EarlierVersion::makeOf(file)); }, true},
         {"earlier version upgraded at start",
          [this](const QString& file) {
              change(file,
@@ -362,6 +365,38 @@ TEST_F(OptimFiles, OpenComparesEachTableDefinitionWithTheInstallations) {
         EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
         EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati non caricati"));
     }
+}
+
+// A result saved by the earlier version opens as the installation defines
+// the work database, its pallets' weights in whole kilograms; the chosen
+// file itself is not written.
+TEST_F(OptimFiles, AResultSavedByTheEarlierVersionOpensUpToDate) {
+    save(saved);
+    ASSERT_TRUE(EarlierVersion::makeOf(saved));
+    change(saved, {QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = 12.5 WHERE MG02_CODE = "
+                                  "'SAV-1'"),
+                   QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = 13.5 WHERE MG02_CODE = "
+                                  "'SAV-2'")});
+    const QStringList savedDefinition =
+        column(saved, QStringLiteral("select sql from sqlite_master where name = 'MG02_BOXES'"));
+    dialogs.shown.clear();
+    host.answers = {saved};
+    EXPECT_EQ(f.OpenOptimize(), -1);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati caricati con successo"))
+        << dialogs.shown[0].content.toStdString();
+    const QString rowsOfWeights =
+        QStringLiteral("select MG02_CODE, MG02_WEIGHT from MG02_BOXES order by MG02_CODE");
+    const QStringList whole = {QStringLiteral("SAV-1|12"), QStringLiteral("SAV-2|14")};
+    EXPECT_EQ(rows(bMain::sDbLocale, rowsOfWeights), whole);
+    EXPECT_EQ(rows(bMain::sDbTemp, rowsOfWeights), whole);
+    EXPECT_TRUE(column(bMain::sDbTemp, QStringLiteral("select sql from sqlite_master where name = "
+                                                      "'MG02_BOXES'"))
+                    .value(0)
+                    .contains(QStringLiteral("MG02_WEIGHT LONG")));
+    EXPECT_EQ(column(saved, QStringLiteral("select sql from sqlite_master where name = "
+                                           "'MG02_BOXES'")),
+              savedDefinition);
 }
 
 TEST_F(OptimFiles, OpenFailingAtAnyStepLeavesWorkDatabaseContainersAndPallets) {

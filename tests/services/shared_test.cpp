@@ -1,6 +1,7 @@
 // Attaching a shared database as the default database and going back to the
 // local one, with a failure injected at every step.
 #include "filefixture.h"
+#include "support/earlierversion.h"
 #include "support/faultydisk.h"
 
 namespace {
@@ -171,6 +172,30 @@ TEST_F(SharedDatabase, AFileThatCannotTakeAWriteIsNotAttached) {
             << dialogs.shown[0].content.toStdString();
     }
     EXPECT_EQ(host.reopenedRecordsets, 0);
+}
+
+// A shared database of the earlier version is brought up to date as it is
+// attached: its codes meet whatever their case, its weights are whole
+// kilograms, for every workstation that uses it.
+TEST_F(SharedDatabase, ASharedDatabaseOfTheEarlierVersionIsBroughtUpToDate) {
+    change(shared, {QStringLiteral("INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('milano')"),
+                    QStringLiteral("INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_DESTIN_AN01) "
+                                   "VALUES ('C1', 'MILANO')"),
+                    QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_WEIGHT) VALUES "
+                                   "('P1', 12.5)")});
+    ASSERT_TRUE(EarlierVersion::makeOf(shared));
+    attach(shared);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction,
+              QStringLiteral("Nuovo database collegato con successo."))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_EQ(bMain::cnDati->DataSource(), shared);
+    EXPECT_EQ(column(shared, QStringLiteral("select AN04_CODICE from AN04_CLIENTI inner join "
+                                            "AN01_DESTINATIONS on AN04_DESTIN_AN01 = AN01_CODE")),
+              QStringList{QStringLiteral("C1")});
+    EXPECT_EQ(rows(shared, QStringLiteral("select MG02_WEIGHT from MG02_BOXES where MG02_CODE = "
+                                          "'P1'")),
+              QStringList{QStringLiteral("12")});
 }
 
 TEST_F(SharedDatabase, AttachFailingAtAnyStepPutsEverythingBack) {

@@ -1,6 +1,8 @@
 // The schema upgrade at start: databases of older versions gain the used
-// weight and used volume columns, databases that have them are not touched,
-// and a missing 3D database is reported without stopping the others.
+// weight and used volume columns, tables whose text compared with case or
+// whose weights kept decimals are made anew as the installation defines
+// them, databases that are up to date are not touched, and a missing 3D
+// database is reported without stopping the others.
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/field.h"
@@ -8,6 +10,7 @@
 #include "services/cfunction.h"
 #include "services/dialogrecorder.h"
 #include "startup/bmain.h"
+#include "support/earlierversion.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -100,25 +104,33 @@ protected:
         bMain::cnTemp = open(m_folder + "BrimloDataTemp.mdb");
     }
 
+    // Local mode has cnDati on the local data database; shared mode on a copy
+    // of it made now, whose path is returned either way.
+    struct Mode {
+        const char* name;
+        bool shared;
+    };
+    static constexpr Mode kModes[] = {{"local mode", false}, {"shared mode", true}};
+    QString connectIn(const Mode& mode) {
+        const QString shared = m_dir.path() + "/Condiviso.mdb";
+        QFile::remove(shared);
+        EXPECT_TRUE(QFile::copy(m_folder + "BrimloData.mdb", shared));
+        connect(mode.shared ? shared : QString());
+        return shared;
+    }
+
     QTemporaryDir m_dir;
     QString m_folder;
     int m_round = 0;
 };
 
 TEST_F(SchemaUpgradeTest, OlderDatabasesGainTheColumns) {
-    const struct {
-        const char* name;
-        bool shared;
-    } cases[] = {{"local mode", false}, {"shared mode", true}};
-    for (const auto& c : cases) {
+    for (const Mode& c : kModes) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         makeOlder(m_folder);
-        const QString shared = m_dir.path() + "/Condiviso.mdb";
-        QFile::remove(shared);
-        ASSERT_TRUE(QFile::copy(m_folder + "BrimloData.mdb", shared));
-        connect(c.shared ? shared : QString());
+        const QString shared = connectIn(c);
         ASSERT_FALSE(columnOf(*bMain::cnDati, "PC02_CONTAINERS", "PC02_METRICUBI"));
 
         DialogRecorder recorder;
@@ -162,10 +174,133 @@ TEST_F(SchemaUpgradeTest, DatabasesThatHaveTheColumnsAreNotTouched) {
     connect();
     DialogRecorder recorder;
     bMain::AggiornaDatabaseVersione1_17();
+    bMain::AggiornaDefinizioniTabelle();
     TearDown();
     EXPECT_TRUE(recorder.shown.isEmpty());
     for (int i = 0; i < files.size(); ++i)
         EXPECT_EQ(digestOf(m_folder + files[i]), before[i]) << files[i].toStdString();
+}
+
+// The stored definition of every table of a database, by name.
+std::map<QString, QString> definitionsOf(const QString& file) {
+    std::map<QString, QString> definitions;
+    jet::Connection cn(cFunction().GetStringConnection(file));
+    auto rs = cn.Execute("SELECT name, sql FROM sqlite_master WHERE type = 'table'");
+    for (; !rs->EOF_(); rs->MoveNext())
+        definitions[rs->Fields("name").Value().toString()] = rs->Fields("sql").Value().toString();
+    return definitions;
+}
+
+QString joined(jet::Connection& cn, const QString& sql) {
+    QStringList values;
+    for (auto rs = cn.Execute(sql); !rs->EOF_(); rs->MoveNext())
+        values << (rs->Fields(0).Value().isNull() ? QStringLiteral("-")
+                                                  : rs->Fields(0).Value().toString());
+    return values.join(u' ');
+}
+
+// Rows written by the earlier version: codes that differ in case only,
+// weights with decimals and one typed by mistake, a pallet deleted after
+// the last one was added.
+void fillAsEarlier(const QString& folder) {
+    runSql(folder + "BrimloData.mdb",
+           "INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('milano');"
+           "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_DESTIN_AN01) VALUES ('C1', 'MILANO');"
+           "DELETE FROM MG01_CONTAINERS;"
+           "INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_MAXWEIGHT) VALUES ('Box', 26500.5);"
+           "INSERT INTO MG02_BOXES (MG02_CODE, MG02_WEIGHT, MG02_DESTIN_AN01) VALUES "
+           "('P1', 12.5, 'Milano'), ('P2', 13.5, 'MILANO'), ('P3', 1e39, NULL), ('P4', 7, NULL);"
+           "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P4';"
+           "INSERT INTO MG03_GOODS (MG03_CODE, MG03_WEIGHTPALL) VALUES ('A1', 2.5);");
+    runSql(folder + "BrimloDataTemp.mdb",
+           "INSERT INTO MG02_BOXES (MG02_CODE, MG02_WEIGHT) VALUES ('P1', 12.5);");
+    runSql(folder + "BrimloData3D.mdb",
+           "INSERT INTO MG07_OPTIM_CONT (MG07_COUNTER, MG07_CONTID_MG01, MG07_CONTNUM, "
+           "MG07_CONTCOUNT) VALUES ('X', 1, 1, 1);"
+           "INSERT INTO MG04_OPTIMIZED (MG04_ORDER, MG04_BOXCODE, MG04_CONTID_MG01, MG04_CONTNUM, "
+           "MG04_CONTCOUNT, MG04_STEPVIEWX, MG04_DESTIN) VALUES (1, 'A', 1, 1, 1, 1, 'milano'), "
+           "(2, 'A', 1, 1, 1, 1, 'MILANO');");
+}
+
+TEST_F(SchemaUpgradeTest, EarlierDefinitionsAreMadeAsTheInstallationsKeepingTheRows) {
+    const QString fresh = m_dir.path() + "/fresh/";
+    QString error;
+    ASSERT_TRUE(Installation::installDataFolder(fresh, &error)) << error.toStdString();
+    for (const Mode& c : kModes) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fillAsEarlier(m_folder);
+        for (const char* file : {"BrimloData.mdb", "BrimloDataTemp.mdb", "BrimloData3D.mdb"})
+            ASSERT_TRUE(EarlierVersion::makeOf(m_folder + file, &error)) << error.toStdString();
+        const QString shared = connectIn(c);
+
+        DialogRecorder recorder;
+        bMain::AggiornaDefinizioniTabelle();
+        EXPECT_TRUE(recorder.shown.isEmpty())
+            << (recorder.shown.isEmpty() ? "" : recorder.shown[0].content.toStdString());
+        TearDown();
+
+        QStringList files = {"BrimloData.mdb", "BrimloDataTemp.mdb", "BrimloData3D.mdb"};
+        for (const QString& file : files)
+            EXPECT_EQ(definitionsOf(m_folder + file), definitionsOf(fresh + file))
+                << file.toStdString();
+        if (c.shared)
+            EXPECT_EQ(definitionsOf(shared), definitionsOf(fresh + "BrimloData.mdb"));
+
+        // What the rows read now, through connections of their own.
+        jet::Connection data(
+            cFunction().GetStringConnection(c.shared ? shared : m_folder + "BrimloData.mdb"));
+        jet::Connection work(cFunction().GetStringConnection(m_folder + "BrimloDataTemp.mdb"));
+        jet::Connection view(cFunction().GetStringConnection(m_folder + "BrimloData3D.mdb"));
+        const struct {
+            jet::Connection* cn;
+            const char* sql;
+            const char* expected;
+        } reads[] = {
+            {&data,
+             "SELECT AN04_CODICE FROM AN04_CLIENTI INNER JOIN AN01_DESTINATIONS ON "
+             "AN04_DESTIN_AN01 = AN01_CODE",
+             "C1"},
+            {&data, "SELECT MG02_WEIGHT FROM MG02_BOXES ORDER BY MG02_ID", "12 14 -"},
+            {&data,
+             "SELECT count(*) FROM MG02_BOXES WHERE MG02_DESTIN_AN01 IN "
+             "(SELECT AN01_CODE FROM AN01_DESTINATIONS)",
+             "2"},
+            {&data, "SELECT MG01_MAXWEIGHT FROM MG01_CONTAINERS", "26500"},
+            {&data, "SELECT MG03_WEIGHTPALL FROM MG03_GOODS", "2"},
+            {&work, "SELECT MG02_WEIGHT FROM MG02_BOXES", "12"},
+            {&view, "SELECT QTA FROM VS02_STEPDETAILX", "2"},
+        };
+        for (const auto& r : reads)
+            EXPECT_EQ(joined(*r.cn, QString::fromLatin1(r.sql)), QString::fromLatin1(r.expected))
+                << r.sql;
+        // The numbers given to pallets go on from the last one ever given.
+        data.Execute("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('P5')");
+        EXPECT_EQ(joined(data, "SELECT MG02_ID FROM MG02_BOXES WHERE MG02_CODE = 'P5'"), "5");
+    }
+}
+
+// A table defined in a way the upgrade does not know (a column of its own)
+// is left as it is, rows and column; the other tables are brought up to
+// date.
+TEST_F(SchemaUpgradeTest, ATableDefinedOtherwiseIsLeftAsItIs) {
+    QString error;
+    ASSERT_TRUE(EarlierVersion::makeOf(m_folder + "BrimloData.mdb", &error)) << error.toStdString();
+    runSql(m_folder + "BrimloData.mdb",
+           "ALTER TABLE MG03_GOODS ADD COLUMN MG03_LOTTO TEXT(10);"
+           "INSERT INTO MG03_GOODS (MG03_CODE, MG03_LOTTO) VALUES ('A1', 'L7');");
+    const QString before = definitionsOf(m_folder + "BrimloData.mdb")["MG03_GOODS"];
+    connect();
+    DialogRecorder recorder;
+    bMain::AggiornaDefinizioniTabelle();
+    EXPECT_TRUE(recorder.shown.isEmpty());
+    TearDown();
+    const auto after = definitionsOf(m_folder + "BrimloData.mdb");
+    EXPECT_EQ(after.at("MG03_GOODS"), before);
+    EXPECT_TRUE(after.at("MG02_BOXES").contains("MG02_WEIGHT LONG"));
+    jet::Connection data(cFunction().GetStringConnection(m_folder + "BrimloData.mdb"));
+    EXPECT_EQ(joined(data, "SELECT MG03_LOTTO FROM MG03_GOODS"), "L7");
 }
 
 TEST_F(SchemaUpgradeTest, AMissing3DDatabaseIsReportedAndTheOthersAreUpgraded) {

@@ -61,7 +61,7 @@ TEST_F(ArticlePalletTest, NewPalletCopiesTheArticlesPallet) {
         {"MG02_WIDTH", 600},
         {"MG02_HEIGHT", 900},
         {"MG02_QTA", 1},
-        {"MG02_WEIGHT", 25.5},
+        {"MG02_WEIGHT", 26}, // whole kilograms, halves to the even one
         {"MG02_ROTATION_MG00", 0},
         {"MG02_COLOR", 4242},
         {"MG02_CLIENTE_AN04", QStringLiteral("C1")},

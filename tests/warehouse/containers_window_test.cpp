@@ -177,12 +177,13 @@ TEST_F(ContainersPanel, MaxWeightIsKeptInWholeKilogramsAndTheDialogSavesIt) {
         EXPECT_TRUE(shown.isEmpty()) << c.typed << ": " << mainTexts().join(", ").toStdString();
     }
 
-    // A weight stored with decimals by an earlier version still shows as
-    // stored, in the grid and in the dialog.
-    sql("update MG01_CONTAINERS set MG01_MAXWEIGHT = 21000.5 where MG01_NAME = 'Box 20'");
+    // A weight with decimals written by a statement reads in whole
+    // kilograms, in the grid and in the dialog, as in every whole-number
+    // column.
+    sql("update MG01_CONTAINERS set MG01_MAXWEIGHT = 21001.5 where MG01_NAME = 'Box 20'");
     reopen();
-    EXPECT_EQ(grid->cellText(0, Col::MaxPeso).toStdString(), "21000,5");
-    openInfo([](fContainer& d) { EXPECT_EQ(d.txtPeso->text(), QStringLiteral("21000,5")); });
+    EXPECT_EQ(grid->cellText(0, Col::MaxPeso).toStdString(), "21002");
+    openInfo([](fContainer& d) { EXPECT_EQ(d.txtPeso->text(), QStringLiteral("21002")); });
 }
 
 // What the dialog shows it saves: a weight with decimals (from an older

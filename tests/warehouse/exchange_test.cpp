@@ -102,6 +102,8 @@ TEST_F(Exchange, ContainerValuesRoundTripAndRefusals) {
         {"fraction in quantity", &ContainerExchange::Values::txtQta, "1,5"},
         {"negative cost", &ContainerExchange::Values::txtCostoMedio, "-3"},
         {"letters in km", &ContainerExchange::Values::txtKmCompresi, "tanti"},
+        {"40 digits as the maximum weight", &ContainerExchange::Values::txtPeso,
+         "1111111111111111111111111111111111111111"},
     };
     for (const auto& c : refused) {
         ContainerExchange::Values bad = v;

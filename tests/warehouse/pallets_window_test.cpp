@@ -242,11 +242,82 @@ TEST_F(PalletsPanel, WeightIsKeptInWholeKilograms) {
     }
     EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
 
-    // A weight stored with decimals by an earlier version still shows as
-    // stored.
+    // A weight with decimals written by a statement reads in whole
+    // kilograms, as in every whole-number column.
     sql("update MG02_BOXES set MG02_WEIGHT = 12.5 where MG02_CODE = 'P2'");
     reopen();
-    EXPECT_EQ(grid->cellText(1, Col::Peso).toStdString(), "12,5");
+    EXPECT_EQ(grid->cellText(1, Col::Peso).toStdString(), "12");
+}
+
+// Weights are whole kilograms in every grid and in the pallet an article
+// loads into the warehouse; a number that a size, quantity or weight column
+// cannot hold is refused with a notice naming the column, the value and why,
+// and the cell keeps what it held.
+TEST_F(WarehouseWindow, WeightsAreWholeKilogramsAndARefusedNumberIsNamed) {
+    sql("delete * from MG01_CONTAINERS");
+    sql("insert into MG01_CONTAINERS (MG01_NAME, MG01_MAXWEIGHT) values ('Box 1', 900), "
+        "('Box 2', 900)");
+    sql("delete * from MG02_BOXES");
+    sql("insert into MG02_BOXES (MG02_CODE, MG02_WEIGHT) values ('P1', 900), ('P2', 900)");
+    bMain::cnDati->Execute("delete * from MG03_GOODS");
+    bMain::cnDati->Execute("insert into MG03_GOODS (MG03_CODE, MG03_CODEPALL, MG03_WEIGHTPALL) "
+                           "values ('A1', 'PA1', 900), ('A2', 'PA2', 900)");
+    reopen();
+    const QString tooLarge(40, u'1');
+    const struct {
+        const char* name;
+        DataGrid* fMain::*grid;
+        int column;
+        const char* query;
+        QString typed;
+        int stored;
+        const char* refusal; // empty: taken
+    } cases[] = {
+        {"container weight with decimals", &fMain::gridCamion, WarehouseColumns::Camion::MaxPeso,
+         "select MG01_MAXWEIGHT from MG01_CONTAINERS where MG01_NAME = 'Box 1'", "12,5", 12, ""},
+        {"pallet weight with decimals", &fMain::gridPallet, Col::Peso,
+         "select MG02_WEIGHT from MG02_BOXES where MG02_CODE = 'P1'", "13,5", 14, ""},
+        {"article's pallet weight with decimals", &fMain::gridArticoli,
+         WarehouseColumns::Articolo::PesoPallet,
+         "select MG03_WEIGHTPALL from MG03_GOODS where MG03_CODE = 'A1'", "12,5", 12, ""},
+        {"40 digits as a container weight", &fMain::gridCamion, WarehouseColumns::Camion::MaxPeso,
+         "select MG01_MAXWEIGHT from MG01_CONTAINERS where MG01_NAME = 'Box 1'", tooLarge, 12,
+         "Colonna \"Max peso (kg)\": il valore \"1111111111111111111111111111111111111111\" non "
+         "è stato salvato. Misure, quantità e pesi non possono superare 2.147.483.647."},
+        {"40 digits as a pallet weight", &fMain::gridPallet, Col::Peso,
+         "select MG02_WEIGHT from MG02_BOXES where MG02_CODE = 'P1'", tooLarge, 14,
+         "Colonna \"Peso (kg)\": il valore \"1111111111111111111111111111111111111111\" non è "
+         "stato salvato. Misure, quantità e pesi non possono superare 2.147.483.647."},
+        {"40 digits as a length", &fMain::gridPallet, Col::Lunghezza,
+         "select MG02_LENGTH from MG02_BOXES where MG02_CODE = 'P1'", tooLarge, 1200,
+         "Colonna \"Lunghezza (mm)\": il valore \"1111111111111111111111111111111111111111\" "
+         "non è stato salvato. Misure, quantità e pesi non possono superare 2.147.483.647."},
+        {"negative container weight", &fMain::gridCamion, WarehouseColumns::Camion::MaxPeso,
+         "select MG01_MAXWEIGHT from MG01_CONTAINERS where MG01_NAME = 'Box 1'", "-5", 12,
+         "Colonna \"Max peso (kg)\": il valore \"-5\" non è stato salvato. Misure, quantità e "
+         "pesi non possono essere negativi."},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        DataGrid* grid = w->*(c.grid);
+        typeIntoCell(grid, 0, c.column, c.typed);
+        storeRow(grid, 1);
+        EXPECT_EQ(stored(QString::fromUtf8(c.query)), c.stored) << c.name;
+        EXPECT_EQ(grid->cellText(0, c.column), QString::number(c.stored)) << c.name;
+        if (*c.refusal) {
+            ASSERT_EQ(shown.size(), 1) << c.name;
+            EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Valore non valido")) << c.name;
+            EXPECT_EQ(shown[0].content, QString::fromUtf8(c.refusal)) << c.name;
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << c.name << ": " << mainTexts().join(", ").toStdString();
+        }
+    }
+
+    // The article's pallet goes into the warehouse with the article's whole
+    // kilograms.
+    clickCell(w->gridArticoli, 0, WarehouseColumns::Articolo::Codice);
+    w->navArticoli_CaricaMagazzino();
+    EXPECT_EQ(stored("select MG02_WEIGHT from MG02_BOXES where MG02_CODE = 'PA1'"), 12);
 }
 
 TEST_F(PalletsPanel, NumbersAreReadAsThePlannerWritesThem) {

@@ -718,14 +718,16 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
     fresh->m_source = m_source;
     fresh->loadFromSource();
     const int key = m_store->keyColumn;
+    // Keys compare as the database compares them: a code rewritten in other
+    // letters is the same row.
     QHash<QString, Row*> byKey;
     for (Row& row : fresh->m_store->rows)
-        byKey.insert(row.values[key].toString(), &row);
+        byKey.insert(row.values[key].toString().toCaseFolded(), &row);
     bool removed = false;
     for (Row& row : m_store->rows) {
         if (row.deleted || (affect == adAffectCurrent && &row != current))
             continue;
-        Row* source = byKey.value(row.values[key].toString());
+        Row* source = byKey.value(row.values[key].toString().toCaseFolded());
         if (source && source->values.size() == row.values.size()) {
             row.values = source->values;
         } else if (!source) {

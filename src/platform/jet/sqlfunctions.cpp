@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace jet {
@@ -137,6 +138,30 @@ int matchSet(const QString& pattern, int p, QChar c, bool& matched) {
     return i + 1;
 }
 
+// The NOCASE collation of the text columns, in place of SQLite's own, which
+// folds only the ASCII letters: Jet compares every letter without case
+// ("CANTÙ" is "cantù"), as recordset filters do. Texts of ASCII characters
+// order exactly as SQLite's own NOCASE orders them, so the indexes of files
+// it built stay in order; from the first other character on, the texts are
+// compared as recordset filters compare them.
+int compareWithoutCase(void*, int sizeA, const void* a, int sizeB, const void* b) {
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    const int common = std::min(sizeA, sizeB);
+    int i = 0;
+    for (; i < common && pa[i] < 0x80 && pb[i] < 0x80; ++i) {
+        const int ca = pa[i] >= 'A' && pa[i] <= 'Z' ? pa[i] + 32 : pa[i];
+        const int cb = pb[i] >= 'A' && pb[i] <= 'Z' ? pb[i] + 32 : pb[i];
+        if (ca != cb)
+            return ca - cb;
+    }
+    if (i == common)
+        return sizeA - sizeB;
+    const QString restA = QString::fromUtf8(reinterpret_cast<const char*>(pa + i), sizeA - i);
+    const QString restB = QString::fromUtf8(reinterpret_cast<const char*>(pb + i), sizeB - i);
+    return restA.compare(restB, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 double SqlFunctions::roundHalfEven(double value, int decimals) {
@@ -223,7 +248,8 @@ int SqlFunctions::registerAll(sqlite3* db) {
         if (rc != SQLITE_OK)
             return rc;
     }
-    return SQLITE_OK;
+    return sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compareWithoutCase,
+                                       nullptr);
 }
 
 } // namespace jet

@@ -1,8 +1,9 @@
 // SqlFunctions: the Jet functions SQLite lacks or spells differently,
 // registered on every connection: Year, Month, Day (of ISO date text), SQR,
 // power (for ^), Round with halves to even, IsNull (-1/0), Nz, Date() and
-// Now() as ISO text, and LIKE with Jet's patterns (* ? # [list] [!list],
-// without regard to case).
+// Now() as ISO text, LIKE with Jet's patterns (* ? # [list] [!list],
+// without regard to case), and a NOCASE collation that ignores the case of
+// every letter, not only of the ASCII ones.
 #pragma once
 
 #include <QString>
@@ -13,7 +14,8 @@ namespace jet {
 
 class SqlFunctions {
 public:
-    // Registers the functions; returns the SQLite result code.
+    // Registers the functions and the collation; returns the SQLite result
+    // code.
     static int registerAll(sqlite3* db);
 
     // Jet's LIKE: * any run, ? one character, # one digit, [abc] / [!abc]

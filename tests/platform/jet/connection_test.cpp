@@ -111,6 +111,44 @@ TEST(JetConnection, EnforcesForeignKeysAndConstraints) {
     EXPECT_EQ(cn.Execute(QStringLiteral("SELECT count(*) FROM D"))->Fields(0).Value(), 0);
 }
 
+// Text columns that compare without case do so for every letter, accented
+// ones too, in look-ups, joins, groups and unique keys alike.
+TEST(JetConnection, TextWithoutCaseIgnoresTheCaseOfEveryLetter) {
+    TestDatabase db({QStringLiteral("CREATE TABLE P (P_CODE TEXT(15) NOT NULL COLLATE NOCASE "
+                                    "PRIMARY KEY)"),
+                     QStringLiteral("CREATE TABLE L (L_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                    "L_CODE TEXT(15) COLLATE NOCASE)")});
+    jet::Connection cn(db.connectionString());
+    cn.Execute(QStringLiteral("INSERT INTO P (P_CODE) VALUES ('CANTÙ'), ('ÉTAPE'), ('Zoo')"));
+    cn.Execute(QStringLiteral(
+        "INSERT INTO L (L_CODE) VALUES ('cantù'), ('Cantù'), ('étape'), ('zOO'), ('cantu')"));
+    const struct {
+        const char* name;
+        const char* sql;
+        QVariant expected;
+    } cases[] = {
+        {"join", "SELECT count(*) FROM L INNER JOIN P ON L.L_CODE = P.P_CODE", 4},
+        {"look-up",
+         "SELECT count(*) FROM L WHERE L_CODE = (SELECT P_CODE FROM P WHERE P_CODE "
+         "LIKE 'c*')",
+         2},
+        {"distinct", "SELECT count(*) FROM (SELECT DISTINCT L_CODE FROM L)", 4},
+        {"in a list", "SELECT count(*) FROM P WHERE P_CODE IN (SELECT L_CODE FROM L)", 3},
+        {"accent is no case", "SELECT count(*) FROM L WHERE L_CODE = 'CANTU'", 1},
+        {"ASCII order",
+         "SELECT group_concat(P_CODE, ',') FROM (SELECT P_CODE FROM P ORDER BY "
+         "P_CODE)",
+         QStringLiteral("CANTÙ,Zoo,ÉTAPE")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cn.Execute(QString::fromUtf8(c.sql))->Fields(0).Value(), c.expected) << c.name;
+    EXPECT_EQ(errorNumber([&] {
+                  cn.Execute(QStringLiteral("INSERT INTO P (P_CODE) VALUES "
+                                            "('étape')"));
+              }),
+              jet::Error::DuplicateKey);
+}
+
 TEST(JetConnection, TransactionsCommitRollBackAndNest) {
     TestDatabase db(kindsTable);
     jet::Connection cn(db.connectionString());

@@ -416,6 +416,25 @@ TEST_F(JetRecordset, RequeryAndResyncReadTheTableAgain) {
     EXPECT_EQ(rs.Fields(QStringLiteral("MG02_EXTRA")).Type(), jet::adDouble);
 }
 
+// A row whose code another workstation rewrote in other letters is the same
+// row: its key compares without case.
+TEST(JetRecordsetKeys, ResyncKeepsARowWhoseCodeChangedCaseOnly) {
+    TestDatabase db(
+        {QStringLiteral("CREATE TABLE D (D_CODE TEXT(15) NOT NULL COLLATE NOCASE "
+                        "PRIMARY KEY, D_CITY TEXT(50))"),
+         QStringLiteral("INSERT INTO D VALUES ('milano', 'Milano'), ('roma', 'Roma')")});
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    rs.Open(QStringLiteral("select * from [D] order by D_CODE"), cn);
+    cn.Execute(QStringLiteral("UPDATE D SET D_CODE = 'MILANO', D_CITY = 'Milano (MI)' WHERE "
+                              "D_CODE = 'milano'"));
+    rs.Resync();
+    ASSERT_EQ(rs.RecordCount(), 2);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(QStringLiteral("D_CODE")).Value(), QStringLiteral("MILANO"));
+    EXPECT_EQ(rs.Fields(QStringLiteral("D_CITY")).Value(), QStringLiteral("Milano (MI)"));
+}
+
 TEST_F(JetRecordset, MoveCompleteFollowsEveryChangeOfPosition) {
     QList<jet::EventReason> reasons;
     QObject::connect(&rs, &jet::Recordset::MoveComplete,

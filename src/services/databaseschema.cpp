@@ -1,0 +1,133 @@
+// Reading schemas, the installation's own, and what earlier versions defined
+// otherwise.
+#include "services/databaseschema.h"
+
+#include "installer.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "services/apperror.h"
+#include "services/cfunction.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace DatabaseSchema {
+namespace {
+
+QString installedFileName(DatabaseCheck::Kind kind) {
+    switch (kind) {
+    case DatabaseCheck::Kind::Data:
+        return QStringLiteral("BrimloData.mdb");
+    case DatabaseCheck::Kind::Work:
+        return QStringLiteral("BrimloDataTemp.mdb");
+    case DatabaseCheck::Kind::Viewer:
+        break;
+    }
+    return QStringLiteral("BrimloData3D.mdb");
+}
+
+QString textOf(jet::Recordset& rst, const char* field) {
+    return rst.Fields(QString::fromLatin1(field)).Value().toString();
+}
+
+// The collation that makes a text column compare without case, as
+// TableDefinition spells it.
+const QString kWithoutCase = QStringLiteral(" COLLATE NOCASE");
+
+} // namespace
+
+const QString kDefinitionAddedAtStart = QStringLiteral("FLOAT NULL");
+
+Schema read(jet::Connection& cn) {
+    Schema schema;
+    auto tables = cn.OpenSchema(jet::adSchemaTables);
+    for (; tables && !tables->EOF_(); tables->MoveNext())
+        if (textOf(*tables, "TABLE_TYPE") == QLatin1String("TABLE"))
+            schema.tables.insert(textOf(*tables, "TABLE_NAME").toUpper(), {});
+    auto columns = cn.OpenSchema(jet::adSchemaColumns);
+    for (; columns && !columns->EOF_(); columns->MoveNext()) {
+        const auto table = schema.tables.find(textOf(*columns, "TABLE_NAME").toUpper());
+        if (table != schema.tables.end())
+            table->insert(textOf(*columns, "COLUMN_NAME").toUpper());
+    }
+    auto stored = cn.Execute(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                            "WHERE type IN ('table', 'index', 'view', 'trigger')"));
+    for (; stored && !stored->EOF_(); stored->MoveNext()) {
+        const QString type = textOf(*stored, "type");
+        const QString name = textOf(*stored, "name");
+        const QString sql = textOf(*stored, "sql");
+        const QString table = textOf(*stored, "tbl_name").toUpper();
+        if (type == QLatin1String("table")) {
+            schema.definitions.insert(name.toUpper(), TableDefinition::ofTable(sql));
+            schema.tableStatements.insert(name.toUpper(), sql);
+        } else if (type == QLatin1String("index") && !sql.isEmpty()) {
+            // Indexes without a statement are the ones SQLite makes for the
+            // table's own keys, which its definition holds already.
+            schema.indexes[table].insert(name.toUpper(), TableDefinition::spelling(sql));
+            schema.indexStatements[table].append(sql);
+        } else if (type == QLatin1String("view")) {
+            schema.views.insert(name.toUpper(), sql);
+        } else if (type == QLatin1String("trigger")) {
+            schema.triggers.append(name);
+        }
+    }
+    return schema;
+}
+
+const Schema& installed(DatabaseCheck::Kind kind) {
+    static std::map<DatabaseCheck::Kind, Schema> known;
+    const auto found = known.find(kind);
+    if (found != known.end())
+        return found->second;
+    QTemporaryDir folder;
+    QString error;
+    if (!folder.isValid() ||
+        !Installation::installDatabase(folder.path(), installedFileName(kind), &error))
+        throw AppError(QStringLiteral("Impossibile preparare il database di confronto: ") + error);
+    jet::Connection cn(cFunction().GetStringConnection(folder.filePath(installedFileName(kind))));
+    Schema schema = read(cn);
+    cn.Close();
+    return known.emplace(kind, std::move(schema)).first->second;
+}
+
+QSet<QString> columnsAddedAtStart(DatabaseCheck::Kind kind) {
+    if (kind == DatabaseCheck::Kind::Data)
+        return {QStringLiteral("PC02_CONTAINERS.PC02_PESOUTILIZZATO"),
+                QStringLiteral("PC02_CONTAINERS.PC02_METRICUBI")};
+    return {QStringLiteral("MG07_OPTIM_CONT.MG07_PESOUTILIZZATO"),
+            QStringLiteral("MG07_OPTIM_CONT.MG07_METRICUBI")};
+}
+
+// The ones start-up adds, and in a saved result the customer, the count per
+// pallet, stackable, last height and value of its pallets, which an open
+// copies when present and otherwise leaves to the warehouse table's defaults.
+QSet<QString> columnsOfEarlierVersions(DatabaseCheck::Kind kind) {
+    QSet<QString> columns = columnsAddedAtStart(kind);
+    if (kind == DatabaseCheck::Kind::Work)
+        columns += {QStringLiteral("MG02_BOXES.MG02_CLIENTE_AN04"),
+                    QStringLiteral("MG02_BOXES.MG02_PZXPALLET"),
+                    QStringLiteral("MG02_BOXES.MG02_IMPILABILE"),
+                    QStringLiteral("MG02_BOXES.MG02_LASTHEIGHT"),
+                    QStringLiteral("MG02_BOXES.MG02_VALORE")};
+    return columns;
+}
+
+bool isWholeKilograms(const QString& qualified) {
+    static const QSet<QString> weights = {QStringLiteral("MG01_CONTAINERS.MG01_MAXWEIGHT"),
+                                          QStringLiteral("MG02_BOXES.MG02_WEIGHT"),
+                                          QStringLiteral("MG03_GOODS.MG03_WEIGHTPALL")};
+    return weights.contains(qualified);
+}
+
+bool isEarlierDefinition(const QString& qualified, const QString& present,
+                         const QString& installed) {
+    if (installed.contains(kWithoutCase) && present == QString(installed).remove(kWithoutCase))
+        return true;
+    // Weights were decimal numbers of the same default.
+    static const QString whole = QStringLiteral("LONG ");
+    return isWholeKilograms(qualified) && installed.startsWith(whole) &&
+           present == QStringLiteral("DOUBLE ") + installed.mid(whole.size());
+}
+
+} // namespace DatabaseSchema
