@@ -8,6 +8,7 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/sqlitestatement.h"
 
 #include <sqlite3.h>
@@ -93,7 +94,8 @@ void requireRelationsKept(ConnectionCore& core) {
     SqliteStatement check(core, QStringLiteral("PRAGMA foreign_key_check"));
     if (check.step())
         throw Error(Error::ProviderError,
-                    QStringLiteral("Rows of the table %1 refer to rows of %2 that do not exist.")
+                    QStringLiteral("Righe della tabella %1 fanno riferimento a righe di %2 che non "
+                                   "esistono.")
                         .arg(textAt(check, 0), textAt(check, 2)));
 }
 
@@ -101,12 +103,12 @@ void requireRelationsKept(ConnectionCore& core) {
 
 void RebuildTables(Connection& connection, const std::vector<TableRebuild>& tables) {
     if (connection.State() != adStateOpen)
-        throw Error(Error::ObjectClosed,
-                    QStringLiteral("Operation is not allowed when the connection is closed."));
+        throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
     ConnectionCore& core = *connection.core();
     if (core.transactionDepth() > 0)
-        throw Error(Error::ProviderError,
-                    QStringLiteral("Tables cannot be rebuilt inside a transaction."));
+        throw Error(
+            Error::ProviderError,
+            QStringLiteral("Le tabelle non si possono ricostruire durante una transazione."));
     if (tables.empty())
         return;
     // Both settings only take effect outside a transaction; every connection
