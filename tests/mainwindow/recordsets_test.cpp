@@ -7,10 +7,12 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/colorpicker.h"
 #include "platform/grid/datagrid.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -180,7 +182,8 @@ TEST_F(RecordsetsTest, TheWindowKeepsItsMinimumSize) {
     for (const auto& c : cases) {
         window->showNormal();
         window->resize(c.asked);
-        QCoreApplication::processEvents();
+        // A shown window takes its size through the window system.
+        QTest::qWaitFor([&] { return window->frameGeometry().size() == c.kept; }, kPatienceMs);
         EXPECT_EQ(window->frameGeometry().size(), c.kept)
             << c.asked.width() << "x" << c.asked.height();
     }
