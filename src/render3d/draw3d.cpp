@@ -11,7 +11,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
-#include <QScopedValueRollback>
 
 #include <variant>
 
@@ -197,10 +196,8 @@ void Draw3D::resizeEvent(QResizeEvent* event) {
 void Draw3D::picDraw_Paint(QPainter& painter) {
     // A frame is drawn when there is none yet or the surface changed size
     // since; otherwise the finished frame is only presented.
-    if (m_frame.isNull() || m_frame.size() != m_picDraw->size()) {
-        const QScopedValueRollback painting(m_painting, true);
+    if (m_frame.isNull() || m_frame.size() != m_picDraw->size())
         DrawAll();
-    }
     if (m_frame.isNull() || m_frame.size() != m_picDraw->size())
         painter.fillRect(m_picDraw->rect(), QColor::fromRgb(QRgb(kSurfaceBackColor)));
     if (!m_frame.isNull())

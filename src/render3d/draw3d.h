@@ -273,7 +273,6 @@ private:
     QStringList m_TextureCodes;
     bool m_texturesBuilt = false;
     bool m_frameFailureReported = false;
-    bool m_painting = false;
 
     DrawSurface* m_picDraw = nullptr;
     std::unique_ptr<QOffscreenSurface> m_surface;

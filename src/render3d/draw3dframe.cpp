@@ -3,6 +3,7 @@
 // base), the preset views with the fit, and the drawing primitives.
 #include "render3d/draw3d.h"
 
+#include "render3d/drawsurface.h"
 #include "render3d/render3dreport.h"
 
 #include <initializer_list>
@@ -223,7 +224,7 @@ void Draw3D::reportFrameFailure(const QString& routine, const QString& descripti
     if (m_frameFailureReported)
         return;
     m_frameFailureReported = true;
-    if (!m_painting) {
+    if (!m_picDraw->paintingActive()) {
         Render3DReport::error(routine, description);
         return;
     }
