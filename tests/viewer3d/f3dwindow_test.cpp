@@ -225,9 +225,11 @@ TEST_F(ViewerWindowTest, AtTheRestoredSizeEveryCommandLiesInsideTheWindow) {
             EXPECT_FALSE(placed[i]->geometry().intersects(placed[j]->geometry()))
                 << placed[i]->objectName().toStdString() << " over "
                 << placed[j]->objectName().toStdString();
-    for (QAbstractButton* b : v->pic3DToolbar->findChildren<QAbstractButton*>())
-        if (!b->text().isEmpty())
+    for (QAbstractButton* b : v->pic3DToolbar->findChildren<QAbstractButton*>()) {
+        if (!b->text().isEmpty()) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        }
+    }
     EXPECT_TRUE(shown.isEmpty());
 }
 
