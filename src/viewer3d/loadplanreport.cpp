@@ -40,10 +40,22 @@ LoadPlanReport::LoadPlanReport() {
 }
 
 QString LoadPlanReport::mainStatement() {
-    return QStringLiteral("SELECT * FROM VS02_STEPDETAILY WHERE Nz(MG07_LATOCARICO, 0) = 0\r\n"
-                          "UNION ALL\r\n"
-                          "SELECT * FROM VS02_STEPDETAILX WHERE Nz(MG07_LATOCARICO, 0) <> 0\r\n"
-                          "ORDER BY MG04_CONTCOUNT, MG04_CONTID_MG01, MG04_CONTNUM, STEPVIEW\r\n");
+    // A container without loads has no row in either query: a row of its
+    // own, in the queries' columns and their order, with no step and no
+    // boxes (QTA Null), gives it its section.
+    return QStringLiteral(
+        "SELECT * FROM VS02_STEPDETAILY WHERE Nz(MG07_LATOCARICO, 0) = 0\r\n"
+        "UNION ALL\r\n"
+        "SELECT * FROM VS02_STEPDETAILX WHERE Nz(MG07_LATOCARICO, 0) <> 0\r\n"
+        "UNION ALL\r\n"
+        "SELECT c.MG07_CONTID_MG01, c.MG07_CONTNUM, c.MG07_CONTCOUNT, c.MG07_CONTNAME, Null, Null, "
+        "Null, Null, Null, Null, Null, Null, Null, Null, c.MG07_LENGTH, c.MG07_WIDTH, "
+        "c.MG07_HIEGHT, c.MG07_LATOCARICO, c.MG07_LATOINIZIO, c.MG07_COSTO, c.MG07_PERCUSO, "
+        "c.MG07_PESOUTILIZZATO, c.MG07_METRICUBI, c.MG07_COUNTER, c.MG07_DATA\r\n"
+        "FROM MG07_OPTIM_CONT AS c WHERE NOT EXISTS (SELECT * FROM MG04_OPTIMIZED AS b WHERE "
+        "b.MG04_CONTID_MG01 = c.MG07_CONTID_MG01 AND b.MG04_CONTNUM = c.MG07_CONTNUM AND "
+        "b.MG04_CONTCOUNT = c.MG07_CONTCOUNT)\r\n"
+        "ORDER BY MG04_CONTCOUNT, MG04_CONTID_MG01, MG04_CONTNUM, STEPVIEW\r\n");
 }
 
 QString LoadPlanReport::detailStatement(bool yVariant, const QString& contId,
@@ -124,6 +136,8 @@ void LoadPlanReport::rptPdc_OnPrint(int index) {
         proc.at(1015);
         if (section.name() == kContainerSection)
             fillContainer(section, prefix);
+        else if (section.name() == kStepSection && value(rs, "QTA").isNull())
+            section.leaveOut(); // the container has no loads, so no steps
         else if (section.name() == kStepSection)
             fillStep(section, prefix);
     });

@@ -6,8 +6,10 @@
 // Each container reads the step column of its own loading side: the main
 // statement joins the Y rows of the containers loaded through the width
 // (loading side 0 or Null) to the X rows of the others, and each step's
-// detail reads the same variant. The detail definition follows the viewer's
-// shown container, as both variants lay out the same columns.
+// detail reads the same variant. A container without loads gets a row
+// without boxes, which prints its container section and no step. The
+// detail definition follows the viewer's shown container, as both variants
+// lay out the same columns.
 //
 // While the report renders, the container section is filled with the
 // container's figures and its five views, the step section with the step's

@@ -171,6 +171,28 @@ TEST_F(LoadPlanReportTest, PrintsEachContainerAndItsOwnStepsWithTheirBoxes) {
     EXPECT_TRUE(near(colourAt(0, 12 + 40, 20 + 172 + 32), QColor(60, 90, 220)));
 }
 
+// A container without loads prints its own container section, with its
+// figures and views, and no step.
+TEST_F(LoadPlanReportTest, AContainerWithoutLoadsPrintsItsSectionAndNoStep) {
+    twoContainers();
+    addContainer(19, 3, QStringLiteral("Furgone vuoto"), 0, 1, {});
+    pictures(QStringLiteral("19_1_3_"), {}, QColor());
+    LoadPlanReport report;
+    const PdfContent content = print(report, QStringLiteral("empty"));
+    ASSERT_EQ(content.pageCount(), 5);
+    EXPECT_TRUE(content.pageTexts[2].contains(QLatin1String("Bilico")));
+    const QString empty = content.pageTexts[4];
+    for (const char* text : {"Furgone vuoto", "12000x2350x2390", "Larghezza",
+                             "Da Destra a Sinistra", "1.500,00 €", "87,46 %", "Pagina 5 di 5"})
+        EXPECT_TRUE(empty.contains(QString::fromUtf8(text))) << text;
+    for (const char* text : {"Step", "Codice", "Bilico"})
+        EXPECT_FALSE(empty.contains(QLatin1String(text))) << text;
+    EXPECT_TRUE(near(colourAt(4, 12 + 46, 20 + 87), QColor(40, 160, 60)));
+    EXPECT_TRUE(report.failedSteps().isEmpty()) << report.failedSteps().join(u',').toStdString();
+    EXPECT_TRUE(report.missingPictures().isEmpty())
+        << report.missingPictures().join(u',').toStdString();
+}
+
 TEST_F(LoadPlanReportTest, TheMainReportFollowsWhatTheViewerShows) {
     twoContainers();
     const struct {

@@ -108,9 +108,12 @@ void Report::raiseOpen() {
         m_onOpen();
 }
 
-void Report::raisePrint(int section) {
+bool Report::raisePrint(int section) {
+    ReportSection& printed = *m_sections.at(section);
+    printed.m_leftOut = false;
     if (m_onPrint)
         m_onPrint(section);
+    return !printed.m_leftOut;
 }
 
 void Report::raiseDataError(const QString& message) {

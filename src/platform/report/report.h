@@ -9,7 +9,8 @@
 //   sub-report's handler sets its record source here, once per showing;
 // - onPrint(section index), raised before each section is printed, with the
 //   data source's recordset standing on the section's row: the handler fills
-//   fields with texts, pictures and sub-reports.
+//   fields with texts, pictures and sub-reports, or leaves the section out
+//   for that row.
 // A field keeps what the program last gave it until it is given something
 // else; fields bound to a column (`source`) show the row's value each time.
 //
@@ -74,6 +75,10 @@ public:
     // Throws ReportError when the section has no field of that name.
     ReportField& field(const QString& name);
     ReportField* findField(const QString& name);
+    // From the print callback: the section is not printed for the row it
+    // stands on, and its sub-report does not open. Each print of the
+    // section starts as printed.
+    void leaveOut() { m_leftOut = true; }
 
 private:
     friend class Report;
@@ -82,6 +87,7 @@ private:
     const ReportSectionDef* m_def;
     QString m_reportName;
     std::vector<std::unique_ptr<ReportField>> m_fields;
+    bool m_leftOut = false;
 };
 
 class ReportDataSource {
@@ -149,7 +155,8 @@ public:
 private:
     friend class ReportLayout;
     void raiseOpen();
-    void raisePrint(int section);
+    // Raises onPrint for the section; false when the handler left it out.
+    bool raisePrint(int section);
     void raiseDataError(const QString& message);
 
     ReportDef m_def;

@@ -102,8 +102,9 @@ void ReportLayout::walk(Report& report, const std::function<void(int)>& section)
     each(ReportSectionDef::ReportFooter, -1);
 }
 
-ReportLayout::Band ReportLayout::band(Report& report, int index, Block* block) {
-    report.raisePrint(index);
+std::optional<ReportLayout::Band> ReportLayout::band(Report& report, int index, Block* block) {
+    if (!report.raisePrint(index))
+        return std::nullopt;
     ReportSection& section = report.section(index);
     jet::Recordset* rs = report.dataSource().recordset();
     Band out;
@@ -189,10 +190,12 @@ std::vector<ReportLayout::Band> ReportLayout::subreportLines(Report& sub, double
         sub.raiseOpen();
         sub.dataSource().open(sub.name());
         walk(sub, [&](int index) {
-            Band line = band(sub, index, nullptr);
+            std::optional<Band> line = band(sub, index, nullptr);
+            if (!line)
+                return;
             if (sub.section(index).definition().repeat)
-                *header = line;
-            lines.push_back(std::move(line));
+                *header = *line;
+            lines.push_back(std::move(*line));
         });
     } catch (const ReportError& e) {
         lines.clear();
@@ -231,9 +234,9 @@ void ReportLayout::newPage() {
     m_doc.addPage();
     const double left = def.margins.left();
     if (m_pageHeader >= 0)
-        placeBand(band(m_report, m_pageHeader, nullptr), left, def.margins.top());
+        placeBand(band(m_report, m_pageHeader, nullptr).value_or(Band()), left, def.margins.top());
     if (m_pageFooter >= 0)
-        placeBand(band(m_report, m_pageFooter, nullptr), left, contentBottom());
+        placeBand(band(m_report, m_pageFooter, nullptr).value_or(Band()), left, contentBottom());
     m_y = contentTop();
     m_pageEmpty = true;
 }
@@ -304,7 +307,10 @@ ReportDocument ReportLayout::run() {
             if (s.kind == ReportSectionDef::PageHeader || s.kind == ReportSectionDef::PageFooter)
                 return;
             Block block;
-            block.fixed = band(m_report, index, &block);
+            std::optional<Band> fixed = band(m_report, index, &block);
+            if (!fixed)
+                return;
+            block.fixed = std::move(*fixed);
             place(block, s.pageBreakBefore);
         });
     } catch (...) {

@@ -42,7 +42,9 @@ private:
     // Calls `section` with each section index in print order, the data
     // source's recordset standing on the section's row.
     static void walk(Report& report, const std::function<void(int)>& section);
-    Band band(Report& report, int section, Block* block);
+    // The section printed for the current row; none when the print callback
+    // left it out.
+    std::optional<Band> band(Report& report, int section, Block* block);
     // The lines of a sub-report; empty when its rows cannot be read.
     std::vector<Band> subreportLines(Report& sub, double width, std::optional<Band>* header);
 

@@ -200,6 +200,27 @@ TEST_F(ReportRender, AFailingSubreportPrintsEmptyAndIsReported) {
     EXPECT_TRUE(pdf.allText().contains(QLatin1String("Step 2")));
 }
 
+// A section its print handler leaves out prints nothing for that row, not
+// even its sub-report, and the section prints again for the next row.
+TEST_F(ReportRender, ASectionLeftOutForARowPrintsNothingForIt) {
+    addContainer(1, QStringLiteral("Alfa"), {1, 2, 3}, {"A1", "B2", "C3"});
+    prepare();
+    main.setOnPrint([&](int index) {
+        ReportSection& section = main.section(index);
+        jet::Recordset* rs = main.dataSource().recordset();
+        if (section.name() == QLatin1String("Group 1 Header") &&
+            rs->Fields(QStringLiteral("STEPVIEW")).Value().toInt() == 2)
+            section.leaveOut();
+    });
+    const PdfContent pdf = print(QStringLiteral("leftout"));
+    ASSERT_EQ(pdf.pageCount(), 1);
+    for (const char* text : {"Container Alfa", "Step 1", "A1", "Step 3", "C3"})
+        EXPECT_TRUE(pdf.pageTexts[0].contains(QLatin1String(text))) << text;
+    for (const char* text : {"Step 2", "B2"})
+        EXPECT_FALSE(pdf.pageTexts[0].contains(QLatin1String(text))) << text;
+    EXPECT_EQ(pdf.pageTexts[0].count(QLatin1String("Codice collo")), 2);
+}
+
 TEST_F(ReportRender, RefusesColumnsTheDataLacksNamingThem) {
     addContainer(1, QStringLiteral("Alfa"), {1}, {"A1"});
     prepare();
