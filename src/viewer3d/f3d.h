@@ -79,9 +79,10 @@ public:
     // data folder (a leftover one is removed first). The file is replaced in
     // one step: a failure, reported, leaves it exactly as it was.
     void CompactDatabase();
-    // A new connection to the 3D database in cn3D, opened; failures ignored
-    // (their cause is kept for the message that the database is unusable).
-    void ApriConnessione();
+    // A new connection to the 3D database in cn3D, opened; failures ignored.
+    // Gives why the database did not open, for the message that it is
+    // unusable; empty when it opened.
+    QString ApriConnessione();
     // Closes cn3D and releases it; failures ignored.
     void ChiudiConnessione();
 
@@ -267,9 +268,6 @@ private:
     // The 3D database held at least one load when it was read.
     bool m_hasLoads = false;
     int m_wheelRemainder = 0;
-    // Why the last ApriConnessione did not open the 3D database; empty when
-    // it did.
-    QString m_openFailure;
     bool m_printing = false;
     // The viewer was asked to close while it printed.
     bool m_closeAfterPrint = false;

@@ -65,16 +65,15 @@ bool f3D::SvuotaTabelle() {
 }
 
 bool f3D::openDatabase() {
-    ApriConnessione();
+    const QString failure = ApriConnessione();
     if (isOpen(cn3D.get()))
         return true;
     if (!bMain::oFunction)
         return false;
     const QString cause =
-        m_openFailure.isEmpty()
-            ? QStringLiteral("Il database della vista 3D \"%1\" non si può aprire.")
-                  .arg(QDir::toNativeSeparators(databaseFile()))
-            : m_openFailure;
+        failure.isEmpty() ? QStringLiteral("Il database della vista 3D \"%1\" non si può aprire.")
+                                .arg(QDir::toNativeSeparators(databaseFile()))
+                          : failure;
     TaskDialog dialog;
     bMain::oFunction->ShowMessage(parentWidget(), &dialog, QStringLiteral("Visualizzazione 3D"),
                                   QStringLiteral("La vista 3D non si può aprire."), cause,
@@ -99,8 +98,8 @@ void f3D::CompactDatabase() {
         QFile::remove(temporary);
 }
 
-void f3D::ApriConnessione() {
-    m_openFailure.clear();
+QString f3D::ApriConnessione() {
+    QString failure;
     ResumeNext skip;
     skip.step([&] { cn3D = std::make_shared<jet::Connection>(); });
     skip.step([&] { cn3D->setConnectionString(connectionString(databaseFile())); });
@@ -108,10 +107,11 @@ void f3D::ApriConnessione() {
         try {
             cn3D->Open();
         } catch (...) {
-            m_openFailure = unopenedText(databaseFile());
+            failure = unopenedText(databaseFile());
             throw;
         }
     });
+    return failure;
 }
 
 void f3D::ChiudiConnessione() {
