@@ -93,17 +93,21 @@ std::optional<std::int16_t> cOptimize::optimizeBesideTheLoop(const QByteArray& c
     EngineLibrary& library = engine();
     std::optional<std::int16_t> answer;
     std::atomic<bool> answered = false;
-    std::thread worker([&] {
-        // A failure to call it is no answer, as on this thread.
-        try {
-            answer = library.optimize(connection);
-        } catch (...) {
-        }
-        answered = true;
-    });
-    while (!answered)
-        clock().engineWorking();
-    worker.join();
+    {
+        // Joined however the wait ends: the engine works on the connection
+        // text and writes the answer on this stack, and a failure in the
+        // message loop must not take them away from under it.
+        std::jthread worker([&] {
+            // A failure to call it is no answer, as on this thread.
+            try {
+                answer = library.optimize(connection);
+            } catch (...) {
+            }
+            answered = true;
+        });
+        while (!answered)
+            clock().engineWorking();
+    }
     return answer;
 }
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 const QString kWhole = QStringLiteral(TEST_ENGINE_WHOLE);
@@ -36,11 +38,21 @@ struct EngineLog {
     }
     int considerCalls() { return call<int>("TestEngineConsiderCalls"); }
     int optimizeCalls() { return call<int>("TestEngineOptimizeCalls"); }
+    int working() { return call<int>("TestEngineWorking"); }
+    // The next Optimize works until release().
+    void holdNext() { resolved("TestEngineHoldNext")(); }
+    void release() { resolved("TestEngineRelease")(); }
 
     template <class R> R call(const char* name) {
         auto function = reinterpret_cast<R (*)()>(library.resolve(name));
         EXPECT_NE(function, nullptr) << name;
         return function ? function() : R{};
+    }
+    void (*resolved(const char* name))() {
+        auto function = reinterpret_cast<void (*)()>(library.resolve(name));
+        EXPECT_NE(function, nullptr) << name;
+        return function ? function : [] {
+        };
     }
     QLibrary library;
 };
@@ -123,6 +135,31 @@ TEST(OttimizzaPallet, TimeTheEngineTookCountsTowardsTheWait) {
         EXPECT_EQ(optim.OttimizzaPallet(), -2);
         EXPECT_EQ(clock.idles, c.idles) << c.engineSeconds;
     }
+}
+
+// A message loop that fails while the engine works: the failure ends the
+// wait as a failed call does, so the run tells of no answer, and the
+// program goes on once the engine's thread has ended (it does not stop dead
+// with the engine still at work).
+TEST(OttimizzaPallet, AFailureOfTheLoopWhileTheEngineWorksWaitsForTheEngine) {
+    struct FailingLoop : FakeClock {
+        EngineLog* log = nullptr;
+        void engineWorking() override {
+            log->release();
+            throw std::runtime_error("the message loop failed");
+        }
+    };
+    EngineLibrary engine(kWhole, QStringLiteral("BrimloLoad"));
+    EngineLog log(kWhole);
+    FailingLoop clock;
+    clock.log = &log;
+    Answers answers(0, 0);
+    const int before = log.optimizeCalls();
+    log.holdNext();
+    cOptimize optim(services(engine, clock));
+    EXPECT_EQ(optim.OttimizzaPallet(), -2);
+    EXPECT_EQ(log.optimizeCalls(), before + 1);
+    EXPECT_EQ(log.working(), 0) << "the engine's thread has ended";
 }
 
 TEST(OttimizzaPallet, PriceModeZeroOrMinusOne) {

@@ -84,7 +84,7 @@ TEST(StatusBar, ProgressIsPaintedAtEveryStepAndMovesWhileBusy) {
     progress->setPaneWidth(150);
     bar.resize(400, 24);
     bar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, kPatienceMs));
     auto* drawn = progress->findChild<QWidget*>();
     ASSERT_NE(drawn, nullptr);
     PaintCount paints(drawn);
@@ -95,14 +95,14 @@ TEST(StatusBar, ProgressIsPaintedAtEveryStepAndMovesWhileBusy) {
     for (int value = 31; value <= 34; ++value) {
         const int before = paints.count;
         progress->setValue(value);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 10000)) << value;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, kPatienceMs)) << value;
     }
 
     progress->setBusy(true);
     EXPECT_TRUE(progress->isBusy());
     EXPECT_EQ(progress->maximum(), 0);
     const int busyFrom = paints.count;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count >= busyFrom + 3; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count >= busyFrom + 3; }, kPatienceMs))
         << "a busy bar moves on its own";
     progress->setBusy(false);
     EXPECT_FALSE(progress->isBusy());
