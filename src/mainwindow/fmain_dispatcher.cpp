@@ -254,6 +254,10 @@ void fMain::CmdBars_Execute(CommandBarControl* Control) {
         if (Control->type() == CommandBarControl::Button &&
             Control->key() == QLatin1String("ID_ESCI"))
             close();
+        // A database choice made meanwhile is not taken: its combo goes back
+        // to the choice in use, which the close would otherwise store.
+        if (Control->type() == CommandBarControl::ComboBox)
+            SetComboDatabaseChoose();
         return;
     }
     CommandGuard guard(m_commandRunning);

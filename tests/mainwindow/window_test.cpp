@@ -177,6 +177,23 @@ TEST_F(WindowTest, TheDatabaseChoiceSurvivesACloseAndARestartInLocalMode) {
     EXPECT_EQ(control("ID_DATABASEPALLET")->listIndex(), 2);
 }
 
+// The choice is dropped while another command runs (an optimisation waiting
+// for the engine); the combo must not go on showing it, nor the close store it.
+TEST_F(WindowTest, ADatabaseChoiceMadeWhileACommandRunsIsNeitherTakenNorShown) {
+    const qint16 inUse = bMain::nDatabasePallet;
+    const int other = inUse == 2 ? 1 : 2;
+    fMain::setCommandRunner([&](fMain& w, const fMain::RibbonCommand&) {
+        control("ID_DATABASEPALLET")->setListIndex(other);
+        w.CmdBars_Execute(control("ID_DATABASEPALLET"));
+    });
+    execute("ID_STATISTICHECONTAINER");
+    fMain::setCommandRunner(nullptr);
+    EXPECT_EQ(bMain::nDatabasePallet, inUse);
+    EXPECT_EQ(control("ID_DATABASEPALLET")->listIndex(), inUse);
+    restart();
+    EXPECT_EQ(bMain::nDatabasePallet, inUse) << "the close stores the choice in use";
+}
+
 TEST_F(WindowTest, AComboWithoutAChoiceStoresZeroWhichOpensTheDefaultDatabase) {
     control("ID_DATABASECONTAINER")->setListIndex(0);
     execute("ID_DATABASECONTAINER");
