@@ -6,6 +6,7 @@
 #include "navbar/navbar.h"
 #include "navbar/navbarmini.h"
 #include "platform/grid/datagrid.h"
+#include "support/patience.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -131,7 +132,7 @@ TEST_F(LayoutTest, EveryControlOfEveryPanelCanBeReachedAtTheRestoredSize) {
         const QSize frame = window->frameGeometry().size() - window->size();
         window->resize(outer - frame);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return window->frameGeometry().size() == outer; }, 60000));
+            QTest::qWaitFor([&] { return window->frameGeometry().size() == outer; }, kPatienceMs));
         for (QWidget* panel : window->Panels()) {
             SCOPED_TRACE(panel->objectName().toStdString());
             window->BringToFront(panel);

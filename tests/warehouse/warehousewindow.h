@@ -95,15 +95,16 @@ protected:
         ASSERT_GE(entry, 0) << qPrintable(text) << " is not in the list";
         combo->showPopup();
         QAbstractItemView* list = combo->view();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), kPatienceMs));
         const QModelIndex index = list->model()->index(entry, combo->modelColumn());
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->window()->isVisible(); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->window()->isVisible(); }, kPatienceMs))
             << "the list stays open";
         const QPointer<QComboBox> open(combo);
         QTest::keyClick(combo, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, kPatienceMs))
             << "the cell's editor stays open";
         QCoreApplication::processEvents();
     }

@@ -220,7 +220,7 @@ TEST_F(GridFixture, AnOpenEditorIsStoredOnRequestAndARefreshKeepsTheRow) {
     QTest::keyClicks(grid->view(), QStringLiteral("6"));
     ASSERT_NE(editor(), nullptr);
     EXPECT_TRUE(grid->commitOpenEditor());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, kPatienceMs));
     EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 6);
     EXPECT_TRUE(shown.isEmpty());
 
