@@ -84,8 +84,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Opens the cell's drop-down list, clicks the entry `text` in it and
-    // confirms the cell with Enter.
+    // Opens the cell's drop-down list and clicks the entry `text` in it; the
+    // cell's editor stays open.
     void pickFromList(DataGrid* grid, int row, int column, const QString& text) {
         clickCell(grid, row, column);
         grid->view()->edit(grid->model()->index(row, column));
@@ -101,8 +101,13 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !list->window()->isVisible(); }, kPatienceMs))
             << "the list stays open";
-        const QPointer<QComboBox> open(combo);
-        QTest::keyClick(combo, Qt::Key_Return);
+    }
+
+    // Confirms the cell's open drop-down editor with Enter.
+    void confirmList(DataGrid* grid) {
+        const QPointer<QComboBox> open(grid->view()->viewport()->findChild<QComboBox*>());
+        ASSERT_FALSE(open.isNull()) << "no list is open";
+        QTest::keyClick(open, Qt::Key_Return);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, kPatienceMs))
             << "the cell's editor stays open";

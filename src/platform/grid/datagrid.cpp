@@ -293,12 +293,12 @@ bool DataGrid::commitOpenEditor() {
     // An editor being stored already is the view's to finish.
     if (!editor || m_storingEditor)
         return true;
-    const QString text = DataGridDelegate::editorText(editor);
-    const bool changed = text != DataGridDelegate::editText(currentCellValue(index.column()));
+    const std::optional<QString> text =
+        DataGridDelegate::takeEdit(editor, currentCellValue(index.column()));
     // Closed first: a refusal's message may take the focus, whose loss would
     // make the editor store its text a second time.
     emit m_view->itemDelegate()->closeEditor(editor);
-    return !changed || commitCell(index.column(), text);
+    return !text || commitCell(index.column(), *text);
 }
 
 void DataGrid::setEditActive(bool active) {
