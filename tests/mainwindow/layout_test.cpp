@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -86,6 +87,22 @@ TEST_F(LayoutTest, TheCompanyMapEndsFivePixelsInsideThePanel) {
         EXPECT_EQ(window->webAzienda->x() + window->webAzienda->width(), size.width() - 5);
         EXPECT_EQ(window->webAzienda->y() + window->webAzienda->height(), size.height() - 5);
     }
+}
+
+// The company card is one frame and one fill, left of the map as right of
+// it: its scrolling column of boxes paints no background of its own over
+// the card's frame.
+TEST_F(LayoutTest, TheCompanyCardsFrameRunsAboveItsScrollingColumnAsAboveTheMap) {
+    layOut(1000, 600);
+    window->BringToFront(window->picPosAzienda);
+    const QImage card = window->rqdPosAzienda->grab().toImage();
+    // Left of the title in the column, and right of the column's edge, above
+    // the buttons: the frame's top edge and the fill below it.
+    const int inColumn = 5;
+    const int besideIt = window->kCompanyMapLeft + 5;
+    ASSERT_LT(inColumn, window->findChild<QWidget*>("lblDatiAzienda")->x());
+    for (int y = 0; y < window->cmdDestSalva->y(); ++y)
+        EXPECT_EQ(card.pixel(inColumn, y), card.pixel(besideIt, y)) << "at " << y;
 }
 
 // The controls of a panel a planner can press or type into: a grid counts
