@@ -249,7 +249,7 @@ public:
     bool AggiornaTuttiRecordset();
     // Saves one recordset's pending edits; false after a reported failure.
     // A row refused by its table stays in `grid`, the one bound to the
-    // recordset, for correction (DataGrid::holdRefusedRow).
+    // recordset, for correction (DataGrid::describeRefusal).
     bool AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid);
 
     // ======================================================================

@@ -244,6 +244,9 @@ void fMain::createCompanyCard() {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("picDatiAzienda"));
     scrDatiAzienda->setWidget(column);
+    // The scroll area gave the column a background of its own, which would
+    // cover the card's frame and fill.
+    column->setAutoFillBackground(false);
     auto* title = new QLabel(QStringLiteral("Dati Azienda"), column);
     title->setObjectName(QStringLiteral("lblDatiAzienda"));
     QFont titleFont = title->font();

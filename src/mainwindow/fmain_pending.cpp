@@ -54,9 +54,9 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid) {
             proc.at(1015);
             recordset->UpdateBatch(jet::adAffectAll);
         } catch (const jet::Error& e) {
-            // The grid keeps the refused row for correction and names the
+            // The refused row stays for correction; the grid names the
             // refused value as the planner sees it.
-            throw grid->holdRefusedRow(e);
+            throw grid->describeRefusal(e);
         }
         return true;
     });

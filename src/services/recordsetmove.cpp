@@ -33,7 +33,7 @@ void moveGridRow(DataGrid* grid, RecordsetMove move, const QString& routine) {
         try {
             moveIfRows(grid->dataSource(), move);
         } catch (const jet::Error& e) {
-            throw grid->holdRefusedRow(e);
+            throw grid->describeRefusal(e);
         }
     });
 }

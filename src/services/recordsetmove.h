@@ -19,7 +19,7 @@ void moveIfRows(jet::Recordset* recordset, RecordsetMove move);
 // The move of a bar under `grid`, over the recordset the grid shows, as the
 // handler `routine` runs it: a failure ends in the standard error box. A row
 // whose store its table refuses stays in the grid for correction, and the
-// box names the refused value (DataGrid::holdRefusedRow).
+// box names the refused value (DataGrid::describeRefusal).
 void moveGridRow(DataGrid* grid, RecordsetMove move, const QString& routine);
 
 } // namespace RecordsetMoves

@@ -6,9 +6,11 @@
 #include "navbar/navbar.h"
 #include "navbar/navbarmini.h"
 #include "platform/grid/datagrid.h"
+#include "support/patience.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -87,6 +89,22 @@ TEST_F(LayoutTest, TheCompanyMapEndsFivePixelsInsideThePanel) {
     }
 }
 
+// The company card is one frame and one fill, left of the map as right of
+// it: its scrolling column of boxes paints no background of its own over
+// the card's frame.
+TEST_F(LayoutTest, TheCompanyCardsFrameRunsAboveItsScrollingColumnAsAboveTheMap) {
+    layOut(1000, 600);
+    window->BringToFront(window->picPosAzienda);
+    const QImage card = window->rqdPosAzienda->grab().toImage();
+    // Left of the title in the column, and right of the column's edge, above
+    // the buttons: the frame's top edge and the fill below it.
+    const int inColumn = 5;
+    const int besideIt = window->kCompanyMapLeft + 5;
+    ASSERT_LT(inColumn, window->findChild<QWidget*>("lblDatiAzienda")->x());
+    for (int y = 0; y < window->cmdDestSalva->y(); ++y)
+        EXPECT_EQ(card.pixel(inColumn, y), card.pixel(besideIt, y)) << "at " << y;
+}
+
 // The controls of a panel a planner can press or type into: a grid counts
 // as one (its cells and filter boxes are reached through it).
 QList<QWidget*> controlsOf(QWidget* panel) {
@@ -131,7 +149,7 @@ TEST_F(LayoutTest, EveryControlOfEveryPanelCanBeReachedAtTheRestoredSize) {
         const QSize frame = window->frameGeometry().size() - window->size();
         window->resize(outer - frame);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return window->frameGeometry().size() == outer; }, 60000));
+            QTest::qWaitFor([&] { return window->frameGeometry().size() == outer; }, kPatienceMs));
         for (QWidget* panel : window->Panels()) {
             SCOPED_TRACE(panel->objectName().toStdString());
             window->BringToFront(panel);

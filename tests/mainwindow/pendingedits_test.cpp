@@ -10,6 +10,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
 #include "platform/grid/recordsetmodel.h"
+#include "support/patience.h"
 #include "warehouse/warehousecolumns.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ protected:
             bMain::cnDati->Execute(QString::fromLatin1(statement));
         window->InizialieRecordset();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kPatienceMs));
         dialogs.shown.clear();
     }
 

@@ -110,7 +110,8 @@ TEST_F(PalletsPanel, CustomerBringsItsDestinationAndLeavesTheCustomersGridAlone)
 }
 
 // The customer picked again from the list brings its destination back over
-// one typed by hand, in both grids that carry a customer.
+// one typed by hand, in both grids that carry a customer, whether the cell
+// is left with Enter or a command stores the editor still open.
 TEST_F(PalletsPanel, PickingTheSameCustomerAgainReplacesAHandTypedDestination) {
     bMain::cnDati->Execute("delete * from AN04_CLIENTI");
     bMain::cnDati->Execute("insert into AN04_CLIENTI (AN04_CODICE, AN04_DESTIN_AN01) values "
@@ -133,14 +134,21 @@ TEST_F(PalletsPanel, PickingTheSameCustomerAgainReplacesAHandTypedDestination) {
         {"articles", w->gridArticoli, Art::Cliente, Art::Destinazione, w->rstArticoli.get(),
          "MG03_DESTPALL_AN01"},
     };
-    for (const auto& c : cases) {
-        typeIntoCell(c.grid, 0, c.destination, QStringLiteral("MANO"));
-        ASSERT_EQ(c.rs->Fields(QLatin1String(c.field)).Value().toString(), QStringLiteral("MANO"))
-            << c.name;
-        pickFromList(c.grid, 0, c.customer, QStringLiteral("C1"));
-        EXPECT_EQ(c.rs->Fields(QLatin1String(c.field)).Value().toString(), QStringLiteral("D1"))
-            << c.name;
-        EXPECT_EQ(c.grid->cellText(0, c.destination), QStringLiteral("D1")) << c.name;
+    for (const bool byCommand : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byCommand ? ", a command" : ", Enter"));
+            typeIntoCell(c.grid, 0, c.destination, QStringLiteral("MANO"));
+            ASSERT_EQ(c.rs->Fields(QLatin1String(c.field)).Value().toString(),
+                      QStringLiteral("MANO"));
+            pickFromList(c.grid, 0, c.customer, QStringLiteral("C1"));
+            if (byCommand)
+                EXPECT_TRUE(w->AggiornaTuttiRecordset());
+            else
+                confirmList(c.grid);
+            EXPECT_EQ(c.rs->Fields(QLatin1String(c.field)).Value().toString(),
+                      QStringLiteral("D1"));
+            EXPECT_EQ(c.grid->cellText(0, c.destination), QStringLiteral("D1"));
+        }
     }
     EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
 }

@@ -84,8 +84,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Opens the cell's drop-down list, clicks the entry `text` in it and
-    // confirms the cell with Enter.
+    // Opens the cell's drop-down list and clicks the entry `text` in it; the
+    // cell's editor stays open.
     void pickFromList(DataGrid* grid, int row, int column, const QString& text) {
         clickCell(grid, row, column);
         grid->view()->edit(grid->model()->index(row, column));
@@ -95,15 +95,21 @@ protected:
         ASSERT_GE(entry, 0) << qPrintable(text) << " is not in the list";
         combo->showPopup();
         QAbstractItemView* list = combo->view();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), kPatienceMs));
         const QModelIndex index = list->model()->index(entry, combo->modelColumn());
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->window()->isVisible(); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->window()->isVisible(); }, kPatienceMs))
             << "the list stays open";
-        const QPointer<QComboBox> open(combo);
-        QTest::keyClick(combo, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }))
+    }
+
+    // Confirms the cell's open drop-down editor with Enter.
+    void confirmList(DataGrid* grid) {
+        const QPointer<QComboBox> open(grid->view()->viewport()->findChild<QComboBox*>());
+        ASSERT_FALSE(open.isNull()) << "no list is open";
+        QTest::keyClick(open, Qt::Key_Return);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, kPatienceMs))
             << "the cell's editor stays open";
         QCoreApplication::processEvents();
     }

@@ -85,7 +85,6 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { m_resetting = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_resetting = false; });
-    connect(m_model, &RecordsetModel::rowStored, this, [this] { m_rowRefused = false; });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
@@ -114,7 +113,6 @@ DataGrid::~DataGrid() {
 }
 
 void DataGrid::setDataSource(jet::Recordset* recordset) {
-    m_rowRefused = false;
     m_model->setRecordset(recordset);
 }
 
@@ -293,12 +291,12 @@ bool DataGrid::commitOpenEditor() {
     // An editor being stored already is the view's to finish.
     if (!editor || m_storingEditor)
         return true;
-    const QString text = DataGridDelegate::editorText(editor);
-    const bool changed = text != DataGridDelegate::editText(currentCellValue(index.column()));
+    const std::optional<QString> text =
+        DataGridDelegate::takeEdit(editor, currentCellValue(index.column()));
     // Closed first: a refusal's message may take the focus, whose loss would
     // make the editor store its text a second time.
     emit m_view->itemDelegate()->closeEditor(editor);
-    return !changed || commitCell(index.column(), text);
+    return !text || commitCell(index.column(), *text);
 }
 
 void DataGrid::setEditActive(bool active) {
@@ -501,25 +499,22 @@ bool DataGrid::moveRecordsetTo(int row) {
         rs->setBookmark(m_model->bookmark(row));
         return true;
     } catch (const jet::Error& e) {
-        raiseDataError(holdRefusedRow(e));
+        raiseDataError(describeRefusal(e));
         return false;
     }
 }
 
-jet::Error DataGrid::holdRefusedRow(const jet::Error& error) {
+jet::Error DataGrid::describeRefusal(const jet::Error& error) {
     jet::Recordset* rs = dataSource();
-    if (!rs || rs->editMode() == jet::adEditNone)
+    if (!rs || !rs->editRefused())
         return error;
-    m_rowRefused = true;
     const QString said = RefusalText::of(*this, error);
     return said.isEmpty() ? error : jet::Error(error.number(), said);
 }
 
 bool DataGrid::takeBackRefusedRow() {
     jet::Recordset* rs = dataSource();
-    const bool held = m_rowRefused && rs && rs->editMode() != jet::adEditNone;
-    m_rowRefused = false;
-    if (!held)
+    if (!rs || !rs->editRefused())
         return false;
     rs->CancelUpdate();
     m_view->viewport()->update();
@@ -528,10 +523,8 @@ bool DataGrid::takeBackRefusedRow() {
 }
 
 void DataGrid::onCurrentRowChanged(int row) {
-    if (row != m_lastRow) {
+    if (row != m_lastRow)
         m_unboundEdits.clear();
-        m_rowRefused = false;
-    }
     m_following = true;
     if (row >= 0) {
         const QModelIndex index = m_model->index(row, qBound(0, m_col, columnCount() - 1));

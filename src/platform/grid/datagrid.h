@@ -133,13 +133,12 @@ public:
     // while the view is half way through it and its editor may go.
     void afterCommit(std::function<void()> show);
 
-    // The table refused to store the current row (`error`, raised by a
-    // move or a save of the owner's): the row stays as typed, for
-    // correction, and Esc in the grid takes it back to what the table
-    // holds. Returns the error to report, described in the planner's words
-    // where it names a value of the row (RefusalText). An error that left
-    // no pending edit behind comes back as it was.
-    jet::Error holdRefusedRow(const jet::Error& error);
+    // The error to report for `error`, raised by a move or a save of the
+    // owner's: when the table refused to store the current row (which
+    // stays as typed, for correction, until Esc in the grid takes it back
+    // to what the table holds), described in the planner's words where it
+    // names a value of the row (RefusalText); any other error as it was.
+    jet::Error describeRefusal(const jet::Error& error);
 
     // Refuses the value being stored as the database refuses one that does
     // not fit: the error event with the missing-or-unfitting number, whose
@@ -215,8 +214,6 @@ private:
     GridPrintInfo m_printInfo;
     bool m_following = false;
     bool m_resetting = false;
-    // The current row's store was refused and its edit is still pending.
-    bool m_rowRefused = false;
     bool m_filterActive = false;
     bool m_storingEditor = false;
     QVariant m_unboundEditBookmark;

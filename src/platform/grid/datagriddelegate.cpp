@@ -36,10 +36,8 @@ void fitListToColumns(QTableView* list) {
 // Set on a drop-down editor once the planner has chosen an entry of its list.
 constexpr char kPicked[] = "brimloPicked";
 
-} // namespace
-
 // A value as the editor shows it: plain, without grouping.
-QString DataGridDelegate::editText(const QVariant& value) {
+QString editText(const QVariant& value) {
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::Double) {
@@ -52,12 +50,21 @@ QString DataGridDelegate::editText(const QVariant& value) {
     return value.toString();
 }
 
-QString DataGridDelegate::editorText(const QWidget* editor) {
-    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
-        return combo->currentText();
-    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
-        return line->text();
-    return {};
+} // namespace
+
+std::optional<QString> DataGridDelegate::takeEdit(QWidget* editor, const QVariant& value) {
+    QString text;
+    bool picked = false;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        text = combo->currentText();
+        picked = combo->property(kPicked).toBool();
+        combo->setProperty(kPicked, false);
+    } else if (const auto* line = qobject_cast<const QLineEdit*>(editor)) {
+        text = line->text();
+    }
+    if (!picked && text == editText(value))
+        return std::nullopt;
+    return text;
 }
 
 DataGridDelegate::DataGridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -186,18 +193,12 @@ void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 
 void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
                                     const QModelIndex& index) const {
-    const QString text = editorText(editor);
-    // One pick stores once, changed or not.
-    bool picked = false;
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        picked = combo->property(kPicked).toBool();
-        combo->setProperty(kPicked, false);
-    }
-    if (!picked && text == editText(m_grid->currentCellValue(index.column())))
+    const std::optional<QString> text = takeEdit(editor, m_grid->currentCellValue(index.column()));
+    if (!text)
         return;
     const QPointer<QWidget> guard(editor);
     m_storing = editor;
-    m_grid->commitEditorText(index.column(), text);
+    m_grid->commitEditorText(index.column(), *text);
     m_storing = nullptr;
     if (m_closedWhileStoring && guard)
         guard->deleteLater();

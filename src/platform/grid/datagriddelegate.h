@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <optional>
+
 class DataGrid;
 
 class DataGridDelegate : public QStyledItemDelegate {
@@ -27,10 +29,11 @@ public:
 
     // The area of a cell that holds its button.
     static QRect buttonRect(const QRect& cell);
-    // The text an editor holds, and the text an editor opens with for a
-    // value: they differ when the planner changed the cell.
-    static QString editorText(const QWidget* editor);
-    static QString editText(const QVariant& value);
+    // The text of an open editor of the cell holding `value` when it is an
+    // edit to store: the planner changed the text, or picked an entry of
+    // the drop-down list (a pick counts once, even when it is the cell's
+    // value already). Nothing when there is nothing to store.
+    static std::optional<QString> takeEdit(QWidget* editor, const QVariant& value);
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -273,5 +273,4 @@ void RecordsetModel::onRecordChanged(int reason, long position) {
     if (reason == jet::adRsnAddNew)
         m_pendingRow = -1;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    emit rowStored(row);
 }

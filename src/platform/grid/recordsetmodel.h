@@ -74,8 +74,6 @@ signals:
     void currentRowChanged(int row);
     // Every row was read again (a requery, a resync, a refresh).
     void rowsReread();
-    // The row's pending edit or new row went into its table.
-    void rowStored(int row);
 
 private:
     void onMoveComplete();

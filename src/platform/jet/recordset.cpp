@@ -471,6 +471,13 @@ EditMode Recordset::editMode() const {
     return row && !row->edit.empty() ? adEditInProgress : adEditNone;
 }
 
+bool Recordset::editRefused() const {
+    if (!m_open)
+        return false;
+    const Row* row = m_pending ? m_pending : currentRowUnchecked();
+    return row && !row->edit.empty() && row->refused;
+}
+
 QVariant Recordset::fieldValue(int index) const {
     const Row* row = currentRow();
     return row->edit.empty() ? row->values[index] : row->edit[index];
@@ -490,6 +497,7 @@ void Recordset::setFieldValue(int index, const QVariant& value) {
     if (row->edit.empty()) {
         row->edit = row->values;
         row->changed.assign(row->values.size(), false);
+        row->refused = false;
     }
     row->edit[index] = converted;
     row->changed[index] = true;
@@ -551,6 +559,16 @@ void Recordset::storePending() {
     Row* row = m_pending ? m_pending : currentRowUnchecked();
     if (!row || row->edit.empty())
         return;
+    try {
+        storeRow(row);
+    } catch (...) {
+        // The edit stays pending as typed, for correction or to be given up.
+        row->refused = true;
+        throw;
+    }
+}
+
+void Recordset::storeRow(Row* row) {
     const bool adding = row->isNew;
     if (m_core && !m_store->table.isEmpty()) {
         ConnectionCore& core = *m_core;

@@ -115,6 +115,9 @@ public:
 
     // Editing.
     EditMode editMode() const;
+    // Whether the table refused to store the current row's pending edit (or
+    // new row), which is still pending; false once it is stored or given up.
+    bool editRefused() const;
     // Appends a pending new row and stands on it.
     void AddNew();
     // Stores the pending edit or new row (no-op without one).
@@ -160,6 +163,8 @@ private:
     void emitMove(EventReason reason);
     void emitChanged(EventReason reason);
     void storePending();
+    // Writes the row's pending edit into the table (storePending's work).
+    void storeRow(Row* row);
     void loadFromSource();
 
     std::shared_ptr<ConnectionCore> m_core;

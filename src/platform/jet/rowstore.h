@@ -25,7 +25,8 @@ struct Row {
     std::vector<bool> changed;  // which fields the pending edit set
     qint64 serial = 0;          // identity of rows without a key
     bool deleted = false;
-    bool isNew = false; // added, not yet stored
+    bool isNew = false;   // added, not yet stored
+    bool refused = false; // the last store of the pending edit failed
 };
 
 struct RowStore {

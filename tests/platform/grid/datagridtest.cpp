@@ -220,7 +220,7 @@ TEST_F(GridFixture, AnOpenEditorIsStoredOnRequestAndARefreshKeepsTheRow) {
     QTest::keyClicks(grid->view(), QStringLiteral("6"));
     ASSERT_NE(editor(), nullptr);
     EXPECT_TRUE(grid->commitOpenEditor());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, kPatienceMs));
     EXPECT_EQ(rs->Fields(QStringLiteral("MG01_LENGTH")).Value().toInt(), 6);
     EXPECT_TRUE(shown.isEmpty());
 
@@ -244,28 +244,36 @@ TEST_F(GridFixture, AnOpenEditorIsStoredOnRequestAndARefreshKeepsTheRow) {
 // A row its table refused stays for correction, its refusal said in the
 // planner's words, and meanwhile no cell of another row opens an editor (its
 // text would go into the refused row). Esc takes the refused row back to
-// what the table holds; a pending edit that was never refused is the
+// what the table holds, whoever tried to store it (the grid moving off the
+// row, or an owner's handler); a pending edit that was never refused is the
 // planner's to keep, and so is one made after the row was stored.
 TEST_F(GridFixture, EscTakesBackARowItsTableRefused) {
     DialogRecorder dialogs;
     QList<TaskDialog::Message>& shown = dialogs.shown;
+    enum class Refusal { None, MovingOff, OwnersFilter };
     const struct {
         const char* name;
-        bool refused;
+        Refusal refused;
         bool storedSince;
         bool takenBack;
     } cases[] = {
-        {"refused", true, false, true},
-        {"never refused", false, false, false},
-        {"refused, then corrected and stored", true, true, false},
+        {"refused on moving off the row", Refusal::MovingOff, false, true},
+        {"refused by the owner's filter", Refusal::OwnersFilter, false, true},
+        {"never refused", Refusal::None, false, false},
+        {"refused, then corrected and stored", Refusal::MovingOff, true, false},
     };
     for (const auto& c : cases) {
         shown.clear();
         clickCell(1, kName);
         const QString name = grid->cellText(1, kName);
         const QString length = grid->cellText(1, kLength);
-        if (c.refused) {
+        if (c.refused != Refusal::None) {
             ASSERT_TRUE(grid->column(kName)->setValue(QStringLiteral("Bilico"))) << c.name;
+        }
+        if (c.refused == Refusal::OwnersFilter) {
+            EXPECT_THROW(rs->setFilter(QStringLiteral("MG01_LENGTH > 0")), jet::Error) << c.name;
+            ASSERT_EQ(grid->row(), 1) << c.name;
+        } else if (c.refused == Refusal::MovingOff) {
             clickCell(2, kName);
             ASSERT_EQ(grid->row(), 1) << c.name;
             ASSERT_EQ(shown.size(), 1) << c.name;
