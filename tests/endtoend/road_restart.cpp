@@ -25,7 +25,7 @@ void Road::restartOnTheSameFolder() {
     window = fMain::Existing();
     ASSERT_NE(window, nullptr);
     // A shown window takes its size through the window system.
-    QTest::qWaitFor([&] { return window->size() == size; }, kPatienceMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }, kPatienceMs));
     EXPECT_EQ(window->size(), size);
     EXPECT_EQ(control(QStringLiteral("ID_DATABASEARTICOLI"))->listIndex(), 2);
     EXPECT_EQ(bMain::nDatabaseArticoli, 2);

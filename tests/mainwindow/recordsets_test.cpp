@@ -182,8 +182,11 @@ TEST_F(RecordsetsTest, TheWindowKeepsItsMinimumSize) {
     for (const auto& c : cases) {
         window->showNormal();
         window->resize(c.asked);
-        // A shown window takes its size through the window system.
-        QTest::qWaitFor([&] { return window->frameGeometry().size() == c.kept; }, kPatienceMs);
+        // A shown window takes its size through the window system; the
+        // wait ends early only when it is the one kept, which says the rest.
+        const bool kept =
+            QTest::qWaitFor([&] { return window->frameGeometry().size() == c.kept; }, kPatienceMs);
+        EXPECT_TRUE(kept) << c.asked.width() << "x" << c.asked.height();
         EXPECT_EQ(window->frameGeometry().size(), c.kept)
             << c.asked.width() << "x" << c.asked.height();
     }
