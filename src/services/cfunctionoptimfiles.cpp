@@ -213,6 +213,7 @@ QString backupPath() {
 // `candidate`, which a result saved by an earlier version is brought up to
 // date in first; the chosen file itself is never written. The copy stays.
 SavedResult readChosen(const QString& chosen, const QString& candidate) {
+    FileReplace::removeCopy(candidate);
     FileSteps::checkpoint("compact chosen file");
     jet::CompactDatabase(chosen, candidate);
     FileSteps::checkpoint("check chosen file");
@@ -229,7 +230,7 @@ void putBackWorkDatabase(const QString& chosen) {
     OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen});
     if (QFileInfo::exists(backupPath()))
         FileReplace::replace(backupPath(), bMain::sDbTemp);
-    QFile::remove(candidatePath());
+    FileReplace::removeCopy(candidatePath());
     OpenJournal::clear(bMain::sDbTemp);
 }
 
@@ -247,7 +248,7 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& inUse) 
     } catch (...) {
         if (DatabaseFailure::currentIsFileInUse())
             inUse = DatabaseFailure::currentText(chosen);
-        QFile::remove(candidate);
+        FileReplace::removeCopy(candidate);
         return false;
     }
 
@@ -279,7 +280,7 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& inUse) 
         });
         if (journalled)
             skip.step([&] { putBackWorkDatabase(chosen); });
-        QFile::remove(candidate);
+        FileReplace::removeCopy(candidate);
         skip.step(reopenWork);
         rereadWarehouse(host);
         skip.step([&] { host.InizialieRecordsetOptim(); });
@@ -350,12 +351,12 @@ QString disagreement(const OpenJournal::Entry& entry) {
     QString reading = entry.chosen;
     try {
         const SavedResult chosen = readChosen(entry.chosen, candidate);
-        QFile::remove(candidate);
+        FileReplace::removeCopy(candidate);
         reading = bMain::sDbTemp;
         if (chosen == readSavedResult(bMain::sDbTemp))
             return {};
     } catch (...) {
-        QFile::remove(candidate);
+        FileReplace::removeCopy(candidate);
         return QStringLiteral("non è stato possibile confrontarlo con il database di lavoro. ") +
                DatabaseFailure::currentText(reading);
     }
@@ -429,7 +430,7 @@ void cFunction::RecoverOpenOptimize() {
     const QString backup = backupPath();
     // The file an open compacts the chosen one into is of no use once the
     // open has ended, whichever way.
-    QFile::remove(candidatePath());
+    FileReplace::removeCopy(candidatePath());
     if (entry.step == OpenJournal::Step::None) {
         if (settleWithoutJournal())
             tellUndone(QString(), false);
@@ -507,14 +508,14 @@ void cFunction::SaveOptimize() {
             jet::CompactDatabase(copy, target);
             proc.at(1025);
             FileSteps::checkpoint("remove temporary copy");
-            QFile::remove(copy);
+            FileReplace::removeCopy(copy);
             proc.at(1030);
             FileSteps::checkpoint("reopen work connection");
             if (!pause.reopen())
                 throw AppError(QStringLiteral("Impossibile riaprire il database di lavoro"));
         } catch (...) {
             const QString why = DatabaseFailure::currentText(target);
-            QFile::remove(copy);
+            FileReplace::removeCopy(copy);
             pause.reopen();
             host.InizialieRecordsetOptim();
             throw AppError(why);

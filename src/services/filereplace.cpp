@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace FileReplace {
 
@@ -114,13 +113,20 @@ void copyContent(const QString& source, const QString& copy) {
 } // namespace
 
 void copyFile(const QString& source, const QString& copy) {
-    QFile::remove(copy);
+    removeCopy(copy);
     try {
         copyContent(source, copy);
     } catch (...) {
-        QFile::remove(copy);
+        removeCopy(copy);
         throw;
     }
+}
+
+void removeCopy(const QString& copy) {
+    QFile::remove(copy);
+    // The rollback journal, and the log and index of a file in WAL mode.
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+        QFile::remove(copy + QLatin1String(companion));
 }
 
 bool sameFile(const QString& a, const QString& b) {

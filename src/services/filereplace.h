@@ -36,6 +36,12 @@ QString besideTarget(const QString& target, const QString& purpose);
 // disk; throws CopyFailure on failure and leaves no partial copy behind.
 void copyFile(const QString& source, const QString& copy);
 
+// Removes `copy`, a database copy of one of the program's operations, with
+// the journal the database layer keeps beside a file while it writes it. A
+// journal left by a write cut short (killed, a power cut) would be played
+// back into the next copy of that name as if it were that copy's own.
+void removeCopy(const QString& copy);
+
 // Whether both paths name the same existing file (or are equal).
 bool sameFile(const QString& a, const QString& b);
 

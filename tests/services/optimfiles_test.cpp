@@ -399,6 +399,25 @@ TEST_F(OptimFiles, AResultSavedByTheEarlierVersionOpensUpToDate) {
               savedDefinition);
 }
 
+// An open killed while it brought the copy of a saved result up to date
+// leaves the journal of that write beside the copy's name: the next open
+// loads the result chosen then, not pages of the copy before.
+TEST_F(OptimFiles, AnOpenAfterOneThatWasKilledLoadsTheChosenResult) {
+    save(saved);
+    changeEverything();
+    const QString copy = folder.file(QStringLiteral(".BrimloDataTemp.mdb.open.tmp"));
+    leaveJournalOfAKilledWrite(bMain::sDbTemp, copy);
+    dialogs.shown.clear();
+    host.answers = {saved};
+    EXPECT_EQ(f.OpenOptimize(), -1);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati caricati con successo"))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_EQ(workContainers().size(), 4);
+    EXPECT_EQ(pallets(), (QStringList{QStringLiteral("SAV-1"), QStringLiteral("SAV-2")}));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")));
+}
+
 TEST_F(OptimFiles, OpenFailingAtAnyStepLeavesWorkDatabaseContainersAndPallets) {
     save(saved);
     const QStringList steps = recordSteps([&] {
