@@ -24,12 +24,14 @@ QString path(const QString& workDatabase) {
 
 void write(const QString& workDatabase, const Entry& entry) {
     // A journal written in one step is never found half written; the save
-    // reaches the disk before the files it speaks of are moved.
+    // reaches the disk before the files it speaks of are moved. Unbuffered,
+    // so a write that the disk refuses is seen here: a buffered one would
+    // only fail in the commit, which renames the file into place all the same.
     QSaveFile out(path(workDatabase));
-    const bool written = out.open(QIODevice::WriteOnly) &&
-                         out.write((entry.step == Step::InPlace ? kInPlace : kSettingAside) + '\n' +
-                                   entry.chosen.toUtf8() + '\n') >= 0 &&
-                         out.commit();
+    const QByteArray text = (entry.step == Step::InPlace ? kInPlace : kSettingAside) + '\n' +
+                            entry.chosen.toUtf8() + '\n';
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                         out.write(text) == text.size() && out.commit();
     if (!written)
         throw AppError(QStringLiteral("Impossibile scrivere il file \"") + path(workDatabase) +
                        QStringLiteral("\": ") + out.errorString());

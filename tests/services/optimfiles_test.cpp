@@ -399,6 +399,26 @@ TEST_F(OptimFiles, AResultSavedByTheEarlierVersionOpensUpToDate) {
               savedDefinition);
 }
 
+// An open whose journal the disk cannot take does not begin: a kill later
+// on would find no journal to finish or undo it by.
+TEST_F(OptimFiles, AnOpenWhoseJournalCannotBeWrittenChangesNothing) {
+    save(saved);
+    changeEverything();
+    dialogs.shown.clear();
+    host.answers = {saved};
+    {
+        FaultyDisk disk;
+        disk.addPlainFiles(folder.path(), FaultyDisk::Full);
+        EXPECT_EQ(f.OpenOptimize(), -1);
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati non caricati"));
+    EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+    EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+    EXPECT_TRUE(allOpen());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+}
+
 // An open killed while it brought the copy of a saved result up to date
 // leaves the journal of that write beside the copy's name: the next open
 // loads the result chosen then, not pages of the copy before.
