@@ -1,11 +1,10 @@
 // Reading and writing the journal of an open of a saved optimisation file.
 #include "services/openjournal.h"
 
-#include "services/apperror.h"
+#include "services/filereplace.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace OpenJournal {
@@ -24,17 +23,10 @@ QString path(const QString& workDatabase) {
 
 void write(const QString& workDatabase, const Entry& entry) {
     // A journal written in one step is never found half written; the save
-    // reaches the disk before the files it speaks of are moved. Unbuffered,
-    // so a write that the disk refuses is seen here: a buffered one would
-    // only fail in the commit, which renames the file into place all the same.
-    QSaveFile out(path(workDatabase));
-    const QByteArray text = (entry.step == Step::InPlace ? kInPlace : kSettingAside) + '\n' +
-                            entry.chosen.toUtf8() + '\n';
-    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         out.write(text) == text.size() && out.commit();
-    if (!written)
-        throw AppError(QStringLiteral("Impossibile scrivere il file \"") + path(workDatabase) +
-                       QStringLiteral("\": ") + out.errorString());
+    // reaches the disk before the files it speaks of are moved.
+    FileReplace::writeWhole(path(workDatabase),
+                            (entry.step == Step::InPlace ? kInPlace : kSettingAside) + '\n' +
+                                entry.chosen.toUtf8() + '\n');
 }
 
 Entry read(const QString& workDatabase) {
