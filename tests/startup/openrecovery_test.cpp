@@ -248,8 +248,9 @@ TEST_F(OpenRecovery, AJournalTheFilesDoNotBearOutLeavesTheDataAsTheyAre) {
             exec(dataFolder() + "BrimloDataTempBkp.mdb",
                  "UPDATE MG07_OPTIM_CONT SET MG07_CONTNAME = 'ANTICO'");
         }
-        if (!c.chosenExists)
+        if (!c.chosenExists) {
             ASSERT_TRUE(QFile::remove(chosen));
+        }
         const QString journal = OpenJournal::path(work());
         writeFile(journal,
                   c.journal ? QByteArray(c.journal) + '\n' + chosen.toUtf8() + '\n' : noise);
