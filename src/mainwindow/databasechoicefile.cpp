@@ -14,7 +14,7 @@ QByteArray text(qint16 container, qint16 pallet, qint16 articoli) {
 
 bool write(const QString& path, qint16 container, qint16 pallet, qint16 articoli, QString* error) {
     try {
-        FileReplace::writeWhole(path, text(container, pallet, articoli), QStringLiteral("choice"));
+        FileReplace::writeWhole(path, text(container, pallet, articoli));
     } catch (const std::exception& e) {
         *error = QString::fromUtf8(e.what());
         return false;

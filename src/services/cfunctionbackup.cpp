@@ -24,7 +24,6 @@
 #include "startup/bmain.h"
 
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -136,7 +135,7 @@ void restore(cFunction& f, bool local) {
     const QString target = local ? bMain::sDbLocale : bMain::sDbDefault;
     const QString copy = LeftOvers::restoreCopyOf(target);
     const auto refuse = [&](const QString& opening, const QString& why) {
-        QFile::remove(copy);
+        FileReplace::removeCopy(copy);
         MousePointer::normal();
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
                       QStringLiteral("Ripristino non eseguito"), opening + kCrLf + kCrLf + why, 1,
@@ -179,7 +178,7 @@ void restore(cFunction& f, bool local) {
         FileReplace::replace(copy, target);
     } catch (...) {
         failure = DatabaseFailure::currentText(target);
-        QFile::remove(copy);
+        FileReplace::removeCopy(copy);
     }
     const bool reopened = reopenAndShow(host, pause);
     if (!failure.isEmpty() && !local)

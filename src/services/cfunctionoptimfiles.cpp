@@ -209,6 +209,19 @@ QString backupPath() {
     return bMain::sPathDati + QStringLiteral("BrimloDataTempBkp.mdb");
 }
 
+// What an open takes from `chosen`, read from its compacted copy at
+// `candidate`, which a result saved by an earlier version is brought up to
+// date in first; the chosen file itself is never written. The copy stays.
+SavedResult readChosen(const QString& chosen, const QString& candidate) {
+    FileReplace::removeCopy(candidate);
+    FileSteps::checkpoint("compact chosen file");
+    jet::CompactDatabase(chosen, candidate);
+    FileSteps::checkpoint("check chosen file");
+    SchemaUpgrade::requireSoundAndUpToDate(candidate, DatabaseCheck::Kind::Work);
+    FileSteps::checkpoint("read chosen file");
+    return readSavedResult(candidate);
+}
+
 // Puts back the work database that an open set aside, with the journal
 // saying so until it is back, so that a kill in here is undone at the next
 // start. Throws when the journal or the file cannot be written; the journal
@@ -217,7 +230,7 @@ void putBackWorkDatabase(const QString& chosen) {
     OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen});
     if (QFileInfo::exists(backupPath()))
         FileReplace::replace(backupPath(), bMain::sDbTemp);
-    QFile::remove(candidatePath());
+    FileReplace::removeCopy(candidatePath());
     OpenJournal::clear(bMain::sDbTemp);
 }
 
@@ -231,18 +244,11 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& inUse) 
     const QString backup = backupPath();
     SavedResult saved;
     try {
-        FileSteps::checkpoint("compact chosen file");
-        jet::CompactDatabase(chosen, candidate);
-        // A result saved by an earlier version is brought up to date in the
-        // copy, before anything is read from it.
-        FileSteps::checkpoint("check chosen file");
-        SchemaUpgrade::requireSoundAndUpToDate(candidate, DatabaseCheck::Kind::Work);
-        FileSteps::checkpoint("read chosen file");
-        saved = readSavedResult(candidate);
+        saved = readChosen(chosen, candidate);
     } catch (...) {
         if (DatabaseFailure::currentIsFileInUse())
             inUse = DatabaseFailure::currentText(chosen);
-        QFile::remove(candidate);
+        FileReplace::removeCopy(candidate);
         return false;
     }
 
@@ -274,7 +280,7 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& inUse) 
         });
         if (journalled)
             skip.step([&] { putBackWorkDatabase(chosen); });
-        QFile::remove(candidate);
+        FileReplace::removeCopy(candidate);
         skip.step(reopenWork);
         rereadWarehouse(host);
         skip.step([&] { host.InizialieRecordsetOptim(); });
@@ -327,8 +333,9 @@ bool settleWithoutJournal() {
 // Why the files do not agree with the journal `entry` (a sentence), empty
 // when they do. While an open has the chosen file in place, the previous
 // work database is set aside beside it, and the work database holds what
-// the chosen file holds. A journal left over from anything else would put
-// an old result or an old pallet snapshot over newer data.
+// the chosen file holds as the open read it (brought up to date, when an
+// earlier version saved it). A journal left over from anything else would
+// put an old result or an old pallet snapshot over newer data.
 QString disagreement(const OpenJournal::Entry& entry) {
     if (!QFileInfo::exists(entry.chosen))
         return QStringLiteral("quel file non esiste più.");
@@ -340,20 +347,19 @@ QString disagreement(const OpenJournal::Entry& entry) {
     // keeps that one.
     if (!setAside || !QFileInfo::exists(bMain::sDbTemp))
         return {};
-    SavedResult chosen;
-    SavedResult work;
-    for (const auto& [path, into] :
-         {std::pair{entry.chosen, &chosen}, std::pair{bMain::sDbTemp, &work}}) {
-        try {
-            *into = readSavedResult(path);
-        } catch (...) {
-            return QStringLiteral("non è stato possibile confrontarlo con il database di "
-                                  "lavoro. ") +
-                   DatabaseFailure::currentText(path);
-        }
+    const QString candidate = candidatePath();
+    QString reading = entry.chosen;
+    try {
+        const SavedResult chosen = readChosen(entry.chosen, candidate);
+        FileReplace::removeCopy(candidate);
+        reading = bMain::sDbTemp;
+        if (chosen == readSavedResult(bMain::sDbTemp))
+            return {};
+    } catch (...) {
+        FileReplace::removeCopy(candidate);
+        return QStringLiteral("non è stato possibile confrontarlo con il database di lavoro. ") +
+               DatabaseFailure::currentText(reading);
     }
-    if (chosen == work)
-        return {};
     return QStringLiteral("il database di lavoro non contiene il risultato di quel file.");
 }
 
@@ -424,7 +430,7 @@ void cFunction::RecoverOpenOptimize() {
     const QString backup = backupPath();
     // The file an open compacts the chosen one into is of no use once the
     // open has ended, whichever way.
-    QFile::remove(candidatePath());
+    FileReplace::removeCopy(candidatePath());
     if (entry.step == OpenJournal::Step::None) {
         if (settleWithoutJournal())
             tellUndone(QString(), false);
@@ -502,14 +508,14 @@ void cFunction::SaveOptimize() {
             jet::CompactDatabase(copy, target);
             proc.at(1025);
             FileSteps::checkpoint("remove temporary copy");
-            QFile::remove(copy);
+            FileReplace::removeCopy(copy);
             proc.at(1030);
             FileSteps::checkpoint("reopen work connection");
             if (!pause.reopen())
                 throw AppError(QStringLiteral("Impossibile riaprire il database di lavoro"));
         } catch (...) {
             const QString why = DatabaseFailure::currentText(target);
-            QFile::remove(copy);
+            FileReplace::removeCopy(copy);
             pause.reopen();
             host.InizialieRecordsetOptim();
             throw AppError(why);

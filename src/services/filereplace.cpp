@@ -1,5 +1,5 @@
 // One-step replacement and checked copies of database files, and whole-file
-// writes of the settings files.
+// writes of small files.
 #include "services/filereplace.h"
 
 #include "platform/jet/errortext.h"
@@ -8,17 +8,16 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace FileReplace {
 
@@ -114,13 +113,20 @@ void copyContent(const QString& source, const QString& copy) {
 } // namespace
 
 void copyFile(const QString& source, const QString& copy) {
-    QFile::remove(copy);
+    removeCopy(copy);
     try {
         copyContent(source, copy);
     } catch (...) {
-        QFile::remove(copy);
+        removeCopy(copy);
         throw;
     }
+}
+
+void removeCopy(const QString& copy) {
+    QFile::remove(copy);
+    // The rollback journal, and the log and index of a file in WAL mode.
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+        QFile::remove(copy + QLatin1String(companion));
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -144,35 +150,23 @@ QString readOnlyText(const QString& path) {
                           "togliere la sola lettura dal file.");
 }
 
-void writeWhole(const QString& path, const QByteArray& bytes, const QString& purpose,
-                ReadOnlyFile readOnly) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat old {};
-    const bool exists = ::stat(name.constData(), &old) == 0;
-    const bool locked = exists && isReadOnly(path);
-    if (locked && readOnly == ReadOnlyFile::Refuse)
-        throw AppError(readOnlyText(path));
-    const QString temporary = besideTarget(path, purpose);
-    QFile out(temporary);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
-        !out.flush()) {
-        const QString why = out.errorString();
-        out.close();
-        QFile::remove(temporary);
+void writeWhole(const QString& path, const QByteArray& bytes, ReadOnlyFile readOnly) {
+    if (isReadOnly(path)) {
+        if (readOnly == ReadOnlyFile::Refuse)
+            throw AppError(readOnlyText(path));
+        // The saved file takes the old one's permissions: the owner's
+        // read-only mark goes first.
+        QFile::setPermissions(path,
+                              QFile::permissions(path) | QFile::WriteOwner | QFile::WriteUser);
+    }
+    // Unbuffered, so a write that the disk refuses is seen here: a buffered
+    // one would only fail in the commit, which renames the file cut short
+    // into place all the same.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        out.write(bytes) != bytes.size() || !out.commit())
         throw AppError(QStringLiteral("Impossibile scrivere il file \"") + path +
-                       QStringLiteral("\": ") + why);
-    }
-    // Who may read or write the file stays as the user set it; the rename
-    // would otherwise give it the permissions of a new file.
-    if (exists && !locked)
-        ::fchmod(out.handle(), old.st_mode & 0777);
-    out.close();
-    try {
-        replace(temporary, path);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
+                       QStringLiteral("\": ") + out.errorString());
 }
 
 } // namespace FileReplace

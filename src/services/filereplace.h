@@ -1,6 +1,7 @@
 // File moves of the database operations: a rename that replaces its target in
 // one step, a copy into a temporary file beside a target, the test whether
-// two paths name one file, and the whole-file writes of the settings files.
+// two paths name one file, and the whole-file writes of small files (the
+// settings files, the journal of an open).
 #pragma once
 
 #include "platform/jet/error.h"
@@ -36,6 +37,12 @@ QString besideTarget(const QString& target, const QString& purpose);
 // disk; throws CopyFailure on failure and leaves no partial copy behind.
 void copyFile(const QString& source, const QString& copy);
 
+// Removes `copy`, a database copy of one of the program's operations, with
+// the journal the database layer keeps beside a file while it writes it. A
+// journal left by a write cut short (killed, a power cut) would be played
+// back into the next copy of that name as if it were that copy's own.
+void removeCopy(const QString& copy);
+
 // Whether both paths name the same existing file (or are equal).
 bool sameFile(const QString& a, const QString& b);
 
@@ -50,13 +57,13 @@ QString readOnlyText(const QString& path);
 // What a whole-file write does with a file the user made read-only.
 enum class ReadOnlyFile { Refuse, Replace };
 
-// Writes `bytes` as the whole content of `path`: into a temporary file beside
-// it (named after `purpose`), then renamed over it, so a failure leaves the
-// old file whole. A replaced file keeps its permissions, except a read-only
-// one replaced on purpose, which is created anew. Throws AppError naming the
-// file and the cause; a read-only file is refused unless `readOnly` says it
-// is to be replaced.
-void writeWhole(const QString& path, const QByteArray& bytes, const QString& purpose,
+// Writes `bytes` as the whole content of `path` in one step: into a file of
+// its own beside it, on the disk before it is renamed over `path`, so a
+// failure or a kill leaves the old file whole. A replaced file keeps its
+// permissions; a read-only one is refused, or, when `readOnly` says it is to
+// be replaced, made writable for its owner first. Throws AppError naming the
+// file and the cause.
+void writeWhole(const QString& path, const QByteArray& bytes,
                 ReadOnlyFile readOnly = ReadOnlyFile::Refuse);
 
 } // namespace FileReplace

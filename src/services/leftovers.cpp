@@ -6,7 +6,6 @@
 #include "services/filereplace.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -20,7 +19,7 @@ void removeUnlessHeld(const QString& copy, const QString& owner) {
         return;
     try {
         const std::unique_ptr<jet::FileLock> alone = jet::FileLock::exclusive(owner);
-        QFile::remove(copy);
+        FileReplace::removeCopy(copy);
     } catch (...) {
         // In use, or a folder that takes no lock: left for next time.
     }

@@ -1,11 +1,10 @@
 // Reading and writing the journal of an open of a saved optimisation file.
 #include "services/openjournal.h"
 
-#include "services/apperror.h"
+#include "services/filereplace.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace OpenJournal {
@@ -25,14 +24,9 @@ QString path(const QString& workDatabase) {
 void write(const QString& workDatabase, const Entry& entry) {
     // A journal written in one step is never found half written; the save
     // reaches the disk before the files it speaks of are moved.
-    QSaveFile out(path(workDatabase));
-    const bool written = out.open(QIODevice::WriteOnly) &&
-                         out.write((entry.step == Step::InPlace ? kInPlace : kSettingAside) + '\n' +
-                                   entry.chosen.toUtf8() + '\n') >= 0 &&
-                         out.commit();
-    if (!written)
-        throw AppError(QStringLiteral("Impossibile scrivere il file \"") + path(workDatabase) +
-                       QStringLiteral("\": ") + out.errorString());
+    FileReplace::writeWhole(path(workDatabase),
+                            (entry.step == Step::InPlace ? kInPlace : kSettingAside) + '\n' +
+                                entry.chosen.toUtf8() + '\n');
 }
 
 Entry read(const QString& workDatabase) {

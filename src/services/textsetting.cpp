@@ -8,7 +8,7 @@
 namespace TextSetting {
 
 void writeLine(const QString& path, const QString& line, FileReplace::ReadOnlyFile readOnly) {
-    FileReplace::writeWhole(path, line.toUtf8() + "\r\n", QStringLiteral("write"), readOnly);
+    FileReplace::writeWhole(path, line.toUtf8() + "\r\n", readOnly);
 }
 
 std::optional<QByteArray> readAll(const QString& path) {
@@ -21,8 +21,7 @@ std::optional<QByteArray> readAll(const QString& path) {
 void restore(const QString& path, const std::optional<QByteArray>& content) {
     // Putting back what was there undoes this program's own write.
     if (content)
-        FileReplace::writeWhole(path, *content, QStringLiteral("write"),
-                                FileReplace::ReadOnlyFile::Replace);
+        FileReplace::writeWhole(path, *content, FileReplace::ReadOnlyFile::Replace);
     else
         QFile::remove(path);
 }

@@ -231,6 +231,9 @@ void cSetting::SaveAllFormSetting(QWidget* frm) {
             // Written beside the old file and renamed over it, so a failed
             // save never leaves half a file; the rename keeps the old file's
             // permissions, and one the user made read-only is left alone.
+            // Unbuffered, so a write that the disk refuses is seen here: a
+            // buffered one would only fail in the commit, which renames the
+            // file cut short into place all the same.
             const QString path = bMain::sPathDati + QString::fromLatin1(entry.file);
             if (FileReplace::isReadOnly(path)) {
                 unwrittenGrids << QString::fromLatin1(entry.file);
@@ -239,8 +242,8 @@ void cSetting::SaveAllFormSetting(QWidget* frm) {
             }
             QSaveFile out(path);
             const QByteArray text = WidthFileText(widths);
-            if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() ||
-                !out.commit()) {
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+                out.write(text) != text.size() || !out.commit()) {
                 unwrittenGrids << QString::fromLatin1(entry.file);
                 gridFailure = out.errorString();
                 throw AppError(gridFailure);

@@ -10,12 +10,12 @@
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
-#include "services/filereplace.h"
 #include "startup/fsplash.h"
+#include "support/faultydisk.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTextBrowser>
@@ -206,11 +206,13 @@ TEST_F(WindowTest, AComboWithoutAChoiceStoresZeroWhichOpensTheDefaultDatabase) {
 
 TEST_F(WindowTest, AChoiceThatCannotBeWrittenChangesNeitherFileNorChoice) {
     writeFile(choiceFile(), DatabaseChoiceFile::text(1, 1, 2));
-    // A folder where the temporary file should go makes the write fail.
-    const QString blocker = FileReplace::besideTarget(choiceFile(), QStringLiteral("choice"));
-    ASSERT_TRUE(QDir().mkpath(blocker));
     control("ID_DATABASECONTAINER")->setListIndex(2);
-    execute("ID_DATABASECONTAINER");
+    {
+        // A full disk makes the write fail.
+        FaultyDisk disk;
+        disk.addPlainFiles(QFileInfo(choiceFile()).absolutePath() + '/', FaultyDisk::Full);
+        execute("ID_DATABASECONTAINER");
+    }
     EXPECT_EQ(readAll(choiceFile()), DatabaseChoiceFile::text(1, 1, 2));
     EXPECT_EQ(bMain::nDatabaseContainer, 1);
     ASSERT_EQ(dialogs.shown.size(), 2);

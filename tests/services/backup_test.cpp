@@ -654,6 +654,21 @@ TEST_F(Backup, ABackupOfTheEarlierVersionIsRestoredUpToDate) {
     EXPECT_EQ(bytesOf(backupFile), chosen);
 }
 
+// A restore killed while it brought the copy of a backup up to date leaves
+// the journal of that write beside the copy's name: the next restore takes
+// the backup chosen then, not pages of the copy before.
+TEST_F(Backup, ARestoreAfterOneThatWasKilledRestoresTheChosenBackup) {
+    backUpThenChange();
+    const QString copy = folder.file(QStringLiteral(".BrimloData.mdb.restore.tmp"));
+    leaveJournalOfAKilledWrite(bMain::sDbLocale, copy);
+    restoreFrom(backupFile);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino eseguito con successo"))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_EQ(localPallets(), QStringList{QStringLiteral("PRIMA")});
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")));
+}
+
 TEST_F(Backup, RestoreFailingAtAnyStepKeepsTheOldDatabase) {
     backUpThenChange();
     const QString spare = folder.file(QStringLiteral("spare.bkopt"));

@@ -40,6 +40,15 @@ protected:
         host.answers = {path};
         f.SaveOptimize();
     }
+    // Opens `path` as the open button does; the main instruction of the one
+    // message that follows.
+    QString openResult(const QString& path) {
+        dialogs.shown.clear();
+        host.answers = {path};
+        EXPECT_EQ(f.OpenOptimize(), -1);
+        EXPECT_EQ(dialogs.shown.size(), 1);
+        return dialogs.shown.value(0).mainInstruction;
+    }
     QStringList workContainers() {
         return column(bMain::sDbTemp,
                       QStringLiteral("select MG07_CONTNAME from MG07_OPTIM_CONT order by MG07_ID"));
@@ -379,12 +388,8 @@ TEST_F(OptimFiles, AResultSavedByTheEarlierVersionOpensUpToDate) {
                                   "'SAV-2'")});
     const QStringList savedDefinition =
         column(saved, QStringLiteral("select sql from sqlite_master where name = 'MG02_BOXES'"));
-    dialogs.shown.clear();
-    host.answers = {saved};
-    EXPECT_EQ(f.OpenOptimize(), -1);
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati caricati con successo"))
-        << dialogs.shown[0].content.toStdString();
+    EXPECT_EQ(openResult(saved), QStringLiteral("Dati caricati con successo"))
+        << dialogs.shown.value(0).content.toStdString();
     const QString rowsOfWeights =
         QStringLiteral("select MG02_CODE, MG02_WEIGHT from MG02_BOXES order by MG02_CODE");
     const QStringList whole = {QStringLiteral("SAV-1|12"), QStringLiteral("SAV-2|14")};
@@ -397,6 +402,37 @@ TEST_F(OptimFiles, AResultSavedByTheEarlierVersionOpensUpToDate) {
     EXPECT_EQ(column(saved, QStringLiteral("select sql from sqlite_master where name = "
                                            "'MG02_BOXES'")),
               savedDefinition);
+}
+
+// An open whose journal the disk cannot take does not begin: a kill later
+// on would find no journal to finish or undo it by.
+TEST_F(OptimFiles, AnOpenWhoseJournalCannotBeWrittenChangesNothing) {
+    save(saved);
+    changeEverything();
+    {
+        FaultyDisk disk;
+        disk.addPlainFiles(folder.path(), FaultyDisk::Full);
+        EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
+    }
+    EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+    EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+    EXPECT_TRUE(allOpen());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+}
+
+// An open killed while it brought the copy of a saved result up to date
+// leaves the journal of that write beside the copy's name: the next open
+// loads the result chosen then, not pages of the copy before.
+TEST_F(OptimFiles, AnOpenAfterOneThatWasKilledLoadsTheChosenResult) {
+    save(saved);
+    changeEverything();
+    const QString copy = folder.file(QStringLiteral(".BrimloDataTemp.mdb.open.tmp"));
+    leaveJournalOfAKilledWrite(bMain::sDbTemp, copy);
+    EXPECT_EQ(openResult(saved), QStringLiteral("Dati caricati con successo"))
+        << dialogs.shown.value(0).content.toStdString();
+    EXPECT_EQ(workContainers().size(), 4);
+    EXPECT_EQ(pallets(), (QStringList{QStringLiteral("SAV-1"), QStringLiteral("SAV-2")}));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")));
 }
 
 TEST_F(OptimFiles, OpenFailingAtAnyStepLeavesWorkDatabaseContainersAndPallets) {

@@ -10,6 +10,7 @@
 #include "startup/csetting.h"
 #include "startup/fsplash.h"
 #include "startup/windowsettings.h"
+#include "support/faultydisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -305,6 +306,26 @@ TEST_F(SettingTest, AReadOnlyGridFileIsLeftAsItIsAndNamed) {
     EXPECT_EQ(content(writable), QByteArray("95\r\n"));
     EXPECT_EQ(QFile::permissions(writable) & fileBits,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+// A grid file that the full disk cannot take keeps its widths, and is named,
+// rather than being replaced by a file cut short.
+TEST_F(SettingTest, AGridFileOnAFullDiskKeepsItsWidthsAndIsNamed) {
+    const QString file = bMain::sPathDati + "GridColor.dll";
+    writeFile(file, "11\r\n");
+    giveColumns(window->gridColor->view(), 1, 90);
+    DialogRecorder recorder;
+    {
+        FaultyDisk disk;
+        disk.addPlainFiles(bMain::sPathDati, FaultyDisk::Full);
+        setting.SaveAllFormSetting(window);
+    }
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), QByteArray("11\r\n"));
+    ASSERT_EQ(recorder.shown.size(), 1);
+    EXPECT_TRUE(recorder.shown[0].content.contains(QStringLiteral("GridColor.dll")))
+        << recorder.shown[0].content.toStdString();
 }
 
 TEST_F(SettingTest, GridFilesSetTheFirstColumnsAndIgnoreTheRest) {

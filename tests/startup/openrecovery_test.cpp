@@ -6,6 +6,7 @@
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
 #include "services/openjournal.h"
+#include "support/earlierversion.h"
 
 #include <QProcess>
 
@@ -107,12 +108,25 @@ protected:
 };
 
 // Every step of an open, with the pallets in the containers' database and
-// in the other one (two transactions): kill -9 there, then start.
+// in the other one (two transactions), and of a result saved by the earlier
+// version, which the open brings up to date (its weights had decimals): kill
+// -9 there, then start.
 TEST_F(OpenRecovery, KilledAtAnyStepTheNextStartFindsTheDataWhollyOldOrWhollyNew) {
+    const struct {
+        int pallets;
+        bool earlier;
+    } cases[] = {{1, false}, {2, false}, {1, true}};
     int index = 0;
-    for (const int pallets : {1, 2}) {
-        useFolders(m_root.path() + "/record" + QString::number(pallets));
-        prepare(pallets);
+    for (const auto& [pallets, earlier] : cases) {
+        const auto prepareCase = [&, pallets = pallets, earlier = earlier] {
+            prepare(pallets);
+            if (!earlier)
+                return;
+            ASSERT_TRUE(EarlierVersion::makeOf(chosen));
+            exec(chosen, "UPDATE MG02_BOXES SET MG02_WEIGHT = 12.5");
+        };
+        useFolders(m_root.path() + "/record" + QString::number(index++));
+        prepareCase();
         bool killed = true;
         const QStringList steps = runOpen(pallets, {}, &killed);
         ASSERT_FALSE(killed);
@@ -120,9 +134,10 @@ TEST_F(OpenRecovery, KilledAtAnyStepTheNextStartFindsTheDataWhollyOldOrWhollyNew
         const qsizetype inPlace = steps.indexOf("reopen work connection");
         ASSERT_GT(inPlace, 0) << steps.join(',').toStdString();
         for (qsizetype step = 0; step < steps.size(); ++step) {
-            SCOPED_TRACE(steps[step].toStdString() + " pallets " + std::to_string(pallets));
+            SCOPED_TRACE(steps[step].toStdString() + " pallets " + std::to_string(pallets) +
+                         (earlier ? " earlier version" : ""));
             useFolders(m_root.path() + "/case" + QString::number(index++));
-            prepare(pallets);
+            prepareCase();
             runOpen(pallets, steps[step], &killed);
             ASSERT_TRUE(killed);
             DialogRecorder recorder;
@@ -233,8 +248,9 @@ TEST_F(OpenRecovery, AJournalTheFilesDoNotBearOutLeavesTheDataAsTheyAre) {
             exec(dataFolder() + "BrimloDataTempBkp.mdb",
                  "UPDATE MG07_OPTIM_CONT SET MG07_CONTNAME = 'ANTICO'");
         }
-        if (!c.chosenExists)
+        if (!c.chosenExists) {
             ASSERT_TRUE(QFile::remove(chosen));
+        }
         const QString journal = OpenJournal::path(work());
         writeFile(journal,
                   c.journal ? QByteArray(c.journal) + '\n' + chosen.toUtf8() + '\n' : noise);

@@ -60,12 +60,19 @@ template <class Function> Function real(const char* name) {
 
 using OpenAtCall = int (*)(int, const char*, int, ...);
 
+// Whether an open with `flags` creates a file, and so passes its mode. The
+// flag of an unnamed file (O_TMPFILE) holds the one of a folder's open,
+// which is no creation.
+bool creates(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
 // Whether an open of `path` (relative to the folder `dirfd`) writes or
 // creates a file on a read-only disk. A file made unnamed in a folder
 // (O_TMPFILE) counts as one inside it.
 bool refused(int dirfd, const char* path, int flags) {
     if (!g_plainActive.load() || path == nullptr ||
-        ((flags & O_ACCMODE) == O_RDONLY && (flags & (O_CREAT | O_TMPFILE)) == 0))
+        ((flags & O_ACCMODE) == O_RDONLY && !creates(flags)))
         return false;
     std::string full = path;
     if (path[0] != '/' && dirfd != AT_FDCWD)
@@ -76,7 +83,7 @@ bool refused(int dirfd, const char* path, int flags) {
 }
 
 mode_t modeOf(int flags, va_list arguments) {
-    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
+    return creates(flags) ? va_arg(arguments, mode_t) : 0;
 }
 
 sqlite3_vfs* g_real = nullptr;
