@@ -2,6 +2,7 @@
 // ignore case, changes by one store are seen by another, and failures come
 // back as the registry functions' result codes.
 #include "platform/registry/registrystore.h"
+#include "support/faultydisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,31 @@ TEST_F(RegistryStoreTest, AnUnwritableFolderFailsTheWriteAndKeepsNothing) {
     Store store(m_dir.filePath("blocked/reg.json"));
     EXPECT_NE(store.setValue(HKEY_CURRENT_USER, "S", "v", text("x")), Success);
     EXPECT_EQ(store.openKey(HKEY_CURRENT_USER, "S"), FileNotFound);
+}
+
+// A write the full disk refuses fails and leaves the file as it was: the
+// settings of every window and of the database choice live in it.
+TEST_F(RegistryStoreTest, AFullDiskFailsTheWriteAndKeepsTheFile) {
+    const QString path = m_dir.filePath("reg.json");
+    {
+        Store before(path);
+        ASSERT_EQ(before.setValue(HKEY_CURRENT_USER, "S", "kept", text("x")), Success);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    file.close();
+    {
+        Store store(path);
+        FaultyDisk disk;
+        disk.addPlainFiles(m_dir.path(), FaultyDisk::Full);
+        EXPECT_NE(store.setValue(HKEY_CURRENT_USER, "S", "new", text("y")), Success);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
+    Store after(path);
+    Value kept;
+    EXPECT_EQ(after.queryValue(HKEY_CURRENT_USER, "S", "kept", &kept), Success);
 }
 
 TEST_F(RegistryStoreTest, AFileThatIsNotAStoreIsReportedAndNotOverwritten) {
