@@ -2,6 +2,7 @@
 // writes of the settings files.
 #include "services/filereplace.h"
 
+#include "platform/jet/connection.h"
 #include "platform/jet/errortext.h"
 #include "services/apperror.h"
 
@@ -115,6 +116,7 @@ void copyContent(const QString& source, const QString& copy) {
 
 void copyFile(const QString& source, const QString& copy) {
     QFile::remove(copy);
+    QFile::remove(jet::JournalOf(copy));
     try {
         copyContent(source, copy);
     } catch (...) {

@@ -13,14 +13,16 @@
 namespace LeftOvers {
 namespace {
 
-// Removes `copy` while holding `owner` exclusively, so no program that is
-// using it can be at work on the copy; nothing when it is held.
+// Removes `copy`, and the journal of a write to it that was cut short,
+// while holding `owner` exclusively, so no program that is using it can be at
+// work on the copy; nothing when it is held.
 void removeUnlessHeld(const QString& copy, const QString& owner) {
-    if (!QFileInfo(copy).isFile())
+    if (!QFileInfo(copy).isFile() && !QFileInfo(jet::JournalOf(copy)).isFile())
         return;
     try {
         const std::unique_ptr<jet::FileLock> alone = jet::FileLock::exclusive(owner);
         QFile::remove(copy);
+        QFile::remove(jet::JournalOf(copy));
     } catch (...) {
         // In use, or a folder that takes no lock: left for next time.
     }
