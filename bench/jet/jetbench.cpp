@@ -1,7 +1,8 @@
 // jetbench: times the database layer on a 20,000-row MG02_BOXES in a freshly
 // installed data folder and prints each figure beside a bare sqlite3 loop
 // over the same query. Targets: open within 2x the bare loop; filter and
-// sort of the 20,000 rows in memory under 10 % of the open.
+// sort of the 20,000 rows in memory under 10 % of the open. Also an SQL sort
+// on the collation of the text columns beside SQLite's own.
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
@@ -122,6 +123,27 @@ double bareLoop(const QString& path) {
     return ms;
 }
 
+// An SQL sort on the collation of the text columns, over texts with an
+// accent before the first difference (Italian names and cities), which
+// takes the collation past its ASCII path at every comparison.
+const char* const accentedSort = "SELECT MG02_ID FROM MG02_BOXES ORDER BY 'Città ' || MG02_NAME "
+                                 "COLLATE NOCASE LIMIT 1 OFFSET 19999";
+
+// The same sort on a bare connection, with SQLite's own NOCASE.
+double bareAccentedSort(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    const double ms = bestMs([db] {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, accentedSort, -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
 QString selectionFilter(int pallets, int step) {
     QStringList terms;
     for (int i = 0; i < pallets; ++i)
@@ -203,6 +225,9 @@ int main(int argc, char** argv) {
         });
     rs.setFilter(selectionFilter(5000, 4));
     const long filtered5000 = rs.RecordCount();
+    const double sqlSort =
+        bestMs([&] { cn.Execute(QString::fromUtf8(accentedSort))->Fields(0).Value(); });
+    const double bareSqlSort = bareAccentedSort(path);
 
     std::printf("jetbench: %d rows of MG02_BOXES, best CPU time of %d runs\n", rowCount, repeats);
     std::printf("  bare sqlite3 loop            %8.2f ms\n", bare);
@@ -218,5 +243,7 @@ int main(int argc, char** argv) {
                 walk);
     std::printf("  Update, 1000 rows            %8.2f ms\n", update);
     std::printf("  Filter, 5000 pallets         %ld rows\n", filtered5000);
+    std::printf("  SQL sort, text with accents  %8.2f ms   (SQLite's own NOCASE %.2f ms)\n",
+                sqlSort, bareSqlSort);
     return 0;
 }
