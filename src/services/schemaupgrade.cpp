@@ -17,15 +17,16 @@ namespace {
 
 using DatabaseSchema::Schema;
 
-QString quotedName(const QString& name) {
-    return u'"' + name + u'"';
+// A name in an SQL statement, or a file in a message.
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
 }
 
 // A weight with decimals becomes whole kilograms as a whole-number column
 // takes a number (Round, halves to the even one); one beyond what the column
 // holds is left without a value.
 QString wholeKilograms(const QString& column) {
-    const QString c = quotedName(column);
+    const QString c = quoted(column);
     return QStringLiteral("CASE WHEN typeof(%1) = 'real' THEN (CASE WHEN abs(round(%1)) <= "
                           "2147483647 THEN CAST(round(%1) AS INTEGER) END) ELSE %1 END")
         .arg(c);
@@ -51,7 +52,7 @@ std::optional<jet::TableRebuild> rebuildOf(const QString& table, const Schema& f
         if (definition == wanted.columns.cend())
             return std::nullopt;
         const QString qualified = table + u'.' + column.key();
-        QString value = quotedName(column.key());
+        QString value = quoted(column.key());
         if (column.value() != definition.value() &&
             !(addedAtStart.contains(qualified) &&
               column.value() == DatabaseSchema::kDefinitionAddedAtStart)) {
@@ -70,10 +71,6 @@ std::optional<jet::TableRebuild> rebuildOf(const QString& table, const Schema& f
     rebuild.createStatement = installed.tableStatements.value(table);
     rebuild.indexStatements = installed.indexStatements.value(table);
     return rebuild;
-}
-
-QString quoted(const QString& path) {
-    return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
 } // namespace
