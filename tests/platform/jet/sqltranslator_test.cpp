@@ -246,19 +246,19 @@ TEST(SqlFunctions, TextWithoutCaseKeepsTheOrderOfTheStoredIndexes) {
 
     // Texts of letters that fold in every way, characters beyond the first
     // 65,536, and bytes that are no UTF-8, against the stored order.
-    const QList<QByteArray> pieces =
+    const QList<QByteArray> fragments =
         QByteArray("a|A|z|Z|_|0| |\u00E0|\u00C0|\u00DF|\u1E9E|\u212A|k|\u017F|s|\u0131|\u0130|"
                    "i|\u03A3|\u03C3|\u03C2|\u01C5|\u01C6|\U0001F600|\U00010400|\U00010428|"
                    "\uE000|\uFFFD|\uFEFF|\u00FF|\u0178|\xC3|\x80|\xED\xA0\x80|\xC0\xAF|"
                    "\xE0\x80\xAF|\xF0\x80\x80\xAF|\xF4\x90\x80\x80")
             .split('|');
     std::mt19937 random(42);
-    std::uniform_int_distribution<int> piece(0, int(pieces.size()) - 1);
+    std::uniform_int_distribution<int> fragment(0, int(fragments.size()) - 1);
     std::uniform_int_distribution<int> length(0, 5);
     const auto text = [&] {
         QByteArray t;
         for (int n = length(random); n > 0; --n)
-            t += pieces[piece(random)];
+            t += fragments[fragment(random)];
         return t;
     };
     for (int round = 0; round < 200000; ++round) {
