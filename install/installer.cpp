@@ -21,30 +21,41 @@ bool fail(QString* error, const QString& message) {
     return false;
 }
 
-bool runScript(const QString& databasePath, const QByteArray& script, QString* error) {
+// Opens (creating it) the database at `location`, a path or ":memory:", and
+// runs `script` on it in one transaction. Returns the open database, or null
+// with a message naming `shownName`.
+sqlite3* built(const QByteArray& location, const QString& shownName, const QByteArray& script,
+               QString* error) {
     sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(databasePath);
-    int rc =
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(location.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     if (rc != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);
-        return fail(error, QStringLiteral("Cannot create database \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(databasePath), text));
+        fail(error, QStringLiteral("Cannot create database \"%1\": %2").arg(shownName, text));
+        return nullptr;
     }
     char* message = nullptr;
     const QByteArray wrapped = "BEGIN;\n" + script + "\nCOMMIT;";
     rc = sqlite3_exec(db, wrapped.constData(), nullptr, nullptr, &message);
-    QString text;
-    if (rc != SQLITE_OK) {
-        text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
-        sqlite3_free(message);
-    }
+    if (rc == SQLITE_OK)
+        return db;
+    const QString text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
     sqlite3_close(db);
-    if (rc != SQLITE_OK)
-        return fail(error, QStringLiteral("Cannot build database \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(databasePath), text));
-    return true;
+    fail(error, QStringLiteral("Cannot build database \"%1\": %2").arg(shownName, text));
+    return nullptr;
+}
+
+bool runScript(const QString& databasePath, const QByteArray& script, QString* error) {
+    sqlite3* db = built(QFile::encodeName(databasePath), QDir::toNativeSeparators(databasePath),
+                        script, error);
+    sqlite3_close(db);
+    return db != nullptr;
+}
+
+QString textAt(sqlite3_stmt* statement, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
 }
 
 // A creation script with its "-- include: <file>" lines replaced by the
@@ -70,13 +81,17 @@ bool readScript(const QString& name, QByteArray* script, QString* error) {
     return true;
 }
 
+bool creationScript(const QString& fileName, QByteArray* script, QString* error) {
+    return readScript(QFileInfo(fileName).completeBaseName() + QStringLiteral(".sql"), script,
+                      error);
+}
+
 bool installDatabaseIn(const QDir& dir, const QString& fileName, QString* error) {
     const QString target = dir.filePath(fileName);
     if (QFileInfo::exists(target))
         return true;
     QByteArray script;
-    if (!readScript(QFileInfo(fileName).completeBaseName() + QStringLiteral(".sql"), &script,
-                    error))
+    if (!creationScript(fileName, &script, error))
         return false;
 
     const QString temporary = target + QStringLiteral(".install-tmp");
@@ -126,6 +141,24 @@ QStringList databaseFileNames() {
 
 bool installDatabase(const QString& folder, const QString& fileName, QString* error) {
     return installDatabaseIn(QDir(folder), fileName, error);
+}
+
+bool schemaOf(const QString& fileName, QList<SchemaEntry>* entries, QString* error) {
+    QByteArray script;
+    if (!creationScript(fileName, &script, error))
+        return false;
+    sqlite3* db = built(":memory:", fileName, script, error);
+    if (!db)
+        return false;
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &list,
+                       nullptr);
+    entries->clear();
+    while (sqlite3_step(list) == SQLITE_ROW)
+        entries->append({textAt(list, 0), textAt(list, 1), textAt(list, 2), textAt(list, 3)});
+    sqlite3_finalize(list);
+    sqlite3_close(db);
+    return true;
 }
 
 bool installDataFolder(const QString& folder, QString* error) {

@@ -1,7 +1,8 @@
 // jetbench: times the database layer on a 20,000-row MG02_BOXES in a freshly
 // installed data folder and prints each figure beside a bare sqlite3 loop
 // over the same query. Targets: open within 2x the bare loop; filter and
-// sort of the 20,000 rows in memory under 10 % of the open.
+// sort of the 20,000 rows in memory under 10 % of the open. Also an SQL sort
+// on the collation of the text columns beside SQLite's own.
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
@@ -87,39 +88,57 @@ bool fillPallets(const QString& path) {
     return true;
 }
 
-// Steps the query and reads every value the way a reader must.
-double bareLoop(const QString& path) {
+// The best CPU time of work on a bare connection to the database at path,
+// which has SQLite's own functions and collations.
+double bareMs(const QString& path, const std::function<void(sqlite3*)>& work) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
-    const double ms = bestMs([db] {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, source, -1, &s, nullptr);
-        const int columns = sqlite3_column_count(s);
-        qint64 check = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER:
-                    check += sqlite3_column_int64(s, c);
-                    break;
-                case SQLITE_FLOAT:
-                    check += qint64(sqlite3_column_double(s, c));
-                    break;
-                case SQLITE_TEXT:
-                    check += sqlite3_column_bytes(s, c);
-                    sqlite3_column_text(s, c);
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(s);
-        if (check == 42)
-            std::puts("");
-    });
+    const double ms = bestMs([&] { work(db); });
     sqlite3_close(db);
     return ms;
+}
+
+// Steps the query and reads every value the way a reader must.
+void readAll(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, source, -1, &s, nullptr);
+    const int columns = sqlite3_column_count(s);
+    qint64 check = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+                check += sqlite3_column_int64(s, c);
+                break;
+            case SQLITE_FLOAT:
+                check += qint64(sqlite3_column_double(s, c));
+                break;
+            case SQLITE_TEXT:
+                check += sqlite3_column_bytes(s, c);
+                sqlite3_column_text(s, c);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(s);
+    if (check == 42)
+        std::puts("");
+}
+
+// An SQL sort on the collation of the text columns, over texts with an
+// accent before the first difference (Italian names and cities), which
+// takes the collation past its ASCII path at every comparison.
+const char* const accentedSort = "SELECT MG02_ID FROM MG02_BOXES ORDER BY 'Città ' || MG02_NAME "
+                                 "COLLATE NOCASE LIMIT 1 OFFSET 19999";
+
+void sortAccented(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, accentedSort, -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
 }
 
 QString selectionFilter(int pallets, int step) {
@@ -147,7 +166,7 @@ int main(int argc, char** argv) {
     jet::Connection cn(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
                        u';');
 
-    const double bare = bareLoop(path);
+    const double bare = bareMs(path, readAll);
     // Only the opening is timed: each recordset is released after its
     // measurement, as a requery of the program releases the former rows.
     std::unique_ptr<jet::Recordset> opened;
@@ -203,6 +222,9 @@ int main(int argc, char** argv) {
         });
     rs.setFilter(selectionFilter(5000, 4));
     const long filtered5000 = rs.RecordCount();
+    const double sqlSort =
+        bestMs([&] { cn.Execute(QString::fromUtf8(accentedSort))->Fields(0).Value(); });
+    const double bareSqlSort = bareMs(path, sortAccented);
 
     std::printf("jetbench: %d rows of MG02_BOXES, best CPU time of %d runs\n", rowCount, repeats);
     std::printf("  bare sqlite3 loop            %8.2f ms\n", bare);
@@ -218,5 +240,7 @@ int main(int argc, char** argv) {
                 walk);
     std::printf("  Update, 1000 rows            %8.2f ms\n", update);
     std::printf("  Filter, 5000 pallets         %ld rows\n", filtered5000);
+    std::printf("  SQL sort, text with accents  %8.2f ms   (SQLite's own NOCASE %.2f ms)\n",
+                sqlSort, bareSqlSort);
     return 0;
 }

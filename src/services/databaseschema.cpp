@@ -6,9 +6,6 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
-#include "services/cfunction.h"
-
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -35,6 +32,26 @@ QString textOf(jet::Recordset& rst, const char* field) {
 // TableDefinition spells it.
 const QString kWithoutCase = QStringLiteral(" COLLATE NOCASE");
 
+// One entry of the schema table: a table's definition and statement, an
+// index's spelling and statement, a view's text or a trigger's name.
+void addStored(Schema& schema, const Installation::SchemaEntry& entry) {
+    const QString name = entry.name.toUpper();
+    if (entry.type == QLatin1String("table")) {
+        schema.definitions.insert(name, TableDefinition::ofTable(entry.sql));
+        schema.tableStatements.insert(name, entry.sql);
+    } else if (entry.type == QLatin1String("index") && !entry.sql.isEmpty()) {
+        // Indexes without a statement are the ones SQLite makes for the
+        // table's own keys, which its definition holds already.
+        const QString table = entry.table.toUpper();
+        schema.indexes[table].insert(name, TableDefinition::spelling(entry.sql));
+        schema.indexStatements[table].append(entry.sql);
+    } else if (entry.type == QLatin1String("view")) {
+        schema.views.insert(name, entry.sql);
+    } else if (entry.type == QLatin1String("trigger")) {
+        schema.triggers.append(entry.name);
+    }
+}
+
 } // namespace
 
 const QString kDefinitionAddedAtStart = QStringLiteral("FLOAT NULL");
@@ -53,25 +70,9 @@ Schema read(jet::Connection& cn) {
     }
     auto stored = cn.Execute(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
                                             "WHERE type IN ('table', 'index', 'view', 'trigger')"));
-    for (; stored && !stored->EOF_(); stored->MoveNext()) {
-        const QString type = textOf(*stored, "type");
-        const QString name = textOf(*stored, "name");
-        const QString sql = textOf(*stored, "sql");
-        const QString table = textOf(*stored, "tbl_name").toUpper();
-        if (type == QLatin1String("table")) {
-            schema.definitions.insert(name.toUpper(), TableDefinition::ofTable(sql));
-            schema.tableStatements.insert(name.toUpper(), sql);
-        } else if (type == QLatin1String("index") && !sql.isEmpty()) {
-            // Indexes without a statement are the ones SQLite makes for the
-            // table's own keys, which its definition holds already.
-            schema.indexes[table].insert(name.toUpper(), TableDefinition::spelling(sql));
-            schema.indexStatements[table].append(sql);
-        } else if (type == QLatin1String("view")) {
-            schema.views.insert(name.toUpper(), sql);
-        } else if (type == QLatin1String("trigger")) {
-            schema.triggers.append(name);
-        }
-    }
+    for (; stored && !stored->EOF_(); stored->MoveNext())
+        addStored(schema, {textOf(*stored, "type"), textOf(*stored, "name"),
+                           textOf(*stored, "tbl_name"), textOf(*stored, "sql")});
     return schema;
 }
 
@@ -80,14 +81,21 @@ const Schema& installed(DatabaseCheck::Kind kind) {
     const auto found = known.find(kind);
     if (found != known.end())
         return found->second;
-    QTemporaryDir folder;
+    // Built in memory: this runs at every start, where files written and
+    // synced to the disk would cost more than everything else the check does.
+    QList<Installation::SchemaEntry> entries;
     QString error;
-    if (!folder.isValid() ||
-        !Installation::installDatabase(folder.path(), installedFileName(kind), &error))
+    if (!Installation::schemaOf(installedFileName(kind), &entries, &error))
         throw AppError(QStringLiteral("Impossibile preparare il database di confronto: ") + error);
-    jet::Connection cn(cFunction().GetStringConnection(folder.filePath(installedFileName(kind))));
-    Schema schema = read(cn);
-    cn.Close();
+    Schema schema;
+    for (const Installation::SchemaEntry& entry : entries)
+        addStored(schema, entry);
+    // The installation's tables are plain ones, whose columns their
+    // definitions list; SQLite's own tables are no table of the program.
+    for (auto table = schema.definitions.cbegin(); table != schema.definitions.cend(); ++table)
+        if (!table.key().startsWith(QLatin1String("SQLITE_")))
+            schema.tables.insert(table.key(),
+                                 QSet<QString>(table->columns.keyBegin(), table->columns.keyEnd()));
     return known.emplace(kind, std::move(schema)).first->second;
 }
 

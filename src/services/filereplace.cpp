@@ -2,6 +2,7 @@
 // writes of small files.
 #include "services/filereplace.h"
 
+#include "platform/jet/connection.h"
 #include "platform/jet/errortext.h"
 #include "services/apperror.h"
 
@@ -125,7 +126,8 @@ void copyFile(const QString& source, const QString& copy) {
 void removeCopy(const QString& copy) {
     QFile::remove(copy);
     // The rollback journal, and the log and index of a file in WAL mode.
-    for (const char* companion : {"-journal", "-wal", "-shm"})
+    QFile::remove(jet::JournalOf(copy));
+    for (const char* companion : {"-wal", "-shm"})
         QFile::remove(copy + QLatin1String(companion));
 }
 

@@ -33,8 +33,9 @@ void replace(const QString& from, const QString& to);
 // A path beside `target` for a temporary file of the operation `purpose`.
 QString besideTarget(const QString& target, const QString& purpose);
 
-// Copies `source` to `copy` (overwriting) and waits until the copy is on the
-// disk; throws CopyFailure on failure and leaves no partial copy behind.
+// Copies `source` to `copy` (overwriting, together with the journal a write
+// to the old `copy` that was cut short left) and waits until the copy is on
+// the disk; throws CopyFailure on failure and leaves no partial copy behind.
 void copyFile(const QString& source, const QString& copy);
 
 // Removes `copy`, a database copy of one of the program's operations, with

@@ -12,10 +12,11 @@
 namespace LeftOvers {
 namespace {
 
-// Removes `copy` while holding `owner` exclusively, so no program that is
-// using it can be at work on the copy; nothing when it is held.
+// Removes `copy`, and the journal of a write to it that was cut short,
+// while holding `owner` exclusively, so no program that is using it can be at
+// work on the copy; nothing when it is held.
 void removeUnlessHeld(const QString& copy, const QString& owner) {
-    if (!QFileInfo(copy).isFile())
+    if (!QFileInfo(copy).isFile() && !QFileInfo(jet::JournalOf(copy)).isFile())
         return;
     try {
         const std::unique_ptr<jet::FileLock> alone = jet::FileLock::exclusive(owner);

@@ -1,7 +1,8 @@
 // Temporary files that the program's own file operations leave behind when
 // they are cut short (killed, a power cut, a disk that filled up): the copy
-// a restore makes beside the database, and the copy a compaction writes
-// beside its target, which a backup is. Each is removed only when its exact
+// a restore makes beside the database, with the journal of the upgrade of
+// that copy, and the copy a compaction writes beside its target, which a
+// backup is. Each is removed only when its exact
 // name says whose it is and no program is at work on the file it belongs to.
 // Nothing here fails: a file that cannot be removed is left for next time.
 #pragma once

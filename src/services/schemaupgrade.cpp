@@ -17,15 +17,16 @@ namespace {
 
 using DatabaseSchema::Schema;
 
-QString quotedName(const QString& name) {
-    return u'"' + name + u'"';
+// A name in an SQL statement, or a file in a message.
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
 }
 
 // A weight with decimals becomes whole kilograms as a whole-number column
 // takes a number (Round, halves to the even one); one beyond what the column
 // holds is left without a value.
 QString wholeKilograms(const QString& column) {
-    const QString c = quotedName(column);
+    const QString c = quoted(column);
     return QStringLiteral("CASE WHEN typeof(%1) = 'real' THEN (CASE WHEN abs(round(%1)) <= "
                           "2147483647 THEN CAST(round(%1) AS INTEGER) END) ELSE %1 END")
         .arg(c);
@@ -51,7 +52,7 @@ std::optional<jet::TableRebuild> rebuildOf(const QString& table, const Schema& f
         if (definition == wanted.columns.cend())
             return std::nullopt;
         const QString qualified = table + u'.' + column.key();
-        QString value = quotedName(column.key());
+        QString value = quoted(column.key());
         if (column.value() != definition.value() &&
             !(addedAtStart.contains(qualified) &&
               column.value() == DatabaseSchema::kDefinitionAddedAtStart)) {
@@ -72,13 +73,9 @@ std::optional<jet::TableRebuild> rebuildOf(const QString& table, const Schema& f
     return rebuild;
 }
 
-QString quoted(const QString& path) {
-    return QLatin1Char('"') + path + QLatin1Char('"');
-}
-
-} // namespace
-
-QStringList bringUpToDate(jet::Connection& cn, DatabaseCheck::Kind kind) {
+// The tables of the database on `cn` that are defined as an earlier version
+// defined them, rebuilt in one transaction; their names.
+QStringList rebuildEarlierTables(jet::Connection& cn, DatabaseCheck::Kind kind) {
     const Schema& installed = DatabaseSchema::installed(kind);
     const Schema found = DatabaseSchema::read(cn);
     std::vector<jet::TableRebuild> rebuilds;
@@ -96,6 +93,41 @@ QStringList bringUpToDate(jet::Connection& cn, DatabaseCheck::Kind kind) {
     return names;
 }
 
+// Called while the failure `e` of the upgrade of the database at `path` is
+// handled: a failure the disk or another program causes stays the layer's,
+// which callers tell about as about any other write; any other is said
+// naming the file, never with the statements of the upgrade.
+[[noreturn]] void sayWhyNotUpToDate(const QString& path, const jet::Error& e) {
+    switch (e.number()) {
+    case jet::Error::FileInUse:
+    case jet::Error::DiskFull:
+    case jet::Error::ReadOnly:
+    case jet::Error::DiskError:
+        throw;
+    default:
+        break;
+    }
+    const QString why =
+        e.number() == jet::Error::DuplicateKey
+            ? QStringLiteral("due codici della stessa tabella sono uguali a meno di maiuscole "
+                             "e minuscole, che ora non contano.")
+            : e.description();
+    throw AppError(QStringLiteral("Il file ") + quoted(path) +
+                   QStringLiteral(" è stato scritto da una versione precedente del programma "
+                                  "e non è stato possibile aggiornarlo: ") +
+                   why);
+}
+
+} // namespace
+
+QStringList bringUpToDate(jet::Connection& cn, DatabaseCheck::Kind kind) {
+    try {
+        return rebuildEarlierTables(cn, kind);
+    } catch (const jet::Error& e) {
+        sayWhyNotUpToDate(cn.DataSource(), e);
+    }
+}
+
 void bringFileUpToDate(const QString& path, DatabaseCheck::Kind kind) {
     QStringList rebuilt;
     try {
@@ -103,24 +135,7 @@ void bringFileUpToDate(const QString& path, DatabaseCheck::Kind kind) {
         rebuilt = bringUpToDate(cn, kind);
         cn.Close();
     } catch (const jet::Error& e) {
-        switch (e.number()) {
-        case jet::Error::FileInUse:
-        case jet::Error::DiskFull:
-        case jet::Error::ReadOnly:
-        case jet::Error::DiskError:
-            throw;
-        default:
-            break;
-        }
-        const QString why =
-            e.number() == jet::Error::DuplicateKey
-                ? QStringLiteral("due codici della stessa tabella sono uguali a meno di maiuscole "
-                                 "e minuscole, che ora non contano.")
-                : e.description();
-        throw AppError(QStringLiteral("Il file ") + quoted(path) +
-                       QStringLiteral(" è stato scritto da una versione precedente del programma "
-                                      "e non è stato possibile aggiornarlo: ") +
-                       why);
+        sayWhyNotUpToDate(path, e);
     }
     if (!rebuilt.isEmpty())
         DatabaseCheck::requireSound(path, kind);

@@ -24,14 +24,14 @@ namespace SchemaUpgrade {
 // earlier version defined it and otherwise as the installation's database of
 // `kind` defines it. Tables defined in any other way are left as they are,
 // and a database that is up to date is not written at all. Returns the names
-// of the tables rebuilt. Throws jet::Error and leaves the database as it was
-// when the rebuild fails.
+// of the tables rebuilt. When the rebuild fails the database is left as it
+// was, and the failure thrown: the layer's jet::Error when the disk or
+// another program is the cause, otherwise AppError naming the file and why.
 QStringList bringUpToDate(jet::Connection& cn, DatabaseCheck::Kind kind);
 
 // Brings the file at `path`, found sound by DatabaseCheck::requireSound, up
-// to date, and checks it again when a table was rebuilt. A failure of the
-// rebuild throws the layer's jet::Error when the disk or another program is
-// the cause, otherwise AppError naming the file and why.
+// to date as bringUpToDate does, and checks it again when a table was
+// rebuilt.
 void bringFileUpToDate(const QString& path, DatabaseCheck::Kind kind);
 
 // For a file that is to become a database (a backup's copy, a saved result's

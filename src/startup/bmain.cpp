@@ -10,6 +10,7 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/filereplace.h"
 #include "services/leftovers.h"
 #include "services/procedure.h"
 #include "services/schemaupgrade.h"
@@ -363,7 +364,10 @@ void AggiornaDefinizioniTabelle() {
         proc.run(statement);
     };
     step(1000, [] { SchemaUpgrade::bringUpToDate(*cnDati, DatabaseCheck::Kind::Data); });
-    step(1005, [] { SchemaUpgrade::bringUpToDate(*cnLocale, DatabaseCheck::Kind::Data); });
+    // Without a shared database both connections are on the local one, which
+    // is brought up to date, or reported, once.
+    if (!FileReplace::sameFile(cnLocale->DataSource(), cnDati->DataSource()))
+        step(1005, [] { SchemaUpgrade::bringUpToDate(*cnLocale, DatabaseCheck::Kind::Data); });
     step(1010, [] { SchemaUpgrade::bringUpToDate(*cnTemp, DatabaseCheck::Kind::Work); });
     // The 3D database has no long-lived connection: one is opened here and
     // closed again. One that does not open has been reported by the column

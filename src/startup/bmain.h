@@ -100,10 +100,11 @@ void AggiornaDatabaseVersione1_17();
 
 // Brings the default data, local data, work and 3D databases of an earlier
 // version up to the installation's definitions (text that compares without
-// case, weights in whole kilograms). Each database on its own: one that
-// cannot be brought up to date now (another workstation holding the shared
-// one) is reported with the error box and left as it is for the next start,
-// and the others are still brought up to date. A 3D database that does not
+// case, weights in whole kilograms); the local one once when it is the
+// default one too. Each database on its own: one that cannot be brought up to
+// date now (another workstation holding the shared one, codes that are one
+// code now) is reported with the error box, naming it, and left as it is for
+// the next start, and the others are still brought up to date. A 3D database that does not
 // open is passed over: the column upgrade has reported it.
 void AggiornaDefinizioniTabelle();
 

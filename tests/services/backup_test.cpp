@@ -3,6 +3,8 @@
 #include "filefixture.h"
 #include "platform/jet/filelock.h"
 #include "services/errorreport.h"
+#include "services/leftovers.h"
+#include "support/cutshortwrite.h"
 #include "support/earlierversion.h"
 #include "support/faultydisk.h"
 #include "support/patience.h"
@@ -667,6 +669,36 @@ TEST_F(Backup, ARestoreAfterOneThatWasKilledRestoresTheChosenBackup) {
         << dialogs.shown[0].content.toStdString();
     EXPECT_EQ(localPallets(), QStringList{QStringLiteral("PRIMA")});
     EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")));
+}
+
+// A restore killed while its copy of a backup was being brought up to date
+// leaves the copy's journal beside the database: a later restore of
+// another backup takes that backup whole, not mixed with pages of the copy
+// the killed one was writing.
+TEST_F(Backup, ARestoreIsNotMixedWithTheCopyOfOneThatWasKilled) {
+    backUpThenChange();
+    const QString later = folder.file(QStringLiteral("dopo.bkopt"));
+    backUp(later);
+    exec(bMain::cnLocale, "UPDATE MG02_BOXES SET MG02_CODE = 'ADESSO'");
+    dialogs.shown.clear();
+    const QString killedCopy = LeftOvers::restoreCopyOf(bMain::sDbLocale);
+    ASSERT_TRUE(QFile::copy(backupFile, killedCopy));
+    QString error;
+    ASSERT_TRUE(CutShortWrite::leave(
+        killedCopy,
+        "UPDATE MG02_BOXES SET MG02_NAME = 'x'; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+        "SELECT i + 1 FROM n WHERE i < 300) INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) "
+        "SELECT 'ALTRA' || i, printf('%.200c', 'a') FROM n",
+        &error))
+        << error.toStdString();
+
+    restoreFrom(later);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino eseguito con successo"))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+    EXPECT_EQ(column(bMain::sDbLocale, QStringLiteral("PRAGMA integrity_check")),
+              QStringList{QStringLiteral("ok")});
 }
 
 TEST_F(Backup, RestoreFailingAtAnyStepKeepsTheOldDatabase) {

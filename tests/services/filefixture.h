@@ -11,6 +11,7 @@
 #include "services/cfunction.h"
 #include "services/filesteps.h"
 #include "startup/bmain.h"
+#include "support/cutshortwrite.h"
 #include "support/datafolder.h"
 
 #include <QDir>
@@ -131,29 +132,16 @@ protected:
     // beside `copy` once that copy is removed: the journal of the unfinished
     // write, which holds the copy's pages as they were before it.
     static void leaveJournalOfAKilledWrite(const QString& database, const QString& copy) {
-        const QString writing = copy + QStringLiteral(".killed");
-        ASSERT_TRUE(QFile::copy(database, writing));
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(writing).constData(), &db), SQLITE_OK);
-        // A cache of one page makes the write reach the file itself, as a
-        // long one does, so the journal is complete on disk.
-        ASSERT_EQ(sqlite3_exec(db,
-                               "PRAGMA cache_size = 1; BEGIN; DELETE FROM MG02_BOXES; "
-                               "CREATE TABLE RIEMPITIVO (X); INSERT INTO RIEMPITIVO "
-                               "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
-                               "WHERE I < 64) SELECT randomblob(3000) FROM N",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        QFile journal(writing + QStringLiteral("-journal"));
-        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
-        const QByteArray pages = journal.readAll();
-        journal.close();
-        sqlite3_close(db);
-        QFile::remove(writing);
-        ASSERT_FALSE(pages.isEmpty());
-        QFile left(copy + QStringLiteral("-journal"));
-        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-        left.write(pages);
+        ASSERT_TRUE(QFile::copy(database, copy));
+        QString error;
+        ASSERT_TRUE(CutShortWrite::leave(copy,
+                                         "DELETE FROM MG02_BOXES; CREATE TABLE RIEMPITIVO (X); "
+                                         "INSERT INTO RIEMPITIVO WITH RECURSIVE N(I) AS (SELECT 1 "
+                                         "UNION ALL SELECT I + 1 FROM N WHERE I < 64) SELECT "
+                                         "randomblob(3000) FROM N",
+                                         &error))
+            << error.toStdString();
+        QFile::remove(copy);
     }
     // Makes `table` of the database at `path` defined otherwise, as another
     // tool would rebuild it: its CREATE statement with `from` replaced by

@@ -303,6 +303,37 @@ TEST_F(SchemaUpgradeTest, ATableDefinedOtherwiseIsLeftAsItIs) {
     EXPECT_EQ(joined(data, "SELECT MG03_LOTTO FROM MG03_GOODS"), "L7");
 }
 
+// Codes that the earlier version told apart by an accented letter's case
+// are one code now: that database cannot take the new definitions. The
+// report names the file and says why in the planner's words, without the
+// statements of the upgrade; the database stays as it was for the next
+// start, and the others are brought up to date.
+TEST_F(SchemaUpgradeTest, ADatabaseThatCannotBeBroughtUpToDateIsNamedAndLeftAsItWas) {
+    const QString fresh = m_dir.path() + "/fresh/";
+    QString error;
+    ASSERT_TRUE(Installation::installDataFolder(fresh, &error)) << error.toStdString();
+    runSql(m_folder + "BrimloData.mdb",
+           "INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('CANTÙ'), ('cantù');");
+    for (const char* file : {"BrimloData.mdb", "BrimloDataTemp.mdb"})
+        ASSERT_TRUE(EarlierVersion::makeOf(m_folder + file, &error)) << error.toStdString();
+    const auto earlier = definitionsOf(m_folder + "BrimloData.mdb");
+    connect();
+    DialogRecorder recorder;
+    bMain::AggiornaDefinizioniTabelle();
+    TearDown();
+    ASSERT_EQ(recorder.shown.size(), 1);
+    const QString& content = recorder.shown[0].content;
+    EXPECT_TRUE(content.contains(QStringLiteral("\"") + m_folder + "BrimloData.mdb\"") &&
+                content.contains(QStringLiteral("versione precedente")) &&
+                content.contains(QStringLiteral("maiuscole")))
+        << content.toStdString();
+    for (const char* statement : {"INSERT", "Istruzione", "rebuilt"})
+        EXPECT_FALSE(content.contains(QLatin1String(statement))) << content.toStdString();
+    EXPECT_EQ(definitionsOf(m_folder + "BrimloData.mdb"), earlier);
+    EXPECT_EQ(definitionsOf(m_folder + "BrimloDataTemp.mdb"),
+              definitionsOf(fresh + "BrimloDataTemp.mdb"));
+}
+
 TEST_F(SchemaUpgradeTest, AMissing3DDatabaseIsReportedAndTheOthersAreUpgraded) {
     makeOlder(m_folder);
     ASSERT_TRUE(QFile::remove(bMain::sDb3D));

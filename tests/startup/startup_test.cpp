@@ -609,7 +609,8 @@ TEST(TextFileLines, LineEndsAreDroppedAndTheLastOneOpensNoLine) {
 }
 
 // A restore or a backup cut short (killed, a full disk) leaves its copy
-// beside the database or the backup for good: the next start removes the
+// beside the database or the backup for good, and a restore killed while it
+// brought its copy up to date that copy's journal: the next start removes the
 // program's own, by their exact names, but never one that a program at work
 // on that database may still be writing.
 TEST_F(StartupFilesTest, AStartRemovesTheCopiesThatARestoreOrACompactionCutShortLeft) {
@@ -619,13 +620,14 @@ TEST_F(StartupFilesTest, AStartRemovesTheCopiesThatARestoreOrACompactionCutShort
     ASSERT_TRUE(QFile::copy(dataFolder() + "BrimloData.mdb", shared));
     writeFile(dataFolder() + "Layout3D.dll", shared.toUtf8() + "\r\n");
     const QString restoreCopy = dataFolder() + ".BrimloData.mdb.restore.tmp";
+    const QString restoreCopyJournal = restoreCopy + "-journal";
     const QString sharedRestoreCopy = path("server") + "/.Condiviso.bkopt.restore.tmp";
     const QString compactionCopy = dataFolder() + ".copia.bkopt.compact.tmp";
     const QStringList notOurs = {dataFolder() + "BrimloData.mdb.restore.tmp",
                                  dataFolder() + ".appunti.compact.tmp.txt",
                                  dataFolder() + "appunti.compact.tmp"};
     for (const QString& file :
-         QStringList{restoreCopy, sharedRestoreCopy, compactionCopy} + notOurs)
+         QStringList{restoreCopy, restoreCopyJournal, sharedRestoreCopy, compactionCopy} + notOurs)
         writeFile(file, QByteArray(8 << 20, 'x'));
 
     // Another copy of the program has the local database open, and a backup
@@ -638,6 +640,7 @@ TEST_F(StartupFilesTest, AStartRemovesTheCopiesThatARestoreOrACompactionCutShort
         ASSERT_TRUE(bMain::Main());
         useFolders(m_base);
         EXPECT_TRUE(QFileInfo::exists(restoreCopy)) << "its database is open elsewhere";
+        EXPECT_TRUE(QFileInfo::exists(restoreCopyJournal)) << "its database is open elsewhere";
         EXPECT_TRUE(QFileInfo::exists(compactionCopy)) << "its backup is being written";
         EXPECT_FALSE(QFileInfo::exists(sharedRestoreCopy));
     }
@@ -646,6 +649,7 @@ TEST_F(StartupFilesTest, AStartRemovesTheCopiesThatARestoreOrACompactionCutShort
     ASSERT_TRUE(bMain::Main());
     resetState();
     EXPECT_FALSE(QFileInfo::exists(restoreCopy));
+    EXPECT_FALSE(QFileInfo::exists(restoreCopyJournal));
     EXPECT_FALSE(QFileInfo::exists(compactionCopy));
     for (const QString& file : notOurs)
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();

@@ -228,6 +228,10 @@ QString CompactionCopyOf(const QString& targetPath) {
                                          QStringLiteral(".compact.tmp"));
 }
 
+QString JournalOf(const QString& databasePath) {
+    return databasePath + QStringLiteral("-journal");
+}
+
 void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     const QFileInfo target(targetPath);
     const QString temp = CompactionCopyOf(targetPath);
@@ -265,6 +269,10 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     } catch (const Error& e) {
         fail(e.number(), e.description());
     }
+    // The journal of a write to the old file that was cut short would be
+    // played back into the copy. In place, the source's open has played it
+    // back already.
+    QFile::remove(JournalOf(target.absoluteFilePath()));
     // rename(2) replaces the target in one step; the old file stays intact
     // until then.
     if (::rename(QFile::encodeName(temp).constData(),

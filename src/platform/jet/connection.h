@@ -102,4 +102,10 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath);
 // while compacting.
 QString CompactionCopyOf(const QString& targetPath);
 
+// The rollback journal SQLite keeps beside a database while a write to it is
+// under way ("<name>-journal"). One that a write cut short left behind is
+// played back into whatever file next bears the database's name, so it goes
+// with the file it belongs to when that file is removed or replaced.
+QString JournalOf(const QString& databasePath);
+
 } // namespace jet

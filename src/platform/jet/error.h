@@ -45,9 +45,4 @@ private:
     QByteArray m_what;
 };
 
-// The number of a failed file operation by its system error (errno), for the
-// causes the user can act on: a missing folder, one that cannot be written,
-// a full disk, a failing disk; ProviderError for any other.
-long numberOfSystemError(int systemError);
-
 } // namespace jet

@@ -1,6 +1,8 @@
 // Italian descriptions of the database layer's errors.
 #include "platform/jet/errortext.h"
 
+#include "platform/jet/error.h"
+
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -12,16 +14,44 @@ namespace jet::ErrorText {
 
 namespace {
 
-// The names SQLite lists after "…: " in a constraint message.
-QString namesIn(const QString& message) {
-    const qsizetype colon = message.indexOf(QLatin1String(": "));
-    return colon < 0 ? QString() : message.mid(colon + 2);
+QString notAllowedWhen(const char* state) {
+    return QStringLiteral("Operazione non consentita quando ") + QString::fromUtf8(state) + u'.';
 }
 
-QString withNames(const QString& text, const QString& names) {
-    if (names.isEmpty())
+// `text` with the names SQLite lists after "…: " in the constraint message
+// `message`, when it lists any.
+QString withNamesOf(const QString& message, const QString& text) {
+    const qsizetype colon = message.indexOf(QLatin1String(": "));
+    if (colon < 0)
         return text + u'.';
-    return text + QStringLiteral(": ") + names + u'.';
+    return text + QStringLiteral(": ") + message.mid(colon + 2) + u'.';
+}
+
+// The causes of a failed file operation (errno values) that the user can
+// act on, each with the layer's number and the words for it.
+struct SystemCause {
+    int error;
+    long number;
+    const char* words;
+};
+const SystemCause kSystemCauses[] = {
+    {ENOENT, Error::PathNotFound, "il file o la cartella non esiste"},
+    {ENOTDIR, Error::PathNotFound, "una parte del percorso non è una cartella"},
+    {EACCES, Error::ReadOnly, "permesso negato"},
+    {EPERM, Error::ReadOnly, "permesso negato"},
+    {EROFS, Error::ReadOnly, "il disco è di sola lettura"},
+    {ENOSPC, Error::DiskFull, "il disco è pieno"},
+    {EDQUOT, Error::DiskFull, "il disco è pieno"},
+    {ENOLCK, Error::ProviderError, "il blocco dei file non è disponibile"},
+    {EOPNOTSUPP, Error::ProviderError, "il blocco dei file non è disponibile"},
+    {EIO, Error::DiskError, "errore di lettura o di scrittura sul disco"},
+};
+
+const SystemCause* systemCause(int error) {
+    for (const SystemCause& cause : kSystemCauses)
+        if (cause.error == error)
+            return &cause;
+    return nullptr;
 }
 
 // SQLite's words for a statement it cannot run, the common ones said anew.
@@ -65,19 +95,19 @@ QString noCurrentRecord() {
 }
 
 QString connectionOpen() {
-    return QStringLiteral("Operazione non consentita quando la connessione è aperta.");
+    return notAllowedWhen("la connessione è aperta");
 }
 
 QString connectionClosed() {
-    return QStringLiteral("Operazione non consentita quando la connessione è chiusa.");
+    return notAllowedWhen("la connessione è chiusa");
 }
 
 QString recordsetOpen() {
-    return QStringLiteral("Operazione non consentita quando il recordset è aperto.");
+    return notAllowedWhen("il recordset è aperto");
 }
 
 QString recordsetClosed() {
-    return QStringLiteral("Operazione non consentita quando il recordset è chiuso.");
+    return notAllowedWhen("il recordset è chiuso");
 }
 
 QString fileNotFound(const QString& path) {
@@ -88,18 +118,18 @@ QString ofSqlite(int resultCode, const QString& message) {
     switch (resultCode) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-        return withNames(QStringLiteral("Le modifiche non sono state salvate perché creerebbero "
-                                        "valori duplicati nell'indice, nella chiave primaria o "
-                                        "nella relazione"),
-                         namesIn(message));
+        return withNamesOf(message,
+                           QStringLiteral("Le modifiche non sono state salvate perché creerebbero "
+                                          "valori duplicati nell'indice, nella chiave primaria o "
+                                          "nella relazione"));
     case SQLITE_CONSTRAINT_NOTNULL:
-        return withNames(QStringLiteral("Un campo obbligatorio è vuoto"), namesIn(message));
+        return withNamesOf(message, QStringLiteral("Un campo obbligatorio è vuoto"));
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return QStringLiteral("Il record fa riferimento a un record collegato che non esiste, "
                               "oppure altri record vi fanno ancora riferimento.");
     case SQLITE_CONSTRAINT_CHECK:
-        return withNames(QStringLiteral("Un valore non rispetta la regola della tabella"),
-                         namesIn(message));
+        return withNamesOf(message,
+                           QStringLiteral("Un valore non rispetta la regola della tabella"));
     case SQLITE_CONSTRAINT_TRIGGER:
         return message; // the layer's own words, raised by its checks
     default:
@@ -125,8 +155,8 @@ QString ofSqlite(int resultCode, const QString& message) {
     case SQLITE_MISMATCH:
         return QStringLiteral("Il tipo del valore non corrisponde a quello del campo.");
     case SQLITE_CONSTRAINT:
-        return withNames(QStringLiteral("Un valore non rispetta le regole della tabella"),
-                         namesIn(message));
+        return withNamesOf(message,
+                           QStringLiteral("Un valore non rispetta le regole della tabella"));
     case SQLITE_ERROR:
         return statementFault(message) + u'.';
     default:
@@ -135,28 +165,19 @@ QString ofSqlite(int resultCode, const QString& message) {
 }
 
 QString ofSystem(int error) {
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("il file o la cartella non esiste");
-    case ENOTDIR:
-        return QStringLiteral("una parte del percorso non è una cartella");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permesso negato");
-    case EROFS:
-        return QStringLiteral("il disco è di sola lettura");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("il disco è pieno");
-    case ENOLCK:
-    case EOPNOTSUPP:
-        return QStringLiteral("il blocco dei file non è disponibile");
-    case EIO:
-        return QStringLiteral("errore di lettura o di scrittura sul disco");
-    default:
-        return QStringLiteral("errore di sistema %1 (").arg(error) +
-               QString::fromLocal8Bit(std::strerror(error)) + u')';
-    }
+    if (const SystemCause* cause = systemCause(error))
+        return QString::fromUtf8(cause->words);
+    return QStringLiteral("errore di sistema %1 (").arg(error) +
+           QString::fromLocal8Bit(std::strerror(error)) + u')';
 }
 
 } // namespace jet::ErrorText
+
+namespace jet {
+
+long numberOfSystemError(int systemError) {
+    const ErrorText::SystemCause* cause = ErrorText::systemCause(systemError);
+    return cause ? cause->number : Error::ProviderError;
+}
+
+} // namespace jet

@@ -25,3 +25,13 @@ QString ofSqlite(int resultCode, const QString& message);
 QString ofSystem(int error);
 
 } // namespace jet::ErrorText
+
+namespace jet {
+
+// The number of a failed file operation by its system error (errno), for the
+// causes the user can act on: a missing folder, one that cannot be written,
+// a full disk, a failing disk; ProviderError for any other. Its words are
+// ErrorText::ofSystem's.
+long numberOfSystemError(int systemError);
+
+} // namespace jet

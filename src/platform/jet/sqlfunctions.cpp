@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace jet {
 
@@ -138,15 +139,109 @@ int matchSet(const QString& pattern, int p, QChar c, bool& matched) {
     return i + 1;
 }
 
-// The NOCASE collation of the text columns, in place of SQLite's own, which
-// folds only the ASCII letters: Jet compares every letter without case
-// ("CANTÙ" is "cantù"), as recordset filters do. Texts of ASCII characters
-// order exactly as SQLite's own NOCASE orders them, so the indexes of files
-// it built stay in order; from the first other character on, the texts are
-// compared as recordset filters compare them.
-int compareWithoutCase(void*, int sizeA, const void* a, int sizeB, const void* b) {
-    const auto* pa = static_cast<const unsigned char*>(a);
-    const auto* pb = static_cast<const unsigned char*>(b);
+// The UTF-16 units of well-formed UTF-8 text, each folded as QString's
+// comparison without case folds it: a unit on its own, the low surrogate of
+// a pair together with its high one, which stays as it is. Read in place, so
+// that a comparison costs no allocation.
+class FoldedUnits {
+public:
+    FoldedUnits(const unsigned char* begin, const unsigned char* end) : m_p(begin), m_end(end) {}
+
+    bool atEnd() const { return m_pending == 0 && m_p == m_end; }
+
+    // The next unit; false when the text is not well-formed UTF-8 there.
+    bool next(char32_t& unit) {
+        if (m_pending != 0) {
+            unit = std::exchange(m_pending, 0);
+            return true;
+        }
+        char32_t point = 0;
+        if (!decode(point))
+            return false;
+        if (point < 0x80) {
+            unit = point >= 'A' && point <= 'Z' ? point + 32 : point;
+        } else if (QChar::requiresSurrogates(point)) {
+            unit = QChar::highSurrogate(point);
+            m_pending = QChar::toCaseFolded(point);
+        } else {
+            unit = QChar::toCaseFolded(point);
+        }
+        return true;
+    }
+
+private:
+    bool decode(char32_t& point) {
+        const unsigned char lead = *m_p;
+        int more = 0;
+        char32_t least = 0;
+        if (lead < 0x80) {
+            point = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            point = lead & 0x1F, more = 1, least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            point = lead & 0x0F, more = 2, least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            point = lead & 0x07, more = 3, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (m_end - m_p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((m_p[i] & 0xC0) != 0x80)
+                return false;
+            point = (point << 6) | (m_p[i] & 0x3F);
+        }
+        if (point < least || point > 0x10FFFF || QChar::isSurrogate(point))
+            return false;
+        m_p += more + 1;
+        return true;
+    }
+
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+    char32_t m_pending = 0; // the folded low unit of a pair, once its high one is read
+};
+
+// QString's comparison without case of two UTF-8 texts, decoded as
+// QString::fromUtf8 decodes them; the texts in QStrings when one is not
+// well-formed or begins with a byte order mark, which QString::fromUtf8 reads
+// its own way.
+int compareDecodedWithoutCase(const unsigned char* a, int sizeA, const unsigned char* b,
+                              int sizeB) {
+    const auto startsWithMark = [](const unsigned char* p, int size) {
+        return size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
+    };
+    if (!startsWithMark(a, sizeA) && !startsWithMark(b, sizeB)) {
+        FoldedUnits unitsA(a, a + sizeA);
+        FoldedUnits unitsB(b, b + sizeB);
+        char32_t unitA = 0;
+        char32_t unitB = 0;
+        for (;;) {
+            if (unitsA.atEnd() || unitsB.atEnd())
+                return int(!unitsA.atEnd()) - int(!unitsB.atEnd());
+            if (!unitsA.next(unitA) || !unitsB.next(unitB))
+                break;
+            if (unitA != unitB)
+                return int(unitA) - int(unitB);
+        }
+    }
+    const QString textA = QString::fromUtf8(reinterpret_cast<const char*>(a), sizeA);
+    const QString textB = QString::fromUtf8(reinterpret_cast<const char*>(b), sizeB);
+    return textA.compare(textB, Qt::CaseInsensitive);
+}
+
+// The collation NOCASE, on the texts SQLite hands it.
+int noCaseCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
+    return SqlFunctions::compareWithoutCase(static_cast<const char*>(a), sizeA,
+                                            static_cast<const char*>(b), sizeB);
+}
+
+} // namespace
+
+int SqlFunctions::compareWithoutCase(const char* a, int sizeA, const char* b, int sizeB) {
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
     const int common = std::min(sizeA, sizeB);
     int i = 0;
     for (; i < common && pa[i] < 0x80 && pb[i] < 0x80; ++i) {
@@ -157,12 +252,8 @@ int compareWithoutCase(void*, int sizeA, const void* a, int sizeB, const void* b
     }
     if (i == common)
         return sizeA - sizeB;
-    const QString restA = QString::fromUtf8(reinterpret_cast<const char*>(pa + i), sizeA - i);
-    const QString restB = QString::fromUtf8(reinterpret_cast<const char*>(pb + i), sizeB - i);
-    return restA.compare(restB, Qt::CaseInsensitive);
+    return compareDecodedWithoutCase(pa + i, sizeA - i, pb + i, sizeB - i);
 }
-
-} // namespace
 
 double SqlFunctions::roundHalfEven(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
@@ -248,7 +339,7 @@ int SqlFunctions::registerAll(sqlite3* db) {
         if (rc != SQLITE_OK)
             return rc;
     }
-    return sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compareWithoutCase,
+    return sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, noCaseCollation,
                                        nullptr);
 }
 

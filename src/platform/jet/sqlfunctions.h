@@ -22,6 +22,16 @@ public:
     // a set; case is ignored. Shared with recordset filters.
     static bool likeMatch(const QString& pattern, const QString& value);
 
+    // The order of the NOCASE collation of the text columns, over UTF-8
+    // text, in place of SQLite's own, which folds only the ASCII letters:
+    // Jet compares every letter without case ("CANTÙ" is "cantù"), as
+    // recordset filters do. Texts of ASCII characters order exactly as
+    // SQLite's own NOCASE orders them, so the indexes of files it built stay
+    // in order; from the first other character on, the texts are compared as
+    // recordset filters compare them (QString's comparison without case).
+    // On every comparison of such columns: sorts, joins, index look-ups.
+    static int compareWithoutCase(const char* a, int sizeA, const char* b, int sizeB);
+
     // Rounding with halves to the even digit, as Jet's Round.
     static double roundHalfEven(double value, int decimals);
 };

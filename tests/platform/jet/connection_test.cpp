@@ -4,6 +4,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/filelock.h"
 #include "platform/jet/recordset.h"
+#include "support/cutshortwrite.h"
 #include "support/datafolder.h"
 #include "support/faultydisk.h"
 #include "testdatabase.h"
@@ -468,6 +469,41 @@ TEST(JetConnection, CompactsInPlaceAndKeepsTheOldFileOnFailure) {
     EXPECT_EQ(target.readAll(), original);
     EXPECT_EQ(QDir(db.folder()).entryList(QDir::Files | QDir::Hidden).size(), 2)
         << "no temporary file is left";
+}
+
+// A write into a file that was cut short leaves its journal beside it, which
+// SQLite would play back into whatever file next bears that name: a file
+// compacted into that name is read as the source wrote it, not mixed with
+// pages of the file it replaced.
+TEST(JetConnection, ACompactedCopyIsNotMixedWithTheFileItReplaced) {
+    TestDatabase source(kindsTable);
+    const QString target = source.folder() + QStringLiteral("/copia.mdb");
+    {
+        jet::Connection cn(source.connectionString());
+        for (int i = 0; i < 100; ++i)
+            cn.Execute(QStringLiteral("INSERT INTO K (K_TEXT, K_MEMO) VALUES ('nuova', '%1')")
+                           .arg(QString(500, u'n')));
+        cn.Close();
+        ASSERT_TRUE(QFile::copy(source.path(), target));
+        cn.Open(jetConnectionString(target));
+        cn.Execute(QStringLiteral("UPDATE K SET K_TEXT = 'vecchia', K_MEMO = '%1'")
+                       .arg(QString(700, u'v')));
+    }
+    QString error;
+    ASSERT_TRUE(CutShortWrite::leave(target, "UPDATE K SET K_MEMO = K_MEMO || 'x'", &error))
+        << error.toStdString();
+
+    jet::CompactDatabase(source.path(), target);
+    jet::Connection cn(jetConnectionString(target));
+    EXPECT_EQ(cn.Execute(QStringLiteral("PRAGMA integrity_check"))->Fields(0).Value(),
+              QStringLiteral("ok"));
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT group_concat(K_TEXT || ':' || "
+                                        "length(K_MEMO)) FROM (SELECT DISTINCT K_TEXT, "
+                                        "K_MEMO FROM K)"))
+                  ->Fields(0)
+                  .Value(),
+              QStringLiteral("nuova:500"));
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT count(*) FROM K"))->Fields(0).Value(), 100);
 }
 
 } // namespace

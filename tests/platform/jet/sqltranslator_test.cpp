@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+
 using jet::SqlTranslator;
 
 namespace {
@@ -201,6 +205,70 @@ TEST(SqlFunctions, RoundsHalvesToEven) {
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(jet::SqlFunctions::roundHalfEven(c.value, c.decimals), c.expected)
             << c.value << " to " << c.decimals;
+}
+
+// The order every text column's indexes were built in: SQLite's own for the
+// ASCII characters up to the first other one, then QString's comparison
+// without case of what follows.
+int storedOrder(const QByteArray& a, const QByteArray& b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    for (; i < common && uchar(a[i]) < 0x80 && uchar(b[i]) < 0x80; ++i) {
+        const int ca = QChar::toLower(uchar(a[i]));
+        const int cb = QChar::toLower(uchar(b[i]));
+        if (ca != cb)
+            return ca - cb;
+    }
+    if (i == common)
+        return int(a.size() - b.size());
+    return QString::fromUtf8(a.mid(i)).compare(QString::fromUtf8(b.mid(i)), Qt::CaseInsensitive);
+}
+
+int sign(int value) {
+    return (value > 0) - (value < 0);
+}
+
+TEST(SqlFunctions, TextWithoutCaseKeepsTheOrderOfTheStoredIndexes) {
+    const struct {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"CANTÙ", "cantù", 0}, {"Cantu", "cantù", -1}, {"Àb", "àa", 1}, {"_", "a", -1},
+        {"Z_", "z", 1},        {"ZOO", "ÉTAPE", -1},   {"ǅ", "ǆ", 0},   {"Σ", "ς", 0},
+        {"𐐀x", "𐐨X", 0},       {"a\xC3", "A\xC3", 0},  {"", "à", -1},   {"strasse", "STRAßE", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sign(jet::SqlFunctions::compareWithoutCase(c.a, int(std::strlen(c.a)), c.b,
+                                                             int(std::strlen(c.b)))),
+                  c.order)
+            << c.a << " / " << c.b;
+
+    // Texts of letters that fold in every way, characters beyond the first
+    // 65,536, and bytes that are no UTF-8, against the stored order.
+    const QList<QByteArray> fragments =
+        QByteArray("a|A|z|Z|_|0| |\u00E0|\u00C0|\u00DF|\u1E9E|\u212A|k|\u017F|s|\u0131|\u0130|"
+                   "i|\u03A3|\u03C3|\u03C2|\u01C5|\u01C6|\U0001F600|\U00010400|\U00010428|"
+                   "\uE000|\uFFFD|\uFEFF|\u00FF|\u0178|\xC3|\x80|\xED\xA0\x80|\xC0\xAF|"
+                   "\xE0\x80\xAF|\xF0\x80\x80\xAF|\xF4\x90\x80\x80")
+            .split('|');
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> fragment(0, int(fragments.size()) - 1);
+    std::uniform_int_distribution<int> length(0, 5);
+    const auto text = [&] {
+        QByteArray t;
+        for (int n = length(random); n > 0; --n)
+            t += fragments[fragment(random)];
+        return t;
+    };
+    for (int round = 0; round < 200000; ++round) {
+        const QByteArray a = text();
+        const QByteArray b = round % 2 ? text() : a.toUpper() + text();
+        ASSERT_EQ(sign(jet::SqlFunctions::compareWithoutCase(a.constData(), int(a.size()),
+                                                             b.constData(), int(b.size()))),
+                  sign(storedOrder(a, b)))
+            << a.toHex().constData() << " / " << b.toHex().constData();
+    }
 }
 
 } // namespace
