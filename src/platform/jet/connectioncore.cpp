@@ -157,21 +157,22 @@ sqlite3* ConnectionCore::db() const {
 void ConnectionCore::raise(int rc, const QString& context) const {
     const QString message =
         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const QString text =
-        ErrorText::ofSqlite(rc, message) + QStringLiteral(" Istruzione: ") + context.simplified();
-    switch (rc) {
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-        throw Error(Error::DuplicateKey, text);
-    case SQLITE_CONSTRAINT_NOTNULL:
-    case SQLITE_CONSTRAINT_TRIGGER:
-        throw Error(Error::InvalidValue, text);
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-        throw Error(Error::ProviderError, text);
-    default:
-        break;
-    }
+    const QString said = ErrorText::ofSqlite(rc, message);
     const int primary = rc & 0xff;
+    // A value the table refuses is the planner's to mend and reaches the
+    // planner on every path that stores a row: said without the statement.
+    if (primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH) {
+        switch (rc) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            throw Error(Error::DuplicateKey, said);
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            throw Error(Error::ProviderError, said);
+        default:
+            throw Error(Error::InvalidValue, said);
+        }
+    }
+    const QString text = said + QStringLiteral(" Istruzione: ") + context.simplified();
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw Error(Error::FileInUse, text);
     if (primary == SQLITE_FULL)
@@ -182,8 +183,6 @@ void ConnectionCore::raise(int rc, const QString& context) const {
         throw Error(Error::DiskError, text);
     if (primary == SQLITE_ERROR)
         throw Error(Error::CommandError, text);
-    if (primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH)
-        throw Error(Error::InvalidValue, text);
     throw Error(Error::ProviderError, text);
 }
 

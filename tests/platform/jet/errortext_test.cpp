@@ -131,3 +131,42 @@ TEST(JetErrors, WhatAPlannerCanMeetIsSaidInItalianWithItsNumber) {
         }
     }
 }
+
+// A value the table refuses reaches the planner whichever path stored it (a
+// grid's filter bar, a navigation button, an import): it names what is
+// wrong, never the statement that carried it.
+TEST(JetErrors, AValueTheTableRefusesIsSaidWithoutTheStatement) {
+    TestDatabase db(tables);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset boxes;
+    boxes.Open(QStringLiteral("select * from [MG02_BOXES]"), cn);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"duplicate code by a statement",
+         [&] {
+             cn.Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('P1')"));
+         }},
+        {"duplicate code in a row",
+         [&] {
+             boxes.AddNew();
+             boxes.Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("P1"));
+             boxes.Update();
+         }},
+        {"required value left empty by a statement",
+         [&] {
+             cn.Execute(QStringLiteral("INSERT INTO REQ (REQ_CODE) VALUES (NULL)"));
+         }},
+    };
+    for (const auto& [name, fail] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            fail();
+            ADD_FAILURE() << "no failure";
+        } catch (const jet::Error& e) {
+            for (const char* statement : {"Istruzione", "INSERT", "UPDATE", "?"})
+                EXPECT_FALSE(e.description().contains(QLatin1String(statement)))
+                    << statement << " in: " << e.description().toStdString();
+        }
+        if (boxes.editMode() != jet::adEditNone)
+            boxes.CancelUpdate();
+    }
+}
