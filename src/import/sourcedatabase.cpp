@@ -182,7 +182,8 @@ bool SourceDatabase::open(const SourceConnection& settings) {
         if (settings.port > 0)
             db.setPort(settings.port);
         if (settings.driver == u"QSQLITE")
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                     .arg(sqliteLockWaitMs.load()));
         else if (settings.driver == u"QPSQL")
             db.setConnectOptions(QStringLiteral("connect_timeout=5"));
         opened = db.open(settings.user, settings.password);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
 
     // The kind number of a column as its driver reports it.
     static int dataTypeOf(const QString& driver, int driverType, int metaType);
+
+    // How long a SQLite file that another program is writing is waited for
+    // before it is reported as held: a commit holds it only for a moment.
+    // Tests of a file that stays held wait for nothing (0).
+    static inline std::atomic<int> sqliteLockWaitMs{5000};
 
 private:
     QString quotedName(const QString& name) const;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -462,7 +463,11 @@ TEST_F(PostgresDown, ASourceThatCannotBeOpenedIsNamedWithItsCause) {
     const SourceConnection missing = server.source(QStringLiteral("magazzino"));
     const SourceConnection down = server.source();
 
-    // Another program writing to a SQLite file holds it for itself.
+    // Another program writing to a SQLite file holds it for itself, here for
+    // as long as the test runs: it is reported as held without a wait.
+    const int lockWaitMs = SourceDatabase::sqliteLockWaitMs.exchange(0);
+    const auto waitAgain =
+        qScopeGuard([lockWaitMs] { SourceDatabase::sqliteLockWaitMs = lockWaitMs; });
     const QString lockedPath = files.filePath(QStringLiteral("occupata.sqlite"));
     const SourceConnection locked =
         makeSqliteSource(lockedPath, {QStringLiteral("CREATE TABLE clienti (codice TEXT)")});
