@@ -3,6 +3,7 @@
 
 #include "import/sourcefailure.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaType>
@@ -185,12 +186,16 @@ bool SourceDatabase::open(const SourceConnection& settings) {
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
                                      .arg(sqliteLockWaitMs.load()));
         else if (settings.driver == u"QPSQL")
-            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+            db.setConnectOptions(
+                QStringLiteral("connect_timeout=%1").arg(SourceFailure::serverWaitSeconds));
+        QElapsedTimer trying;
+        trying.start();
         opened = db.open(settings.user, settings.password);
         QSqlError unread;
         if (!opened) {
-            m_lastError = settings.driver == u"QPSQL" ? SourceFailure::refusedConnection(settings)
-                                                      : errorText(db.lastError());
+            m_lastError = settings.driver == u"QPSQL"
+                              ? SourceFailure::refusedConnection(settings, trying.elapsed())
+                              : errorText(db.lastError());
         } else if (settings.driver == u"QSQLITE" && !isSqliteDatabase(db, unread)) {
             opened = false;
             m_lastError = SourceFailure::unreadableFile(settings, unread);

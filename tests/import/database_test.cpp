@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QThread>
 #include <QTimer>
 
@@ -462,6 +464,12 @@ TEST_F(PostgresDown, ASourceThatCannotBeOpenedIsNamedWithItsCause) {
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     const SourceConnection missing = server.source(QStringLiteral("magazzino"));
     const SourceConnection down = server.source();
+    // A server that takes the connection and then never answers, as one
+    // behind a network that drops its answers.
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
+    SourceConnection silent = server.source();
+    silent.port = mute.serverPort();
 
     // Another program writing to a SQLite file holds it for itself, here for
     // as long as the test runs: it is reported as held without a wait.
@@ -498,6 +506,11 @@ TEST_F(PostgresDown, ASourceThatCannotBeOpenedIsNamedWithItsCause) {
                         "esiste oppure l'utente o la password non sono accettati. Controllarli "
                         "e riprovare.")
              .arg(server.port())},
+        {"a server that never answers", silent, false,
+         QStringLiteral("Impossibile connettersi al database \"postgres\" sul server PostgreSQL "
+                        "127.0.0.1 (porta %1): il server non risponde: è spento, non "
+                        "raggiungibile o la rete lo blocca. Controllare la rete e riprovare.")
+             .arg(silent.port)},
         {"a server that is down", down, true, serverDownText(down.database, down.port)},
     };
     for (const auto& c : cases) {
