@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 namespace {
 
 class RowWriting : public ImportFixture {
@@ -484,7 +486,10 @@ TEST_F(RowWriting, RowsAreSavedInBatchesAndARefusedRowSpoilsNone) {
     mapping.fields = {{QStringLiteral("AN01_CODE"), 1}, {QStringLiteral("AN01_CITY"), 2}};
     RowWriter w(*ImportTargets::byTipo(5), *recordsets.value(5), *connection, mapping,
                 options(ImportSourceKind::Csv));
+    // Batches by their rows alone: however long a write takes on a busy
+    // machine, a batch is not saved for its age.
     w.batchRows = 2;
+    w.batchMilliseconds = std::numeric_limits<qint64>::max();
     // What another workstation sees of the shared file.
     jet::Connection other(connection->ConnectionString());
     const auto saved = [&] {
