@@ -12,6 +12,7 @@
 #include "platform/grid/flexgrid.h"
 #include "postgresserver.h"
 #include "sourcefixture.h"
+#include "support/patience.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -156,6 +157,9 @@ TEST_F(PostgresImport, EveryTargetImportsFromATable) {
 
     AnsweredConnection answer(settings());
     fImport w(tables());
+    // The bar's maximum is checked: the count is waited for however long a
+    // busy machine takes to give it.
+    w.countPatienceMs = kPatienceMs;
     w.cmdSelDatabase_Click();
     ASSERT_TRUE(w.isDatabaseOpen()) << lastMessageText().toStdString();
     EXPECT_EQ(w.TipoSource, 0);
@@ -336,7 +340,7 @@ TEST_F(PostgresImport, AStoppedImportEndsTheServersStatements) {
     w.countPatienceMs = 600000;
     int runningBeforeStop = 0;
     QTimer::singleShot(0, &w, [&] {
-        QDeadlineTimer started(30000);
+        QDeadlineTimer started(kPatienceMs);
         while ((runningBeforeStop = running()) < 2 && !started.hasExpired())
             QThread::msleep(20);
         w.cmdImporta->click();
@@ -346,7 +350,7 @@ TEST_F(PostgresImport, AStoppedImportEndsTheServersStatements) {
     EXPECT_FALSE(w.isImporting());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
-    QDeadlineTimer ended(30000);
+    QDeadlineTimer ended(kPatienceMs);
     int runningAfterStop = 0;
     while ((runningAfterStop = running()) != 0 && !ended.hasExpired())
         QThread::msleep(20);
