@@ -182,20 +182,21 @@ bool SourceDatabase::open(const SourceConnection& settings) {
             db.setHostName(settings.host);
         if (settings.port > 0)
             db.setPort(settings.port);
+        const int serverWait = serverWaitSeconds.load();
         if (settings.driver == u"QSQLITE")
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
                                      .arg(sqliteLockWaitMs.load()));
         else if (settings.driver == u"QPSQL")
-            db.setConnectOptions(
-                QStringLiteral("connect_timeout=%1").arg(SourceFailure::serverWaitSeconds));
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(serverWait));
         QElapsedTimer trying;
         trying.start();
         opened = db.open(settings.user, settings.password);
         QSqlError unread;
         if (!opened) {
-            m_lastError = settings.driver == u"QPSQL"
-                              ? SourceFailure::refusedConnection(settings, trying.elapsed())
-                              : errorText(db.lastError());
+            m_lastError =
+                settings.driver == u"QPSQL"
+                    ? SourceFailure::refusedConnection(settings, trying.elapsed(), serverWait)
+                    : errorText(db.lastError());
         } else if (settings.driver == u"QSQLITE" && !isSqliteDatabase(db, unread)) {
             opened = false;
             m_lastError = SourceFailure::unreadableFile(settings, unread);

@@ -13,17 +13,13 @@ struct SourceConnection;
 
 namespace SourceFailure {
 
-// How long the driver waits for a PostgreSQL server to answer (its
-// connect_timeout), in seconds.
-constexpr int serverWaitSeconds = 5;
-
 // A SQLite file whose first statement failed with `error`.
 QString unreadableFile(const SourceConnection& settings, const QSqlError& error);
 // A PostgreSQL server the driver could not connect to, after trying for
-// `triedMs`. A driver that waited all its time got no answer; otherwise
-// whether the server answers at all is asked again over a bare network
-// connection, which tells a server that is down from one that refused the
-// database or the user.
-QString refusedConnection(const SourceConnection& settings, qint64 triedMs);
+// `triedMs` of the `waitSeconds` it waits for an answer. A driver that
+// waited all that time got none; otherwise whether the server answers at
+// all is asked again over a bare network connection, as long, which tells a
+// server that is down from one that refused the database or the user.
+QString refusedConnection(const SourceConnection& settings, qint64 triedMs, int waitSeconds);
 
 } // namespace SourceFailure

@@ -25,6 +25,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -416,7 +417,22 @@ TEST_F(PostgresImport, ACancelledOrFailedChoiceKeepsTheEarlierSource) {
     EXPECT_EQ(w.GRID->colComboItems(4), (QStringList{"codice (VarWChar)"}));
 }
 
-class PostgresDown : public ImportFixture {};
+class PostgresDown : public ImportFixture {
+protected:
+    // The servers here refuse or answer at once: they are waited for far
+    // longer than that takes on the busiest machine, so no message depends on
+    // its speed.
+    void SetUp() override {
+        ImportFixture::SetUp();
+        serverWait = SourceDatabase::serverWaitSeconds.exchange(kPatienceMs / 1000);
+    }
+    void TearDown() override {
+        SourceDatabase::serverWaitSeconds = serverWait;
+        ImportFixture::TearDown();
+    }
+
+    int serverWait = 0;
+};
 
 // What the planner is told of a PostgreSQL server on this machine that is
 // not running.
@@ -468,12 +484,6 @@ TEST_F(PostgresDown, ASourceThatCannotBeOpenedIsNamedWithItsCause) {
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     const SourceConnection missing = server.source(QStringLiteral("magazzino"));
     const SourceConnection down = server.source();
-    // A server that takes the connection and then never answers, as one
-    // behind a network that drops its answers.
-    QTcpServer mute;
-    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
-    SourceConnection silent = server.source();
-    silent.port = mute.serverPort();
 
     // Another program writing to a SQLite file holds it for itself, here for
     // as long as the test runs: it is reported as held without a wait.
@@ -510,11 +520,6 @@ TEST_F(PostgresDown, ASourceThatCannotBeOpenedIsNamedWithItsCause) {
                         "esiste oppure l'utente o la password non sono accettati. Controllarli "
                         "e riprovare.")
              .arg(server.port())},
-        {"a server that never answers", silent, false,
-         QStringLiteral("Impossibile connettersi al database \"postgres\" sul server PostgreSQL "
-                        "127.0.0.1 (porta %1): il server non risponde: è spento, non "
-                        "raggiungibile o la rete lo blocca. Controllare la rete e riprovare.")
-             .arg(silent.port)},
         {"a server that is down", down, true, serverDownText(down.database, down.port)},
     };
     for (const auto& c : cases) {
@@ -532,6 +537,41 @@ TEST_F(PostgresDown, ASourceThatCannotBeOpenedIsNamedWithItsCause) {
     }
     QSqlDatabase::database(writer).close();
     QSqlDatabase::removeDatabase(writer);
+}
+
+// A server that takes the connection and then never answers, as one behind
+// a network that drops its answers, is said not to answer once the driver
+// has waited for it, here for its shortest wait, and is not asked again: the
+// window would wait as long once more.
+TEST_F(PostgresDown, AServerThatNeverAnswersIsSaidNotToAnswerAndNotAskedAgain) {
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
+    SourceConnection s;
+    s.driver = QStringLiteral("QPSQL");
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = mute.serverPort();
+    s.database = QStringLiteral("postgres");
+    s.user = QStringLiteral("postgres");
+    SourceDatabase::serverWaitSeconds = 2;
+    AnsweredConnection answer(s);
+    fImport w(tables());
+    w.cmdSelDatabase_Click();
+    EXPECT_FALSE(w.isDatabaseOpen());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].content,
+              QStringLiteral("Impossibile connettersi al database \"postgres\" sul server "
+                             "PostgreSQL 127.0.0.1 (porta %1): il server non risponde: è spento, "
+                             "non raggiungibile o la rete lo blocca. Controllare la rete e "
+                             "riprovare.")
+                  .arg(s.port));
+    // Every connection made is already waiting to be taken.
+    int connections = 0;
+    while (mute.waitForNewConnection(0))
+        while (QTcpSocket* connection = mute.nextPendingConnection()) {
+            delete connection;
+            ++connections;
+        }
+    EXPECT_EQ(connections, 1) << "the driver's alone";
 }
 
 // A SQLite file as the source: no server needed, and names that only the
