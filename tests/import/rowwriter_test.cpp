@@ -259,8 +259,8 @@ TEST_F(RowWriting, PresentKeysAreFoundWithoutRegardToCase) {
     }
 }
 
-// The main window's grid stays usable during an import: rows deleted,
-// renamed or added there meanwhile are found, or not, as the table holds
+// The rows are shared with the main window's recordset: rows deleted, renamed
+// or added through it during an import are found, or not, as the table holds
 // them, and no other row is written in their place.
 TEST_F(RowWriting, RowsChangedInTheMainWindowDuringAnImportAreFoundAsTheyAre) {
     for (const char* code : {"P1", "P2", "P3", "P4", "P5"})
