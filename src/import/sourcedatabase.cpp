@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -182,7 +183,8 @@ bool SourceDatabase::open(const SourceConnection& settings) {
             db.setHostName(settings.host);
         if (settings.port > 0)
             db.setPort(settings.port);
-        const int serverWait = serverWaitSeconds.load();
+        // The driver's shortest wait; 0 would be a wait without end.
+        const int serverWait = std::max(2, serverWaitSeconds.load());
         if (settings.driver == u"QSQLITE")
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
                                      .arg(sqliteLockWaitMs.load()));

@@ -59,9 +59,9 @@ public:
     // before it is reported as held: a commit holds it only for a moment.
     // Tests of a file that stays held wait for nothing (0).
     static inline std::atomic<int> sqliteLockWaitMs{5000};
-    // How long a PostgreSQL server is waited for to answer, in seconds (the
-    // driver waits at least 2). Tests of servers that answer or refuse at
-    // once wait far longer, so that only one that never answers waits it out.
+    // How long a PostgreSQL server is waited for to answer, in seconds, 2 at
+    // least. Tests of servers that answer or refuse at once wait far longer,
+    // so that only one that never answers waits it out.
     static inline std::atomic<int> serverWaitSeconds{5};
 
 private:
