@@ -44,8 +44,7 @@ void fImport::cmdSalvaImp_Click() {
     QString error;
     if (!ImportSettingsFile::write(CDL->fileName(), settings, &error))
         showMessage(QStringLiteral("Attenzione"),
-                    QStringLiteral("Impossibile salvare le impostazioni."),
-                    CDL->fileName() + QStringLiteral("\r\n") + error);
+                    QStringLiteral("Impossibile salvare le impostazioni."), error);
 }
 
 void fImport::cmdApriImp_Click() {

@@ -32,18 +32,20 @@ bool write(const QString& path, const ImportSettings& settings, QString* error) 
         return false;
     }
     QSaveFile file(path);
+    const auto failed = [&](const QString& why) {
+        *error = QStringLiteral("Il file \"%1\" non è stato scritto: %2").arg(path, why);
+        return false;
+    };
     // Unbuffered, so a write the disk cuts short shows in the count written
     // and the target is never replaced by a truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(file.errorString());
     const QByteArray bytes = text(settings).toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString().isEmpty() ? QStringLiteral("scrittura incompleta")
-                                              : file.errorString();
+        const QString why = file.errorString().isEmpty() ? QStringLiteral("scrittura incompleta")
+                                                         : file.errorString();
         file.cancelWriting();
-        return false;
+        return failed(why);
     }
     return true;
 }

@@ -37,8 +37,8 @@ struct ImportSettingsLine {
 namespace ImportSettingsFile {
 
 QString text(const ImportSettings& settings);
-// Writes the file; false with *error set when it could not be written (the
-// old file, if any, is then unchanged).
+// Writes the file; false with *error naming the file and the cause when it
+// could not be written (the old file, if any, is then unchanged).
 bool write(const QString& path, const ImportSettings& settings, QString* error);
 
 // The lines of a file's text in order, each classified.

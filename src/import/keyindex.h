@@ -2,11 +2,12 @@
 // without reading every row: a table from each key, compared without regard
 // to case as the working copy's filter compares text, to the position of the
 // first row that holds it. The working copy has neither filter nor sort, so
-// a row keeps its position while rows are only added at the end. The main
-// window's grid stays usable during an import: a change it makes to the
-// shared rows makes the table be read again, and every row found is checked
-// against the key, so a row deleted or renamed elsewhere is never taken for
-// another.
+// a row keeps its position while rows are only added at the end. The import
+// window is modal, so while it runs the shared rows change only through the
+// writer; should they change elsewhere all the same (through the main
+// window's recordset, or rows added or deleted through another copy), the
+// table is read again, and every row found is checked against the key, so a
+// row deleted or renamed elsewhere is never taken for another.
 #pragma once
 
 #include <QHash>

@@ -101,9 +101,9 @@ public:
     const ImportCounts& counts() const { return m_counts; }
 
     // A batch is committed when it holds this many written rows or is this
-    // old (tests make batches smaller).
+    // old (tests make batches smaller, or count them by rows alone).
     long batchRows = 10000;
-    static constexpr qint64 batchMilliseconds = 500;
+    qint64 batchMilliseconds = 500;
     // How long the file is left free after a batch before the next one
     // begins: a writer that waits for the file tries again at least this
     // often, so it gets in after one batch at most.

@@ -3,6 +3,7 @@
 
 #include "import/sourcefailure.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaType>
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -181,15 +183,22 @@ bool SourceDatabase::open(const SourceConnection& settings) {
             db.setHostName(settings.host);
         if (settings.port > 0)
             db.setPort(settings.port);
+        // The driver's shortest wait; 0 would be a wait without end.
+        const int serverWait = std::max(2, serverWaitSeconds.load());
         if (settings.driver == u"QSQLITE")
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                     .arg(sqliteLockWaitMs.load()));
         else if (settings.driver == u"QPSQL")
-            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(serverWait));
+        QElapsedTimer trying;
+        trying.start();
         opened = db.open(settings.user, settings.password);
         QSqlError unread;
         if (!opened) {
-            m_lastError = settings.driver == u"QPSQL" ? SourceFailure::refusedConnection(settings)
-                                                      : errorText(db.lastError());
+            m_lastError =
+                settings.driver == u"QPSQL"
+                    ? SourceFailure::refusedConnection(settings, trying.elapsed(), serverWait)
+                    : errorText(db.lastError());
         } else if (settings.driver == u"QSQLITE" && !isSqliteDatabase(db, unread)) {
             opened = false;
             m_lastError = SourceFailure::unreadableFile(settings, unread);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,15 @@ public:
 
     // The kind number of a column as its driver reports it.
     static int dataTypeOf(const QString& driver, int driverType, int metaType);
+
+    // How long a SQLite file that another program is writing is waited for
+    // before it is reported as held: a commit holds it only for a moment.
+    // Tests of a file that stays held wait for nothing (0).
+    static inline std::atomic<int> sqliteLockWaitMs{5000};
+    // How long a PostgreSQL server is waited for to answer, in seconds, 2 at
+    // least. Tests of servers that answer or refuse at once wait far longer,
+    // so that only one that never answers waits it out.
+    static inline std::atomic<int> serverWaitSeconds{5};
 
 private:
     QString quotedName(const QString& name) const;

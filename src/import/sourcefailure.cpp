@@ -11,16 +11,14 @@
 
 namespace {
 
-// As long as the driver waits for a server (its connect_timeout).
-constexpr int answerMs = 5000;
 constexpr int postgresPort = 5432;
 
 enum class Reach { Answers, Refused, UnknownHost, Silent };
 
-Reach reach(const QString& host, int port) {
+Reach reach(const QString& host, int port, int waitMs) {
     QTcpSocket socket;
     socket.connectToHost(host, quint16(port));
-    if (socket.waitForConnected(answerMs))
+    if (socket.waitForConnected(waitMs))
         return Reach::Answers;
     switch (socket.error()) {
     case QAbstractSocket::ConnectionRefusedError:
@@ -46,7 +44,7 @@ QString unreadableFile(const SourceConnection& settings, const QSqlError& error)
     return QStringLiteral("Il file %1 non è un database.").arg(settings.database);
 }
 
-QString refusedConnection(const SourceConnection& settings) {
+QString refusedConnection(const SourceConnection& settings, qint64 triedMs, int waitSeconds) {
     const int port = settings.port > 0 ? settings.port : postgresPort;
     const QString user = settings.user.isEmpty()
                              ? QString()
@@ -62,7 +60,11 @@ QString refusedConnection(const SourceConnection& settings) {
     const QString notConnected =
         QStringLiteral("Impossibile connettersi al database \"%1\" sul server PostgreSQL %2: ")
             .arg(settings.database, server);
-    switch (reach(settings.host, port)) {
+    // The driver counts its wait in whole seconds, so it may give up up to a
+    // second early. One that waited that long has its answer: asking again
+    // would only hold the window as long once more.
+    const bool waitedOut = triedMs >= (waitSeconds - 1) * 1000;
+    switch (waitedOut ? Reach::Silent : reach(settings.host, port, waitSeconds * 1000)) {
     case Reach::Answers:
         return QStringLiteral("Il server PostgreSQL %1 ha rifiutato la connessione al database "
                               "\"%2\"%3: il database non esiste oppure l'utente o la password "

@@ -12,15 +12,20 @@
 #include "platform/grid/flexgrid.h"
 #include "postgresserver.h"
 #include "sourcefixture.h"
+#include "support/patience.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -153,6 +158,9 @@ TEST_F(PostgresImport, EveryTargetImportsFromATable) {
 
     AnsweredConnection answer(settings());
     fImport w(tables());
+    // The bar's maximum is checked: the count is waited for however long a
+    // busy machine takes to give it.
+    w.countPatienceMs = kPatienceMs;
     w.cmdSelDatabase_Click();
     ASSERT_TRUE(w.isDatabaseOpen()) << lastMessageText().toStdString();
     EXPECT_EQ(w.TipoSource, 0);
@@ -333,7 +341,7 @@ TEST_F(PostgresImport, AStoppedImportEndsTheServersStatements) {
     w.countPatienceMs = 600000;
     int runningBeforeStop = 0;
     QTimer::singleShot(0, &w, [&] {
-        QDeadlineTimer started(30000);
+        QDeadlineTimer started(kPatienceMs);
         while ((runningBeforeStop = running()) < 2 && !started.hasExpired())
             QThread::msleep(20);
         w.cmdImporta->click();
@@ -343,7 +351,7 @@ TEST_F(PostgresImport, AStoppedImportEndsTheServersStatements) {
     EXPECT_FALSE(w.isImporting());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
-    QDeadlineTimer ended(30000);
+    QDeadlineTimer ended(kPatienceMs);
     int runningAfterStop = 0;
     while ((runningAfterStop = running()) != 0 && !ended.hasExpired())
         QThread::msleep(20);
@@ -409,7 +417,22 @@ TEST_F(PostgresImport, ACancelledOrFailedChoiceKeepsTheEarlierSource) {
     EXPECT_EQ(w.GRID->colComboItems(4), (QStringList{"codice (VarWChar)"}));
 }
 
-class PostgresDown : public ImportFixture {};
+class PostgresDown : public ImportFixture {
+protected:
+    // The servers here refuse or answer at once: they are waited for far
+    // longer than that takes on the busiest machine, so no message depends on
+    // its speed.
+    void SetUp() override {
+        ImportFixture::SetUp();
+        serverWait = SourceDatabase::serverWaitSeconds.exchange(kPatienceMs / 1000);
+    }
+    void TearDown() override {
+        SourceDatabase::serverWaitSeconds = serverWait;
+        ImportFixture::TearDown();
+    }
+
+    int serverWait = 0;
+};
 
 // What the planner is told of a PostgreSQL server on this machine that is
 // not running.
@@ -462,7 +485,11 @@ TEST_F(PostgresDown, ASourceThatCannotBeOpenedIsNamedWithItsCause) {
     const SourceConnection missing = server.source(QStringLiteral("magazzino"));
     const SourceConnection down = server.source();
 
-    // Another program writing to a SQLite file holds it for itself.
+    // Another program writing to a SQLite file holds it for itself, here for
+    // as long as the test runs: it is reported as held without a wait.
+    const int lockWaitMs = SourceDatabase::sqliteLockWaitMs.exchange(0);
+    const auto waitAgain =
+        qScopeGuard([lockWaitMs] { SourceDatabase::sqliteLockWaitMs = lockWaitMs; });
     const QString lockedPath = files.filePath(QStringLiteral("occupata.sqlite"));
     const SourceConnection locked =
         makeSqliteSource(lockedPath, {QStringLiteral("CREATE TABLE clienti (codice TEXT)")});
@@ -510,6 +537,41 @@ TEST_F(PostgresDown, ASourceThatCannotBeOpenedIsNamedWithItsCause) {
     }
     QSqlDatabase::database(writer).close();
     QSqlDatabase::removeDatabase(writer);
+}
+
+// A server that takes the connection and then never answers, as one behind
+// a network that drops its answers, is said not to answer once the driver
+// has waited for it, here for its shortest wait, and is not asked again: the
+// window would wait as long once more.
+TEST_F(PostgresDown, AServerThatNeverAnswersIsSaidNotToAnswerAndNotAskedAgain) {
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
+    SourceConnection s;
+    s.driver = QStringLiteral("QPSQL");
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = mute.serverPort();
+    s.database = QStringLiteral("postgres");
+    s.user = QStringLiteral("postgres");
+    SourceDatabase::serverWaitSeconds = 2;
+    AnsweredConnection answer(s);
+    fImport w(tables());
+    w.cmdSelDatabase_Click();
+    EXPECT_FALSE(w.isDatabaseOpen());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].content,
+              QStringLiteral("Impossibile connettersi al database \"postgres\" sul server "
+                             "PostgreSQL 127.0.0.1 (porta %1): il server non risponde: è spento, "
+                             "non raggiungibile o la rete lo blocca. Controllare la rete e "
+                             "riprovare.")
+                  .arg(s.port));
+    // Every connection made is already waiting to be taken.
+    int connections = 0;
+    while (mute.waitForNewConnection(0))
+        while (QTcpSocket* connection = mute.nextPendingConnection()) {
+            delete connection;
+            ++connections;
+        }
+    EXPECT_EQ(connections, 1) << "the driver's alone";
 }
 
 // A SQLite file as the source: no server needed, and names that only the

@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 namespace {
 
 class RowWriting : public ImportFixture {
@@ -257,8 +259,8 @@ TEST_F(RowWriting, PresentKeysAreFoundWithoutRegardToCase) {
     }
 }
 
-// The main window's grid stays usable during an import: rows deleted,
-// renamed or added there meanwhile are found, or not, as the table holds
+// The rows are shared with the main window's recordset: rows deleted, renamed
+// or added through it during an import are found, or not, as the table holds
 // them, and no other row is written in their place.
 TEST_F(RowWriting, RowsChangedInTheMainWindowDuringAnImportAreFoundAsTheyAre) {
     for (const char* code : {"P1", "P2", "P3", "P4", "P5"})
@@ -484,7 +486,10 @@ TEST_F(RowWriting, RowsAreSavedInBatchesAndARefusedRowSpoilsNone) {
     mapping.fields = {{QStringLiteral("AN01_CODE"), 1}, {QStringLiteral("AN01_CITY"), 2}};
     RowWriter w(*ImportTargets::byTipo(5), *recordsets.value(5), *connection, mapping,
                 options(ImportSourceKind::Csv));
+    // Batches by their rows alone: however long a write takes on a busy
+    // machine, a batch is not saved for its age.
     w.batchRows = 2;
+    w.batchMilliseconds = std::numeric_limits<qint64>::max();
     // What another workstation sees of the shared file.
     jet::Connection other(connection->ConnectionString());
     const auto saved = [&] {

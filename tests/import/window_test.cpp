@@ -329,13 +329,29 @@ TEST_F(ImportWindow, ASettingsFileWithoutTypeIsAppliedAndUnknownFieldsIgnored) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A failed save names the file once, with the cause.
 TEST_F(ImportWindow, AFailedSaveIsReported) {
-    fImport w(tables());
-    chooseFile(w, writeFile("d.csv", "a;b\n1;2\n"));
-    nextFile = files.filePath(QStringLiteral("missing/folder/map.bdk_cont"));
-    w.cmdSalvaImp_Click();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Impossibile salvare le impostazioni."));
+    const QString readOnly = writeFile("sola_lettura.bdk_cont", "TYPE: [.bdk_cont]\r\n");
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner));
+    const struct {
+        QString file;
+        QString cause;
+    } cases[] = {
+        {files.filePath(QStringLiteral("missing/folder/map.bdk_cont")), QString()},
+        {readOnly, QStringLiteral("è in sola lettura")},
+    };
+    for (const auto& c : cases) {
+        fImport w(tables());
+        chooseFile(w, writeFile("d.csv", "a;b\n1;2\n"));
+        nextFile = c.file;
+        messages.clear();
+        w.cmdSalvaImp_Click();
+        ASSERT_EQ(messages.size(), 1) << c.file.toStdString();
+        EXPECT_EQ(messages[0].mainInstruction,
+                  QStringLiteral("Impossibile salvare le impostazioni."));
+        EXPECT_EQ(messages[0].content.count(c.file), 1) << messages[0].content.toStdString();
+        EXPECT_TRUE(messages[0].content.contains(c.cause)) << messages[0].content.toStdString();
+    }
 }
 
 TEST_F(ImportWindow, AnImportStartsOnlyWithACompleteMapping) {
