@@ -121,6 +121,45 @@ TEST_F(ImportWindow, EachTargetWritesItsFieldTableAndMandatoryRows) {
     }
 }
 
+// The planner who picks the target already shown, from its list, starts the
+// mapping afresh: the optional ticks and every chosen source column go, the
+// mandatory rows are ticked again, and the source's columns stay on offer.
+TEST_F(ImportWindow, PickingTheShownTargetAgainStartsTheMappingAfresh) {
+    const struct {
+        const char* target;
+        int key;
+    } cases[] = {
+        {"Containers", Qt::Key_Return},
+        {"Articoli", Qt::Key_Enter},
+    };
+    const QString csv = writeFile("dati.csv", "A1;Uno;3\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        fImport w(tables());
+        w.show();
+        chooseFile(w, csv);
+        const int position = w.cmbTo->findText(QString::fromLatin1(c.target));
+        w.cmbTo->setCurrentIndex(position);
+        const QList<int> mandatory = tickedRows(w);
+        const int optional = w.GRID->rows() - 1;
+        ASSERT_FALSE(mandatory.contains(optional));
+        map(w, w.GRID->textMatrix(1, 2), QStringLiteral("Colonna [1]"));
+        map(w, w.GRID->textMatrix(optional, 2), QStringLiteral("Colonna [3]"));
+        w.GRID->setTextMatrix(mandatory.last(), 0, QStringLiteral("0"));
+
+        w.cmbTo->showPopup();
+        w.cmbTo->view()->setCurrentIndex(w.cmbTo->model()->index(position, 0));
+        QTest::keyClick(w.cmbTo->view(), Qt::Key(c.key));
+
+        EXPECT_EQ(w.cmbTo->currentIndex(), position);
+        EXPECT_EQ(tickedRows(w), mandatory);
+        for (int row = 1; row < w.GRID->rows(); ++row)
+            EXPECT_TRUE(w.GRID->textMatrix(row, 4).isEmpty()) << "row " << row;
+        EXPECT_EQ(w.GRID->colComboItems(4),
+                  (QStringList{"Colonna [1]", "Colonna [2]", "Colonna [3]"}));
+    }
+}
+
 TEST_F(ImportWindow, TheOpenerChoosesTheTarget) {
     fImport w(tables());
     const struct {
