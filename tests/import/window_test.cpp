@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -572,7 +573,9 @@ TEST_F(ImportWindow, AFullDiskStopsTheImportAndNamesTheFile) {
 
 // While an import runs the import button stops it, and closing the window
 // (its close box or Escape) stops it and closes the window; a second start
-// is never made. The rows saved before the stop stay saved.
+// is never made. The rows saved before the stop stay saved, and however the
+// import was stopped the planner is told how far it went and that the rest
+// of the file was not imported.
 TEST_F(ImportWindow, TheImportButtonOrClosingTheWindowStopsARunningImport) {
     QByteArray text = "Codice;L;W;H\n";
     for (int i = 0; i < 5; ++i)
@@ -584,8 +587,13 @@ TEST_F(ImportWindow, TheImportButtonOrClosingTheWindowStopsARunningImport) {
         bool closes;
     } cases[] = {
         {"import button", [](fImport& w) { w.cmdImporta->click(); }, false},
-        {"close box", [](fImport& w) { w.close(); }, true},
-        {"escape", [](fImport& w) { QMetaObject::invokeMethod(&w, "reject"); }, true},
+        // What the window system sends for the frame's close box.
+        {"close box", [](fImport& w) { w.windowHandle()->close(); }, true},
+        {"escape",
+         [](fImport& w) {
+             QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Escape);
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -621,13 +629,44 @@ TEST_F(ImportWindow, TheImportButtonOrClosingTheWindowStopsARunningImport) {
         EXPECT_EQ(progress, (QList<int>{1, 2, 3}));
         EXPECT_EQ(w.lastCounts().added, 3);
         EXPECT_EQ(count("MG02_BOXES"), 3);
-        if (c.closes) {
-            EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
-        } else {
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
-        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].owner, &w);
+        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+        EXPECT_EQ(messages[0].content,
+                  QStringLiteral("L'importazione è stata interrotta su richiesta.\r\n\r\n"
+                                 "Righe lette dall'origine prima dell'interruzione: 3 di 5. Le "
+                                 "righe salvate restano salvate; le altre 2 righe dell'origine "
+                                 "non sono state importate.\r\n"
+                                 "Righe aggiunte: 3\r\nRighe aggiornate: 0\r\nRighe saltate: "
+                                 "0\r\nValori non accettati: 0"));
     }
+}
+
+TEST(StoppedImport, SaysHowFarItReadAndWhatItLeft) {
+    const struct {
+        long read;
+        long sourceRows;
+        const char* said;
+    } cases[] = {
+        {0, -1, "Nessuna riga dell'origine è stata importata."},
+        {0, 7, "Nessuna riga dell'origine è stata importata."},
+        {3, -1,
+         "Righe lette dall'origine prima dell'interruzione: 3. Le righe salvate restano salvate; "
+         "le righe seguenti dell'origine non sono state importate."},
+        // More rows than the source counted: rows added while it was read.
+        {9, 7,
+         "Righe lette dall'origine prima dell'interruzione: 9. Le righe salvate restano salvate; "
+         "le righe seguenti dell'origine non sono state importate."},
+        {6, 7,
+         "Righe lette dall'origine prima dell'interruzione: 6 di 7. Le righe salvate restano "
+         "salvate; l'ultima riga dell'origine non è stata importata."},
+        {7, 7,
+         "Righe lette dall'origine prima dell'interruzione: 7 di 7. Le righe salvate restano "
+         "salvate."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fImport::rowsReadText(c.read, c.sourceRows), QString::fromUtf8(c.said))
+            << c.read << " of " << c.sourceRows;
 }
 
 } // namespace
