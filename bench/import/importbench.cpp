@@ -12,11 +12,15 @@
 // workstation) writes one row every 100 ms; the longest it waited is
 // printed. The same CSV file is then imported twice into a fresh data
 // folder: the second import finds every row present and updates it. Goal:
-// the second import within twice the first.
+// the second import within twice the first. Then a database source that
+// pauses 6 s before every tenth row (a slow server) is imported while the
+// other workstation writes: goal, it never waits much longer than one batch
+// (0.5 s) and is never refused.
 #include "import/csvreader.h"
 #include "import/importloops.h"
 #include "import/importtargets.h"
 #include "import/rowwriter.h"
+#include "import/sourceconnection.h"
 #include "import/sourcedatabase.h"
 #include "import/xmlreader.h"
 #include "installer.h"
@@ -98,6 +102,14 @@ QStringList rowValues(int i) {
             QStringLiteral("%1,5").arg(100 + i % 900)};
 }
 
+// The same row as a database source holds it: the weight's decimal point is
+// a point.
+QStringList databaseValues(int i) {
+    QStringList values = rowValues(i);
+    values.last().replace(u',', u'.');
+    return values;
+}
+
 ImportMapping mapping() {
     ImportMapping m;
     m.key = {columns.first(), 0};
@@ -135,6 +147,20 @@ Figures importCsv(const char* what, Folder& folder, const QString& csvPath, long
     RowWriter writer(*ImportTargets::byTipo(1), *folder.pallets, *folder.connection, mapping(), {});
     ImportLoops::csv(reader, reader.columnCount(0), writer, progress());
     writer.finish();
+    return report(what, rows, timer, &writer.counts());
+}
+
+// A table of the database source imported into the folder's pallets as the
+// import window does.
+Figures importDatabase(const char* what, Folder& folder, SourceDatabase& source,
+                       const QString& table, long rows) {
+    Timing timer;
+    timer.start();
+    ImportOptions options;
+    options.source = ImportSourceKind::Database;
+    RowWriter writer(*ImportTargets::byTipo(1), *folder.pallets, *folder.connection, mapping(),
+                     options);
+    ImportLoops::database(source, table, columns, writer, progress());
     return report(what, rows, timer, &writer.counts());
 }
 
@@ -231,6 +257,48 @@ private:
     std::thread m_thread;
 };
 
+// The slow server's pause: "lenta(code)" hands back the code, after
+// `slowPauseMs` for every tenth row. Every SQLite connection of the process
+// gets the function, the import's source connection among them.
+constexpr int slowPauseMs = 6000;
+
+void lenta(sqlite3_context* context, int, sqlite3_value** arguments) {
+    const auto* code = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    if (code && QByteArray(code).right(6).toInt() % 10 == 9)
+        std::this_thread::sleep_for(std::chrono::milliseconds(slowPauseMs));
+    sqlite3_result_value(context, arguments[0]);
+}
+
+int addLenta(sqlite3* db, char**, const sqlite3_api_routines*) {
+    return sqlite3_create_function_v2(db, "lenta", 1, SQLITE_UTF8, nullptr, lenta, nullptr, nullptr,
+                                      nullptr);
+}
+
+// A SQLite source of `rows` pallets whose view "pallets_lenti" reads them
+// through lenta().
+SourceConnection slowSource(const QString& path, int rows) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    QStringList definitions;
+    for (const QString& column : columns)
+        definitions << column + QStringLiteral(" TEXT");
+    QString sql = QStringLiteral("CREATE TABLE pallets (") + definitions.join(u',') +
+                  QStringLiteral("); CREATE VIEW pallets_lenti AS SELECT lenta(MG02_CODE) AS "
+                                 "MG02_CODE, ") +
+                  columns.mid(1).join(u',') + QStringLiteral(" FROM pallets; BEGIN;");
+    for (int i = 0; i < rows; ++i)
+        sql += QStringLiteral("INSERT INTO pallets VALUES ('") +
+               databaseValues(i).join(QStringLiteral("','")) + QStringLiteral("');");
+    sql += QStringLiteral("COMMIT;");
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "slow source: %s\n", sqlite3_errmsg(db));
+    sqlite3_close(db);
+    SourceConnection settings;
+    settings.driver = QStringLiteral("QSQLITE");
+    settings.database = path;
+    return settings;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +376,21 @@ int main(int argc, char** argv) {
         report("XML import", rows, timer, &writer.counts());
     }
     {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(addLenta));
+        const int slowRows = 30;
+        SourceDatabase source;
+        if (!source.open(slowSource(work.filePath(QStringLiteral("lenta.sqlite")), slowRows)))
+            return 1;
+        Folder folder;
+        if (!folder.open())
+            return 1;
+        OtherWorkstation other(folder.database());
+        importDatabase("slow database source", folder, source, QStringLiteral("pallets_lenti"),
+                       slowRows);
+        other.report();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(addLenta));
+    }
+    {
         PostgresServer server;
         if (!server.start()) {
             std::printf("PostgreSQL import: no server (%s)\n", qPrintable(server.error()));
@@ -332,9 +415,9 @@ int main(int argc, char** argv) {
             QSqlQuery insert(source.database());
             insert.prepare(QStringLiteral("INSERT INTO pallets VALUES (?,?,?,?,?,?,?)"));
             for (int i = 0; i < rows; ++i) {
-                const QStringList v = rowValues(i);
+                const QStringList v = databaseValues(i);
                 for (int c = 0; c < v.size(); ++c)
-                    insert.bindValue(c, c == 6 ? QString(v[c]).replace(u',', u'.') : v[c]);
+                    insert.bindValue(c, v[c]);
                 insert.exec();
             }
             source.database().commit();
@@ -342,13 +425,7 @@ int main(int argc, char** argv) {
         Folder folder;
         if (!folder.open())
             return 1;
-        Timing timer;
-        timer.start();
-        ImportOptions options;
-        options.source = ImportSourceKind::Database;
-        RowWriter writer(pallets, *folder.pallets, *folder.connection, mapping(), options);
-        ImportLoops::database(source, QStringLiteral("pallets"), columns, writer, progress());
-        report("PostgreSQL import", rows, timer, &writer.counts());
+        importDatabase("PostgreSQL import", folder, source, QStringLiteral("pallets"), rows);
     }
     return 0;
 }

@@ -205,7 +205,12 @@ void fImport::Form_Load() {
         cmbTo->setCurrentIndex(0);
         // The containers' field table is in the grid when the window opens.
         cmbTo_Click();
+        // A selection made by the program (the opener) changes the index
+        // only; the planner's pick, even of the target already shown, is an
+        // activation, and starts the mapping afresh. A pick of another
+        // target sends both, and the field table is simply written twice.
         connect(cmbTo, &QComboBox::currentIndexChanged, this, &fImport::cmbTo_Click);
+        connect(cmbTo, &QComboBox::activated, this, &fImport::cmbTo_Click);
         proc.at(1030);
         setFileOptionsEnabled(false);
         chkPrimaRigaHead->setChecked(false);

@@ -129,6 +129,10 @@ public:
     bool isImporting() const { return m_importing; }
     bool isDatabaseOpen() const;
     const ImportCounts& lastCounts() const { return m_lastCounts; }
+    // What the message of a stopped import says of the source: how many of
+    // its rows were read and that the rest were not imported; `sourceRows` is
+    // -1 when the source was not counted.
+    static QString rowsReadText(long read, long sourceRows);
     // How long a database import waits for the count of its rows before it
     // goes on without (tests shorten it).
     int countPatienceMs = ImportLoops::countPatienceMs;

@@ -189,14 +189,16 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
 
     ImportStop stop;
     ImportCancel cancel;
+    long row = 0;         // source rows read, written or skipped
+    long sourceRows = -1; // as the source counted them; -1 when not known
     {
         ImportLock lock(*this, m_importing);
         m_cancel = &cancel;
         const auto forgetCancel = qScopeGuard([this] { m_cancel = nullptr; });
-        long row = 0;
         ImportProgress progress;
         progress.cancel = &cancel;
         progress.start = [&](long maximum) {
+            sourceRows = maximum;
             QApplication::processEvents();
             // Without a count the bar only shows that the import works.
             PRG->setRange(0, maximum < 0 ? 0 : int(qMax(1L, maximum)));
@@ -223,27 +225,49 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
         }
     }
     m_lastCounts = writer->counts();
-    if (m_closeAfterImport) {
-        // The planner closed the window: it closes now, with nothing to say.
-        m_closeAfterImport = false;
-        reject();
-        return;
-    }
     const QString counts = countsText(m_lastCounts, kind);
     // Only a stop is reported after a database import: it ends without a
     // closing message, its rows showing in the main window as they are saved.
+    // A stop is reported however it came, the window's closing included, so
+    // the planner always learns that the rest of the source was not imported.
     if (stop.stopped) {
         showMessage(QStringLiteral("Attenzione"), QStringLiteral("Importazione interrotta."),
-                    stop.reason +
-                        QStringLiteral("\r\n\r\nLe righe salvate prima dell'interruzione "
-                                       "restano salvate.\r\n") +
-                        counts);
+                    stop.reason + QStringLiteral("\r\n\r\n") + rowsReadText(row, sourceRows) +
+                        QStringLiteral("\r\n") + counts);
     } else if (kind != ImportSourceKind::Database) {
         MexBox(QStringLiteral("Elaborazione terminata"), QStringLiteral("Importazione completata."),
                QStringLiteral("I nuovi dati sono tati aggiunti e quelli già presenti sono stati "
                               "aggiornati.\r\n\r\n") +
                    counts);
     }
+    if (m_closeAfterImport) {
+        // The planner closed the window while the import ran.
+        m_closeAfterImport = false;
+        reject();
+    }
+}
+
+QString fImport::rowsReadText(long read, long sourceRows) {
+    if (read == 0)
+        return QStringLiteral("Nessuna riga dell'origine è stata importata.");
+    if (sourceRows < read)
+        return QStringLiteral("Righe lette dall'origine prima dell'interruzione: %1. Le righe "
+                              "salvate restano salvate; le righe seguenti dell'origine non sono "
+                              "state importate.")
+            .arg(read);
+    const long rest = sourceRows - read;
+    QString text = QStringLiteral("Righe lette dall'origine prima dell'interruzione: %1 di %2. Le "
+                                  "righe salvate restano salvate")
+                       .arg(read)
+                       .arg(sourceRows);
+    if (rest == 1)
+        text += QStringLiteral("; l'ultima riga dell'origine non è stata importata.");
+    else if (rest > 1)
+        text +=
+            QStringLiteral("; le altre %1 righe dell'origine non sono state importate.").arg(rest);
+    else
+        text += u'.';
+    return text;
 }
 
 void fImport::ImportFileDatiCSV() {

@@ -68,10 +68,13 @@ bool await(const std::function<bool()>& ready, const SourceQuery& query,
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (!deadline.isForever())
-        timer.start(std::chrono::milliseconds(deadline.remainingTime()));
-    while (!cancelled(progress) && !ready() && !deadline.hasExpired())
+    while (!cancelled(progress) && !ready() && !deadline.hasExpired()) {
+        // Set again on every turn: a timer may fire a little before its
+        // time, and the loop would then wait with none.
+        if (!deadline.isForever())
+            timer.start(std::chrono::milliseconds(deadline.remainingTime()));
         loop.exec();
+    }
     return !cancelled(progress);
 }
 
@@ -164,7 +167,10 @@ ImportStop database(SourceDatabase& source, const QString& table, const QStringL
     }
     counting.stop();
 
-    if (!await([&] { return reading.hasRows() || reading.hasEnded(); }, reading, progress))
+    const auto more = [&] {
+        return reading.hasRows() || reading.hasEnded();
+    };
+    if (!await(more, reading, progress))
         return stoppedByPlanner(stop);
     if (!reading.hasRows()) {
         if (reading.failure() != SourceQuery::Failure::None)
@@ -195,8 +201,17 @@ ImportStop database(SourceDatabase& source, const QString& table, const QStringL
         }
         if (ended)
             break;
-        if (!await([&] { return reading.hasRows() || reading.hasEnded(); }, reading, progress))
+        if (!await(more, reading, progress, writer.batchDue()))
             return stoppedByPlanner(stop);
+        if (!more()) {
+            // The source keeps the import waiting past the batch's time: the
+            // rows written are saved now, so the file is free for other
+            // workstations while the source takes its time.
+            if (!guarded(stop, [&] { writer.commit(); }))
+                return stop;
+            if (!await(more, reading, progress))
+                return stoppedByPlanner(stop);
+        }
     }
     if (reading.failure() != SourceQuery::Failure::None)
         return sourceFailed(stop, table, reading, true);

@@ -48,7 +48,9 @@ constexpr int countPatienceMs = 3000;
 // names as they were offered. The rows are counted and read on threads of
 // their own, so the window answers while the source works: a count that
 // takes longer than `patienceMs` is given up and the progress shows no
-// maximum, and a stop ends the reading at once, wherever it is.
+// maximum, and a stop ends the reading at once, wherever it is. While the
+// source keeps the import waiting for its next rows, the open batch is saved
+// when it falls due, as it would be were rows coming.
 ImportStop database(SourceDatabase& source, const QString& table, const QStringList& sourceColumns,
                     RowWriter& writer, const ImportProgress& progress,
                     int patienceMs = countPatienceMs);

@@ -124,6 +124,13 @@ void RowWriter::commit() {
     m_sinceCommit.start();
 }
 
+QDeadlineTimer RowWriter::batchDue() const {
+    if (!m_batchOpen)
+        return QDeadlineTimer(QDeadlineTimer::Forever);
+    // A negative time would mean "never".
+    return QDeadlineTimer(qMax<qint64>(0, batchMilliseconds - m_batchClock.elapsed()));
+}
+
 void RowWriter::abandonBatch(const QString& why, long unsaved) {
     const long lost = m_batchAdded + m_batchUpdated + unsaved;
     m_counts.added -= m_batchAdded;

@@ -16,6 +16,7 @@
 // failing, read-only) ends the import at once.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
@@ -87,6 +88,10 @@ public:
     // Saves the rows of the open batch, if any. Throws AppError, the batch
     // rolled back, when they cannot be saved.
     void commit();
+    // When the open batch is due to be saved by its age; never when no batch
+    // is open. A loop that waits for its source saves the batch at this time,
+    // so the file is not held while nothing is written.
+    QDeadlineTimer batchDue() const;
     // Counts a source row that was not offered to write() (another field
     // count).
     void skip() { ++m_counts.skipped; }

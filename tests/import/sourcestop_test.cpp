@@ -81,21 +81,19 @@ TEST_F(EndlessSource, ThePlannerStopsTheImportAtAnyMoment) {
                   QVariant(c.added > 0 ? QStringLiteral("FINE3") : QStringLiteral("<missing>")));
         EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "FINE4", "AN04_CODICE"),
                   QVariant(QStringLiteral("<missing>")));
-        if (c.added > 0)
+        if (c.added > 0) {
             EXPECT_EQ(maximum, 0) << "a bar without a count shows no maximum";
-        if (c.how == How::CloseWindow) {
-            EXPECT_FALSE(w.isVisible());
-            EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
-        } else {
-            EXPECT_TRUE(w.isVisible());
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
-            EXPECT_TRUE(messages[0].content.startsWith(
-                QStringLiteral("L'importazione è stata interrotta su richiesta.")))
-                << messages[0].content.toStdString();
-            EXPECT_EQ(w.cmdImporta->text(), QStringLiteral("Importa dati"));
-            EXPECT_TRUE(w.cmbTable->isEnabled());
         }
+        EXPECT_EQ(w.isVisible(), c.how == How::StopButton);
+        // However it was stopped, the planner is told.
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+        EXPECT_TRUE(messages[0].content.startsWith(
+            QStringLiteral("L'importazione è stata interrotta su richiesta.\r\n\r\n") +
+            fImport::rowsReadText(c.added, -1)))
+            << messages[0].content.toStdString();
+        EXPECT_EQ(w.cmdImporta->text(), QStringLiteral("Importa dati"));
+        EXPECT_TRUE(w.cmbTable->isEnabled());
     }
 }
 

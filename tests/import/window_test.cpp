@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -118,6 +119,45 @@ TEST_F(ImportWindow, EachTargetWritesItsFieldTableAndMandatoryRows) {
         }
         EXPECT_EQ(w.GRID->textMatrix(c.rows - 1, 3), QString::fromLatin1(c.lastHint)) << c.name;
         EXPECT_EQ(w.GRID->colComboList(4), QStringLiteral("a|b")) << "the source's columns stay";
+    }
+}
+
+// The planner who picks the target already shown, from its list, starts the
+// mapping afresh: the optional ticks and every chosen source column go, the
+// mandatory rows are ticked again, and the source's columns stay on offer.
+TEST_F(ImportWindow, PickingTheShownTargetAgainStartsTheMappingAfresh) {
+    const struct {
+        const char* target;
+        int key;
+    } cases[] = {
+        {"Containers", Qt::Key_Return},
+        {"Articoli", Qt::Key_Enter},
+    };
+    const QString csv = writeFile("dati.csv", "A1;Uno;3\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        fImport w(tables());
+        w.show();
+        chooseFile(w, csv);
+        const int position = w.cmbTo->findText(QString::fromLatin1(c.target));
+        w.cmbTo->setCurrentIndex(position);
+        const QList<int> mandatory = tickedRows(w);
+        const int optional = w.GRID->rows() - 1;
+        ASSERT_FALSE(mandatory.contains(optional));
+        map(w, w.GRID->textMatrix(1, 2), QStringLiteral("Colonna [1]"));
+        map(w, w.GRID->textMatrix(optional, 2), QStringLiteral("Colonna [3]"));
+        w.GRID->setTextMatrix(mandatory.last(), 0, QStringLiteral("0"));
+
+        w.cmbTo->showPopup();
+        w.cmbTo->view()->setCurrentIndex(w.cmbTo->model()->index(position, 0));
+        QTest::keyClick(w.cmbTo->view(), Qt::Key(c.key));
+
+        EXPECT_EQ(w.cmbTo->currentIndex(), position);
+        EXPECT_EQ(tickedRows(w), mandatory);
+        for (int row = 1; row < w.GRID->rows(); ++row)
+            EXPECT_TRUE(w.GRID->textMatrix(row, 4).isEmpty()) << "row " << row;
+        EXPECT_EQ(w.GRID->colComboItems(4),
+                  (QStringList{"Colonna [1]", "Colonna [2]", "Colonna [3]"}));
     }
 }
 
@@ -533,7 +573,9 @@ TEST_F(ImportWindow, AFullDiskStopsTheImportAndNamesTheFile) {
 
 // While an import runs the import button stops it, and closing the window
 // (its close box or Escape) stops it and closes the window; a second start
-// is never made. The rows saved before the stop stay saved.
+// is never made. The rows saved before the stop stay saved, and however the
+// import was stopped the planner is told how far it went and that the rest
+// of the file was not imported.
 TEST_F(ImportWindow, TheImportButtonOrClosingTheWindowStopsARunningImport) {
     QByteArray text = "Codice;L;W;H\n";
     for (int i = 0; i < 5; ++i)
@@ -545,8 +587,13 @@ TEST_F(ImportWindow, TheImportButtonOrClosingTheWindowStopsARunningImport) {
         bool closes;
     } cases[] = {
         {"import button", [](fImport& w) { w.cmdImporta->click(); }, false},
-        {"close box", [](fImport& w) { w.close(); }, true},
-        {"escape", [](fImport& w) { QMetaObject::invokeMethod(&w, "reject"); }, true},
+        // What the window system sends for the frame's close box.
+        {"close box", [](fImport& w) { w.windowHandle()->close(); }, true},
+        {"escape",
+         [](fImport& w) {
+             QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Escape);
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -582,13 +629,44 @@ TEST_F(ImportWindow, TheImportButtonOrClosingTheWindowStopsARunningImport) {
         EXPECT_EQ(progress, (QList<int>{1, 2, 3}));
         EXPECT_EQ(w.lastCounts().added, 3);
         EXPECT_EQ(count("MG02_BOXES"), 3);
-        if (c.closes) {
-            EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
-        } else {
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
-        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].owner, &w);
+        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+        EXPECT_EQ(messages[0].content,
+                  QStringLiteral("L'importazione è stata interrotta su richiesta.\r\n\r\n"
+                                 "Righe lette dall'origine prima dell'interruzione: 3 di 5. Le "
+                                 "righe salvate restano salvate; le altre 2 righe dell'origine "
+                                 "non sono state importate.\r\n"
+                                 "Righe aggiunte: 3\r\nRighe aggiornate: 0\r\nRighe saltate: "
+                                 "0\r\nValori non accettati: 0"));
     }
+}
+
+TEST(StoppedImport, SaysHowFarItReadAndWhatItLeft) {
+    const struct {
+        long read;
+        long sourceRows;
+        const char* said;
+    } cases[] = {
+        {0, -1, "Nessuna riga dell'origine è stata importata."},
+        {0, 7, "Nessuna riga dell'origine è stata importata."},
+        {3, -1,
+         "Righe lette dall'origine prima dell'interruzione: 3. Le righe salvate restano salvate; "
+         "le righe seguenti dell'origine non sono state importate."},
+        // More rows than the source counted: rows added while it was read.
+        {9, 7,
+         "Righe lette dall'origine prima dell'interruzione: 9. Le righe salvate restano salvate; "
+         "le righe seguenti dell'origine non sono state importate."},
+        {6, 7,
+         "Righe lette dall'origine prima dell'interruzione: 6 di 7. Le righe salvate restano "
+         "salvate; l'ultima riga dell'origine non è stata importata."},
+        {7, 7,
+         "Righe lette dall'origine prima dell'interruzione: 7 di 7. Le righe salvate restano "
+         "salvate."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fImport::rowsReadText(c.read, c.sourceRows), QString::fromUtf8(c.said))
+            << c.read << " of " << c.sourceRows;
 }
 
 } // namespace
