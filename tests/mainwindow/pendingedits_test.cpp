@@ -429,6 +429,25 @@ QStringList visibleButtons(const QWidget* bar) {
     return names;
 }
 
+// What a command of a bar leaves that the planner sees: the grid's rows (but
+// for the column typed into), its current row and filter, the boxes shown,
+// the exports asked for and whether the pieces calculator opened.
+struct Trace {
+    QStringList rows;
+    int row = -1;
+    QString filter;
+    qsizetype boxes = 0;
+    int exports = 0;
+    bool calculator = false;
+    bool operator==(const Trace&) const = default;
+};
+
+void PrintTo(const Trace& t, std::ostream* os) {
+    *os << "row " << t.row << ", filter \"" << t.filter.toStdString() << "\", " << t.boxes
+        << " boxes, " << t.exports << " exports, calculator " << t.calculator << ", rows\n"
+        << t.rows.join(u'\n').toStdString();
+}
+
 TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefusedOne) {
     const char* kNavigation = "cmdInizio cmdIndietro cmdAvanti cmdFine ";
     const BarCase cases[] = {
@@ -558,11 +577,9 @@ TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefu
     for (const BarCase& c : cases) {
         const QStringList buttons =
             QString(QLatin1String(kNavigation) + QLatin1String(c.buttons)).split(u' ');
-        {
-            show(c.grid);
-            QStringList shown = visibleButtons(c.bar(*window));
-            EXPECT_EQ(shown, buttons) << c.grid.name << ": a button is left untried";
-        }
+        show(c.grid);
+        EXPECT_EQ(visibleButtons(c.bar(*window)), buttons)
+            << c.grid.name << ": a button is left untried";
         for (const QString& name : buttons) {
             for (const bool refused : {false, true}) {
                 SCOPED_TRACE(std::string(c.grid.name) + ", " + name.toStdString() +
@@ -570,11 +587,11 @@ TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefu
                 bMain::cnDati->Execute(QStringLiteral("DELETE FROM ") +
                                        QLatin1String(c.grid.table));
                 bMain::cnDati->Execute(QString::fromUtf8(c.rows));
-                (window->*c.grid.grid)->dataSource()->Requery();
+                DataGrid* grid = show(c.grid);
+                grid->dataSource()->Requery();
+                grid->dataSource()->setFilter(QString::fromLatin1(c.filter));
                 window->dicMagId = std::make_unique<KeyedDictionary>();
                 window->dicMagSel = std::make_unique<KeyedDictionary>();
-                DataGrid* grid = show(c.grid);
-                grid->dataSource()->setFilter(QString::fromLatin1(c.filter));
                 ASSERT_EQ(grid->rowCountShown(), 3);
                 if (c.checkColumn >= 0)
                     clickCell(grid, 0, c.checkColumn);
@@ -587,11 +604,15 @@ TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefu
                 const int column = refused ? c.refusedColumn : c.column;
                 const QString typed =
                     refused ? grid->cellText(0, column) : QString::fromUtf8(c.typed);
+                auto trace = [&] {
+                    return Trace{
+                        gridTexts(grid, column), grid->row(),  grid->dataSource()->Filter(),
+                        dialogs.shown.size(),    exportsAsked, calculatorShown};
+                };
                 clickCell(grid, row, column);
                 const QVariant key = grid->model()->bookmark(row);
                 const QStringList tableBefore = tableRows(c.grid);
-                const QStringList gridBefore = gridTexts(grid, column);
-                const QString filterBefore = grid->dataSource()->Filter();
+                Trace expected = trace();
                 type(typed);
                 ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)
                     << "no editor open";
@@ -604,7 +625,9 @@ TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefu
 
                 if (refused) {
                     // Said once, and nothing of the command happened.
-                    EXPECT_EQ(dialogs.shown.size(), 1) << contentOfTheBox().toStdString();
+                    expected.boxes = 1;
+                    EXPECT_EQ(trace(), expected);
+                    EXPECT_EQ(tableRows(c.grid), tableBefore);
                     const QString said =
                         dialogs.shown.isEmpty()
                             ? QString()
@@ -614,13 +637,8 @@ TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefu
                                   : QStringLiteral("Il valore \"%1\" della colonna \"%2\"")
                                         .arg(typed, grid->column(column)->caption());
                     EXPECT_TRUE(said.contains(words)) << said.toStdString();
-                    EXPECT_EQ(tableRows(c.grid), tableBefore);
-                    EXPECT_EQ(gridTexts(grid, column), gridBefore);
-                    EXPECT_EQ(grid->row(), row);
-                    EXPECT_EQ(grid->dataSource()->Filter(), filterBefore);
-                    EXPECT_EQ(exportsAsked, 0);
-                    EXPECT_FALSE(calculatorShown);
                 } else {
+                    EXPECT_NE(trace(), expected) << "the command did not run";
                     // Stored in the row typed into (unless the command
                     // deleted that row), and in no other.
                     const QVariant now = stored(c.grid, QLatin1String(c.field), key);
@@ -641,14 +659,13 @@ TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefu
                                   QStringLiteral("I dati non sono stati salvati."))
                             << box.content.toStdString();
                     }
-                    if (exportsAsked > 0) {
+                    if (name == QLatin1String("cmdExportExcel")) {
                         QFile file(exportPath);
                         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-                        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(typed))
+                        // A cell that starts with the value (a number may
+                        // show decimals).
+                        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(u'>' + typed))
                             << "the export shows the value before the one typed";
-                    }
-                    if (name == QLatin1String("cmdCalcolaPezzi")) {
-                        EXPECT_TRUE(calculatorShown);
                     }
                 }
                 // Out of the cell, and a refused row taken back.
