@@ -124,43 +124,44 @@ void fMain::connectCustomerEvents() {
     connect(gridColor, &DataGrid::rowColChange, this, [this] { gridColor_RowColChange(); });
 
     using Trackpane::NavBar;
-    connect(navClienti, &NavBar::Aggiungi, this, &fMain::navClienti_Aggiungi);
-    connect(navClienti, &NavBar::Inizio, this, &fMain::navClienti_Inizio);
-    connect(navClienti, &NavBar::Indietro, this, &fMain::navClienti_Indietro);
-    connect(navClienti, &NavBar::Avanti, this, &fMain::navClienti_Avanti);
-    connect(navClienti, &NavBar::Ultimo, this, &fMain::navClienti_Ultimo);
-    connect(navClienti, &NavBar::Elimina, this, &fMain::navClienti_Elimina);
-    connect(navClienti, &NavBar::NoFilter, this, &fMain::navClienti_NoFilter);
-    connect(navClienti, &NavBar::EsportaExcel, this, &fMain::navClienti_EsportaExcel);
+    connect(navClienti, &NavBar::Aggiungi, this, barCommand(&fMain::navClienti_Aggiungi));
+    connect(navClienti, &NavBar::Inizio, this, barCommand(&fMain::navClienti_Inizio));
+    connect(navClienti, &NavBar::Indietro, this, barCommand(&fMain::navClienti_Indietro));
+    connect(navClienti, &NavBar::Avanti, this, barCommand(&fMain::navClienti_Avanti));
+    connect(navClienti, &NavBar::Ultimo, this, barCommand(&fMain::navClienti_Ultimo));
+    connect(navClienti, &NavBar::Elimina, this, barCommand(&fMain::navClienti_Elimina));
+    connect(navClienti, &NavBar::NoFilter, this, barCommand(&fMain::navClienti_NoFilter));
+    connect(navClienti, &NavBar::EsportaExcel, this, barCommand(&fMain::navClienti_EsportaExcel));
     connect(navClienti, &NavBar::MouseIn, this, &fMain::navClienti_MouseIn);
 
-    connect(navColori, &NavBar::Aggiungi, this, &fMain::navColori_Aggiungi);
-    connect(navColori, &NavBar::Inizio, this, &fMain::navColori_Inizio);
-    connect(navColori, &NavBar::Indietro, this, &fMain::navColori_Indietro);
-    connect(navColori, &NavBar::Avanti, this, &fMain::navColori_Avanti);
-    connect(navColori, &NavBar::Ultimo, this, &fMain::navColori_Ultimo);
-    connect(navColori, &NavBar::Elimina, this, &fMain::navColori_Elimina);
-    connect(navColori, &NavBar::EsportaExcel, this, &fMain::navColori_EsportaExcel);
+    connect(navColori, &NavBar::Aggiungi, this, barCommand(&fMain::navColori_Aggiungi));
+    connect(navColori, &NavBar::Inizio, this, barCommand(&fMain::navColori_Inizio));
+    connect(navColori, &NavBar::Indietro, this, barCommand(&fMain::navColori_Indietro));
+    connect(navColori, &NavBar::Avanti, this, barCommand(&fMain::navColori_Avanti));
+    connect(navColori, &NavBar::Ultimo, this, barCommand(&fMain::navColori_Ultimo));
+    connect(navColori, &NavBar::Elimina, this, barCommand(&fMain::navColori_Elimina));
+    connect(navColori, &NavBar::EsportaExcel, this, barCommand(&fMain::navColori_EsportaExcel));
     connect(navColori, &NavBar::MouseIn, this, &fMain::navColori_MouseIn);
 
-    connect(navDestinazioni, &NavBar::Aggiungi, this, &fMain::navDestinazioni_Aggiungi);
-    connect(navDestinazioni, &NavBar::Inizio, this, &fMain::navDestinazioni_Inizio);
-    connect(navDestinazioni, &NavBar::Indietro, this, &fMain::navDestinazioni_Indietro);
-    connect(navDestinazioni, &NavBar::Avanti, this, &fMain::navDestinazioni_Avanti);
-    connect(navDestinazioni, &NavBar::Ultimo, this, &fMain::navDestinazioni_Ultimo);
-    connect(navDestinazioni, &NavBar::Elimina, this, &fMain::navDestinazioni_Elimina);
-    connect(navDestinazioni, &NavBar::NoFilter, this, &fMain::navDestinazioni_NoFilter);
-    connect(navDestinazioni, &NavBar::EsportaExcel, this, &fMain::navDestinazioni_EsportaExcel);
+    connect(navDestinazioni, &NavBar::Aggiungi, this, barCommand(&fMain::navDestinazioni_Aggiungi));
+    connect(navDestinazioni, &NavBar::Inizio, this, barCommand(&fMain::navDestinazioni_Inizio));
+    connect(navDestinazioni, &NavBar::Indietro, this, barCommand(&fMain::navDestinazioni_Indietro));
+    connect(navDestinazioni, &NavBar::Avanti, this, barCommand(&fMain::navDestinazioni_Avanti));
+    connect(navDestinazioni, &NavBar::Ultimo, this, barCommand(&fMain::navDestinazioni_Ultimo));
+    connect(navDestinazioni, &NavBar::Elimina, this, barCommand(&fMain::navDestinazioni_Elimina));
+    connect(navDestinazioni, &NavBar::NoFilter, this, barCommand(&fMain::navDestinazioni_NoFilter));
+    connect(navDestinazioni, &NavBar::EsportaExcel, this,
+            barCommand(&fMain::navDestinazioni_EsportaExcel));
     connect(navDestinazioni, &NavBar::MouseIn, this, &fMain::navDestinazioni_MouseIn);
 
-    connect(navNazioni, &NavBar::Aggiungi, this, &fMain::navNazioni_Aggiungi);
-    connect(navNazioni, &NavBar::Inizio, this, &fMain::navNazioni_Inizio);
-    connect(navNazioni, &NavBar::Indietro, this, &fMain::navNazioni_Indietro);
-    connect(navNazioni, &NavBar::Avanti, this, &fMain::navNazioni_Avanti);
-    connect(navNazioni, &NavBar::Ultimo, this, &fMain::navNazioni_Ultimo);
-    connect(navNazioni, &NavBar::Elimina, this, &fMain::navNazioni_Elimina);
-    connect(navNazioni, &NavBar::NoFilter, this, &fMain::navNazioni_NoFilter);
-    connect(navNazioni, &NavBar::EsportaExcel, this, &fMain::navNazioni_EsportaExcel);
+    connect(navNazioni, &NavBar::Aggiungi, this, barCommand(&fMain::navNazioni_Aggiungi));
+    connect(navNazioni, &NavBar::Inizio, this, barCommand(&fMain::navNazioni_Inizio));
+    connect(navNazioni, &NavBar::Indietro, this, barCommand(&fMain::navNazioni_Indietro));
+    connect(navNazioni, &NavBar::Avanti, this, barCommand(&fMain::navNazioni_Avanti));
+    connect(navNazioni, &NavBar::Ultimo, this, barCommand(&fMain::navNazioni_Ultimo));
+    connect(navNazioni, &NavBar::Elimina, this, barCommand(&fMain::navNazioni_Elimina));
+    connect(navNazioni, &NavBar::NoFilter, this, barCommand(&fMain::navNazioni_NoFilter));
+    connect(navNazioni, &NavBar::EsportaExcel, this, barCommand(&fMain::navNazioni_EsportaExcel));
     connect(navNazioni, &NavBar::MouseIn, this, &fMain::navNazioni_MouseIn);
 }
 

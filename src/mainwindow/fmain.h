@@ -251,6 +251,16 @@ public:
     // A row refused by its table stays in `grid`, the one bound to the
     // recordset, for correction (DataGrid::describeRefusal).
     bool AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid);
+    // The first half of AggiornaTuttiRecordset: the values still in the cell
+    // editors stored and every pending edit saved, the grids not read again.
+    bool storePendingEdits();
+    // A command of a button of a grid's bar, as the button runs it: after
+    // storePendingEdits, as a ribbon command runs after its save, and not at
+    // all when a value or a save was refused (the planner has been told),
+    // so that no command works over a value the planner typed and the
+    // table does not hold.
+    std::function<void()> barCommand(std::function<void()> command);
+    std::function<void()> barCommand(void (fMain::*command)());
 
     // ======================================================================
     // The sixteen recordsets (mainwindow/fmain_recordsets.cpp)

@@ -1,6 +1,7 @@
 // Saving the pending grid edits of the master-data and load-plan recordsets
-// before a command works on the tables. The result recordsets, the company
-// row and the drop-down sources are not saved here.
+// before a command works on the tables, whether a ribbon command or a button
+// of a grid's bar. The result recordsets, the company row and the drop-down
+// sources are not saved here.
 #include "mainwindow/fmain.h"
 
 #include "platform/grid/datagrid.h"
@@ -9,15 +10,41 @@
 #include "platform/jet/recordset.h"
 #include "services/procedure.h"
 
+namespace {
+
+// The recordsets saved and their grids, in the order of saving and reading.
+std::array<std::pair<jet::Recordset*, DataGrid*>, 10> savedGrids(const fMain& w) {
+    return {{{w.rstContainers.get(), w.gridCamion},
+             {w.rstBoxes.get(), w.gridPallet},
+             {w.rstArticoli.get(), w.gridArticoli},
+             {w.rstClienti.get(), w.gridClienti},
+             {w.rstProvince.get(), w.gridProvince},
+             {w.rstCountry.get(), w.gridCountry},
+             {w.rstColor.get(), w.gridColor},
+             {w.rstPdcB.get(), w.gridPdcB},
+             {w.rstPdcC.get(), w.gridPdcC},
+             {w.rstPdc.get(), w.gridPdc}}};
+}
+
+} // namespace
+
 bool fMain::AggiornaTuttiRecordset() {
     if (bCaricamentoRecordset)
         return true;
-    const std::pair<jet::Recordset*, DataGrid*> saved[] = {
-        {rstContainers.get(), gridCamion}, {rstBoxes.get(), gridPallet},
-        {rstArticoli.get(), gridArticoli}, {rstClienti.get(), gridClienti},
-        {rstProvince.get(), gridProvince}, {rstCountry.get(), gridCountry},
-        {rstColor.get(), gridColor},       {rstPdcB.get(), gridPdcB},
-        {rstPdcC.get(), gridPdcC},         {rstPdc.get(), gridPdc}};
+    const bool stored = storePendingEdits();
+    Procedure proc(QStringLiteral("fMain.AggiornaTuttiRecordset"));
+    proc.run([&] {
+        proc.at(1000);
+        for (const auto& [recordset, grid] : savedGrids(*this))
+            grid->refresh();
+    });
+    return stored;
+}
+
+bool fMain::storePendingEdits() {
+    if (bCaricamentoRecordset)
+        return true;
+    const auto saved = savedGrids(*this);
     bool stored = true;
     // A value still in a cell editor is the planner's last edit: it joins
     // the pending edits, as leaving the cell would make it.
@@ -25,13 +52,22 @@ bool fMain::AggiornaTuttiRecordset() {
         stored = grid->commitOpenEditor() && stored;
     for (const auto& [recordset, grid] : saved)
         stored = AggiornaRecordSingolo(recordset, grid) && stored;
-    Procedure proc(QStringLiteral("fMain.AggiornaTuttiRecordset"));
-    proc.run([&] {
-        proc.at(1000);
-        for (const auto& [recordset, grid] : saved)
-            grid->refresh();
-    });
     return stored;
+}
+
+std::function<void()> fMain::barCommand(std::function<void()> command) {
+    // The bar's buttons take no focus, so the cell editor the planner was
+    // typing into is still open when one is pressed: without this, the
+    // command would move, reload or export the grid under it and the typed
+    // value would be lost.
+    return [this, command = std::move(command)] {
+        if (storePendingEdits())
+            command();
+    };
+}
+
+std::function<void()> fMain::barCommand(void (fMain::*command)()) {
+    return barCommand([this, command] { (this->*command)(); });
 }
 
 bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid) {

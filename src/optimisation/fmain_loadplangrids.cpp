@@ -92,20 +92,21 @@ void fMain::connectLoadPlanEvents() {
                 gridPdc_BeforeColUpdate(column, value, cancel);
             });
 
-    connect(navPdc, &Trackpane::NavBarMini::Inizio, this,
-            [this] { movePlans(&jet::Recordset::MoveFirst); });
-    connect(navPdc, &Trackpane::NavBarMini::Indietro, this,
-            [this] { movePlans(&jet::Recordset::MovePrevious); });
-    connect(navPdc, &Trackpane::NavBarMini::Avanti, this,
-            [this] { movePlans(&jet::Recordset::MoveNext); });
-    connect(navPdc, &Trackpane::NavBarMini::Ultimo, this,
-            [this] { movePlans(&jet::Recordset::MoveLast); });
-    connect(navPdc, &Trackpane::NavBarMini::Elimina, this, [this] { navPdc_Elimina(); });
-    connect(navPdc, &Trackpane::NavBarMini::EliminaTutti, this, [this] { navPdc_EliminaTutti(); });
-    connect(navPdc, &Trackpane::NavBarMini::NoFilter, this, [this] { navPdc_NoFilter(); });
-    connect(navPdc, &Trackpane::NavBarMini::EsportaExcel, this,
-            [this] { EsportaInExcel(gridPdc); });
-    connect(navPdc, &Trackpane::NavBarMini::MouseIn, this, [this](Trackpane::NavButton* button) {
+    using Trackpane::NavBarMini;
+    connect(navPdc, &NavBarMini::Inizio, this,
+            barCommand([this] { movePlans(&jet::Recordset::MoveFirst); }));
+    connect(navPdc, &NavBarMini::Indietro, this,
+            barCommand([this] { movePlans(&jet::Recordset::MovePrevious); }));
+    connect(navPdc, &NavBarMini::Avanti, this,
+            barCommand([this] { movePlans(&jet::Recordset::MoveNext); }));
+    connect(navPdc, &NavBarMini::Ultimo, this,
+            barCommand([this] { movePlans(&jet::Recordset::MoveLast); }));
+    connect(navPdc, &NavBarMini::Elimina, this, barCommand(&fMain::navPdc_Elimina));
+    connect(navPdc, &NavBarMini::EliminaTutti, this, barCommand(&fMain::navPdc_EliminaTutti));
+    connect(navPdc, &NavBarMini::NoFilter, this, barCommand(&fMain::navPdc_NoFilter));
+    connect(navPdc, &NavBarMini::EsportaExcel, this,
+            barCommand([this] { EsportaInExcel(gridPdc); }));
+    connect(navPdc, &NavBarMini::MouseIn, this, [this](Trackpane::NavButton* button) {
         if (StatusBarPane* hints = stBar ? stBar->pane(0) : nullptr; hints && button)
             hints->setText(button->Tag());
     });

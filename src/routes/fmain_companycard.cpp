@@ -128,9 +128,9 @@ void fMain::designCompanyMap() {
 
     if (navMagazzino) {
         connect(navMagazzino, &Trackpane::NavBar::OrdinaDestinazioni, this,
-                &fMain::navMagazzino_OrdinaDestinazioni);
+                barCommand(&fMain::navMagazzino_OrdinaDestinazioni));
         connect(navMagazzino, &Trackpane::NavBar::PercorsoSuMappa, this,
-                &fMain::navMagazzino_PercorsoSuMappa);
+                barCommand(&fMain::navMagazzino_PercorsoSuMappa));
     }
 }
 

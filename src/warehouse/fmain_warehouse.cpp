@@ -104,46 +104,58 @@ void fMain::connectWarehouseEvents() {
     connect(gridArticoli, &DataGrid::rowColChange, this, &fMain::gridArticoli_RowColChange);
 
     using Trackpane::NavBar;
-    connect(navContainer, &NavBar::Aggiungi, this, &fMain::navContainer_Aggiungi);
-    connect(navContainer, &NavBar::Inizio, this, &fMain::navContainer_Inizio);
-    connect(navContainer, &NavBar::Indietro, this, &fMain::navContainer_Indietro);
-    connect(navContainer, &NavBar::Avanti, this, &fMain::navContainer_Avanti);
-    connect(navContainer, &NavBar::Ultimo, this, &fMain::navContainer_Ultimo);
-    connect(navContainer, &NavBar::SelezionaTutti, this, &fMain::navContainer_SelezionaTutti);
-    connect(navContainer, &NavBar::DeselezionaTutti, this, &fMain::navContainer_DeselezionaTutti);
-    connect(navContainer, &NavBar::AzzeraQuantita, this, &fMain::navContainer_AzzeraQuantita);
-    connect(navContainer, &NavBar::Elimina, this, &fMain::navContainer_Elimina);
-    connect(navContainer, &NavBar::EliminaTutti, this, &fMain::navContainer_EliminaTutti);
-    connect(navContainer, &NavBar::NoFilter, this, &fMain::navContainer_NoFilter);
-    connect(navContainer, &NavBar::EsportaExcel, this, &fMain::navContainer_EsportaExcel);
+    connect(navContainer, &NavBar::Aggiungi, this, barCommand(&fMain::navContainer_Aggiungi));
+    connect(navContainer, &NavBar::Inizio, this, barCommand(&fMain::navContainer_Inizio));
+    connect(navContainer, &NavBar::Indietro, this, barCommand(&fMain::navContainer_Indietro));
+    connect(navContainer, &NavBar::Avanti, this, barCommand(&fMain::navContainer_Avanti));
+    connect(navContainer, &NavBar::Ultimo, this, barCommand(&fMain::navContainer_Ultimo));
+    connect(navContainer, &NavBar::SelezionaTutti, this,
+            barCommand(&fMain::navContainer_SelezionaTutti));
+    connect(navContainer, &NavBar::DeselezionaTutti, this,
+            barCommand(&fMain::navContainer_DeselezionaTutti));
+    connect(navContainer, &NavBar::AzzeraQuantita, this,
+            barCommand(&fMain::navContainer_AzzeraQuantita));
+    connect(navContainer, &NavBar::Elimina, this, barCommand(&fMain::navContainer_Elimina));
+    connect(navContainer, &NavBar::EliminaTutti, this,
+            barCommand(&fMain::navContainer_EliminaTutti));
+    connect(navContainer, &NavBar::NoFilter, this, barCommand(&fMain::navContainer_NoFilter));
+    connect(navContainer, &NavBar::EsportaExcel, this,
+            barCommand(&fMain::navContainer_EsportaExcel));
     connect(navContainer, &NavBar::MouseIn, this, &fMain::navContainer_MouseIn);
 
-    connect(navMagazzino, &NavBar::Aggiungi, this, &fMain::navMagazzino_Aggiungi);
-    connect(navMagazzino, &NavBar::Inizio, this, &fMain::navMagazzino_Inizio);
-    connect(navMagazzino, &NavBar::Indietro, this, &fMain::navMagazzino_Indietro);
-    connect(navMagazzino, &NavBar::Avanti, this, &fMain::navMagazzino_Avanti);
-    connect(navMagazzino, &NavBar::Ultimo, this, &fMain::navMagazzino_Ultimo);
-    connect(navMagazzino, &NavBar::SelezionaTutti, this, &fMain::navMagazzino_SelezionaTutti);
-    connect(navMagazzino, &NavBar::DeselezionaTutti, this, &fMain::navMagazzino_DeselezionaTutti);
-    connect(navMagazzino, &NavBar::AzzeraQuantita, this, &fMain::navMagazzino_AzzeraQuantita);
-    connect(navMagazzino, &NavBar::AzzeraOrdinamento, this, &fMain::navMagazzino_AzzeraOrdinamento);
-    connect(navMagazzino, &NavBar::Elimina, this, &fMain::navMagazzino_Elimina);
-    connect(navMagazzino, &NavBar::EliminaTutti, this, &fMain::navMagazzino_EliminaTutti);
-    connect(navMagazzino, &NavBar::NoFilter, this, &fMain::navMagazzino_NoFilter);
-    connect(navMagazzino, &NavBar::EsportaExcel, this, &fMain::navMagazzino_EsportaExcel);
+    connect(navMagazzino, &NavBar::Aggiungi, this, barCommand(&fMain::navMagazzino_Aggiungi));
+    connect(navMagazzino, &NavBar::Inizio, this, barCommand(&fMain::navMagazzino_Inizio));
+    connect(navMagazzino, &NavBar::Indietro, this, barCommand(&fMain::navMagazzino_Indietro));
+    connect(navMagazzino, &NavBar::Avanti, this, barCommand(&fMain::navMagazzino_Avanti));
+    connect(navMagazzino, &NavBar::Ultimo, this, barCommand(&fMain::navMagazzino_Ultimo));
+    connect(navMagazzino, &NavBar::SelezionaTutti, this,
+            barCommand(&fMain::navMagazzino_SelezionaTutti));
+    connect(navMagazzino, &NavBar::DeselezionaTutti, this,
+            barCommand(&fMain::navMagazzino_DeselezionaTutti));
+    connect(navMagazzino, &NavBar::AzzeraQuantita, this,
+            barCommand(&fMain::navMagazzino_AzzeraQuantita));
+    connect(navMagazzino, &NavBar::AzzeraOrdinamento, this,
+            barCommand(&fMain::navMagazzino_AzzeraOrdinamento));
+    connect(navMagazzino, &NavBar::Elimina, this, barCommand(&fMain::navMagazzino_Elimina));
+    connect(navMagazzino, &NavBar::EliminaTutti, this,
+            barCommand(&fMain::navMagazzino_EliminaTutti));
+    connect(navMagazzino, &NavBar::NoFilter, this, barCommand(&fMain::navMagazzino_NoFilter));
+    connect(navMagazzino, &NavBar::EsportaExcel, this,
+            barCommand(&fMain::navMagazzino_EsportaExcel));
     connect(navMagazzino, &NavBar::MouseIn, this, &fMain::navMagazzino_MouseIn);
 
-    connect(navArticoli, &NavBar::Aggiungi, this, &fMain::navArticoli_Aggiungi);
-    connect(navArticoli, &NavBar::Inizio, this, &fMain::navArticoli_Inizio);
-    connect(navArticoli, &NavBar::Indietro, this, &fMain::navArticoli_Indietro);
-    connect(navArticoli, &NavBar::Avanti, this, &fMain::navArticoli_Avanti);
-    connect(navArticoli, &NavBar::Ultimo, this, &fMain::navArticoli_Ultimo);
-    connect(navArticoli, &NavBar::Elimina, this, &fMain::navArticoli_Elimina);
-    connect(navArticoli, &NavBar::EliminaTutti, this, &fMain::navArticoli_EliminaTutti);
-    connect(navArticoli, &NavBar::NoFilter, this, &fMain::navArticoli_NoFilter);
-    connect(navArticoli, &NavBar::EsportaExcel, this, &fMain::navArticoli_EsportaExcel);
-    connect(navArticoli, &NavBar::CaricaMagazzino, this, &fMain::navArticoli_CaricaMagazzino);
-    connect(navArticoli, &NavBar::CalcolaPezzi, this, &fMain::navArticoli_CalcolaPezzi);
+    connect(navArticoli, &NavBar::Aggiungi, this, barCommand(&fMain::navArticoli_Aggiungi));
+    connect(navArticoli, &NavBar::Inizio, this, barCommand(&fMain::navArticoli_Inizio));
+    connect(navArticoli, &NavBar::Indietro, this, barCommand(&fMain::navArticoli_Indietro));
+    connect(navArticoli, &NavBar::Avanti, this, barCommand(&fMain::navArticoli_Avanti));
+    connect(navArticoli, &NavBar::Ultimo, this, barCommand(&fMain::navArticoli_Ultimo));
+    connect(navArticoli, &NavBar::Elimina, this, barCommand(&fMain::navArticoli_Elimina));
+    connect(navArticoli, &NavBar::EliminaTutti, this, barCommand(&fMain::navArticoli_EliminaTutti));
+    connect(navArticoli, &NavBar::NoFilter, this, barCommand(&fMain::navArticoli_NoFilter));
+    connect(navArticoli, &NavBar::EsportaExcel, this, barCommand(&fMain::navArticoli_EsportaExcel));
+    connect(navArticoli, &NavBar::CaricaMagazzino, this,
+            barCommand(&fMain::navArticoli_CaricaMagazzino));
+    connect(navArticoli, &NavBar::CalcolaPezzi, this, barCommand(&fMain::navArticoli_CalcolaPezzi));
     connect(navArticoli, &NavBar::MouseIn, this, &fMain::navArticoli_MouseIn);
 }
 

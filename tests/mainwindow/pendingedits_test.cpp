@@ -1,22 +1,32 @@
 // The planner's edits around a command, in the real window: a value still in
-// its cell is stored before the command, which then runs on the row the
-// planner was on; a value that its table refuses is said in Italian, Esc
-// takes it back, and the edits of other rows and grids are kept.
+// its cell is stored before the command (of the ribbon or of a grid's bar),
+// which then runs on the row the planner was on; a value that its table
+// refuses is said in Italian, the command does not run over it, Esc takes it
+// back, and the edits of other rows and grids are kept.
 #include "mainwindowfixture.h"
 
+#include "calculator/fcalcolapezzi.h"
 #include "navbar/navbar.h"
+#include "navbar/navbarmini.h"
 #include "navbar/navbutton.h"
 #include "platform/commandbars/ribbonbar.h"
+#include "platform/dialogs/filedialog.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
 #include "platform/grid/recordsetmodel.h"
+#include "services/errorreport.h"
+#include "services/keyeddictionary.h"
 #include "support/patience.h"
 #include "warehouse/warehousecolumns.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -355,6 +365,315 @@ TEST_F(PendingEdits, ARefusedValueIsSaidInItalianAndEscTakesItBack) {
         EXPECT_EQ(m_ranOn[0].toString(), otherKey.toString());
         EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
         dialogs.shown.clear();
+    }
+}
+
+// A grid with its bar, as the bar's buttons are tried on it: the table's
+// rows for each try, a value to store and a value its table (or its own
+// check) refuses, and the buttons the bar shows.
+struct BarCase {
+    GridCase grid;
+    Trackpane::ButtonBar* (*bar)(fMain&);
+    // Four rows; the filter set for each try hides the fourth, so that "No
+    // Filtro" shows it again.
+    const char* rows;
+    const char* filter;
+    // A check box clicked on the first row beforehand, so that selecting
+    // and deselecting all both change something; -1 when there is none.
+    int checkColumn;
+    // The value typed into the second row and stored.
+    int column;
+    const char* field;
+    const char* typed;
+    // The column into which the first row's value is typed and refused;
+    // the refusal's words: null for the standard refusal, which names the
+    // value and the column.
+    int refusedColumn;
+    const char* refusal;
+    // The buttons the bar shows enabled, each tried with either value.
+    const char* buttons;
+};
+
+// Every row of the table, for a comparison before and after a command.
+QStringList tableRows(const GridCase& c) {
+    QStringList rows;
+    auto rs = bMain::cnDati->Execute(QStringLiteral("select * from %1 order by %2")
+                                         .arg(QLatin1String(c.table), QLatin1String(c.key)));
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QStringList values;
+        for (int f = 0; f < rs->Fields().Count(); ++f)
+            values << rs->Fields(f).Value().toString();
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+// What the grid shows, but for one column.
+QStringList gridTexts(const DataGrid* grid, int skippedColumn) {
+    QStringList rows;
+    for (int r = 0; r < grid->rowCountShown(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (c != skippedColumn)
+                texts << grid->cellText(r, c);
+        rows << texts.join(u'|');
+    }
+    return rows;
+}
+
+QStringList visibleButtons(const QWidget* bar) {
+    QStringList names;
+    for (const auto* button : bar->findChildren<Trackpane::NavButton*>())
+        if (button->isVisible() && button->isEnabled())
+            names << button->objectName();
+    return names;
+}
+
+// What a command of a bar leaves that the planner sees: the grid's rows (but
+// for the column typed into), its current row and filter, the boxes shown,
+// the exports asked for and whether the pieces calculator opened.
+struct Trace {
+    QStringList rows;
+    int row = -1;
+    QString filter;
+    qsizetype boxes = 0;
+    int exports = 0;
+    bool calculator = false;
+    bool operator==(const Trace&) const = default;
+};
+
+void PrintTo(const Trace& t, std::ostream* os) {
+    *os << "row " << t.row << ", filter \"" << t.filter.toStdString() << "\", " << t.boxes
+        << " boxes, " << t.exports << " exports, calculator " << t.calculator << ", rows\n"
+        << t.rows.join(u'\n').toStdString();
+}
+
+TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefusedOne) {
+    const char* kNavigation = "cmdInizio cmdIndietro cmdAvanti cmdFine ";
+    const BarCase cases[] = {
+        {{"containers", &fMain::picCamion, &fMain::gridCamion, "MG01_CONTAINERS", "MG01_ID"},
+         [](fMain& w) -> Trackpane::ButtonBar* { return w.navContainer; },
+         "INSERT INTO MG01_CONTAINERS (MG01_ID, MG01_NAME, MG01_LENGTH, MG01_WIDTH, MG01_HIEGHT, "
+         "MG01_QTA, MG01_DISPONIBILE) VALUES (1, 'C-1', 5900, 2350, 2390, 1, 0), "
+         "(2, 'C-2', 12030, 2350, 2390, 1, 0), (3, 'C-3', 12030, 2350, 2690, 1, 0), "
+         "(4, 'C-4', 13600, 2450, 2700, 1, 0)",
+         "MG01_ID <> 4",
+         Camion::Disp,
+         Camion::Larghezza,
+         "MG01_WIDTH",
+         "5000",
+         Camion::Nome,
+         nullptr,
+         "cmdSelAll cmdDeselAll cmdZero cmdAdd cmdDel cmdDelAll cmdDelFilter cmdExportExcel"},
+        {{"pallets", &fMain::picPallet, &fMain::gridPallet, "MG02_BOXES", "MG02_ID"},
+         [](fMain& w) -> Trackpane::ButtonBar* { return w.navMagazzino; },
+         "INSERT INTO MG02_BOXES (MG02_ID, MG02_CODE, MG02_NAME, MG02_QTA, MG02_ORDER) VALUES "
+         "(1, 'P-1', 'Primo', 1, 0), (2, 'P-2', 'Secondo', 1, 1), (3, 'P-3', 'Terzo', 1, 1), "
+         "(4, 'P-4', 'Quarto', 1, 1)",
+         "MG02_ID <> 4",
+         Pallet::Disp,
+         Pallet::Larghezza,
+         "MG02_WIDTH",
+         "900",
+         Pallet::Codice,
+         nullptr,
+         "cmdSelAll cmdDeselAll cmdZero cmdAzzeraOrdinamento cmdOrdinaDestinazioni "
+         "cmdPercorsoSuMappa cmdAdd cmdDel cmdDelAll cmdDelFilter cmdExportExcel"},
+        {{"articles", &fMain::picArticoli, &fMain::gridArticoli, "MG03_GOODS", "MG03_CODE"},
+         [](fMain& w) -> Trackpane::ButtonBar* { return w.navArticoli; },
+         "INSERT INTO MG03_GOODS (MG03_CODE, MG03_DESCR) VALUES ('A-1', 'Primo'), "
+         "('A-2', 'Secondo'), ('A-3', 'Terzo'), ('A-4', 'Quarto')",
+         "MG03_CODE <> 'A-4'",
+         -1,
+         Articolo::Descrizione,
+         "MG03_DESCR",
+         "Nuovo articolo",
+         Articolo::Codice,
+         nullptr,
+         "cmdAdd cmdDel cmdDelAll cmdDelFilter cmdExportExcel cmdCaricaMagazzino "
+         "cmdCalcolaPezzi"},
+        {{"customers", &fMain::picClienti, &fMain::gridClienti, "AN04_CLIENTI", "AN04_CODICE"},
+         [](fMain& w) -> Trackpane::ButtonBar* { return w.navClienti; },
+         "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC) VALUES ('C-1', 'Primo'), "
+         "('C-2', 'Secondo'), ('C-3', 'Terzo'), ('C-4', 'Quarto')",
+         "AN04_CODICE <> 'C-4'",
+         -1,
+         1,
+         "AN04_RAGSOC",
+         "Nuova ragione",
+         0,
+         nullptr,
+         "cmdAdd cmdDel cmdDelFilter cmdExportExcel"},
+        {{"destinations", &fMain::picProvince, &fMain::gridProvince, "AN01_DESTINATIONS",
+          "AN01_CODE"},
+         [](fMain& w) -> Trackpane::ButtonBar* { return w.navDestinazioni; },
+         "INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_CITY) VALUES ('D-1', 'Primo'), "
+         "('D-2', 'Secondo'), ('D-3', 'Terzo'), ('D-4', 'Quarto')",
+         "AN01_CODE <> 'D-4'",
+         -1,
+         2,
+         "AN01_CITY",
+         "Nuova citta",
+         0,
+         nullptr,
+         "cmdAdd cmdDel cmdDelFilter cmdExportExcel"},
+        {{"countries", &fMain::picCountry, &fMain::gridCountry, "AN00_COUNTRIES", "AN00_CODE"},
+         [](fMain& w) -> Trackpane::ButtonBar* { return w.navNazioni; },
+         "INSERT INTO AN00_COUNTRIES (AN00_CODE, AN00_NAME) VALUES ('AA', 'N-1'), "
+         "('BB', 'N-2'), ('CC', 'N-3'), ('DD', 'N-4')",
+         "AN00_CODE <> 'DD'",
+         -1,
+         1,
+         "AN00_NAME",
+         "Nuovo paese",
+         0,
+         nullptr,
+         "cmdAdd cmdDel cmdDelFilter cmdExportExcel"},
+        {{"colours", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT", "AN03_POS"},
+         [](fMain& w) -> Trackpane::ButtonBar* { return w.navColori; },
+         "INSERT INTO AN03_COLORDEFAULT (AN03_POS, AN03_COLOR) VALUES (10, 255), (20, 65280), "
+         "(30, 16711680), (40, 0)",
+         "AN03_POS <> 40",
+         -1,
+         1,
+         "AN03_COLOR",
+         "123",
+         0,
+         nullptr,
+         "cmdAdd cmdDel cmdExportExcel"},
+        {{"load plans", &fMain::picPDC, &fMain::gridPdc, "PC01_HEAD", "PC01_ID"},
+         [](fMain& w) -> Trackpane::ButtonBar* { return w.navPdc; },
+         "INSERT INTO PC01_HEAD (PC01_ID, PC01_NUM, PC01_ANNO, PC01_COSTOSPED) VALUES "
+         "(1, 1, 2025, 0), (2, 2, 2025, 0), (3, 3, 2025, 0), (4, 4, 2025, 0)",
+         "PC01_ID <> 4",
+         -1,
+         9,
+         "PC01_COSTOSPED",
+         "41",
+         1,
+         "Numero Piano di Carico duplicato",
+         "cmdDel cmdDelAll cmdDelFilter cmdExportExcel"},
+    };
+    QTemporaryDir exports;
+    const QString exportPath = exports.filePath(QStringLiteral("griglia.htm"));
+    int exportsAsked = 0;
+    FileDialog::setAnswerer([&](const FileDialog::Request&) {
+        ++exportsAsked;
+        return exportPath;
+    });
+    const auto noExportAnswerer = qScopeGuard([] { FileDialog::setAnswerer(nullptr); });
+    // The pieces calculator, opened modally by its button, is closed at once.
+    bool calculatorShown = false;
+    auto closeCalculator = [&] {
+        QTimer::singleShot(0, [&] {
+            if (fCalcolaPezzi* calculator = fCalcolaPezzi::Existing();
+                calculator && calculator->isVisible()) {
+                calculatorShown = true;
+                calculator->close();
+            }
+        });
+    };
+
+    for (const BarCase& c : cases) {
+        const QStringList buttons =
+            QString(QLatin1String(kNavigation) + QLatin1String(c.buttons)).split(u' ');
+        show(c.grid);
+        EXPECT_EQ(visibleButtons(c.bar(*window)), buttons)
+            << c.grid.name << ": a button is left untried";
+        for (const QString& name : buttons) {
+            for (const bool refused : {false, true}) {
+                SCOPED_TRACE(std::string(c.grid.name) + ", " + name.toStdString() +
+                             (refused ? ", refused" : ", stored"));
+                bMain::cnDati->Execute(QStringLiteral("DELETE FROM ") +
+                                       QLatin1String(c.grid.table));
+                bMain::cnDati->Execute(QString::fromUtf8(c.rows));
+                DataGrid* grid = show(c.grid);
+                grid->dataSource()->Requery();
+                grid->dataSource()->setFilter(QString::fromLatin1(c.filter));
+                window->dicMagId = std::make_unique<KeyedDictionary>();
+                window->dicMagSel = std::make_unique<KeyedDictionary>();
+                ASSERT_EQ(grid->rowCountShown(), 3);
+                if (c.checkColumn >= 0)
+                    clickCell(grid, 0, c.checkColumn);
+                dialogs.shown.clear();
+                exportsAsked = 0;
+                QFile::remove(exportPath);
+                calculatorShown = false;
+
+                const int row = 1;
+                const int column = refused ? c.refusedColumn : c.column;
+                const QString typed =
+                    refused ? grid->cellText(0, column) : QString::fromUtf8(c.typed);
+                auto trace = [&] {
+                    return Trace{
+                        gridTexts(grid, column), grid->row(),  grid->dataSource()->Filter(),
+                        dialogs.shown.size(),    exportsAsked, calculatorShown};
+                };
+                clickCell(grid, row, column);
+                const QVariant key = grid->model()->bookmark(row);
+                const QStringList tableBefore = tableRows(c.grid);
+                Trace expected = trace();
+                type(typed);
+                ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)
+                    << "no editor open";
+                auto* button = c.bar(*window)->findChild<Trackpane::NavButton*>(name);
+                ASSERT_NE(button, nullptr);
+                if (name == QLatin1String("cmdCalcolaPezzi"))
+                    closeCalculator();
+                QTest::mouseClick(button, Qt::LeftButton);
+                QCoreApplication::processEvents();
+
+                if (refused) {
+                    // Said once, and nothing of the command happened.
+                    expected.boxes = 1;
+                    EXPECT_EQ(trace(), expected);
+                    EXPECT_EQ(tableRows(c.grid), tableBefore);
+                    const QString said =
+                        dialogs.shown.isEmpty()
+                            ? QString()
+                            : dialogs.shown[0].mainInstruction + u' ' + dialogs.shown[0].content;
+                    const QString words =
+                        c.refusal ? QString::fromUtf8(c.refusal)
+                                  : QStringLiteral("Il valore \"%1\" della colonna \"%2\"")
+                                        .arg(typed, grid->column(column)->caption());
+                    EXPECT_TRUE(said.contains(words)) << said.toStdString();
+                } else {
+                    EXPECT_NE(trace(), expected) << "the command did not run";
+                    // Stored in the row typed into (unless the command
+                    // deleted that row), and in no other.
+                    const QVariant now = stored(c.grid, QLatin1String(c.field), key);
+                    if (!now.isNull() || name != QLatin1String("cmdDel")) {
+                        EXPECT_EQ(now.toString(), typed);
+                    }
+                    int holding = 0;
+                    auto rs = bMain::cnDati->Execute(
+                        QStringLiteral("select %1 from %2")
+                            .arg(QLatin1String(c.field), QLatin1String(c.grid.table)));
+                    for (; !rs->EOF_(); rs->MoveNext())
+                        holding += rs->Fields(0).Value().toString() == typed ? 1 : 0;
+                    EXPECT_LE(holding, 1) << "the value went into another row as well";
+                    for (const TaskDialog::Message& box : dialogs.shown) {
+                        EXPECT_NE(box.windowTitle, QLatin1String(ErrorReport::kTitle))
+                            << box.content.toStdString();
+                        EXPECT_NE(box.mainInstruction,
+                                  QStringLiteral("I dati non sono stati salvati."))
+                            << box.content.toStdString();
+                    }
+                    if (name == QLatin1String("cmdExportExcel")) {
+                        QFile file(exportPath);
+                        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                        // A cell that starts with the value (a number may
+                        // show decimals).
+                        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(u'>' + typed))
+                            << "the export shows the value before the one typed";
+                    }
+                }
+                // Out of the cell, and a refused row taken back.
+                if (qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                    press(Qt::Key_Escape);
+                press(Qt::Key_Escape);
+            }
+        }
     }
 }
 
