@@ -354,6 +354,10 @@ void fMain::cmdOttimizza() {
 void fMain::cmdOptimisation(bool withCosts) {
     if (!AggiornaTuttiRecordset())
         return;
+    // The wait's hourglass is for the run: a command that ends before or
+    // without it (no selection, input the run refuses, a failure) gives the
+    // pointer back all the same.
+    const MousePointer::RestoreAtExit pointerBack;
     bMain::oFunction->Attendi(70, true, false);
     // No selection made yet counts as none selected.
     const KeyedDictionary none;
@@ -361,7 +365,6 @@ void fMain::cmdOptimisation(bool withCosts) {
         bMain::oFunction->ShowMessage(
             this, TSK, QStringLiteral("Attenzione"), QStringLiteral("Nessun pallet selezionato."),
             QStringLiteral("Selezionare almeno un pallet dal magazzino."), 3, 1);
-        MousePointer::normal();
         return;
     }
     DeCheckAllButton(1025);
