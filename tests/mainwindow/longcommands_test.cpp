@@ -92,14 +92,8 @@ public:
         window->navMagazzino_SelezionaTutti();
     }
     void optimise() { execute(QStringLiteral("ID_OPTIM_CONT")); }
-    bool optimised() const {
-        return !dialogs.shown.isEmpty() &&
-               dialogs.shown.last().mainInstruction == QStringLiteral("Ottimizzazione terminata.");
-    }
-    long loadPlans() const {
-        auto rs = bMain::cnDati->Execute(QStringLiteral("SELECT COUNT(*) FROM PC01_HEAD"));
-        return rs->Fields(0).Value().toLongLong();
-    }
+    bool optimised() const { return endedAsARun(dialogs.shown); }
+    long loadPlans() const { return storedLoadPlans(); }
 
     // Whether each control is enabled, by control.
     std::map<CommandBarControl*, bool> enabledStates() const {

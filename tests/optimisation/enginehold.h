@@ -2,9 +2,15 @@
 // engine's next Optimize works until the test releases it, and a clock that
 // turns the message loop as the program's does lets the test act at each of
 // the run's yields and at each turn of the wait while the engine works.
+// Then what the run, or the load plan made of it, left behind.
 #pragma once
 
 #include "fakeclock.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/field.h"
+#include "platform/jet/recordset.h"
+#include "startup/bmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,3 +53,15 @@ public:
         QCoreApplication::processEvents();
     }
 };
+
+// Whether the last message shown is the one a run ends with.
+inline bool endedAsARun(const QList<TaskDialog::Message>& shown) {
+    return !shown.isEmpty() &&
+           shown.last().mainInstruction == QStringLiteral("Ottimizzazione terminata.");
+}
+
+// The load plans stored on the data database.
+inline long storedLoadPlans() {
+    auto rs = bMain::cnDati->Execute(QStringLiteral("SELECT COUNT(*) FROM PC01_HEAD"));
+    return rs->Fields(0).Value().toLongLong();
+}

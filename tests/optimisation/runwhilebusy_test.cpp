@@ -162,14 +162,8 @@ public:
             hold.release();
         };
     }
-    bool optimised() const {
-        return !dialogs.shown.isEmpty() &&
-               dialogs.shown.last().mainInstruction == QStringLiteral("Ottimizzazione terminata.");
-    }
-    long loadPlans() const {
-        auto rs = bMain::cnDati->Execute(QStringLiteral("SELECT COUNT(*) FROM PC01_HEAD"));
-        return rs->Fields(0).Value().toLongLong();
-    }
+    bool optimised() const { return endedAsARun(dialogs.shown); }
+    long loadPlans() const { return storedLoadPlans(); }
 
     bool closeSent = false;
     QString hintAfterClose;

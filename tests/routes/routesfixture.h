@@ -179,27 +179,28 @@ protected:
     }
     bool companyGeolocated() { return storedNumber("select AN05_LNG from AN05_AZIENDE") == 9.25; }
     void startCustomerGeolocation() {
-        bMain::cnDati->Execute(
-            QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, AN04_LOCALITA, "
-                           "AN04_COUNTRY_AN00) values ('C1', 'Bologna', 'Italia')"));
-        window->InizialieRecordset();
-        replies[QStringLiteral("/search?format=json&q=Italia")] = {
-            200, R"([{"lat":"44.5","lon":"11.25"}])"};
-        window->gridClienti_ButtonClick(18);
+        geolocateNewRow("insert into AN04_CLIENTI (AN04_CODICE, AN04_LOCALITA, AN04_COUNTRY_AN00) "
+                        "values ('C1', 'Bologna', 'Italia')",
+                        R"([{"lat":"44.5","lon":"11.25"}])", &fMain::gridClienti_ButtonClick, 18);
     }
     bool customerGeolocated() { return storedNumber("select AN04_LNG from AN04_CLIENTI") == 11.25; }
     void startDestinationGeolocation() {
-        bMain::cnDati->Execute(
-            QStringLiteral("insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY, "
-                           "AN01_COUNTRY_AN00) values ('D1', 'Parma', 'Italia')"));
-        window->InizialieRecordset();
-        replies[QStringLiteral("/search?format=json&q=Italia")] = {
-            200, R"([{"lat":"44.75","lon":"10.25"}])"};
-        window->gridProvince_ButtonClick(7);
+        geolocateNewRow("insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY, AN01_COUNTRY_AN00) "
+                        "values ('D1', 'Parma', 'Italia')",
+                        R"([{"lat":"44.75","lon":"10.25"}])", &fMain::gridProvince_ButtonClick, 7);
     }
     bool destinationGeolocated() {
         return storedNumber(
                    "select AN01_LONGITUDE from AN01_DESTINATIONS where AN01_CODE = 'D1'") == 10.25;
+    }
+    // A row inserted into the data database and shown, then the "Geo!"
+    // button of its grid pressed; the search for Italy answers `found`.
+    void geolocateNewRow(const char* insert, const char* found,
+                         void (fMain::*buttonClick)(int column), int geoColumn) {
+        bMain::cnDati->Execute(QString::fromLatin1(insert));
+        window->InizialieRecordset();
+        replies[QStringLiteral("/search?format=json&q=Italia")] = {200, found};
+        (window->*buttonClick)(geoColumn);
     }
     // The first value of a query on the data database.
     double storedNumber(const char* sql) {
