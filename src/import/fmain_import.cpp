@@ -8,6 +8,10 @@
 #include "startup/bmain.h"
 
 void fMain::showImport(short TipoImport) {
+    // The import writes into the window's recordsets whenever it runs: for
+    // as long as its window is open, the ribbon shows disabled what may not
+    // run meanwhile.
+    CommandLock commandLock(*this);
     Procedure proc(QStringLiteral("fMain.showImport"));
     proc.run([&] {
         proc.at(1000);

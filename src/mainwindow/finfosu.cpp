@@ -32,6 +32,9 @@ QLabel* makeLabel(QWidget* owner, const char* name, const QString& text, const Q
 
 fInfoSu::fInfoSu(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fInfoSu"));
+    // Borderless, the box shows no title bar; its title still names it to
+    // the task switcher and the accessibility layer.
+    setWindowTitle(QStringLiteral("Informazioni su ") + AppTitle::title());
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(440, 250);
     QPalette palette = this->palette();

@@ -759,6 +759,27 @@ private:
     // Whether a close has to wait for a command still running; if so, the
     // planner is told and the close is remembered.
     bool closeWaitsForCommands();
+    // Held by the commands that keep the window answering while they work
+    // (an optimisation from its wait to its end, load-plan creation, the
+    // route ordering, the road distances, the geocoding, the import window):
+    // every ribbon and File menu command that cannot run alongside them is
+    // shown disabled until the last of them ends, and then gets its state
+    // back, whichever way they end. A close waits for them, as for any long
+    // command.
+    class CommandLock {
+    public:
+        explicit CommandLock(fMain& window);
+        ~CommandLock();
+        CommandLock(const CommandLock&) = delete;
+        CommandLock& operator=(const CommandLock&) = delete;
+
+    private:
+        fMain& m_window;
+        LongCommand m_longCommand;
+    };
+    // The commands that may run while another is under way: help, the about
+    // box, the web links, and the exit, which waits for it to end.
+    static bool runsAlongside(const QString& key, int type);
 
     // The ribbon commands (fmain_dispatcher.cpp).
     void showPanel(const QString& key);
@@ -774,8 +795,10 @@ private:
     void cmdCheckBox();
     void cmdPopup();
     static bool changesData(const QString& key, int type);
+    // A control used while another command runs.
+    void runAlongside(CommandBarControl& control);
 
-    // The load plans (optimisation/): the commands locked while a plan is
+    // The load plans (optimisation/): the buttons locked while a plan is
     // made, the bar's moves, a plan grid's filter over its master's.
     void connectLoadPlanEvents();
     void lockForLoadPlan(bool locked);
@@ -813,6 +836,9 @@ private:
     bool m_terminated = false;
     int m_longCommands = 0;
     bool m_closeWaiting = false;
+    // The command locks held, and the controls the first of them disabled.
+    int m_commandLocks = 0;
+    std::vector<QPointer<CommandBarControl>> m_lockedControls;
     QWidget* m_panelHost = nullptr;
     QWidget* m_front = nullptr;
     fInfoSu* m_about = nullptr;

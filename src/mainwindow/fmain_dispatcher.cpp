@@ -238,26 +238,46 @@ bool fMain::changesData(const QString& key, int type) {
     if (type == CommandBarControl::Popup || type == CommandBarControl::CheckBox ||
         type == CommandBarControl::ComboBox)
         return false;
-    if (type == CommandBarControl::Button &&
-        (panelEntry(key) || key == QLatin1String("ID_HELP") || key == QLatin1String("ID_INFO") ||
-         key == QLatin1String("ID_HOMEPAGE") || key == QLatin1String("ID_EMAIL") ||
-         key == QLatin1String("ID_ESCI")))
+    if (type == CommandBarControl::Button && (panelEntry(key) || runsAlongside(key, type)))
         return false;
     return true;
+}
+
+void fMain::runAlongside(CommandBarControl& control) {
+    // A database choice made meanwhile is not taken: its combo goes back to
+    // the choice in use, which the close would otherwise store.
+    if (control.type() == CommandBarControl::ComboBox)
+        SetComboDatabaseChoose();
+    if (!runsAlongside(control.key(), control.type()))
+        return;
+    // Exit while a command runs: the window closes once it has ended.
+    if (control.key() == QLatin1String("ID_ESCI")) {
+        close();
+        return;
+    }
+    const RibbonCommand* command = findCommand(ButtonCommands(), control.key());
+    if (command == nullptr)
+        return;
+    // No save of pending edits first: the running command works on the
+    // tables, and these commands only read and open.
+    LongCommand longCommand(*this);
+    Procedure proc(QStringLiteral("fMain.CmdBars_Execute"));
+    proc.run([&] {
+        proc.at(1015);
+        if (runner())
+            runner()(*this, *command);
+        else
+            command->run(*this);
+    });
 }
 
 void fMain::CmdBars_Execute(CommandBarControl* Control) {
     if (Control == nullptr)
         return;
-    if (m_commandRunning) {
-        // Exit while a command runs: the window closes once it has ended.
-        if (Control->type() == CommandBarControl::Button &&
-            Control->key() == QLatin1String("ID_ESCI"))
-            close();
-        // A database choice made meanwhile is not taken: its combo goes back
-        // to the choice in use, which the close would otherwise store.
-        if (Control->type() == CommandBarControl::ComboBox)
-            SetComboDatabaseChoose();
+    // The ribbon shows disabled what cannot run now; a control that arrives
+    // all the same (from code, or queued before the lock) is weighed here.
+    if (m_commandRunning || m_commandLocks > 0) {
+        runAlongside(*Control);
         return;
     }
     CommandGuard guard(m_commandRunning);
@@ -354,14 +374,20 @@ void fMain::cmdOttimizza() {
 void fMain::cmdOptimisation(bool withCosts) {
     if (!AggiornaTuttiRecordset())
         return;
-    bMain::oFunction->Attendi(70, true, false);
+    // The wait's hourglass is for the run: a command that ends before or
+    // without it (no selection, input the run refuses, a failure) gives the
+    // pointer back all the same.
+    const MousePointer::RestoreAtExit pointerBack;
+    {
+        CommandLock waiting(*this);
+        bMain::oFunction->Attendi(70, true, false);
+    }
     // No selection made yet counts as none selected.
     const KeyedDictionary none;
     if (bMain::oFunction->GetTotPalletSelezionati(dicMagSel ? dicMagSel.get() : &none) == 0) {
         bMain::oFunction->ShowMessage(
             this, TSK, QStringLiteral("Attenzione"), QStringLiteral("Nessun pallet selezionato."),
             QStringLiteral("Selezionare almeno un pallet dal magazzino."), 3, 1);
-        MousePointer::normal();
         return;
     }
     DeCheckAllButton(1025);

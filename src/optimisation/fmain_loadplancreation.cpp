@@ -6,8 +6,6 @@
 #include "navbar/navbarmini.h"
 #include "optimisation/loadplannumber.h"
 #include "optimisation/resultrows.h"
-#include "platform/commandbars/commandbarcontrol.h"
-#include "platform/commandbars/commandbars.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
@@ -31,14 +29,8 @@ void copy(jet::Recordset& to, const char* toField, jet::Recordset& from, const c
 } // namespace
 
 // While a plan is made, nothing may change its sources or its tables: the
-// optimisations, the import, a restore, and the result and plan buttons.
+// result and plan buttons wait, as the ribbon's commands do.
 void fMain::lockForLoadPlan(bool locked) {
-    for (CommandBarControl* control : CmdBars->controls())
-        if (control->key() == QLatin1String("ID_OPTIM_COST") ||
-            control->key() == QLatin1String("ID_OPTIM_CONT") ||
-            control->key() == QLatin1String("ID_IMPORTDATA") ||
-            control->key() == QLatin1String("ID_RESTOREDB"))
-            control->setEnabled(!locked);
     for (QWidget* control :
          {static_cast<QWidget*>(btnOptimSalva), static_cast<QWidget*>(btnOptimApri),
           static_cast<QWidget*>(btnOptimCreaPDC), static_cast<QWidget*>(navPdc)})
@@ -50,7 +42,7 @@ void fMain::btnOptimCreaPDC_Click() {
     // to the message loop) starts nothing.
     if (bCreazionePdc)
         return;
-    LongCommand longCommand(*this);
+    CommandLock commandLock(*this);
     Procedure proc(QStringLiteral("fMain.btnOptimCreaPDC_Click"));
     jet::Connection& plans = *ConnectionOf(rstPdc.get());
     const auto step = [&] {

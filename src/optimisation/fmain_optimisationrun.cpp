@@ -28,6 +28,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -111,6 +112,7 @@ void fMain::OttimizzaMagazzino(short kind) {
             prgPane->setBusy(working);
     };
     ResultButtonsLock resultButtons;
+    std::optional<CommandLock> commandLock;
     // A run that fails half-way gives the window back as it found it:
     // commands, buttons, grids, flags, bindings and pointer.
     const auto giveWindowBack = [&] {
@@ -120,6 +122,7 @@ void fMain::OttimizzaMagazzino(short kind) {
             gridOptimCont->setDataSource(rstOptimCont.get());
         AbilitaPulstantiOttimizzazione(true);
         resultButtons.release();
+        commandLock.reset();
         bOttimizzazione = false;
         engineWorking(false);
         progress(0);
@@ -148,6 +151,7 @@ void fMain::OttimizzaMagazzino(short kind) {
 
         proc.at(1005);
         MousePointer::hourglass();
+        commandLock.emplace(*this);
         bOttimizzazione = true;
         AbilitaPulstantiOttimizzazione(false);
         resultButtons.lock({btnOptimSalva, btnOptimApri, btnOptimCreaPDC, btnOptimStampa});
@@ -289,6 +293,7 @@ void fMain::OttimizzaMagazzino(short kind) {
         proc.at(1080);
         AbilitaPulstantiOttimizzazione(true);
         resultButtons.release();
+        commandLock.reset();
         bOttimizzazione = false;
         MousePointer::normal();
 

@@ -9,8 +9,6 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
 #include "platform/jet/connection.h"
-#include "platform/jet/error.h"
-#include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
 #include "reports/loadlist.h"
 #include "reports/reportrun.h"
@@ -72,9 +70,18 @@ void fMain::StampaListaDiCaricoDaPDC() {
         nTipoStampa = 0;
         if (!rstPdc || !bMain::cnDati)
             throw AppError(QStringLiteral("Object variable or With block variable not set"));
-        // Fails when the list has no current plan, before anything opens.
-        if (rstPdc->BOF() || rstPdc->EOF_())
-            throw jet::Error(jet::Error::NoCurrentRecord, jet::ErrorText::noCurrentRecord());
+        // Without a current plan (an empty or wholly filtered list) there is
+        // nothing to print: the planner is told so, before anything opens.
+        if (rstPdc->BOF() || rstPdc->EOF_()) {
+            bMain::oFunction->ShowMessage(
+                this, TSK, QStringLiteral("Lista di Carico"),
+                QStringLiteral("Nessun Piano di Carico da stampare."),
+                QStringLiteral("Nell'elenco dei Piani di Carico non c'è un piano selezionato. "
+                               "Selezionare il piano di cui stampare la lista di carico e "
+                               "ripetere il comando."),
+                3, 1);
+            return;
+        }
         const long plan = rstPdc->Fields(QStringLiteral("PC01_ID")).Value().toLongLong();
         proc.at(1005);
         if (!LoadPlanPresence::require(this, QStringLiteral("Lista di Carico"), *bMain::cnDati,

@@ -180,7 +180,7 @@ void fMain::cmdDestRefreshMap_Click() {
 }
 
 void fMain::cmdDestSalva_Click() {
-    LongCommand longCommand(*this);
+    CommandLock commandLock(*this);
     Procedure proc(QStringLiteral("fMain.cmdDestSalva_Click"));
     proc.run([&] {
         proc.at(1000);

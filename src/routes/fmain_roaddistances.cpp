@@ -70,7 +70,7 @@ void fMain::TimerFunction_Timer() {
     if (nCountTimer < totCountTimer)
         return;
     showRouteState(*this, QString(), 0);
-    LongCommand longCommand(*this);
+    CommandLock commandLock(*this);
     bRecuperoPercorso = true;
     TimerGetRouteKm();
     bRecuperoPercorso = false;

@@ -49,7 +49,7 @@ void fMain::cOptim_RouteFinish(double, double, qint16) {
 }
 
 void fMain::OrdinaPunti(qint16 tipoRoute) {
-    LongCommand longCommand(*this);
+    CommandLock commandLock(*this);
     Procedure proc(QStringLiteral("fMain.OrdinaPunti"));
     const bool done = proc.run([&] {
         proc.at(1000);

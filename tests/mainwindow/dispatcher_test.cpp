@@ -203,9 +203,18 @@ TEST_F(DispatcherTest, ACheckBoxSetsBox1055ToTheOppositeOfTheExecutedOne) {
         c.executed->setChecked(c.executedChecked);
         window->CmdBars_Execute(c.executed);
         EXPECT_EQ(tips->isChecked(), c.tipsAfter);
-        if (c.executed == &other)
+        if (c.executed == &other) {
             EXPECT_EQ(other.isChecked(), c.executedChecked);
+        }
     }
+}
+
+// The stored colour of the default colour at a position.
+int storedColour(int position) {
+    auto rs = bMain::cnLocale->Execute(
+        QStringLiteral("select AN03_COLOR from AN03_COLORDEFAULT where AN03_POS = ") +
+        QString::number(position));
+    return rs->Fields(QStringLiteral("AN03_COLOR")).Value().toInt();
 }
 
 TEST_F(DispatcherTest, ACommandArrivingWhileAnotherRunsIsIgnored) {
@@ -221,12 +230,37 @@ TEST_F(DispatcherTest, ACommandArrivingWhileAnotherRunsIsIgnored) {
     EXPECT_EQ(runs, 2);
 }
 
-// The stored colour of the default colour at a position.
-int storedColour(int position) {
-    auto rs = bMain::cnLocale->Execute(
-        QStringLiteral("select AN03_COLOR from AN03_COLORDEFAULT where AN03_POS = ") +
-        QString::number(position));
-    return rs->Fields(QStringLiteral("AN03_COLOR")).Value().toInt();
+// Help, the about box and the web links only read and open: they run while
+// another command runs, and without saving the pending edits first, which
+// belong to the command under way.
+TEST_F(DispatcherTest, HelpAboutAndTheWebLinksRunWhileAnotherCommandRuns) {
+    const struct {
+        const char* key;
+        bool runs;
+    } cases[] = {{"ID_HELP", true},        {"ID_INFO", true},     {"ID_HOMEPAGE", true},
+                 {"ID_EMAIL", true},       {"ID_PALLET", false},  {"ID_BACKUPDB", false},
+                 {"ID_OPTIM_CONT", false}, {"ID_VISUAL3D", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QStringList reached;
+        fMain::setCommandRunner([&](fMain& w, const fMain::RibbonCommand& command) {
+            reached << command.key;
+            if (reached.size() > 1)
+                return;
+            window->rstColor->MoveFirst();
+            const int position =
+                window->rstColor->Fields(QStringLiteral("AN03_POS")).Value().toInt();
+            window->rstColor->Fields(QStringLiteral("AN03_COLOR")).setValue(4242);
+            w.CmdBars_Execute(control(QString::fromLatin1(c.key)));
+            EXPECT_NE(storedColour(position), 4242) << "saved under the running command";
+            window->rstColor->CancelUpdate();
+        });
+        execute(QStringLiteral("ID_STATISTICHECONTAINER"));
+        QStringList expected{QStringLiteral("ID_STATISTICHECONTAINER")};
+        if (c.runs)
+            expected << QString::fromLatin1(c.key);
+        EXPECT_EQ(reached, expected);
+    }
 }
 
 TEST_F(DispatcherTest, EveryControlFirstSavesThePendingGridEdits) {

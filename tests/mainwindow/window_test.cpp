@@ -10,6 +10,7 @@
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
+#include "startup/apptitle.h"
 #include "startup/fsplash.h"
 #include "support/faultydisk.h"
 
@@ -459,6 +460,21 @@ TEST_F(WindowTest, TheAboutBoxShowsTheVersionWithTwoMinorDigits) {
     EXPECT_EQ(about->lblVersion->text(), fInfoSu::VersionText(1, 17));
     EXPECT_FALSE(about->Link->isHidden());
     EXPECT_TRUE(about->lblTitleApp->isHidden());
+}
+
+// Borderless, the about box still has its title, the program's name among
+// the desktop's windows.
+TEST_F(WindowTest, TheAboutBoxIsTitledAfterTheProgram) {
+    closeNextModal();
+    execute("ID_INFO");
+    auto* about = window->findChild<fInfoSu*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("Informazioni su Brimlo Desk"));
+
+    AppTitle::setTitle(QString::fromLatin1(AppTitle::kClientTitle));
+    const fInfoSu client;
+    AppTitle::setTitle(QString::fromLatin1(AppTitle::kNormalTitle));
+    EXPECT_EQ(client.windowTitle(), QStringLiteral("Informazioni su Lestaro"));
 }
 
 class BrokenRibbonTest : public WindowTest {

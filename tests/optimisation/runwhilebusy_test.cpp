@@ -2,7 +2,7 @@
 // pane follows the rows written and moves while the engine works, the window
 // answers all along, and a close that arrives meanwhile waits for the command
 // to end and then closes the window as usual.
-#include "fakeclock.h"
+#include "enginehold.h"
 #include "mainwindowfixture.h"
 
 #include "optimisation/enginelibrary.h"
@@ -12,51 +12,12 @@
 #include "support/paintcount.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <functional>
 
 namespace {
-
-// The stand-in engine's hold: its next Optimize works until released.
-class EngineHold {
-public:
-    EngineHold() : m_library(QDir(QStringLiteral(TEST_ENGINE_WHOLE)).filePath("BrimloLoad")) {}
-    void holdNext() { call("TestEngineHoldNext"); }
-    void release() { call("TestEngineRelease"); }
-
-private:
-    void call(const char* name) {
-        auto function = reinterpret_cast<void (*)()>(m_library.resolve(name));
-        ASSERT_NE(function, nullptr) << name;
-        function();
-    }
-    QLibrary m_library;
-};
-
-// A clock that turns the message loop as the program's does and lets the
-// test act at each of the run's yields and at each turn of the wait while
-// the engine works.
-class LoopClock : public FakeClock {
-public:
-    std::function<void()> onYield;
-    std::function<void()> onEngineTurn;
-
-    void yield() override {
-        FakeClock::yield();
-        if (onYield)
-            onYield();
-        QCoreApplication::processEvents();
-    }
-    void engineWorking() override {
-        if (onEngineTurn)
-            onEngineTurn();
-        QCoreApplication::processEvents();
-    }
-};
 
 class RunWhileBusy : public MainWindowFixture {
 protected:
@@ -201,14 +162,8 @@ public:
             hold.release();
         };
     }
-    bool optimised() const {
-        return !dialogs.shown.isEmpty() &&
-               dialogs.shown.last().mainInstruction == QStringLiteral("Ottimizzazione terminata.");
-    }
-    long loadPlans() const {
-        auto rs = bMain::cnDati->Execute(QStringLiteral("SELECT COUNT(*) FROM PC01_HEAD"));
-        return rs->Fields(0).Value().toLongLong();
-    }
+    bool optimised() const { return endedAsARun(dialogs.shown); }
+    long loadPlans() const { return storedLoadPlans(); }
 
     bool closeSent = false;
     QString hintAfterClose;

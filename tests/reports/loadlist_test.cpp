@@ -91,17 +91,35 @@ TEST_F(LoadListTest, PlanListShowsOnlyTheCurrentPlansBoxes) {
     for (const QStringList& row : report.rows)
         boxes += row[3].toInt();
     EXPECT_EQ(boxes, 6);
+}
 
-    // No plan in the list: the standard error message and no preview.
-    window->rstPdc->setFilter(QStringLiteral("PC01_ID = 99"));
-    const PrintedReport none = printed([&] { window->StampaListaDiCaricoDaPDC(); });
-    EXPECT_FALSE(none.shown);
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("StampaListaDiCaricoDaPDC")));
-    // The description is the database layer's, in Italian.
-    EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("Nessun record corrente")))
-        << dialogs.shown[0].content.toStdString();
-    EXPECT_FALSE(dialogs.shown[0].content.contains(QStringLiteral("BOF or EOF")));
+// With no plan to print, the ribbon's command says so in the planner's words
+// and opens no preview.
+TEST_F(LoadListTest, NoPlanInTheListIsSaidAndNothingIsPrinted) {
+    const struct {
+        const char* list;
+        bool plansStored;
+    } cases[] = {{"no plan stored", false}, {"filtered to no plan", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        if (c.plansStored)
+            storePlans();
+        window->rstPdc->Requery();
+        window->rstPdc->setFilter(c.plansStored ? QStringLiteral("PC01_ID = 99") : QString());
+        dialogs.shown.clear();
+        const PrintedReport none =
+            printed([&] { execute(QStringLiteral("ID_STAMPALISTADICARICO")); });
+        EXPECT_FALSE(none.shown);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const TaskDialog::Message& told = dialogs.shown[0];
+        EXPECT_EQ(told.windowTitle, QStringLiteral("Lista di Carico"));
+        EXPECT_EQ(told.mainInstruction, QStringLiteral("Nessun Piano di Carico da stampare."));
+        EXPECT_EQ(told.content,
+                  QStringLiteral("Nell'elenco dei Piani di Carico non c'è un piano selezionato. "
+                                 "Selezionare il piano di cui stampare la lista di carico e "
+                                 "ripetere il comando."));
+        EXPECT_FALSE(told.content.contains(QStringLiteral("Routine")));
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "support/patience.h"
 #include "warehouse/palletselection.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -137,6 +139,74 @@ protected:
     }
 
     StatusBarPane* routePane() const { return window->stBar->pane(5); }
+
+    // The commands that wait for the web or work through a route, each laid
+    // out to do its work once, and whether it did it to the end: the road
+    // distances of one leg, the order of two stops, and the positions of the
+    // company, a customer and a destination.
+    void startRoadDistances() {
+        bMain::cnTemp->Execute(
+            QStringLiteral("insert into MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A, MG08_KM_TER, "
+                           "MG08_KM_AIR, MG08_TEMPO) values (1, 'A', 'B', 0, 10, 0)"));
+        replies[QStringLiteral("/maps/get-routes.php?PC=")] = {200, "15*60"};
+        window->totCountTimer = 8;
+        window->nCountTimer = 7;
+        window->TimerFunction->setProperty("Tag", QStringLiteral("GetRouteKm"));
+        window->TimerFunction->start();
+        window->TimerFunction_Timer();
+    }
+    bool roadDistancesFetched() {
+        return legs().value(0).road == 15 &&
+               routePane()->text() == QStringLiteral("Percorso recuperato");
+    }
+    void startRouteOrdering() {
+        setCompany(45.0, 9.0, QStringLiteral("Sede"));
+        addDestination(QStringLiteral("FAR"), 45.0, 9.3);
+        addDestination(QStringLiteral("NEAR"), 45.0, 9.1);
+        select({addPallet(QStringLiteral("FAR")), addPallet(QStringLiteral("NEAR"))});
+        window->navMagazzino->OrdinaDestinazioni();
+    }
+    bool routeOrdered() {
+        const auto numbers = stopNumbers();
+        return numbers.size() == 2 && numbers.begin()->second == 2 && numbers.rbegin()->second == 1;
+    }
+    void startCompanyGeolocation() {
+        replies[QStringLiteral("/search?format=json&q=Italia")] = {
+            200, R"([{"lat":"45.5","lon":"9.25"}])"};
+        window->txtDestCountry->setText(QStringLiteral("Italia"));
+        window->txtDestCity->setText(QStringLiteral("Milano"));
+        window->cmdDestSalva->click();
+    }
+    bool companyGeolocated() { return storedNumber("select AN05_LNG from AN05_AZIENDE") == 9.25; }
+    void startCustomerGeolocation() {
+        geolocateNewRow("insert into AN04_CLIENTI (AN04_CODICE, AN04_LOCALITA, AN04_COUNTRY_AN00) "
+                        "values ('C1', 'Bologna', 'Italia')",
+                        R"([{"lat":"44.5","lon":"11.25"}])", &fMain::gridClienti_ButtonClick, 18);
+    }
+    bool customerGeolocated() { return storedNumber("select AN04_LNG from AN04_CLIENTI") == 11.25; }
+    void startDestinationGeolocation() {
+        geolocateNewRow("insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY, AN01_COUNTRY_AN00) "
+                        "values ('D1', 'Parma', 'Italia')",
+                        R"([{"lat":"44.75","lon":"10.25"}])", &fMain::gridProvince_ButtonClick, 7);
+    }
+    bool destinationGeolocated() {
+        return storedNumber(
+                   "select AN01_LONGITUDE from AN01_DESTINATIONS where AN01_CODE = 'D1'") == 10.25;
+    }
+    // A row inserted into the data database and shown, then the "Geo!"
+    // button of its grid pressed; the search for Italy answers `found`.
+    void geolocateNewRow(const char* insert, const char* found,
+                         void (fMain::*buttonClick)(int column), int geoColumn) {
+        bMain::cnDati->Execute(QString::fromLatin1(insert));
+        window->InizialieRecordset();
+        replies[QStringLiteral("/search?format=json&q=Italia")] = {200, found};
+        (window->*buttonClick)(geoColumn);
+    }
+    // The first value of a query on the data database.
+    double storedNumber(const char* sql) {
+        auto rs = bMain::cnDati->Execute(QString::fromLatin1(sql));
+        return rs->Fields(0).Value().toDouble();
+    }
 
     QStringList mainTexts() const {
         QStringList texts;
