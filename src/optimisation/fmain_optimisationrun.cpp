@@ -179,27 +179,29 @@ void fMain::OttimizzaMagazzino(short kind) {
             throw std::runtime_error("The container or pallet table is not open.");
         const double lowestHeight = ExchangeDatabase::lowestAvailableHeight(*containerConnection);
 
+        // The offer goes to disk in one transaction, however many rows it
+        // holds; the run's own connection is the only one on the file.
         proc.at(1030);
-        {
-            auto containers = rstContainers->Clone();
+        ExchangeDatabase::inOneTransaction(*cnBoxData, [&] {
+            {
+                auto containers = rstContainers->Clone();
+                yield();
+                progress(10);
+                ExchangeDatabase::writeContainers(*cnBoxData, *containers);
+            }
             yield();
-            progress(10);
-            ExchangeDatabase::writeContainers(*cnBoxData, *containers);
-        }
-        yield();
-        progress(20);
+            progress(20);
 
-        proc.at(1035);
-        {
+            proc.at(1035);
             auto pallets = rstBoxes->Clone();
             yield();
             progress(30);
-            ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, selection, lowestHeight,
-                                         [&](int share) {
+            ExchangeDatabase::writeBoxes(*cnBoxData, *palletConnection, *pallets, selection,
+                                         lowestHeight, [&](int share) {
                                              yield();
                                              progress(30 + share / 10);
                                          });
-        }
+        });
         cnBoxData.reset();
         yield();
         progress(40);

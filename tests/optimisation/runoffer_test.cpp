@@ -1,0 +1,143 @@
+// What a run hands the engine: the offer reaches the disk in one transaction
+// per file, however many pallets it holds.
+#include "fakeclock.h"
+#include "mainwindowfixture.h"
+
+#include "optimisation/enginelibrary.h"
+#include "optimisation/runengine.h"
+#include "platform/jet/field.h"
+#include "services/cfunction.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The count SQLite keeps in a database file's header and raises with every
+// transaction that changes the file: how many times it was committed.
+quint32 commitsOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    file.seek(24);
+    const QByteArray counter = file.read(4);
+    return counter.size() == 4 ? qFromBigEndian<quint32>(counter.constData()) : 0;
+}
+
+class RunOffer : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
+    }
+    void TearDown() override {
+        OptimisationRunEngine::services() = {};
+        MainWindowFixture::TearDown();
+    }
+
+    // `count` pallets, all selected, the first `notStackable` of them with
+    // nothing allowed on top, and one container type on offer.
+    void selectPallets(int count, int notStackable) {
+        jet::Connection& data = *bMain::cnLocale;
+        for (int i = 1; i <= count; ++i)
+            data.Execute(
+                QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, "
+                               "MG02_WIDTH, MG02_HEIGHT, MG02_QTA, MG02_IMPILABILE) "
+                               "VALUES ('P%1', 1200, 800, 1000, 1, %2)")
+                    .arg(i)
+                    .arg(i <= notStackable ? QStringLiteral("False") : QStringLiteral("True")));
+        data.Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = True WHERE "
+                                    "MG01_NAME = 'Container 20'''"));
+        window->InizialieRecordset();
+        window->navMagazzino_SelezionaTutti();
+    }
+
+    long count(jet::Connection& connection, const QString& sql) {
+        return connection.Execute(sql)->Fields(0).Value().toLongLong();
+    }
+
+    // The stand-in engine writes nothing: what the files record is the run's.
+    EngineLibrary engine{QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad")};
+    FakeClock clock;
+};
+
+// Each row committed on its own made the disk sync several times per pallet.
+TEST_F(RunOffer, TheOfferIsCommittedOnceWhateverItsSize) {
+    struct Case {
+        const char* name;
+        int pallets;
+        int notStackable;
+        quint32 exchangeCommits; // the emptying, then the offer
+        quint32 dataCommits;     // the run number, then the pallets nothing may stand on
+    };
+    const Case cases[] = {
+        {"one stackable pallet", 1, 0, 2, 1},
+        {"forty pallets, half of them not stackable", 40, 20, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bMain::cnLocale->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
+        selectPallets(c.pallets, c.notStackable);
+        const quint32 exchangeBefore = commitsOf(bMain::sDbBoxData);
+        const quint32 dataBefore = commitsOf(bMain::sDbLocale);
+
+        window->OttimizzaMagazzino(0);
+
+        ASSERT_EQ(dialogs.shown.last().mainInstruction,
+                  QStringLiteral("Ottimizzazione terminata."));
+        EXPECT_EQ(commitsOf(bMain::sDbBoxData) - exchangeBefore, c.exchangeCommits);
+        EXPECT_EQ(commitsOf(bMain::sDbLocale) - dataBefore, c.dataCommits);
+        // Everything was written all the same.
+        jet::Connection boxData(bMain::oFunction->GetStringConnection(bMain::sDbBoxData));
+        EXPECT_EQ(count(boxData, QStringLiteral("SELECT count(*) FROM BoxDataTable")), c.pallets);
+        EXPECT_EQ(count(boxData, QStringLiteral("SELECT count(*) FROM ContainerTable")), 1);
+        EXPECT_EQ(count(*bMain::cnLocale,
+                        QStringLiteral("SELECT count(*) FROM MG02_BOXES WHERE MG02_LASTHEIGHT = "
+                                       "1000 AND MG02_ROTATION_MG00 = 1")),
+                  c.notStackable);
+    }
+}
+
+// The pallets nothing may stand on change together or not at all; after a
+// refusal the window's copy holds what the table holds, so the planner's
+// next edit of those rows is not refused as a change made by someone else.
+TEST_F(RunOffer, ARefusedPalletChangeTakesThemAllBack) {
+    bMain::cnLocale->Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_ROTATION_MG00 = 0"));
+    selectPallets(3, 3);
+    bMain::cnLocale->Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_ROTATION_MG00 = 0"));
+    window->InizialieRecordset();
+    window->navMagazzino_SelezionaTutti();
+    sqlite3* dataFile = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbLocale).constData(), &dataFile), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(dataFile,
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON MG02_BOXES WHEN NEW.MG02_CODE = "
+                           "'P3' BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    window->OttimizzaMagazzino(0);
+
+    EXPECT_EQ(sqlite3_exec(dataFile, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(dataFile);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.last().content.contains(QStringLiteral("disk full")))
+        << dialogs.shown.last().content.toStdString();
+    EXPECT_EQ(count(*bMain::cnLocale,
+                    QStringLiteral("SELECT count(*) FROM MG02_BOXES WHERE MG02_LASTHEIGHT = 0 "
+                                   "AND MG02_ROTATION_MG00 = 0")),
+              3);
+    auto clone = window->rstBoxes->Clone();
+    jet::Recordset& pallets = *clone;
+    ASSERT_EQ(pallets.RecordCount(), 3);
+    for (pallets.MoveFirst(); !pallets.EOF_(); pallets.MoveNext()) {
+        const QString code = pallets.Fields(QStringLiteral("MG02_CODE")).Value().toString();
+        EXPECT_EQ(pallets.Fields(QStringLiteral("MG02_LASTHEIGHT")).Value().toInt(), 0)
+            << code.toStdString();
+        pallets.Fields(QStringLiteral("MG02_ROTATION_MG00")).setValue(2);
+        EXPECT_NO_THROW(pallets.Update()) << code.toStdString();
+    }
+}
+
+} // namespace
