@@ -208,6 +208,12 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
     return offered;
 }
 
+qint64 offeredBoxes(jet::Connection& boxData) {
+    auto sum = boxData.Execute(
+        QStringLiteral("select sum(Quantity) from [BoxDataTable] where Quantity > 0"));
+    return bFunction::NVL(sum->Fields(0), 0).toLongLong();
+}
+
 std::shared_ptr<jet::Recordset> usedContainers(jet::Connection& boxData) {
     const QString sql = lines(
         {QStringLiteral(

@@ -51,6 +51,10 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
                          jet::Recordset& pallets, const Selection& selection, double lowestHeight,
                          const std::function<void(int percent)>& progress);
 
+// How many boxes the offer asks the engine to load: the quantities of its
+// BoxDataTable rows, those of none left out.
+qint64 offeredBoxes(jet::Connection& boxData);
+
 // The used containers in the order of their first placement, and every
 // placement with the weight of one box of its type, in loading order.
 std::shared_ptr<jet::Recordset> usedContainers(jet::Connection& boxData);

@@ -1,15 +1,22 @@
 // What a run hands the engine: the offer reaches the disk in one transaction
-// per file, however many pallets it holds.
+// per file, however many pallets it holds, and the result and its warehouse
+// snapshot describe the pallets as the engine had them, whatever another
+// program does to the pallet table meanwhile.
 #include "fakeclock.h"
 #include "mainwindowfixture.h"
 
 #include "optimisation/enginelibrary.h"
 #include "optimisation/runengine.h"
+#include "platform/commandbars/statusbarpane.h"
 #include "platform/jet/field.h"
 #include "services/cfunction.h"
+#include "services/keyeddictionary.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
+
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -58,9 +65,20 @@ protected:
         return connection.Execute(sql)->Fields(0).Value().toLongLong();
     }
 
+    // A clock that lets the test act at each of the run's yields.
+    class ActingClock : public FakeClock {
+    public:
+        std::function<void()> onYield;
+        void yield() override {
+            FakeClock::yield();
+            if (onYield)
+                onYield();
+        }
+    };
+
     // The stand-in engine writes nothing: what the files record is the run's.
     EngineLibrary engine{QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad")};
-    FakeClock clock;
+    ActingClock clock;
 };
 
 // Each row committed on its own made the disk sync several times per pallet.
@@ -137,6 +155,81 @@ TEST_F(RunOffer, ARefusedPalletChangeTakesThemAllBack) {
             << code.toStdString();
         pallets.Fields(QStringLiteral("MG02_ROTATION_MG00")).setValue(2);
         EXPECT_NO_THROW(pallets.Update()) << code.toStdString();
+    }
+}
+
+// Another copy of the program on the same data folder, or another
+// workstation on a shared database, changes the pallets while the engine
+// works on them.
+TEST_F(RunOffer, TheResultAndItsSnapshotHoldThePalletsAsTheEngineHadThem) {
+    EngineLibrary realEngine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &realEngine;
+    const QString runAgain =
+        QStringLiteral(": il risultato li riporta come erano all'avvio dell'ottimizzazione. "
+                       "Ripetere l'ottimizzazione per tenerne conto.");
+    struct Case {
+        const char* meanwhile;
+        const char* sql; // on the data file, from outside the program
+        QString note;    // the end message's paragraph after the engine's outcome
+    };
+    const Case cases[] = {
+        {"every pallet deleted", "DELETE FROM MG02_BOXES",
+         QStringLiteral("Dei pallet ottimizzati, nel frattempo 3 sono stati eliminati dal "
+                        "magazzino") +
+             runAgain},
+        {"a pallet of the run made shorter and another deleted",
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 1000 WHERE MG02_CODE = 'P2'; "
+         "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P3'",
+         QStringLiteral("Dei pallet ottimizzati, nel frattempo 1 è stato eliminato dal magazzino "
+                        "e 1 è stato modificato") +
+             runAgain},
+        {"only a pallet outside the run changed",
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 1000 WHERE MG02_CODE = 'P4'", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        bMain::cnLocale->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
+        selectPallets(4, 0);
+        // P4 is no pallet of the run.
+        window->rstBoxes->setFilter(QStringLiteral("MG02_CODE <> 'P4'"));
+        window->navMagazzino_SelezionaTutti();
+        window->rstBoxes->setFilter(QString());
+        dialogs.shown.clear();
+        // Once the offer is written, before the engine starts.
+        bool acted = false;
+        clock.onYield = [&] {
+            if (acted || window->prgPane->value() != 40)
+                return;
+            acted = true;
+            sqlite3* dataFile = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbLocale).constData(), &dataFile),
+                      SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(dataFile, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(dataFile);
+        };
+
+        window->OttimizzaMagazzino(0);
+        clock.onYield = nullptr;
+
+        ASSERT_TRUE(acted);
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        EXPECT_EQ(dialogs.shown.last().mainInstruction,
+                  QStringLiteral("Ottimizzazione terminata."));
+        const QString content = dialogs.shown.last().content;
+        EXPECT_EQ(content.section(QStringLiteral("\n\n"), 1), c.note) << content.toStdString();
+
+        // The snapshot holds the four pallets as given; every placed pallet
+        // is one of them, with the sizes the engine was offered.
+        EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG02_BOXES")), 4);
+        EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG02_BOXES WHERE "
+                                                       "MG02_LENGTH = 1200")),
+                  4);
+        EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG04_OPTIMIZED")), 3);
+        EXPECT_EQ(count(*bMain::cnTemp,
+                        QStringLiteral("SELECT count(*) FROM MG04_OPTIMIZED INNER JOIN MG02_BOXES "
+                                       "ON MG02_ID = MG04_BOXID_MG02 WHERE MG02_CODE = "
+                                       "MG04_BOXCODE AND MG02_LENGTH = MG04_ORIGLENGTH")),
+                  3);
     }
 }
 
