@@ -613,6 +613,36 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
          "UPDATE MG02_BOXES SET MG02_QTA = 'tanti' WHERE MG02_CODE = 'P2'", notStarted,
          QStringLiteral("Il pallet \"P2\" ha la quantità \"tanti\", che non è un numero.") +
              mendPallet},
+        {"a pallet quantity past any count",
+         "UPDATE MG02_BOXES SET MG02_QTA = 1e300 WHERE "
+         "MG02_CODE = 'P2'",
+         notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la quantità di 1E+300: nessuna quantità può "
+                        "superare 2.147.483.647.") +
+             mendPallet},
+        {"a pallet quantity just past 32 bits once rounded",
+         "UPDATE MG02_BOXES SET MG02_QTA = 2147483647.5 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la quantità di 2.147.483.647,5: nessuna quantità può "
+                        "superare 2.147.483.647.") +
+             mendPallet},
+        {"a pallet quantity far below zero",
+         "UPDATE MG02_BOXES SET MG02_QTA = -1e300 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la quantità di -1E+300: una quantità non può essere "
+                        "negativa.") +
+             mendPallet},
+        {"a container quantity past any count", "UPDATE MG01_CONTAINERS SET MG01_QTA = 1e300",
+         notStarted,
+         QStringLiteral("Il container \"C20\" ha la quantità di 1E+300: nessuna quantità può "
+                        "superare 2.147.483.647.") +
+             mendContainer},
+        {"a pallet colour past any colour",
+         "UPDATE MG02_BOXES SET MG02_COLOR = 1e300 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha il colore 1E+300, che non è un colore.") + mendPallet},
+        {"a route order past the delivery ranks",
+         "UPDATE MG02_BOXES SET MG02_ORDER = 5000 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha l'ordine di carico 5.000: nessun ordine di carico "
+                        "può superare 3.276,7.") +
+             mendPallet},
         {"a container length beyond 32 bits", "UPDATE MG01_CONTAINERS SET MG01_LENGTH = 5000000000",
          notStarted,
          QStringLiteral("Il container \"C20\" ha la lunghezza di 5.000.000.000 mm: nessuna misura "
