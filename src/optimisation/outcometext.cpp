@@ -74,7 +74,7 @@ QString timeLimitText(const OptimisationOutcome& o) {
         return OptimisationOutcomeText(kTimeLimitCode, o.placed > 0) + u' ' +
                pallets.at(0).toUpper() + pallets.mid(1) + u'.';
     return QStringLiteral("Il motore di ottimizzazione ha interrotto la ricerca al suo limite di "
-                          "tempo, dopo ") +
+                          "tempo e ha concluso dopo ") +
            seconds(o.engineSeconds) + QStringLiteral(": ") + pallets +
            (o.placed >= o.offered
                 ? QStringLiteral(", ma la disposizione potrebbe non essere la migliore.")

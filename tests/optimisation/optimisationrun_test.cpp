@@ -239,8 +239,8 @@ TEST_F(OptimisationRun, TheEnginesTimeLimitIsToldAsItHappened) {
     };
     for (const Case& c :
          {Case{61, QStringLiteral("Il motore di ottimizzazione ha interrotto la ricerca al suo "
-                                  "limite di tempo, dopo 61 secondi: nessuno dei 3 pallet è "
-                                  "stato caricato.")},
+                                  "limite di tempo e ha concluso dopo 61 secondi: nessuno dei 3 "
+                                  "pallet è stato caricato.")},
           Case{601, QStringLiteral("Time Out, elaborazione più lunga di 10 minuti. Nessuno dei 3 "
                                    "pallet è stato caricato.")}}) {
         FakeClock clock;
@@ -356,7 +356,7 @@ TEST(OptimisationOutcome, UnlistedCodesNameTheirNumber) {
 TEST(OptimisationOutcome, TheTimeLimitAndThePalletsChangedMeanwhileAreTold) {
     const QString cut =
         QStringLiteral("Il motore di ottimizzazione ha interrotto la ricerca al suo limite di "
-                       "tempo, dopo ");
+                       "tempo e ha concluso dopo ");
     const QString tenMinutes = QStringLiteral("Time Out, elaborazione più lunga di 10 minuti. ");
     const QString runAgain =
         QStringLiteral(": il risultato li riporta come erano all'avvio dell'ottimizzazione. "
