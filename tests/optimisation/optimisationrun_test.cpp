@@ -4,6 +4,7 @@
 // colours and texts, and a result saved and brought back.
 #include "fakeclock.h"
 #include "mainwindowfixture.h"
+#include "outsidewrite.h"
 
 #include "optimisation/enginelibrary.h"
 #include "optimisation/outcometext.h"
@@ -20,8 +21,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
-
-#include <sqlite3.h>
 
 #include <cmath>
 
@@ -486,15 +485,10 @@ TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
-        sqlite3* work = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbTemp).constData(), &work), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(work, c.trigger, nullptr, nullptr, nullptr), SQLITE_OK);
         dialogs.shown.clear();
 
-        window->OttimizzaMagazzino(0);
+        whileRefusing(bMain::sDbTemp, c.trigger, [&] { window->OttimizzaMagazzino(0); });
 
-        EXPECT_EQ(sqlite3_exec(work, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(work);
         ASSERT_FALSE(dialogs.shown.isEmpty());
         EXPECT_TRUE(dialogs.shown.last().content.contains(QStringLiteral("disk full")))
             << dialogs.shown.last().content.toStdString();
@@ -688,13 +682,7 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
                             "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT) VALUES "
                             "('P1', 1200, 800, 1000, 1, 100), ('P2', 1200, 800, 1000, 1, 100), "
                             "('P3', 0, 0, 0, 1, -1)"));
-        {
-            sqlite3* dataFile = nullptr;
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbLocale).constData(), &dataFile),
-                      SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(dataFile, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(dataFile);
-        }
+        writeFromOutside(bMain::sDbLocale, c.sql);
         reopen();
         selectAllPallets(QStringLiteral("P3"));
         dialogs.shown.clear();

@@ -2,23 +2,16 @@
 // per file, however many pallets it holds, and the result and its warehouse
 // snapshot describe the pallets as the engine had them, whatever another
 // program does to the pallet table meanwhile.
-#include "fakeclock.h"
-#include "mainwindowfixture.h"
+#include "outsidewrite.h"
+#include "standinrun.h"
 
-#include "optimisation/enginelibrary.h"
-#include "optimisation/runengine.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/jet/field.h"
 #include "services/cfunction.h"
-#include "services/keyeddictionary.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
-
-#include <functional>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -33,52 +26,13 @@ quint32 commitsOf(const QString& path) {
     return counter.size() == 4 ? qFromBigEndian<quint32>(counter.constData()) : 0;
 }
 
-class RunOffer : public MainWindowFixture {
+// Runs go to the stand-in engine, which writes nothing: what the files
+// record is the run's.
+class RunOffer : public StandInRun {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
-    }
-    void TearDown() override {
-        OptimisationRunEngine::services() = {};
-        MainWindowFixture::TearDown();
-    }
-
-    // `count` pallets, all selected, the first `notStackable` of them with
-    // nothing allowed on top, and one container type on offer.
-    void selectPallets(int count, int notStackable) {
-        jet::Connection& data = *bMain::cnLocale;
-        for (int i = 1; i <= count; ++i)
-            data.Execute(
-                QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, "
-                               "MG02_WIDTH, MG02_HEIGHT, MG02_QTA, MG02_IMPILABILE) "
-                               "VALUES ('P%1', 1200, 800, 1000, 1, %2)")
-                    .arg(i)
-                    .arg(i <= notStackable ? QStringLiteral("False") : QStringLiteral("True")));
-        data.Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = True WHERE "
-                                    "MG01_NAME = 'Container 20'''"));
-        window->InizialieRecordset();
-        window->navMagazzino_SelezionaTutti();
-    }
-
     long count(jet::Connection& connection, const QString& sql) {
         return connection.Execute(sql)->Fields(0).Value().toLongLong();
     }
-
-    // A clock that lets the test act at each of the run's yields.
-    class ActingClock : public FakeClock {
-    public:
-        std::function<void()> onYield;
-        void yield() override {
-            FakeClock::yield();
-            if (onYield)
-                onYield();
-        }
-    };
-
-    // The stand-in engine writes nothing: what the files record is the run's.
-    EngineLibrary engine{QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad")};
-    ActingClock clock;
 };
 
 // Each row committed on its own made the disk sync several times per pallet.
@@ -122,23 +76,16 @@ TEST_F(RunOffer, TheOfferIsCommittedOnceWhateverItsSize) {
 // refusal the window's copy holds what the table holds, so the planner's
 // next edit of those rows is not refused as a change made by someone else.
 TEST_F(RunOffer, ARefusedPalletChangeTakesThemAllBack) {
-    bMain::cnLocale->Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_ROTATION_MG00 = 0"));
     selectPallets(3, 3);
     bMain::cnLocale->Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_ROTATION_MG00 = 0"));
     window->InizialieRecordset();
     window->navMagazzino_SelezionaTutti();
-    sqlite3* dataFile = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbLocale).constData(), &dataFile), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(dataFile,
-                           "CREATE TRIGGER refuse BEFORE UPDATE ON MG02_BOXES WHEN NEW.MG02_CODE = "
-                           "'P3' BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
 
-    window->OttimizzaMagazzino(0);
+    whileRefusing(bMain::sDbLocale,
+                  "CREATE TRIGGER refuse BEFORE UPDATE ON MG02_BOXES WHEN NEW.MG02_CODE = 'P3' "
+                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                  [&] { window->OttimizzaMagazzino(0); });
 
-    EXPECT_EQ(sqlite3_exec(dataFile, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(dataFile);
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_TRUE(dialogs.shown.last().content.contains(QStringLiteral("disk full")))
         << dialogs.shown.last().content.toStdString();
@@ -189,7 +136,7 @@ TEST_F(RunOffer, TheResultAndItsSnapshotHoldThePalletsAsTheEngineHadThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meanwhile);
         bMain::cnLocale->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
-        selectPallets(4, 0);
+        selectPallets(4);
         // P4 is no pallet of the run.
         window->rstBoxes->setFilter(QStringLiteral("MG02_CODE <> 'P4'"));
         window->navMagazzino_SelezionaTutti();
@@ -201,11 +148,7 @@ TEST_F(RunOffer, TheResultAndItsSnapshotHoldThePalletsAsTheEngineHadThem) {
             if (acted || window->prgPane->value() != 40)
                 return;
             acted = true;
-            sqlite3* dataFile = nullptr;
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbLocale).constData(), &dataFile),
-                      SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(dataFile, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(dataFile);
+            writeFromOutside(bMain::sDbLocale, c.sql);
         };
 
         window->OttimizzaMagazzino(0);

@@ -2,18 +2,13 @@
 // pane follows the rows written and moves while the engine works, the window
 // answers all along, and a close that arrives meanwhile waits for the command
 // to end and then closes the window as usual.
-#include "fakeclock.h"
-#include "mainwindowfixture.h"
+#include "standinrun.h"
 
-#include "optimisation/enginelibrary.h"
-#include "optimisation/runengine.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "support/paintcount.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -21,68 +16,8 @@
 
 namespace {
 
-// The stand-in engine's hold: its next Optimize works until released.
-class EngineHold {
-public:
-    EngineHold() : m_library(QDir(QStringLiteral(TEST_ENGINE_WHOLE)).filePath("BrimloLoad")) {}
-    void holdNext() { call("TestEngineHoldNext"); }
-    void release() { call("TestEngineRelease"); }
-
-private:
-    void call(const char* name) {
-        auto function = reinterpret_cast<void (*)()>(m_library.resolve(name));
-        ASSERT_NE(function, nullptr) << name;
-        function();
-    }
-    QLibrary m_library;
-};
-
-// A clock that turns the message loop as the program's does and lets the
-// test act at each of the run's yields and at each turn of the wait while
-// the engine works.
-class LoopClock : public FakeClock {
-public:
-    std::function<void()> onYield;
-    std::function<void()> onEngineTurn;
-
-    void yield() override {
-        FakeClock::yield();
-        if (onYield)
-            onYield();
-        QCoreApplication::processEvents();
-    }
-    void engineWorking() override {
-        if (onEngineTurn)
-            onEngineTurn();
-        QCoreApplication::processEvents();
-    }
-};
-
-class RunWhileBusy : public MainWindowFixture {
+class RunWhileBusy : public StandInRun {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
-    }
-    void TearDown() override {
-        OptimisationRunEngine::services() = {};
-        MainWindowFixture::TearDown();
-    }
-
-    // `count` pallets, all selected, and one container on offer.
-    void selectPallets(int count) {
-        jet::Connection& data = *bMain::cnLocale;
-        for (int i = 1; i <= count; ++i)
-            data.Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, "
-                                        "MG02_WIDTH, MG02_HEIGHT, MG02_QTA) VALUES ('P%1', "
-                                        "1200, 800, 1000, 1)")
-                             .arg(i));
-        data.Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = True WHERE "
-                                    "MG01_NAME = 'Container 20'''"));
-        window->InizialieRecordset();
-        window->navMagazzino_SelezionaTutti();
-    }
-
     QPushButton* resultButtons(int i) const {
         QPushButton* buttons[] = {window->btnOptimSalva, window->btnOptimApri,
                                   window->btnOptimCreaPDC, window->btnOptimStampa};
@@ -94,10 +29,6 @@ protected:
                 return true;
         return false;
     }
-
-    EngineLibrary engine{QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad")};
-    LoopClock clock;
-    EngineHold hold;
 };
 
 TEST_F(RunWhileBusy, TheProgressFollowsEveryRowAndMovesWhileTheEngineWorks) {
