@@ -8,9 +8,18 @@
 // the engine works). With --shots DIR, the window and its progress pane
 // (four times as large) are pictured every 1.2 seconds of the run:
 // DIR/progress-N.png and DIR/progress-N-pane.png.
+//
+// The run is split into its stages: writing the engine's input (from the
+// run's first turn of the message loop to the engine's start), the engine,
+// and writing the result (from the engine's answer to the end), each with
+// the disk syncs it asked for (goal: a few dozen for the whole run, and at
+// most a tenth of the three stages' time outside the engine on a real disk).
+// The data folder lies under TMPDIR (/tmp when unset): point it at the disk
+// to measure.
 #include "installer.h"
 #include "mainwindow/fmain.h"
 #include "optimisation/enginelibrary.h"
+#include "optimisation/optimizeclock.h"
 #include "optimisation/runengine.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
@@ -19,6 +28,7 @@
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
 #include "startup/startupenvironment.h"
+#include "synccount.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,6 +117,44 @@ private:
     const QElapsedTimer& m_clock;
 };
 
+// The program's clock, noting when the run first turns the message loop
+// and when the engine works, with the syncs made until then.
+class StageClock : public OptimizeClock {
+public:
+    explicit StageClock(const QElapsedTimer& timer) : m_timer(timer) {}
+
+    struct Moment {
+        double ms = -1;
+        long syncs = 0;
+    };
+    Moment runStart, engineStart, engineEnd;
+
+    double elapsedSeconds() override { return program().elapsedSeconds(); }
+    qint64 wallSeconds() override { return program().wallSeconds(); }
+    void yield() override {
+        if (runStart.ms < 0)
+            runStart = now();
+        program().yield();
+    }
+    void idle() override { program().idle(); }
+    void engineWorking() override {
+        engineEnd = now();
+        if (engineStart.ms < 0)
+            engineStart = engineEnd;
+        program().engineWorking();
+    }
+
+    Moment now() const { return {m_timer.nsecsElapsed() / 1e6, SyncCount::syncs()}; }
+
+private:
+    OptimizeClock& program() { return OptimizeClock::program(); }
+    const QElapsedTimer& m_timer;
+};
+
+void printStage(const char* name, const StageClock::Moment& from, const StageClock::Moment& to) {
+    std::printf("  %-28s %8.0f ms %6ld syncs\n", name, to.ms - from.ms, to.syncs - from.syncs);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +190,8 @@ int main(int argc, char** argv) {
     }
     fill(data + QStringLiteral("BrimloData.mdb"), pallets);
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    QElapsedTimer clock;
+    StageClock stages(clock);
     OptimisationRunEngine::services().engine = &engine;
     if (!bMain::Main())
         return 1;
@@ -152,7 +202,6 @@ int main(int argc, char** argv) {
     window->navMagazzino_SelezionaTutti();
 
     QProgressBar* bar = window->prgPane->findChild<QProgressBar*>();
-    QElapsedTimer clock;
     PaintLog log(bar, clock);
     QTimer shooter;
     int shot = 0;
@@ -172,9 +221,12 @@ int main(int argc, char** argv) {
     for (CommandBarControl* c : window->CmdBars->controls())
         if (c->key() == QLatin1String("ID_OPTIM_CONT"))
             optimise = c;
+    OptimisationRunEngine::services().clock = &stages;
     clock.start();
+    const StageClock::Moment pressed = stages.now();
     window->CmdBars_Execute(optimise);
-    const double total = clock.nsecsElapsed() / 1e6;
+    const StageClock::Moment end = stages.now();
+    const double total = end.ms;
     shooter.stop();
 
     double longest = 0;
@@ -194,7 +246,20 @@ int main(int argc, char** argv) {
     std::printf("%d pallets: run %.1f s, %zu repaints of the progress bar, longest still "
                 "stretch %.0f ms (goal: at most 1000 ms)\n",
                 pallets, total / 1000, log.paints.size(), longest);
+    std::printf("stages of the run (data folder under %s):\n", qPrintable(QDir::tempPath()));
+    printStage("command's wait, input check", pressed, stages.runStart);
+    printStage("writing the engine's input", stages.runStart, stages.engineStart);
+    printStage("engine", stages.engineStart, stages.engineEnd);
+    printStage("writing the result", stages.engineEnd, end);
+    const double engineMs = stages.engineEnd.ms - stages.engineStart.ms;
+    const double outsideMs = end.ms - stages.runStart.ms - engineMs;
+    std::printf("%ld syncs in all (goal: a few dozen); outside the engine %.1f %% of the "
+                "stages' time (goal: at most 10 %%)\n",
+                end.syncs - pressed.syncs, 100.0 * outsideMs / (end.ms - stages.runStart.ms));
     fMain::Release();
     OptimisationRunEngine::services() = {};
+    // To hold against an outside count (strace -f -c -e trace=fsync,fdatasync).
+    std::printf("%ld syncs in the whole process, start-up and close included\n",
+                SyncCount::syncs());
     return 0;
 }

@@ -51,17 +51,23 @@ QString lines(const QStringList& parts, bool trailingBreak) {
 
 namespace ExchangeDatabase {
 
-void empty(jet::Connection& boxData) {
-    boxData.BeginTrans();
+void inOneTransaction(jet::Connection& connection, const std::function<void()>& write) {
+    connection.BeginTrans();
     try {
+        write();
+    } catch (...) {
+        connection.RollbackTrans();
+        throw;
+    }
+    connection.CommitTrans();
+}
+
+void empty(jet::Connection& boxData) {
+    inOneTransaction(boxData, [&] {
         boxData.Execute(QStringLiteral("DELETE * FROM [ContainerTable]"));
         boxData.Execute(QStringLiteral("DELETE * FROM [BoxDataTable]"));
         boxData.Execute(QStringLiteral("DELETE * FROM [LoadTable]"));
-    } catch (...) {
-        boxData.RollbackTrans();
-        throw;
-    }
-    boxData.CommitTrans();
+    });
 }
 
 double lowestAvailableHeight(jet::Connection& containers) {
@@ -101,8 +107,9 @@ void writeContainers(jet::Connection& boxData, jet::Recordset& containers) {
     table->Close();
 }
 
-void writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, const Selection& selection,
-                double lowestHeight, const std::function<void(int percent)>& progress) {
+QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
+                         jet::Recordset& pallets, const Selection& selection, double lowestHeight,
+                         const std::function<void(int percent)>& progress) {
     auto table = openForWriting(boxData, "BoxDataTable");
 
     // Route mode: the first rank is ten times the highest route order.
@@ -129,13 +136,14 @@ void writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, const Selecti
 
     if (!(pallets.BOF() && pallets.EOF_()))
         pallets.MoveFirst();
-    // Each row is written on its own (a non-stackable pallet's row in the
-    // pallet table too), which takes its time on a slow disk.
     const long total = pallets.RecordCount();
     long counter = 0;
+    QList<qint64> offered;
+    QVariantList notStackable; // bookmarks
     for (; !pallets.EOF_(); pallets.MoveNext()) {
         ++counter;
         progress(static_cast<int>(std::floor(100.0 / double(total) * double(counter))));
+        offered.append(value(pallets, "MG02_ID", 0).toLongLong());
         table->AddNew();
         set(*table, "ID", value(pallets, "MG02_ID", 0));
         set(*table, "Name", value(pallets, "MG02_CODE", QString()));
@@ -150,9 +158,7 @@ void writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, const Selecti
             // Nothing can stand on it in any container offered.
             set(*table, "Height", lowestHeight);
             set(*table, "Direction", QStringLiteral("Yes"));
-            set(pallets, "MG02_LASTHEIGHT", number(pallets, "MG02_HEIGHT"));
-            set(pallets, "MG02_ROTATION_MG00", 1);
-            pallets.Update();
+            notStackable.append(pallets.Bookmark());
         }
         set(*table, "Quantity", number(pallets, "MG02_QTA"));
         set(*table, "Weight", number(pallets, "MG02_WEIGHT"));
@@ -171,9 +177,41 @@ void writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, const Selecti
         previousOrder = tenfold(order);
         table->Update();
     }
+    table->Close();
+
+    // The pallets nothing may stand on keep their real height and stay
+    // upright from now on. One transaction, with no turn of the message
+    // loop inside, since the pallet table's connection is the window's.
+    try {
+        inOneTransaction(palletTable, [&] {
+            for (const QVariant& bookmark : notStackable) {
+                pallets.setBookmark(bookmark);
+                set(pallets, "MG02_LASTHEIGHT", number(pallets, "MG02_HEIGHT"));
+                set(pallets, "MG02_ROTATION_MG00", 1);
+                pallets.Update();
+            }
+        });
+    } catch (...) {
+        // The rows stored before the failure were taken back with the
+        // transaction; the window's copy is brought back to what the table
+        // holds, so no later edit of those rows is refused as changed by
+        // someone else. The failure itself is what the planner hears of.
+        try {
+            pallets.CancelUpdate();
+            pallets.Resync();
+        } catch (...) {
+        }
+        throw;
+    }
     pallets.setFilter(QString());
     pallets.setSort(QString());
-    table->Close();
+    return offered;
+}
+
+qint64 offeredBoxes(jet::Connection& boxData) {
+    auto sum = boxData.Execute(
+        QStringLiteral("select sum(Quantity) from [BoxDataTable] where Quantity > 0"));
+    return bFunction::NVL(sum->Fields(0), 0).toLongLong();
 }
 
 std::shared_ptr<jet::Recordset> usedContainers(jet::Connection& boxData) {

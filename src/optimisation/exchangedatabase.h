@@ -3,6 +3,7 @@
 // after the engine has written its placements into LoadTable.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,11 @@ class Recordset;
 } // namespace jet
 
 namespace ExchangeDatabase {
+
+// Runs `write` in one transaction of `connection`: committed when it
+// returns, rolled back when it throws. Rows written one by one each cost the
+// disk a few syncs when they are committed one by one.
+void inOneTransaction(jet::Connection& connection, const std::function<void()>& write);
 
 // Empties ContainerTable, BoxDataTable and LoadTable in one transaction.
 void empty(jet::Connection& boxData);
@@ -35,12 +41,19 @@ struct Selection {
 // One BoxDataTable row per selected pallet of `pallets` (a clone of the
 // window's pallet recordset). A pallet that may not carry anything is
 // offered as high as the lowest available container and upright; its own
-// row keeps its real height in MG02_LASTHEIGHT and becomes upright-only.
-// With a route, each group of equal route order gets a delivery rank that
-// falls from ten times the highest order. `progress` hears the share done,
-// 0 to 100, before each row.
-void writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, const Selection& selection,
-                double lowestHeight, const std::function<void(int percent)>& progress);
+// row keeps its real height in MG02_LASTHEIGHT and becomes upright-only,
+// stored through `pallets` in one transaction of `palletTable`, the
+// connection it was opened on, after the last BoxDataTable row. With a
+// route, each group of equal route order gets a delivery rank that falls
+// from ten times the highest order. `progress` hears the share done, 0 to
+// 100, before each row. Returns the ids of the pallets offered.
+QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
+                         jet::Recordset& pallets, const Selection& selection, double lowestHeight,
+                         const std::function<void(int percent)>& progress);
+
+// How many boxes the offer asks the engine to load: the quantities of its
+// BoxDataTable rows, those of none left out.
+qint64 offeredBoxes(jet::Connection& boxData);
 
 // The used containers in the order of their first placement, and every
 // placement with the weight of one box of its type, in loading order.

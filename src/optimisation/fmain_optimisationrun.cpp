@@ -183,40 +183,49 @@ void fMain::OttimizzaMagazzino(short kind) {
             throw std::runtime_error("The container or pallet table is not open.");
         const double lowestHeight = ExchangeDatabase::lowestAvailableHeight(*containerConnection);
 
+        // The offer goes to disk in one transaction, however many rows it
+        // holds; the run's own connection is the only one on the file.
         proc.at(1030);
-        {
-            auto containers = rstContainers->Clone();
+        QList<qint64> offered;
+        ExchangeDatabase::inOneTransaction(*cnBoxData, [&] {
+            {
+                auto containers = rstContainers->Clone();
+                yield();
+                progress(10);
+                ExchangeDatabase::writeContainers(*cnBoxData, *containers);
+            }
             yield();
-            progress(10);
-            ExchangeDatabase::writeContainers(*cnBoxData, *containers);
-        }
-        yield();
-        progress(20);
+            progress(20);
 
-        proc.at(1035);
-        {
+            proc.at(1035);
             auto pallets = rstBoxes->Clone();
             yield();
             progress(30);
-            ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, selection, lowestHeight,
-                                         [&](int share) {
-                                             yield();
-                                             progress(30 + share / 10);
-                                         });
-        }
+            offered = ExchangeDatabase::writeBoxes(*cnBoxData, *palletConnection, *pallets,
+                                                   selection, lowestHeight, [&](int share) {
+                                                       yield();
+                                                       progress(30 + share / 10);
+                                                   });
+        });
         cnBoxData.reset();
+        // The pallets as the engine has them: the result and its snapshot
+        // are made from this copy, whatever happens to the table meanwhile.
+        const WarehouseSnapshot given = WarehouseSnapshot::of(*rstBoxes);
         yield();
         progress(40);
 
         // The engine.
         proc.at(1040);
-        qint32 result = 0;
+        OptimisationOutcome outcome;
+        qint32& result = outcome.code;
         {
             auto cOptim = std::make_unique<cOptimize>(OptimisationRunEngine::services());
             cOptim->TipoOttimizzazione = kind;
             yield();
             engineWorking(true);
+            const double started = OptimisationRunEngine::clock().elapsedSeconds();
             result = cOptim->OttimizzaPallet();
+            outcome.engineSeconds = OptimisationRunEngine::clock().elapsedSeconds() - started;
             engineWorking(false);
         }
         yield();
@@ -234,17 +243,22 @@ void fMain::OttimizzaMagazzino(short kind) {
             rstOptim->setFilter(QString());
             rstOptim->Requery();
 
-            // The warehouse snapshot goes with the result it belongs to.
+            // The warehouse snapshot goes with the result it belongs to; the
+            // planner hears of the run's pallets the table no longer holds
+            // as they were given.
             proc.at(1054);
-            WarehouseSnapshot::take(*palletConnection, *bMain::cnTemp);
+            given.write(*bMain::cnTemp);
+            const WarehouseSnapshot::Changes changes = given.changesIn(*palletConnection, offered);
+            outcome.palletsDeleted = changes.deleted;
+            outcome.palletsEdited = changes.edited;
             if (result == -2)
                 return;
 
             // The placements become the result rows.
             proc.at(1055);
             cnBoxData = std::make_unique<jet::Connection>(boxDataConnection);
-            ResultRows rows(
-                {rstContainers.get(), rstBoxes.get(), rstClienti.get(), rstProvince.get()});
+            outcome.offered = ExchangeDatabase::offeredBoxes(*cnBoxData);
+            ResultRows rows({rstContainers.get(), rstClienti.get(), rstProvince.get()}, given);
             auto used = ExchangeDatabase::usedContainers(*cnBoxData);
             if (rows.addContainers(*used, *rstOptimCont, bMain::nContatoreOptim))
                 rstContainers->setFilter(QString());
@@ -298,12 +312,12 @@ void fMain::OttimizzaMagazzino(short kind) {
         MousePointer::normal();
 
         proc.at(1085);
-        const bool anyPlaced = placedBoxCount() > 0;
-        btnOptimSalva->setEnabled(anyPlaced);
-        btnOptimCreaPDC->setEnabled(anyPlaced);
+        outcome.placed = placedBoxCount();
+        btnOptimSalva->setEnabled(outcome.placed > 0);
+        btnOptimCreaPDC->setEnabled(outcome.placed > 0);
         bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
                                       QStringLiteral("Ottimizzazione terminata."),
-                                      OptimisationOutcomeText(result, anyPlaced), 3, 1);
+                                      OptimisationOutcomeText(outcome), 3, 1);
         yield();
         progress(0);
     });

@@ -1,5 +1,5 @@
-// The content line of the message that ends an optimisation run: what the
-// engine's result code means to the planner.
+// The content of the message that ends an optimisation run: what the
+// engine's result code means to the planner, and what else the run found.
 #pragma once
 
 #include <QString>
@@ -8,3 +8,19 @@
 // `anyPlaced`: whether the result holds at least one placed pallet; it only
 // matters for code 0, which without placements means nothing was loaded.
 QString OptimisationOutcomeText(qint32 code, bool anyPlaced);
+
+// Everything the end of a run tells.
+struct OptimisationOutcome {
+    qint32 code = 0;
+    qint64 offered = 0;       // pallets (of every quantity) the engine was asked to load
+    qint64 placed = 0;        // pallets it placed
+    double engineSeconds = 0; // how long the engine worked
+    long palletsDeleted = 0;  // pallets of the run gone from the warehouse meanwhile
+    long palletsEdited = 0;   // pallets of the run changed in the warehouse meanwhile
+};
+
+// The code's text; for the time-limit code, the time limit the engine met
+// and how many pallets stayed out, the code's own text only where the
+// engine really worked for more than its ten minutes; then, when pallets of
+// the run were deleted or changed meanwhile, how many.
+QString OptimisationOutcomeText(const OptimisationOutcome& outcome);

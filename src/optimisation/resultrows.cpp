@@ -1,5 +1,6 @@
 #include "optimisation/resultrows.h"
 
+#include "optimisation/warehousesnapshot.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
@@ -83,20 +84,21 @@ double aggregate(jet::Connection& work, const QString& sql) {
 
 } // namespace
 
-ResultRows::ResultRows(const Sources& sources) {
+ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets) {
     m_containers = readTable(sources.containers,
                              {QStringLiteral("MG01_MAXWEIGHT"), QStringLiteral("MG01_LATOCARICO"),
                               QStringLiteral("MG01_LATOINIZIO"), QStringLiteral("MG01_COSTO"),
                               QStringLiteral("MG01_KMTARIFFA"), QStringLiteral("MG01_LENGTH"),
                               QStringLiteral("MG01_WIDTH"), QStringLiteral("MG01_HIEGHT")},
                              idKey, "MG01_ID");
-    m_pallets = readTable(sources.pallets,
-                          {QStringLiteral("MG02_IMPILABILE"), QStringLiteral("MG02_HEIGHT"),
-                           QStringLiteral("MG02_DESTIN_AN01"), QStringLiteral("MG02_CLIENTE_AN04"),
-                           QStringLiteral("MG02_PZXPALLET"), QStringLiteral("MG02_NAME"),
-                           QStringLiteral("MG02_LENGTH"), QStringLiteral("MG02_WIDTH"),
-                           QStringLiteral("MG02_VALORE")},
-                          idKey, "MG02_ID");
+    const QStringList& columns = WarehouseSnapshot::columns();
+    const int id = int(columns.indexOf(QStringLiteral("MG02_ID")));
+    for (const QVariantList& values : pallets.rows()) {
+        Row row;
+        for (int c = 0; c < columns.size(); ++c)
+            row.insert(columns[c], values[c]);
+        m_pallets.insert(idKey(values[id]), row);
+    }
     m_customers =
         readTable(sources.customers, {QStringLiteral("AN04_RAGSOC")}, codeKey, "AN04_CODICE");
     m_destinations = readTable(sources.destinations,

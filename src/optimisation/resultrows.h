@@ -15,17 +15,20 @@ class Connection;
 class Recordset;
 } // namespace jet
 
+class WarehouseSnapshot;
+
 class ResultRows {
 public:
     // The master data a result row copies from, read once: the window's
-    // container, pallet, customer and destination recordsets.
+    // container, customer and destination recordsets.
     struct Sources {
         jet::Recordset* containers = nullptr;
-        jet::Recordset* pallets = nullptr;
         jet::Recordset* customers = nullptr;
         jet::Recordset* destinations = nullptr;
     };
-    explicit ResultRows(const Sources& sources);
+    // The pallets are those of `pallets`: the rows the engine was given,
+    // whatever the pallet table holds by now.
+    ResultRows(const Sources& sources, const WarehouseSnapshot& pallets);
 
     // One row of `result` (on MG07_OPTIM_CONT) per row of the used-container
     // query, saved at once. False when the engine used no container.

@@ -2,6 +2,7 @@
 
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
 
 #include <QLocale>
 
@@ -13,6 +14,18 @@ namespace {
 // The engine's own limits: sizes are whole millimetres of at least one, and
 // nothing larger than a kilometre is a load space or a pallet.
 constexpr double kLargestSize = 1e6;
+
+// What the engine's tables hold: counts and colours as 32-bit whole numbers,
+// a route order ten times over as a 16-bit delivery rank.
+constexpr double kLargestWhole = 2147483647.0;
+constexpr double kSmallestWhole = -2147483648.0;
+constexpr double kLargestOrder = 3276.7;
+constexpr double kSmallestOrder = -3276.8;
+
+// A number as the engine's whole-number columns store it.
+double whole(double value) {
+    return jet::SqlFunctions::roundHalfEven(value, 0);
+}
 
 struct Column {
     const char* field;
@@ -103,8 +116,38 @@ std::optional<double> quantity(jet::Recordset& rs, const char* field) {
     return count;
 }
 
-QString quantityFault(jet::Recordset& rs, const char* field) {
-    return notANumber(QStringLiteral("la quantità"), rs.Fields(QString::fromLatin1(field)).Value());
+// Why the quantity `count` read from `field` cannot be offered; empty when
+// it can.
+QString quantityFault(jet::Recordset& rs, const char* field, const std::optional<double>& count) {
+    if (!count)
+        return notANumber(QStringLiteral("la quantità"),
+                          rs.Fields(QString::fromLatin1(field)).Value());
+    if (whole(*count) > kLargestWhole)
+        return QStringLiteral("la quantità di ") + shown(*count) +
+               QStringLiteral(": nessuna quantità può superare ") + shown(kLargestWhole) + u'.';
+    if (whole(*count) < kSmallestWhole)
+        return QStringLiteral("la quantità di ") + shown(*count) +
+               QStringLiteral(": una quantità non può essere negativa.");
+    return QString();
+}
+
+// The pallet's colour and route order, which the engine's table holds as
+// whole numbers; a value that is no number counts as 0 there.
+QString palletCodeFault(jet::Recordset& rs) {
+    const double colour = rs.Fields(QStringLiteral("MG02_COLOR")).Value().toDouble();
+    if (!std::isfinite(colour) || whole(colour) > kLargestWhole || whole(colour) < kSmallestWhole)
+        return QStringLiteral("il colore ") + shown(colour) +
+               QStringLiteral(", che non è un colore.");
+    const double order = rs.Fields(QStringLiteral("MG02_ORDER")).Value().toDouble();
+    if (whole(10 * order) > whole(10 * kLargestOrder))
+        return QStringLiteral("l'ordine di carico ") + shown(order) +
+               QStringLiteral(": nessun ordine di carico può superare ") + shown(kLargestOrder) +
+               u'.';
+    if (whole(10 * order) < whole(10 * kSmallestOrder))
+        return QStringLiteral("l'ordine di carico ") + shown(order) +
+               QStringLiteral(": nessun ordine di carico può essere inferiore a ") +
+               shown(kSmallestOrder) + u'.';
+    return QString();
 }
 
 void moveFirst(jet::Recordset& rs) {
@@ -125,12 +168,13 @@ Fault firstFault(jet::Recordset& containers, jet::Recordset& pallets,
     bool anyOffered = false;
     for (moveFirst(*available); !available->EOF_(); available->MoveNext()) {
         const std::optional<double> count = quantity(*available, "MG01_QTA");
-        const QString fault = !count ? quantityFault(*available, "MG01_QTA")
-                                     : rowFault(*available,
-                                                {{"MG01_LENGTH", "la lunghezza"},
-                                                 {"MG01_WIDTH", "la larghezza"},
-                                                 {"MG01_HIEGHT", "l'altezza"}},
-                                                {"MG01_MAXWEIGHT", "il peso massimo"});
+        QString fault = quantityFault(*available, "MG01_QTA", count);
+        if (fault.isEmpty())
+            fault = rowFault(*available,
+                             {{"MG01_LENGTH", "la lunghezza"},
+                              {"MG01_WIDTH", "la larghezza"},
+                              {"MG01_HIEGHT", "l'altezza"}},
+                             {"MG01_MAXWEIGHT", "il peso massimo"});
         if (!fault.isEmpty())
             return {kNotStarted, rowName(*available, "Il container", "MG01_NAME", "MG01_ID") +
                                      QStringLiteral(" ha ") + fault + mendText("il container")};
@@ -145,16 +189,18 @@ Fault firstFault(jet::Recordset& containers, jet::Recordset& pallets,
     auto selected = pallets.Clone();
     selected->setFilter(selectionFilter);
     for (moveFirst(*selected); !selected->EOF_(); selected->MoveNext()) {
+        // Every selected pallet is written into the engine's table, the
+        // ones of which none is at hand too (the engine leaves them out).
         const std::optional<double> count = quantity(*selected, "MG02_QTA");
-        // A pallet of which none is at hand is left out by the engine.
-        if (count && *count < 1)
-            continue;
-        const QString fault = !count ? quantityFault(*selected, "MG02_QTA")
-                                     : rowFault(*selected,
-                                                {{"MG02_LENGTH", "la lunghezza"},
-                                                 {"MG02_WIDTH", "la larghezza"},
-                                                 {"MG02_HEIGHT", "l'altezza"}},
-                                                {"MG02_WEIGHT", "il peso"});
+        QString fault = quantityFault(*selected, "MG02_QTA", count);
+        if (fault.isEmpty())
+            fault = palletCodeFault(*selected);
+        if (fault.isEmpty() && *count >= 1)
+            fault = rowFault(*selected,
+                             {{"MG02_LENGTH", "la lunghezza"},
+                              {"MG02_WIDTH", "la larghezza"},
+                              {"MG02_HEIGHT", "l'altezza"}},
+                             {"MG02_WEIGHT", "il peso"});
         if (!fault.isEmpty())
             return {kNotStarted, rowName(*selected, "Il pallet", "MG02_CODE", "MG02_ID") +
                                      QStringLiteral(" ha ") + fault + mendText("il pallet")};

@@ -4,6 +4,7 @@
 // colours and texts, and a result saved and brought back.
 #include "fakeclock.h"
 #include "mainwindowfixture.h"
+#include "outsidewrite.h"
 
 #include "optimisation/enginelibrary.h"
 #include "optimisation/outcometext.h"
@@ -20,8 +21,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
-
-#include <sqlite3.h>
 
 #include <cmath>
 
@@ -221,6 +220,40 @@ TEST_F(OptimisationRun, EachEngineAnswerEndsInItsMessage) {
     qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");
 }
 
+// The engine stops at its time limit: the message says after how long and
+// how many pallets stayed out, and speaks of ten minutes only when the
+// engine worked that long. Quantities count: 2 + 1 pallets were offered.
+TEST_F(OptimisationRun, TheEnginesTimeLimitIsToldAsItHappened) {
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                        "MG02_HEIGHT, MG02_QTA) VALUES ('P1', 1200, 800, 1000, 2), "
+                        "('P2', 1200, 800, 1000, 1), ('P3', 1200, 800, 1000, 0)"));
+    offerAContainer();
+    reopen();
+    selectAllPallets();
+    EngineLibrary engine(QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad"));
+    qputenv("BRIMLO_TEST_ENGINE_ANSWER", "6");
+    struct Case {
+        double engineSeconds;
+        QString content;
+    };
+    for (const Case& c :
+         {Case{61, QStringLiteral("Il motore di ottimizzazione ha interrotto la ricerca al suo "
+                                  "limite di tempo e ha concluso dopo 61 secondi: nessuno dei 3 "
+                                  "pallet è stato caricato.")},
+          Case{601, QStringLiteral("Time Out, elaborazione più lunga di 10 minuti. Nessuno dei 3 "
+                                   "pallet è stato caricato.")}}) {
+        FakeClock clock;
+        clock.step = 0;
+        clock.engineSeconds = c.engineSeconds;
+        OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
+
+        window->OttimizzaMagazzino(0);
+
+        EXPECT_EQ(lastContent(), c.content) << c.engineSeconds;
+    }
+    qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");
+}
+
 // Delivery ranks: groups of equal route order numbered down from ten times
 // the highest order; a pallet without a stop comes first.
 TEST_F(OptimisationRun, RouteOrdersBecomeDeliveryRanks) {
@@ -314,6 +347,48 @@ TEST(OptimisationOutcome, UnlistedCodesNameTheirNumber) {
               QStringLiteral("Elaborazione completata con successo."));
     EXPECT_EQ(OptimisationOutcomeText(-7, false), QStringLiteral("Errore -7."));
     EXPECT_EQ(OptimisationOutcomeText(7, true), QStringLiteral("Errore 7."));
+}
+
+// The engine's time-limit code said as it happened: its ten minutes only
+// when the engine worked that long, and how many pallets stayed out; then
+// the pallets of the run changed meanwhile.
+TEST(OptimisationOutcome, TheTimeLimitAndThePalletsChangedMeanwhileAreTold) {
+    const QString cut =
+        QStringLiteral("Il motore di ottimizzazione ha interrotto la ricerca al suo limite di "
+                       "tempo e ha concluso dopo ");
+    const QString tenMinutes = QStringLiteral("Time Out, elaborazione più lunga di 10 minuti. ");
+    const QString runAgain =
+        QStringLiteral(": il risultato li riporta come erano all'avvio dell'ottimizzazione. "
+                       "Ripetere l'ottimizzazione per tenerne conto.");
+    struct Case {
+        OptimisationOutcome outcome; // code, offered, placed, seconds, deleted, edited
+        QString text;
+    };
+    const Case cases[] = {
+        {{6, 10000, 7727, 61.4, 0, 0},
+         cut + QStringLiteral("61 secondi: 2.273 pallet su 10.000 non sono stati caricati.")},
+        {{6, 5, 5, 60, 0, 0},
+         cut + QStringLiteral("60 secondi: tutti i 5 pallet sono stati caricati, ma la "
+                              "disposizione potrebbe non essere la migliore.")},
+        {{6, 2, 1, 0.2, 0, 0},
+         cut + QStringLiteral("meno di un secondo: 1 pallet su 2 non è stato caricato.")},
+        {{6, 1, 0, 1, 0, 0}, cut + QStringLiteral("1 secondo: il pallet non è stato caricato.")},
+        {{6, 10000, 7727, 612, 0, 0},
+         tenMinutes + QStringLiteral("2.273 pallet su 10.000 non sono stati caricati.")},
+        {{6, 3, 0, 700, 0, 0},
+         tenMinutes + QStringLiteral("Nessuno dei 3 pallet è stato caricato.")},
+        {{0, 5, 5, 3, 2, 0},
+         QStringLiteral("Elaborazione completata con successo.\n\nDei pallet ottimizzati, nel "
+                        "frattempo 2 sono stati eliminati dal magazzino") +
+             runAgain},
+        {{2, 5, 4, 3, 0, 1},
+         QStringLiteral("I container non sono abbastanza per completare tutto il carico.\n\nDei "
+                        "pallet ottimizzati, nel frattempo 1 è stato modificato") +
+             runAgain},
+        {{0, 5, 0, 3, 0, 0}, QStringLiteral("L'elaborazione non ha prodotto nessun pallet.")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OptimisationOutcomeText(c.outcome), c.text) << c.text.toStdString();
 }
 
 // A saved result comes back after a new run replaced it.
@@ -410,15 +485,10 @@ TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
-        sqlite3* work = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbTemp).constData(), &work), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(work, c.trigger, nullptr, nullptr, nullptr), SQLITE_OK);
         dialogs.shown.clear();
 
-        window->OttimizzaMagazzino(0);
+        whileRefusing(bMain::sDbTemp, c.trigger, [&] { window->OttimizzaMagazzino(0); });
 
-        EXPECT_EQ(sqlite3_exec(work, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(work);
         ASSERT_FALSE(dialogs.shown.isEmpty());
         EXPECT_TRUE(dialogs.shown.last().content.contains(QStringLiteral("disk full")))
             << dialogs.shown.last().content.toStdString();
@@ -537,6 +607,36 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
          "UPDATE MG02_BOXES SET MG02_QTA = 'tanti' WHERE MG02_CODE = 'P2'", notStarted,
          QStringLiteral("Il pallet \"P2\" ha la quantità \"tanti\", che non è un numero.") +
              mendPallet},
+        {"a pallet quantity past any count",
+         "UPDATE MG02_BOXES SET MG02_QTA = 1e300 WHERE "
+         "MG02_CODE = 'P2'",
+         notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la quantità di 1E+300: nessuna quantità può "
+                        "superare 2.147.483.647.") +
+             mendPallet},
+        {"a pallet quantity just past 32 bits once rounded",
+         "UPDATE MG02_BOXES SET MG02_QTA = 2147483647.5 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la quantità di 2.147.483.647,5: nessuna quantità può "
+                        "superare 2.147.483.647.") +
+             mendPallet},
+        {"a pallet quantity far below zero",
+         "UPDATE MG02_BOXES SET MG02_QTA = -1e300 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha la quantità di -1E+300: una quantità non può essere "
+                        "negativa.") +
+             mendPallet},
+        {"a container quantity past any count", "UPDATE MG01_CONTAINERS SET MG01_QTA = 1e300",
+         notStarted,
+         QStringLiteral("Il container \"C20\" ha la quantità di 1E+300: nessuna quantità può "
+                        "superare 2.147.483.647.") +
+             mendContainer},
+        {"a pallet colour past any colour",
+         "UPDATE MG02_BOXES SET MG02_COLOR = 1e300 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha il colore 1E+300, che non è un colore.") + mendPallet},
+        {"a route order past the delivery ranks",
+         "UPDATE MG02_BOXES SET MG02_ORDER = 5000 WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha l'ordine di carico 5.000: nessun ordine di carico "
+                        "può superare 3.276,7.") +
+             mendPallet},
         {"a container length beyond 32 bits", "UPDATE MG01_CONTAINERS SET MG01_LENGTH = 5000000000",
          notStarted,
          QStringLiteral("Il container \"C20\" ha la lunghezza di 5.000.000.000 mm: nessuna misura "
@@ -582,13 +682,7 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
                             "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT) VALUES "
                             "('P1', 1200, 800, 1000, 1, 100), ('P2', 1200, 800, 1000, 1, 100), "
                             "('P3', 0, 0, 0, 1, -1)"));
-        {
-            sqlite3* dataFile = nullptr;
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbLocale).constData(), &dataFile),
-                      SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(dataFile, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(dataFile);
-        }
+        writeFromOutside(bMain::sDbLocale, c.sql);
         reopen();
         selectAllPallets(QStringLiteral("P3"));
         dialogs.shown.clear();
@@ -609,8 +703,8 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
     qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");
 }
 
-// The warehouse snapshot holds every pallet as it stands, ids included, over
-// more rows than one statement carries.
+// The warehouse snapshot holds every pallet as the window holds it, ids
+// included, over more rows than one statement carries.
 TEST_F(OptimisationRun, TheWarehouseSnapshotCopiesEveryPalletAsItStands) {
     bMain::cnLocale->BeginTrans();
     for (int i = 0; i < 450; ++i)
@@ -622,9 +716,12 @@ TEST_F(OptimisationRun, TheWarehouseSnapshotCopiesEveryPalletAsItStands) {
                  .arg(i % 2 ? QStringLiteral("True") : QStringLiteral("False"))
                  .arg(i % 3 ? QStringLiteral("'K'") : QStringLiteral("NULL")));
     bMain::cnLocale->CommitTrans();
+    reopen();
+    // Whatever the pallet grid's filter shows.
+    window->rstBoxes->setFilter(QStringLiteral("MG02_CODE = 'C3'"));
 
     bMain::cnTemp->BeginTrans();
-    WarehouseSnapshot::take(*bMain::cnLocale, *bMain::cnTemp);
+    WarehouseSnapshot::of(*window->rstBoxes).write(*bMain::cnTemp);
     bMain::cnTemp->CommitTrans();
 
     const QString all = QStringLiteral("SELECT * FROM MG02_BOXES ORDER BY MG02_ID");

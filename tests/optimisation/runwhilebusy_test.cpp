@@ -2,11 +2,8 @@
 // pane follows the rows written and moves while the engine works, the window
 // answers all along, and a close that arrives meanwhile waits for the command
 // to end and then closes the window as usual.
-#include "enginehold.h"
-#include "mainwindowfixture.h"
+#include "standinrun.h"
 
-#include "optimisation/enginelibrary.h"
-#include "optimisation/runengine.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "support/paintcount.h"
@@ -19,31 +16,8 @@
 
 namespace {
 
-class RunWhileBusy : public MainWindowFixture {
+class RunWhileBusy : public StandInRun {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
-    }
-    void TearDown() override {
-        OptimisationRunEngine::services() = {};
-        MainWindowFixture::TearDown();
-    }
-
-    // `count` pallets, all selected, and one container on offer.
-    void selectPallets(int count) {
-        jet::Connection& data = *bMain::cnLocale;
-        for (int i = 1; i <= count; ++i)
-            data.Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, "
-                                        "MG02_WIDTH, MG02_HEIGHT, MG02_QTA) VALUES ('P%1', "
-                                        "1200, 800, 1000, 1)")
-                             .arg(i));
-        data.Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = True WHERE "
-                                    "MG01_NAME = 'Container 20'''"));
-        window->InizialieRecordset();
-        window->navMagazzino_SelezionaTutti();
-    }
-
     QPushButton* resultButtons(int i) const {
         QPushButton* buttons[] = {window->btnOptimSalva, window->btnOptimApri,
                                   window->btnOptimCreaPDC, window->btnOptimStampa};
@@ -55,10 +29,6 @@ protected:
                 return true;
         return false;
     }
-
-    EngineLibrary engine{QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad")};
-    LoopClock clock;
-    EngineHold hold;
 };
 
 TEST_F(RunWhileBusy, TheProgressFollowsEveryRowAndMovesWhileTheEngineWorks) {

@@ -1,0 +1,179 @@
+// What a run hands the engine: the offer reaches the disk in one transaction
+// per file, however many pallets it holds, and the result and its warehouse
+// snapshot describe the pallets as the engine had them, whatever another
+// program does to the pallet table meanwhile.
+#include "outsidewrite.h"
+#include "standinrun.h"
+
+#include "platform/commandbars/statusbarpane.h"
+#include "platform/jet/field.h"
+#include "services/cfunction.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+// The count SQLite keeps in a database file's header and raises with every
+// transaction that changes the file: how many times it was committed.
+quint32 commitsOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    file.seek(24);
+    const QByteArray counter = file.read(4);
+    return counter.size() == 4 ? qFromBigEndian<quint32>(counter.constData()) : 0;
+}
+
+// Runs go to the stand-in engine, which writes nothing: what the files
+// record is the run's.
+class RunOffer : public StandInRun {
+protected:
+    long count(jet::Connection& connection, const QString& sql) {
+        return connection.Execute(sql)->Fields(0).Value().toLongLong();
+    }
+};
+
+// Each row committed on its own made the disk sync several times per pallet.
+TEST_F(RunOffer, TheOfferIsCommittedOnceWhateverItsSize) {
+    struct Case {
+        const char* name;
+        int pallets;
+        int notStackable;
+        quint32 exchangeCommits; // the emptying, then the offer
+        quint32 dataCommits;     // the run number, then the pallets nothing may stand on
+    };
+    const Case cases[] = {
+        {"one stackable pallet", 1, 0, 2, 1},
+        {"forty pallets, half of them not stackable", 40, 20, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bMain::cnLocale->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
+        selectPallets(c.pallets, c.notStackable);
+        const quint32 exchangeBefore = commitsOf(bMain::sDbBoxData);
+        const quint32 dataBefore = commitsOf(bMain::sDbLocale);
+
+        window->OttimizzaMagazzino(0);
+
+        ASSERT_EQ(dialogs.shown.last().mainInstruction,
+                  QStringLiteral("Ottimizzazione terminata."));
+        EXPECT_EQ(commitsOf(bMain::sDbBoxData) - exchangeBefore, c.exchangeCommits);
+        EXPECT_EQ(commitsOf(bMain::sDbLocale) - dataBefore, c.dataCommits);
+        // Everything was written all the same.
+        jet::Connection boxData(bMain::oFunction->GetStringConnection(bMain::sDbBoxData));
+        EXPECT_EQ(count(boxData, QStringLiteral("SELECT count(*) FROM BoxDataTable")), c.pallets);
+        EXPECT_EQ(count(boxData, QStringLiteral("SELECT count(*) FROM ContainerTable")), 1);
+        EXPECT_EQ(count(*bMain::cnLocale,
+                        QStringLiteral("SELECT count(*) FROM MG02_BOXES WHERE MG02_LASTHEIGHT = "
+                                       "1000 AND MG02_ROTATION_MG00 = 1")),
+                  c.notStackable);
+    }
+}
+
+// The pallets nothing may stand on change together or not at all; after a
+// refusal the window's copy holds what the table holds, so the planner's
+// next edit of those rows is not refused as a change made by someone else.
+TEST_F(RunOffer, ARefusedPalletChangeTakesThemAllBack) {
+    selectPallets(3, 3);
+    bMain::cnLocale->Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_ROTATION_MG00 = 0"));
+    window->InizialieRecordset();
+    window->navMagazzino_SelezionaTutti();
+
+    whileRefusing(bMain::sDbLocale,
+                  "CREATE TRIGGER refuse BEFORE UPDATE ON MG02_BOXES WHEN NEW.MG02_CODE = 'P3' "
+                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                  [&] { window->OttimizzaMagazzino(0); });
+
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.last().content.contains(QStringLiteral("disk full")))
+        << dialogs.shown.last().content.toStdString();
+    EXPECT_EQ(count(*bMain::cnLocale,
+                    QStringLiteral("SELECT count(*) FROM MG02_BOXES WHERE MG02_LASTHEIGHT = 0 "
+                                   "AND MG02_ROTATION_MG00 = 0")),
+              3);
+    auto clone = window->rstBoxes->Clone();
+    jet::Recordset& pallets = *clone;
+    ASSERT_EQ(pallets.RecordCount(), 3);
+    for (pallets.MoveFirst(); !pallets.EOF_(); pallets.MoveNext()) {
+        const QString code = pallets.Fields(QStringLiteral("MG02_CODE")).Value().toString();
+        EXPECT_EQ(pallets.Fields(QStringLiteral("MG02_LASTHEIGHT")).Value().toInt(), 0)
+            << code.toStdString();
+        pallets.Fields(QStringLiteral("MG02_ROTATION_MG00")).setValue(2);
+        EXPECT_NO_THROW(pallets.Update()) << code.toStdString();
+    }
+}
+
+// Another copy of the program on the same data folder, or another
+// workstation on a shared database, changes the pallets while the engine
+// works on them.
+TEST_F(RunOffer, TheResultAndItsSnapshotHoldThePalletsAsTheEngineHadThem) {
+    EngineLibrary realEngine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &realEngine;
+    const QString runAgain =
+        QStringLiteral(": il risultato li riporta come erano all'avvio dell'ottimizzazione. "
+                       "Ripetere l'ottimizzazione per tenerne conto.");
+    struct Case {
+        const char* meanwhile;
+        const char* sql; // on the data file, from outside the program
+        QString note;    // the end message's paragraph after the engine's outcome
+    };
+    const Case cases[] = {
+        {"every pallet deleted", "DELETE FROM MG02_BOXES",
+         QStringLiteral("Dei pallet ottimizzati, nel frattempo 3 sono stati eliminati dal "
+                        "magazzino") +
+             runAgain},
+        {"a pallet of the run made shorter and another deleted",
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 1000 WHERE MG02_CODE = 'P2'; "
+         "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P3'",
+         QStringLiteral("Dei pallet ottimizzati, nel frattempo 1 è stato eliminato dal magazzino "
+                        "e 1 è stato modificato") +
+             runAgain},
+        {"only a pallet outside the run changed",
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 1000 WHERE MG02_CODE = 'P4'", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        bMain::cnLocale->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
+        selectPallets(4);
+        // P4 is no pallet of the run.
+        window->rstBoxes->setFilter(QStringLiteral("MG02_CODE <> 'P4'"));
+        window->navMagazzino_SelezionaTutti();
+        window->rstBoxes->setFilter(QString());
+        dialogs.shown.clear();
+        // Once the offer is written, before the engine starts.
+        bool acted = false;
+        clock.onYield = [&] {
+            if (acted || window->prgPane->value() != 40)
+                return;
+            acted = true;
+            writeFromOutside(bMain::sDbLocale, c.sql);
+        };
+
+        window->OttimizzaMagazzino(0);
+        clock.onYield = nullptr;
+
+        ASSERT_TRUE(acted);
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        EXPECT_EQ(dialogs.shown.last().mainInstruction,
+                  QStringLiteral("Ottimizzazione terminata."));
+        const QString content = dialogs.shown.last().content;
+        EXPECT_EQ(content.section(QStringLiteral("\n\n"), 1), c.note) << content.toStdString();
+
+        // The snapshot holds the four pallets as given; every placed pallet
+        // is one of them, with the sizes the engine was offered.
+        EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG02_BOXES")), 4);
+        EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG02_BOXES WHERE "
+                                                       "MG02_LENGTH = 1200")),
+                  4);
+        EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG04_OPTIMIZED")), 3);
+        EXPECT_EQ(count(*bMain::cnTemp,
+                        QStringLiteral("SELECT count(*) FROM MG04_OPTIMIZED INNER JOIN MG02_BOXES "
+                                       "ON MG02_ID = MG04_BOXID_MG02 WHERE MG02_CODE = "
+                                       "MG04_BOXCODE AND MG02_LENGTH = MG04_ORIGLENGTH")),
+                  3);
+    }
+}
+
+} // namespace
