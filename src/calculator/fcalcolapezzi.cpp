@@ -255,8 +255,7 @@ void fCalcolaPezzi::buildControls() {
     Draw3D1->setBackColor(qint32(kViewBack));
     Draw3D1->setGeometry(twips(2850, 750, 8190, 7740));
 
-    for (QLineEdit* size : {txtLungArt, txtLargArt, txtAltArt, txtLungPallet, txtLargPallet,
-                            txtAltPallet, txtSpessPallet})
+    for (QLineEdit* size : sizeFields())
         connect(size, &QLineEdit::textChanged, this, [this] { CalcolaMisureUtile(); });
     for (QLineEdit* f : {txtCodArt, txtLungArt, txtLargArt, txtAltArt, txtCodPallet, txtLungPallet,
                          txtLargPallet, txtAltPallet, txtSpessPallet})
@@ -283,6 +282,11 @@ void fCalcolaPezzi::buildControls() {
     connect(cmdHelp, &QToolButton::clicked, this, [this] { cmdHelp_Click(); });
 }
 
+QList<QLineEdit*> fCalcolaPezzi::sizeFields() const {
+    return {txtLungArt,    txtLargArt,   txtAltArt,     txtLungPallet,
+            txtLargPallet, txtAltPallet, txtSpessPallet};
+}
+
 void fCalcolaPezzi::Initialize3D() {
     Procedure proc(QStringLiteral("fCalcolaPezzi.Initialize3D"));
     proc.run([&] {
@@ -290,6 +294,10 @@ void fCalcolaPezzi::Initialize3D() {
         SalvaDatiPallet = false;
         m_lastRunFailed = false;
         lblEsito->hide();
+        m_emptyWhenOpened.clear();
+        for (const QLineEdit* size : sizeFields())
+            if (size->text().trimmed().isEmpty())
+                m_emptyWhenOpened.append(size);
         proc.at(1005);
         AzzeraVista3D();
     });
@@ -348,11 +356,15 @@ void fCalcolaPezzi::cmdSalvaNumPezzi_Click() {
         }
         proc.at(1005);
         // The article keeps whole millimetres: text, decimals or a negative
-        // size would be lost or refused on the way back.
-        const auto savable = [](const QList<QLineEdit*>& fields) {
-            for (const QLineEdit* f : fields)
-                if (!PiecesRequest::savable(f->text()))
+        // size would be lost or refused on the way back, and a size it has
+        // must not go back empty.
+        const auto savable = [this](const QList<QLineEdit*>& fields) {
+            for (const QLineEdit* f : fields) {
+                const bool emptied =
+                    f->text().trimmed().isEmpty() && !m_emptyWhenOpened.contains(f);
+                if (emptied || !PiecesRequest::savable(f->text()))
                     return false;
+            }
             return true;
         };
         const QString whole = QStringLiteral(" Servono millimetri interi, senza decimali.");

@@ -10,8 +10,10 @@
 //
 // Sizes are millimetres. A typed size is read as the user meant it, with a
 // decimal comma or point; the engine works in tenths of a millimetre. The
-// save button lets only blank or whole sizes go back, as the article keeps
-// whole millimetres.
+// save button lets only whole sizes go back, as the article keeps whole
+// millimetres, and no size emptied since the opening: the articles grid
+// never leaves a size without a value. A size the article did not have may
+// stay empty.
 #pragma once
 
 #include "optimisation/coptimize.h"
@@ -49,8 +51,9 @@ public:
     // Initialize3D().
     bool SalvaDatiPallet = false;
 
-    // Clears SalvaDatiPallet and the outcome of the last computation, then
-    // shows the empty pallet of the entered size.
+    // Clears SalvaDatiPallet and the outcome of the last computation, notes
+    // which sizes the opener left empty, then shows the empty pallet of the
+    // entered size.
     void Initialize3D();
 
     // Shows the window modally over `owner`, centred on it; returns when the
@@ -122,6 +125,8 @@ private:
     ~fCalcolaPezzi() override;
 
     void buildControls();
+    // The seven sizes: the article's three and the pallet's four.
+    QList<QLineEdit*> sizeFields() const;
     void CalcolaMisureUtile();
     void AzzeraVista3D();
     void StatoPulsantiCalcolaPezzi(bool bAbilita);
@@ -138,5 +143,7 @@ private:
     // The last computation failed (no answer, unusable database, engine
     // error, nothing placed in time): its count is no result to keep.
     bool m_lastRunFailed = false;
+    // The sizes that were empty when the window was filled.
+    QList<const QLineEdit*> m_emptyWhenOpened;
     int m_wheelRemainder = 0;
 };

@@ -165,13 +165,14 @@ void Draw3D::DrawEND() {
 void Draw3D::KillGLWindow() {
     if (hrc == 0)
         return;
+    // The textures and the framebuffer are freed in the context when it can
+    // still be made current; one that cannot (refused at its creation, or
+    // lost) takes them with it when it is deleted. Releasing a context never
+    // fails, so there is nothing here the planner could be told.
     if (makeCurrent()) {
         deleteTextures();
         m_fbo.reset();
         m_context->doneCurrent();
-    } else {
-        Render3DReport::message(QStringLiteral("SHUTDOWN ERROR"),
-                                QStringLiteral("Release Of DC And RC Failed."));
     }
     m_fbo.reset();
     m_context.reset();

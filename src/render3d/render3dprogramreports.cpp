@@ -17,9 +17,8 @@ void install() {
         TaskDialog dialog;
         dialog.setWindowTitle(title);
         dialog.setContent(text);
-        // Creation failures are warnings, release failures information.
-        dialog.setMainIcon(title == QLatin1String("ERROR") ? TaskDialog::WarningIcon
-                                                           : TaskDialog::InformationIcon);
+        // The context's messages are its creation failures: warnings.
+        dialog.setMainIcon(TaskDialog::WarningIcon);
         dialog.setCommonButtons(TaskDialog::OkButton);
         dialog.setOwner(QApplication::activeWindow());
         dialog.showDialog();

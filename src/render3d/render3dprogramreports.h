@@ -1,6 +1,6 @@
 // Connects the 3D renderer's reports to the program's own boxes: failures to
-// the standard error report, the rendering context's plain messages ("ERROR",
-// "SHUTDOWN ERROR") to the task dialog. Part of the program, not of the
+// the standard error report, the rendering context's plain messages (titled
+// "ERROR") to the task dialog. It belongs to the program, not to the
 // renderer library, which knows nothing of either.
 #pragma once
 

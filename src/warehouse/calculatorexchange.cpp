@@ -18,17 +18,22 @@ namespace {
 using WarehouseCommon::fieldText;
 using WarehouseCommon::localNumber;
 
-// The article columns written back, with the field each text goes to.
+// The article columns written back, with the field each text goes to and
+// the name the planner knows the size by.
 struct Target {
     const char* field;
     QString Fields::*text;
+    const char* label;
 };
 
 const Target kSizes[] = {
-    {"MG03_LENGTHPALL", &Fields::txtLungPallet}, {"MG03_WIDTHPALL", &Fields::txtLargPallet},
-    {"MG03_HEIGHTPALL", &Fields::txtAltPallet},  {"MG03_SPESSPALLET", &Fields::txtSpessPallet},
-    {"MG03_LENGT", &Fields::txtLungArt},         {"MG03_WIDTH", &Fields::txtLargArt},
-    {"MG03_HEIGHT", &Fields::txtAltArt},
+    {"MG03_LENGTHPALL", &Fields::txtLungPallet, "Lunghezza pallet"},
+    {"MG03_WIDTHPALL", &Fields::txtLargPallet, "Larghezza pallet"},
+    {"MG03_HEIGHTPALL", &Fields::txtAltPallet, "Altezza pallet"},
+    {"MG03_SPESSPALLET", &Fields::txtSpessPallet, "Spessore base pallet"},
+    {"MG03_LENGT", &Fields::txtLungArt, "Lunghezza articolo"},
+    {"MG03_WIDTH", &Fields::txtLargArt, "Larghezza articolo"},
+    {"MG03_HEIGHT", &Fields::txtAltArt, "Spessore articolo"},
 };
 
 // A typed size: nullopt when it is no number; a null QVariant for the empty
@@ -73,13 +78,21 @@ double piecesOfLabel(const QString& caption) {
 
 QString checkWriteBack(const Fields& fields, jet::Recordset& rstArticoli) {
     for (const Target& t : kSizes) {
-        if (!sizeOf(fields.*(t.text)))
-            return QStringLiteral("\"%1\" non è una misura valida: servono numeri interi non "
+        const QString& typed = fields.*(t.text);
+        // A size the article has cannot be emptied: the grid never leaves
+        // one without a value. One it never had may stay without.
+        if (typed.trimmed().isEmpty() &&
+            !rstArticoli.Fields(QLatin1String(t.field)).Value().isNull())
+            return QStringLiteral("%1: manca la misura. Servono numeri interi non negativi.")
+                .arg(QString::fromUtf8(t.label));
+        if (!sizeOf(typed))
+            return QStringLiteral("%1: \"%2\" non è una misura valida: servono numeri interi non "
                                   "negativi.")
-                .arg(fields.*(t.text));
+                .arg(QString::fromUtf8(t.label), typed);
     }
+    // The code goes back as typed, blanks and all, as the grid stores it.
     const long codeSize = rstArticoli.Fields("MG03_CODEPALL").DefinedSize();
-    if (codeSize > 0 && fields.txtCodPallet.trimmed().size() > codeSize)
+    if (codeSize > 0 && fields.txtCodPallet.size() > codeSize)
         return QStringLiteral("Il codice pallet supera i %1 caratteri.").arg(codeSize);
     const QString pieces = fields.lblPezziPerPallet.trimmed();
     if (!pieces.isEmpty() && piecesOfLabel(pieces) < 0)
@@ -91,8 +104,7 @@ void writeBack(const Fields& fields, jet::Recordset& rstArticoli) {
     const QString pieces = fields.lblPezziPerPallet.trimmed();
     rstArticoli.Fields("MG03_QTAPALLET")
         .setValue(pieces.isEmpty() ? QVariant() : QVariant(piecesOfLabel(pieces)));
-    const QString code = fields.txtCodPallet.trimmed();
-    rstArticoli.Fields("MG03_CODEPALL").setValue(code.isEmpty() ? QVariant() : QVariant(code));
+    rstArticoli.Fields("MG03_CODEPALL").setValue(fields.txtCodPallet);
     for (const Target& t : kSizes)
         rstArticoli.Fields(QLatin1String(t.field)).setValue(*sizeOf(fields.*(t.text)));
 }

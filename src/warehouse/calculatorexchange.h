@@ -29,13 +29,16 @@ Fields fromArticle(jet::Recordset& rstArticoli);
 
 // Why the fields cannot go back to the article, or the empty text when they
 // can: sizes must be whole numbers of at least 0 (either decimal separator
-// is read, the empty text means no value), the pallet code at most as long as
-// its column.
+// is read); a size the article has may not be emptied, as the articles grid
+// never leaves one without a value, while one it lacks may stay empty; the
+// pallet code at most as long as its column.
 QString checkWriteBack(const Fields& fields, jet::Recordset& rstArticoli);
 
 // Writes the pieces per pallet, the pallet code and sizes and the article's
-// sizes into the current article (not its code). An empty text writes no
-// value. Call checkWriteBack first; throws jet::Error otherwise.
+// sizes into the current article (not its code). The code goes as typed, an
+// empty one as the empty text, as the articles grid stores it; an empty size
+// or count writes no value. Call checkWriteBack first; throws jet::Error
+// otherwise.
 void writeBack(const Fields& fields, jet::Recordset& rstArticoli);
 
 // The count a grouped label shows ("1.250" or "1,250"), with every "," and

@@ -87,7 +87,11 @@ TEST_F(PiecesWindowTest, SavingLetsOnlyWholeMillimetresBack) {
     };
     const Case cases[] = {
         {"sizes as opened", nullptr, "", true},
-        {"blank pallet height", &fCalcolaPezzi::txtAltPallet, "", true},
+        {"emptied pallet length", &fCalcolaPezzi::txtLungPallet, "", false},
+        {"emptied pallet width", &fCalcolaPezzi::txtLargPallet, "", false},
+        {"emptied pallet height", &fCalcolaPezzi::txtAltPallet, "", false},
+        {"emptied base", &fCalcolaPezzi::txtSpessPallet, " ", false},
+        {"emptied article length", &fCalcolaPezzi::txtLungArt, "", false},
         {"whole size with a point", &fCalcolaPezzi::txtAltArt, "12.0", true},
         {"decimals the article cannot keep", &fCalcolaPezzi::txtAltArt, "12,5", false},
         {"negative base", &fCalcolaPezzi::txtSpessPallet, "-5", false},
@@ -105,6 +109,13 @@ TEST_F(PiecesWindowTest, SavingLetsOnlyWholeMillimetresBack) {
         EXPECT_EQ(dialogs.shown.size(), c.saved ? 0 : 1) << c.name;
         dialogs.shown.clear();
     }
+
+    // A size the article never had may stay empty.
+    open(QStringLiteral("400"), QStringLiteral("300"), QStringLiteral("200"),
+         QStringLiteral("1200"), QStringLiteral("800"), QStringLiteral("1200"), QString());
+    window->cmdSalvaNumPezzi->click();
+    EXPECT_TRUE(window->SalvaDatiPallet);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 // A scene of `count` pieces stacked one on the other, as a computation

@@ -1,7 +1,9 @@
 // The 3D view control: persisted properties, creation camera, preset views
-// and the fit, mouse and key input with MoveScene, label textures, and how
-// often a scene that cannot be drawn is reported.
+// and the fit, mouse and key input with MoveScene, label textures, how often
+// a scene that cannot be drawn is reported, and what a context the driver
+// will not make current tells.
 #include "recordingsink.h"
+#include "refusedcontext.h"
 
 #include "render3d/draw3d.h"
 #include "render3d/drawsurface.h"
@@ -17,6 +19,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -321,6 +326,40 @@ TEST(Draw3DFailures, AFailingSceneIsReportedOnceAndNeverInsideAPaint) {
     view.DrawAll();
     EXPECT_EQ(errors.size(), 3);
     EXPECT_FALSE(insidePaint);
+}
+
+// A context the driver will not make current is told once, by the step of
+// the creation that met it, and never as a failed release: releasing a
+// context cannot fail, and its textures and buffer go with it.
+TEST(Draw3DFailures, AContextThatCannotBeMadeCurrentIsToldByItsStepOnly) {
+    struct Case {
+        const char* name;
+        bool refusedFromCreation;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"refused at its creation",
+         true,
+         {QStringLiteral("ERROR: Can't Activate The GL Rendering Context.")}},
+        {"lost before the view ends", false, {}},
+    };
+    if (Draw3D().hrc == 0)
+        GTEST_SKIP() << "no OpenGL context";
+    for (const Case& c : cases) {
+        ReportRecorder reports;
+        const int refusalsBefore = RefusedContext::refusals();
+        std::optional<RefusedContext> refused;
+        if (c.refusedFromCreation)
+            refused.emplace();
+        auto view = std::make_unique<Draw3D>();
+        EXPECT_EQ(view->hrc == 0, c.refusedFromCreation) << c.name;
+        refused.emplace();
+        view.reset();
+        EXPECT_GT(RefusedContext::refusals(), refusalsBefore) << c.name;
+        EXPECT_EQ(reports.messages, c.messages)
+            << c.name << ": " << reports.messages.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(reports.errors.isEmpty()) << c.name;
+    }
 }
 
 } // namespace

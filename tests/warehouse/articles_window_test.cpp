@@ -8,6 +8,8 @@
 #include "warehouse/warehousecolumns.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -160,7 +162,7 @@ TEST_F(ArticlesPanel, PiecesCalculatorGetsTheArticleAndSavesOnlyWhenAsked) {
         c.txtCodArt->setText(QStringLiteral("RENAMED"));
         c.txtLungPallet->setText(QStringLiteral("1000"));
         c.txtSpessPallet->setText(QStringLiteral("150"));
-        c.txtLargArt->setText(QString());
+        c.txtLargArt->setText(QStringLiteral("250"));
         c.lblPezziPerPallet->setText(QStringLiteral("2.000"));
         c.cmdSalvaNumPezzi_Click();
     });
@@ -169,8 +171,61 @@ TEST_F(ArticlesPanel, PiecesCalculatorGetsTheArticleAndSavesOnlyWhenAsked) {
     EXPECT_EQ(row->Fields("MG03_LENGTHPALL").Value().toInt(), 1000);
     EXPECT_EQ(row->Fields("MG03_SPESSPALLET").Value().toInt(), 150);
     EXPECT_EQ(row->Fields("MG03_QTAPALLET").Value().toInt(), 2000);
-    EXPECT_TRUE(row->Fields("MG03_WIDTH").Value().isNull());
+    EXPECT_EQ(row->Fields("MG03_WIDTH").Value().toInt(), 250);
     EXPECT_EQ(stored("select count(*) from MG03_GOODS where MG03_CODE = 'RENAMED'").toInt(), 0);
+}
+
+// An emptied pallet size is refused in the calculator, as the grid never
+// leaves one without a value and the pallet loaded from the article would
+// carry none; the pallet code goes back as typed, as the grid stores it.
+TEST_F(ArticlesPanel, PiecesCalculatorRefusesEmptiedSizesAndKeepsTheCodeAsTyped) {
+    bMain::cnDati->Execute("update MG03_GOODS set MG03_HEIGHTPALL = 1300, MG03_SPESSPALLET = 144, "
+                           "MG03_LENGT = 300, MG03_WIDTH = 200, MG03_HEIGHT = 100 "
+                           "where MG03_CODE = 'A1'");
+    reopen();
+    struct Case {
+        const char* name;
+        QLineEdit* fCalcolaPezzi::*field;
+        const char* typed;
+        const char* column;
+        const char* stored; // null: refused, the column keeps its value
+    };
+    const Case cases[] = {
+        {"emptied pallet length", &fCalcolaPezzi::txtLungPallet, "", "MG03_LENGTHPALL", nullptr},
+        {"emptied pallet width", &fCalcolaPezzi::txtLargPallet, "", "MG03_WIDTHPALL", nullptr},
+        {"emptied pallet height", &fCalcolaPezzi::txtAltPallet, " ", "MG03_HEIGHTPALL", nullptr},
+        {"emptied base", &fCalcolaPezzi::txtSpessPallet, "", "MG03_SPESSPALLET", nullptr},
+        {"emptied article width", &fCalcolaPezzi::txtLargArt, "", "MG03_WIDTH", nullptr},
+        {"code with blanks around", &fCalcolaPezzi::txtCodPallet, "  PB  ", "MG03_CODEPALL",
+         "  PB  "},
+        {"emptied code", &fCalcolaPezzi::txtCodPallet, "", "MG03_CODEPALL", ""},
+    };
+    for (const Case& c : cases) {
+        const QString query =
+            QStringLiteral("select %1 from MG03_GOODS where MG03_CODE = 'A1'").arg(c.column);
+        const QVariant before = stored(query);
+        clickCell(grid, 0, Col::Descrizione);
+        shown.clear();
+        bool openAfterSaving = false;
+        throughCalculator(w, [&](fCalcolaPezzi& calculator) {
+            (calculator.*c.field)->setText(QString::fromUtf8(c.typed));
+            calculator.cmdSalvaNumPezzi->click();
+            openAfterSaving = calculator.isVisible();
+        });
+        const QVariant after = stored(query);
+        if (!c.stored) {
+            EXPECT_TRUE(openAfterSaving) << c.name;
+            ASSERT_EQ(shown.size(), 1) << c.name;
+            EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Impossibile salvare.")) << c.name;
+            EXPECT_FALSE(after.isNull()) << c.name;
+            EXPECT_EQ(after, before) << c.name;
+        } else {
+            EXPECT_FALSE(openAfterSaving) << c.name;
+            EXPECT_TRUE(shown.isEmpty()) << c.name << ": " << mainTexts().join(", ").toStdString();
+            EXPECT_FALSE(after.isNull()) << c.name;
+            EXPECT_EQ(after.toString(), QString::fromUtf8(c.stored)) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -35,12 +35,13 @@ TEST_F(Exchange, CalculatorFieldsFromTheArticle) {
 }
 
 TEST_F(Exchange, CalculatorWriteBackChecksThenWrites) {
-    cn->Execute(QStringLiteral("insert into MG03_GOODS (MG03_CODE, MG03_CODEPALL, MG03_LENGTHPALL) "
-                               "values ('A1', 'PA1', 1200)"));
+    cn->Execute(QStringLiteral("insert into MG03_GOODS (MG03_CODE, MG03_CODEPALL, MG03_LENGTHPALL, "
+                               "MG03_WIDTHPALL, MG03_SPESSPALLET, MG03_HEIGHT) "
+                               "values ('A1', 'PA1', 1200, null, 144, 100)"));
     auto articles = open(QStringLiteral("select * from [MG03_GOODS]"));
     CalculatorExchange::Fields good = CalculatorExchange::fromArticle(*articles);
     good.txtCodArt = "RENAMED";
-    good.txtCodPallet = "PB";
+    good.txtCodPallet = "  PB  ";
     good.txtLungPallet = "1000";
     good.txtLargPallet = "";
     good.txtAltPallet = "1400";
@@ -54,6 +55,9 @@ TEST_F(Exchange, CalculatorWriteBackChecksThenWrites) {
         const char* typed;
     } refused[] = {
         {"letters in a size", &CalculatorExchange::Fields::txtLungPallet, "mille"},
+        {"emptied pallet length", &CalculatorExchange::Fields::txtLungPallet, ""},
+        {"blanks as the base", &CalculatorExchange::Fields::txtSpessPallet, "  "},
+        {"emptied article height", &CalculatorExchange::Fields::txtAltArt, ""},
         {"negative size", &CalculatorExchange::Fields::txtAltArt, "-5"},
         {"fraction in a whole size", &CalculatorExchange::Fields::txtLargArt, "2,5"},
         {"pallet code too long", &CalculatorExchange::Fields::txtCodPallet,
@@ -69,13 +73,24 @@ TEST_F(Exchange, CalculatorWriteBackChecksThenWrites) {
     articles->Update();
     auto stored = cn->Execute(QStringLiteral("select * from MG03_GOODS"));
     EXPECT_EQ(stored->Fields("MG03_CODE").Value().toString(), "A1");
-    EXPECT_EQ(stored->Fields("MG03_CODEPALL").Value().toString(), "PB");
+    EXPECT_EQ(stored->Fields("MG03_CODEPALL").Value().toString(), "  PB  ");
     EXPECT_EQ(stored->Fields("MG03_QTAPALLET").Value().toInt(), 1250);
     EXPECT_EQ(stored->Fields("MG03_LENGTHPALL").Value().toInt(), 1000);
+    // A size the article never had may stay without a value.
     EXPECT_TRUE(stored->Fields("MG03_WIDTHPALL").Value().isNull());
     EXPECT_EQ(stored->Fields("MG03_HEIGHTPALL").Value().toInt(), 1400);
     EXPECT_EQ(stored->Fields("MG03_SPESSPALLET").Value().toInt(), 150);
     EXPECT_EQ(stored->Fields("MG03_LENGT").Value().toInt(), 10);
+
+    // An emptied code is stored as the empty text, as the grid stores it.
+    good.txtCodPallet = "";
+    ASSERT_TRUE(CalculatorExchange::checkWriteBack(good, *articles).isEmpty());
+    CalculatorExchange::writeBack(good, *articles);
+    articles->Update();
+    const QVariant code =
+        cn->Execute(QStringLiteral("select MG03_CODEPALL from MG03_GOODS"))->Fields(0).Value();
+    EXPECT_FALSE(code.isNull());
+    EXPECT_EQ(code.toString(), "");
 }
 
 TEST_F(Exchange, ContainerValuesRoundTripAndRefusals) {

@@ -3,6 +3,7 @@
 #include "platform/commandbars/ribbonbar.h"
 
 #include "platform/commandbars/ribbonbutton.h"
+#include "platform/commandbars/ribbonkeyboard.h"
 #include "platform/commandbars/ribbonmenu.h"
 
 #include <QCheckBox>
@@ -67,6 +68,13 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent) {
         if (m_minimized)
             setMinimized(false);
     });
+    m_keyboard = new RibbonKeyboard(this);
+}
+
+RibbonBar::~RibbonBar() {
+    // The keyboard goes first: the focus leaving the controls destroyed
+    // below must not reach it.
+    delete m_keyboard;
 }
 
 void RibbonBar::build(const QList<RibbonTab*>& tabs, const QList<CommandBarControl*>& systemMenu,
@@ -237,6 +245,8 @@ QWidget* RibbonBar::makeCombo(CommandBarControl* control) {
     combo->setObjectName(QStringLiteral("RibbonCombo"));
     // The caption names the combo box to the accessibility layer.
     label->setBuddy(combo);
+    // Focus given to the control (lit in a menu) goes to its combo box.
+    holder->setFocusProxy(combo);
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(4);
@@ -394,4 +404,14 @@ QWidget* RibbonBar::widgetOf(const CommandBarControl* control) const {
 
 QMenu* RibbonBar::menuOf(const CommandBarControl* popup) const {
     return popup ? m_menus.value(popup) : m_systemMenu;
+}
+
+QList<QWidget*> RibbonBar::controlWidgets(int index) const {
+    QList<QWidget*> widgets;
+    if (const RibbonTab* shown = tab(index))
+        for (const RibbonGroup* group : shown->groups())
+            for (const CommandBarControl* control : group->controls())
+                if (QWidget* widget = widgetOf(control))
+                    widgets.append(widget);
+    return widgets;
 }

@@ -15,6 +15,7 @@ class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
+class RibbonKeyboard;
 
 class RibbonBar : public QWidget {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     using ImageSource = std::function<QIcon(int imageId)>;
 
     explicit RibbonBar(QWidget* parent = nullptr);
+    ~RibbonBar() override;
 
     // Shows the tabs and the system menu; replaces whatever was shown. The
     // objects stay owned by the caller. images gives the picture of an id.
@@ -37,6 +39,11 @@ public:
     // Selects a tab; a hidden tab or an index out of range changes nothing.
     void setSelectedTab(RibbonTab* tab);
     void selectTab(int index);
+
+    // The row of tabs; it takes the focus from the keyboard only.
+    QTabBar* tabBar() const { return m_tabBar; }
+    // The keys that reach the ribbon (see RibbonKeyboard).
+    RibbonKeyboard* keyboard() const { return m_keyboard; }
 
     // The system button at the left of the tab row, and its settings.
     QToolButton* systemButton() const { return m_systemButton; }
@@ -53,6 +60,9 @@ public:
     QWidget* widgetOf(const CommandBarControl* control) const;
     // The menu of a popup control (or of the system button when null).
     QMenu* menuOf(const CommandBarControl* popup) const;
+    // The widgets of the controls of the tab at `index`, in the order of
+    // the definition.
+    QList<QWidget*> controlWidgets(int index) const;
 
 signals:
     // The user executed a control: pressed a button, clicked a check box,
@@ -87,4 +97,5 @@ private:
     QHash<QObject*, CommandBarControl*> m_watched;
     ImageSource m_images;
     bool m_minimized = false;
+    RibbonKeyboard* m_keyboard = nullptr;
 };

@@ -4,10 +4,19 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QWidgetAction>
 
 namespace {
+
+// The control a menu holds in place of an entry, or null.
+QWidget* placedWidget(QAction* action) {
+    auto* placed = qobject_cast<QWidgetAction*>(action);
+    return placed ? placed->defaultWidget() : nullptr;
+}
 
 // A caption without the ampersands that mark its mnemonic ("&&" is one).
 QString withoutMnemonic(QString caption) {
@@ -135,12 +144,6 @@ public:
 
 private:
     QMenu* menu() const { return static_cast<QMenu*>(widget()); }
-
-    // The control a menu holds in place of an entry, or null.
-    static QWidget* placedWidget(QAction* action) {
-        auto* placed = qobject_cast<QWidgetAction*>(action);
-        return placed ? placed->defaultWidget() : nullptr;
-    }
 };
 
 // The button that opens a ribbon menu: pressed, it opens the menu; its one
@@ -214,6 +217,55 @@ void installFactory() {
 
 RibbonMenu::RibbonMenu(QWidget* parent) : QMenu(parent) {
     installFactory();
+    // A lit control takes the focus; its keys come here first.
+    connect(this, &QMenu::hovered, this, [this](QAction* action) {
+        QWidget* placed = placedWidget(action);
+        if (!placed)
+            return;
+        QWidget* control = placed->focusProxy() ? placed->focusProxy() : placed;
+        control->installEventFilter(this);
+        control->setFocus(Qt::TabFocusReason);
+    });
+}
+
+bool RibbonMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QMenu::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (key->modifiers() & Qt::AltModifier)
+            break;
+        // The menu walks on, as from any entry.
+        keyPressEvent(key);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_F4:
+        if (auto* combo = qobject_cast<QComboBox*>(watched)) {
+            combo->showPopup();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMenu::eventFilter(watched, event);
+}
+
+void RibbonMenu::paintEvent(QPaintEvent* event) {
+    QMenu::paintEvent(event);
+    // A lit control's row is lit behind its caption, as the ribbon lights a
+    // chosen item.
+    QAction* lit = activeAction();
+    if (!placedWidget(lit))
+        return;
+    QPainter painter(this);
+    painter.fillRect(actionGeometry(lit), QColor(0xFD, 0xE8, 0xA4));
 }
 
 RibbonMenuButton::RibbonMenuButton(QWidget* parent) : QToolButton(parent) {
