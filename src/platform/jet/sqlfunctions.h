@@ -32,7 +32,9 @@ public:
     // On every comparison of such columns: sorts, joins, index look-ups.
     static int compareWithoutCase(const char* a, int sizeA, const char* b, int sizeB);
 
-    // Rounding with halves to the even digit, as Jet's Round.
+    // Rounding to `decimals` decimals with halves to the even digit, as
+    // Jet's Round. Exact for every finite double: a half is a true half of
+    // the number as written (its shortest decimal text), whatever its size.
     static double roundHalfEven(double value, int decimals);
 };
 
