@@ -14,6 +14,7 @@
 #include "platform/grid/cellstyle.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/field.h"
+#include "platform/jet/sqlfunctions.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
 
@@ -586,6 +587,8 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
             sqlite3* dataFile = nullptr;
             ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbLocale).constData(), &dataFile),
                       SQLITE_OK);
+            // A tool that finds pallets by their codes has the codes' collation.
+            jet::SqlFunctions::registerTextCollation(dataFile);
             EXPECT_EQ(sqlite3_exec(dataFile, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(dataFile);
         }

@@ -234,8 +234,8 @@ int compareDecodedWithoutCase(const unsigned char* a, int sizeA, const unsigned 
     return textA.compare(textB, Qt::CaseInsensitive);
 }
 
-// The collation NOCASE, on the texts SQLite hands it.
-int noCaseCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
+// The text collation, on the texts SQLite hands it.
+int textCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
     return SqlFunctions::compareWithoutCase(static_cast<const char*>(a), sizeA,
                                             static_cast<const char*>(b), sizeB);
 }
@@ -381,8 +381,16 @@ int SqlFunctions::registerAll(sqlite3* db) {
         if (rc != SQLITE_OK)
             return rc;
     }
-    return sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, noCaseCollation,
+    return registerTextCollation(db);
+}
+
+int SqlFunctions::registerTextCollation(sqlite3* db) {
+    return sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, textCollation,
                                        nullptr);
+}
+
+int SqlFunctions::foldEveryLetterInNocase(sqlite3* db) {
+    return sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, textCollation, nullptr);
 }
 
 } // namespace jet

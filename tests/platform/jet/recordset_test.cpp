@@ -483,7 +483,7 @@ TEST_F(JetRecordset, RequeryAndResyncReadTheTableAgain) {
 // row: its key compares without case.
 TEST(JetRecordsetKeys, ResyncKeepsARowWhoseCodeChangedCaseOnly) {
     TestDatabase db(
-        {QStringLiteral("CREATE TABLE D (D_CODE TEXT(15) NOT NULL COLLATE NOCASE "
+        {QStringLiteral("CREATE TABLE D (D_CODE TEXT(15) NOT NULL COLLATE BRIMLO_NOCASE "
                         "PRIMARY KEY, D_CITY TEXT(50))"),
          QStringLiteral("INSERT INTO D VALUES ('milano', 'Milano'), ('roma', 'Roma')")});
     jet::Connection cn(db.connectionString());
