@@ -1,5 +1,7 @@
 #include "installer.h"
 
+#include "platform/jet/sqlfunctions.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -33,6 +35,14 @@ sqlite3* built(const QByteArray& location, const QString& shownName, const QByte
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);
         fail(error, QStringLiteral("Cannot create database \"%1\": %2").arg(shownName, text));
+        return nullptr;
+    }
+    // The text columns are declared with the program's own collation.
+    rc = jet::SqlFunctions::registerTextCollation(db);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        fail(error, QStringLiteral("Cannot build database \"%1\": %2")
+                        .arg(shownName, QString::fromUtf8(sqlite3_errstr(rc))));
         return nullptr;
     }
     char* message = nullptr;

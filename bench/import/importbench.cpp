@@ -26,6 +26,7 @@
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
 #include "postgresserver.h"
 
 #include <QCoreApplication>
@@ -167,11 +168,13 @@ Figures importDatabase(const char* what, Folder& folder, SourceDatabase& source,
 Figures bareLoop(const QString& path, int rows) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
+    // The program's tables declare its text collation.
+    jet::SqlFunctions::registerTextCollation(db);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     sqlite3_stmt* exists = nullptr;
     sqlite3_prepare_v2(
-        db, "SELECT MG02_CODE FROM MG02_BOXES WHERE MG02_CODE = ? COLLATE NOCASE LIMIT 1", -1,
-        &exists, nullptr);
+        db, "SELECT MG02_CODE FROM MG02_BOXES WHERE MG02_CODE = ? COLLATE BRIMLO_NOCASE LIMIT 1",
+        -1, &exists, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(
         db,
@@ -216,6 +219,7 @@ class OtherWorkstation {
 public:
     explicit OtherWorkstation(const QString& path) {
         sqlite3_open(QFile::encodeName(path).constData(), &m_db);
+        jet::SqlFunctions::registerTextCollation(m_db);
         sqlite3_busy_timeout(m_db, 5000);
         m_thread = std::thread([this] { run(); });
     }

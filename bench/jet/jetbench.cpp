@@ -6,6 +6,7 @@
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,6 +54,8 @@ bool fillPallets(const QString& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
         return false;
+    // The program's tables declare its text collation.
+    jet::SqlFunctions::registerTextCollation(db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(

@@ -9,6 +9,7 @@
 #include "platform/commandbars/commandbars.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/sqlfunctions.h"
 #include "services/cfunction.h"
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
@@ -46,6 +47,8 @@ void exec(sqlite3* db, const char* sql) {
 void fill(const QString& database) {
     sqlite3* db = nullptr;
     sqlite3_open(database.toUtf8().constData(), &db);
+    // The program's tables declare its text collation.
+    jet::SqlFunctions::registerTextCollation(db);
     exec(db, "BEGIN");
     exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
              "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, "

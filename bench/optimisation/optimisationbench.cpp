@@ -25,6 +25,7 @@
 #include "platform/commandbars/commandbars.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/taskdialog.h"
+#include "platform/jet/sqlfunctions.h"
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
 #include "startup/startupenvironment.h"
@@ -63,6 +64,8 @@ void exec(sqlite3* db, const QString& sql) {
 void fill(const QString& database, int pallets) {
     sqlite3* db = nullptr;
     sqlite3_open(database.toUtf8().constData(), &db);
+    // The program's tables declare its text collation.
+    jet::SqlFunctions::registerTextCollation(db);
     exec(db, QStringLiteral("BEGIN"));
     exec(db, QStringLiteral("DELETE FROM MG01_CONTAINERS"));
     exec(db, QStringLiteral(

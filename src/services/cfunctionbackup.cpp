@@ -154,6 +154,7 @@ void restore(cFunction& f, bool local) {
                DatabaseFailure::currentText(*chosen));
         return;
     }
+    SchemaUpgrade::Outcome upgrade;
     try {
         // The backup is sound: what fails from here on (a full disk, a
         // folder that cannot be written) is the database's side.
@@ -161,7 +162,7 @@ void restore(cFunction& f, bool local) {
         FileReplace::copyFile(*chosen, copy);
         FileSteps::checkpoint("check copy");
         // A backup of an earlier version is brought up to date in the copy.
-        SchemaUpgrade::requireSoundAndUpToDate(copy, DatabaseCheck::Kind::Data);
+        upgrade = SchemaUpgrade::requireSoundAndUpToDate(copy, DatabaseCheck::Kind::Data, *chosen);
     } catch (...) {
         refuse(unchanged, DatabaseFailure::currentText(target));
         return;
@@ -201,6 +202,9 @@ void restore(cFunction& f, bool local) {
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
                       QStringLiteral("Database ripristinato ma non riaperto"),
                       notReopened(QStringLiteral("Il backup è stato ripristinato"), pause), 1, 1);
+    else if (const QString left = SchemaUpgrade::notCarriedText(*chosen, upgrade); !left.isEmpty())
+        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                      QStringLiteral("Ripristino eseguito, ma non di tutti i dati"), left, 1, 1);
     else
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                       QStringLiteral("Ripristino eseguito con successo"),

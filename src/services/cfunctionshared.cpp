@@ -99,8 +99,8 @@ void switchDefault(cFunction& f, const QString& database, const QString& setting
 // a path that the setting file cannot hold on its one line, a file that is
 // no sound data database or that another program holds, a file that cannot
 // take a write (every save would fail on it), a file of an earlier version
-// that cannot be brought up to date.
-void requireAttachable(const QString& chosen) {
+// that cannot be brought up to date. What bringing it up to date did.
+SchemaUpgrade::Outcome requireAttachable(const QString& chosen) {
     for (const QChar c : chosen)
         if (c.category() == QChar::Other_Control)
             throw AppError(QStringLiteral("Il percorso del file scelto \"") + chosen +
@@ -126,7 +126,7 @@ void requireAttachable(const QString& chosen) {
     // A shared database of an earlier version is brought up to date before
     // it is used; every workstation then compares its codes alike.
     try {
-        SchemaUpgrade::bringFileUpToDate(chosen, DatabaseCheck::Kind::Data);
+        return SchemaUpgrade::bringFileUpToDate(chosen, DatabaseCheck::Kind::Data);
     } catch (...) {
         throw AppError(DatabaseFailure::currentText(chosen));
     }
@@ -145,9 +145,10 @@ void cFunction::AttachDatabaseAndShare() {
             return;
         MousePointer::hourglass();
         QString failure;
+        SchemaUpgrade::Outcome upgrade;
         try {
             FileSteps::checkpoint("check chosen file");
-            requireAttachable(*chosen);
+            upgrade = requireAttachable(*chosen);
         } catch (...) {
             failure = Procedure::currentExceptionText();
         }
@@ -160,13 +161,15 @@ void cFunction::AttachDatabaseAndShare() {
             host.showDataAgain();
         }
         MousePointer::normal();
+        const QString left = SchemaUpgrade::notCarriedText(*chosen, upgrade);
         if (failure.isEmpty())
             ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                         QStringLiteral("Nuovo database collegato con successo."),
                         QStringLiteral("Da questo momento il database di default collegato alla "
                                        "tua potazione sarà quello condiviso che hai appena "
-                                       "scelto."),
-                        3, 1);
+                                       "scelto.") +
+                            (left.isEmpty() ? QString() : kCrLf + kCrLf + left),
+                        left.isEmpty() ? 3 : 1, 1);
         else
             ShowMessage(
                 host.mainWindow(), host.taskDialog(), QStringLiteral("Collegamento interrotto"),

@@ -7,6 +7,7 @@
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
+#include "services/codeclash.h"
 #include "services/databaseschema.h"
 
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace DatabaseCheck {
 namespace {
@@ -24,7 +26,10 @@ QString quoted(const QString& path) {
     return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
-void requireIntact(jet::Connection& cn, const QString& path) {
+// A file whose unique keys hold two values that are one to the program (a
+// code another program added beside the same code in other letters) fails
+// the check too: the planner hears which values.
+void requireIntact(jet::Connection& cn, const QString& path, const QStringList& tables) {
     bool intact = false;
     try {
         auto rst = cn.Execute(QStringLiteral("PRAGMA integrity_check"));
@@ -32,10 +37,18 @@ void requireIntact(jet::Connection& cn, const QString& path) {
     } catch (const jet::Error&) {
         // A page that cannot even be read is damage as well.
     }
-    if (!intact)
-        throw AppError(QStringLiteral("Il file ") + quoted(path) +
-                       QStringLiteral(" è danneggiato: il controllo di integrità del database "
-                                      "non è riuscito."));
+    if (intact)
+        return;
+    std::optional<CodeClash::Clash> clash;
+    try {
+        clash = CodeClash::find(cn, tables);
+    } catch (const jet::Error&) {
+        // Damage that stops the search is said as damage.
+    }
+    throw AppError(QStringLiteral("Il file ") + quoted(path) +
+                   QStringLiteral(" è danneggiato: il controllo di integrità del database non è "
+                                  "riuscito") +
+                   (clash ? QStringLiteral("; ") + CodeClash::text(*clash) : QStringLiteral(".")));
 }
 
 void requireTablesAndColumns(const Schema& found, const Schema& installed, Kind kind,
@@ -71,8 +84,8 @@ void requireTablesAndColumns(const Schema& found, const Schema& installed, Kind 
 // program's writes (a CHECK, a NOT NULL, a UNIQUE of its own) or accept what
 // the program relies on being refused (a key or a unique index removed).
 // Columns that start-up adds to earlier versions may have the definition it
-// gives them, and columns an earlier version defined otherwise the definition
-// it gave them, which the upgrade mends.
+// gives them, and columns and indexes an earlier version defined otherwise
+// the definition it gave them, which the upgrade mends.
 void requireSameDefinitions(const Schema& found, const Schema& installed, Kind kind,
                             const QString& path) {
     const QSet<QString> addedAtStart = DatabaseSchema::columnsAddedAtStart(kind);
@@ -107,7 +120,9 @@ void requireSameDefinitions(const Schema& found, const Schema& installed, Kind k
         indexNames.removeDuplicates();
         indexNames.sort();
         for (const QString& index : indexNames)
-            if (wantedIndexes.value(index) != presentIndexes.value(index))
+            if (wantedIndexes.value(index) != presentIndexes.value(index) &&
+                !DatabaseSchema::isEarlierIndex(presentIndexes.value(index),
+                                                wantedIndexes.value(index)))
                 differing.append(name + QStringLiteral(" (indice ") + index + QLatin1Char(')'));
     }
     if (!differing.isEmpty())
@@ -202,7 +217,7 @@ void requireSound(const QString& path, Kind kind) {
                        QStringLiteral(" non può essere letto: non è un database o è "
                                       "danneggiato."));
     }
-    requireIntact(cn, path);
+    requireIntact(cn, path, installed.tables.keys());
     const Schema found = DatabaseSchema::read(cn);
     requireTablesAndColumns(found, installed, kind, path);
     requireSameDefinitions(found, installed, kind, path);

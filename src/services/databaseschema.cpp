@@ -5,6 +5,7 @@
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
 #include "services/apperror.h"
 
 #include <map>
@@ -29,8 +30,11 @@ QString textOf(jet::Recordset& rst, const char* field) {
 }
 
 // The collation that makes a text column compare without case, as
-// TableDefinition spells it.
-const QString kWithoutCase = QStringLiteral(" COLLATE NOCASE");
+// TableDefinition spells it, and the name earlier versions gave it, SQLite's
+// own.
+const QString kWithoutCase =
+    QStringLiteral(" COLLATE ") + QLatin1String(jet::SqlFunctions::kTextCollation);
+const QString kEarlierWithoutCase = QStringLiteral(" COLLATE NOCASE");
 
 // One entry of the schema table: a table's definition and statement, an
 // index's spelling and statement, a view's text or a trigger's name.
@@ -121,21 +125,46 @@ QSet<QString> columnsOfEarlierVersions(DatabaseCheck::Kind kind) {
     return columns;
 }
 
+namespace {
+
+// The weights in whole kilograms, each with the column that names its row
+// to the planner.
+const QHash<QString, QString>& wholeKilogramRowNames() {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("MG01_CONTAINERS.MG01_MAXWEIGHT"), QStringLiteral("MG01_NAME")},
+        {QStringLiteral("MG02_BOXES.MG02_WEIGHT"), QStringLiteral("MG02_CODE")},
+        {QStringLiteral("MG03_GOODS.MG03_WEIGHTPALL"), QStringLiteral("MG03_CODE")}};
+    return names;
+}
+
+} // namespace
+
 bool isWholeKilograms(const QString& qualified) {
-    static const QSet<QString> weights = {QStringLiteral("MG01_CONTAINERS.MG01_MAXWEIGHT"),
-                                          QStringLiteral("MG02_BOXES.MG02_WEIGHT"),
-                                          QStringLiteral("MG03_GOODS.MG03_WEIGHTPALL")};
-    return weights.contains(qualified);
+    return wholeKilogramRowNames().contains(qualified);
+}
+
+QString rowNameOf(const QString& qualified) {
+    return wholeKilogramRowNames().value(qualified);
 }
 
 bool isEarlierDefinition(const QString& qualified, const QString& present,
                          const QString& installed) {
-    if (installed.contains(kWithoutCase) && present == QString(installed).remove(kWithoutCase))
+    // Text that compared without case under SQLite's name (every text column
+    // in the version before this one, the unique codes alone in the one
+    // before that), or with case.
+    if (installed.contains(kWithoutCase) &&
+        (present == QString(installed).replace(kWithoutCase, kEarlierWithoutCase) ||
+         present == QString(installed).remove(kWithoutCase)))
         return true;
     // Weights were decimal numbers of the same default.
     static const QString whole = QStringLiteral("LONG ");
     return isWholeKilograms(qualified) && installed.startsWith(whole) &&
            present == QStringLiteral("DOUBLE ") + installed.mid(whole.size());
+}
+
+bool isEarlierIndex(const QString& present, const QString& installed) {
+    return installed.contains(kWithoutCase) &&
+           present == QString(installed).replace(kWithoutCase, kEarlierWithoutCase);
 }
 
 } // namespace DatabaseSchema

@@ -49,12 +49,22 @@ QSet<QString> columnsOfEarlierVersions(DatabaseCheck::Kind kind);
 // Whether `present`, the definition of the column `qualified`
 // ("TABLE.COLUMN") in a database, is the one an earlier version gave the
 // column the installation defines as `installed` (definitions as
-// TableDefinition spells them): text that compared with case, or a weight
-// kept with decimals of a kilogram.
+// TableDefinition spells them): text that compared with case, or without
+// case under SQLite's name NOCASE, or a weight kept with decimals of a
+// kilogram.
 bool isEarlierDefinition(const QString& qualified, const QString& present,
                          const QString& installed);
 
+// Whether `present`, an index as TableDefinition spells it, is the one an
+// earlier version made where the installation makes `installed`: text
+// compared without case under SQLite's name NOCASE.
+bool isEarlierIndex(const QString& present, const QString& installed);
+
 // Whether the column `qualified` holds a weight in whole kilograms.
 bool isWholeKilograms(const QString& qualified);
+
+// The column that names to the planner a row of the table of the weight
+// column `qualified` (a container's name, a pallet's or an article's code).
+QString rowNameOf(const QString& qualified);
 
 } // namespace DatabaseSchema

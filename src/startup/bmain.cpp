@@ -49,6 +49,27 @@ void ensureFolder(const QString& folder) {
         throw AppError(QStringLiteral("Path/File access error: ") + folder);
 }
 
+// Brings the database on `cn` up to date and says what the planner must
+// know: the values it left without one, or why it could not, in which case
+// the program goes on with the file as it is. A failure of the disk or of
+// another program goes to the caller.
+void upgradeTelling(jet::Connection& cn, DatabaseCheck::Kind kind) {
+    SchemaUpgrade::Outcome outcome;
+    try {
+        outcome = SchemaUpgrade::bringUpToDate(cn, kind);
+    } catch (const AppError& e) {
+        StartupWarning::show(QStringLiteral("Database non aggiornato"),
+                             e.description() +
+                                 QStringLiteral("\r\n\r\nIl programma usa il file così com'è; lo "
+                                                "aggiornerà a un prossimo avvio, quando ciò che "
+                                                "lo impedisce sarà stato corretto."));
+        return;
+    }
+    const QString left = SchemaUpgrade::notCarriedText(cn.DataSource(), outcome);
+    if (!left.isEmpty())
+        StartupWarning::show(QStringLiteral("Database aggiornato, pesi non riportati"), left);
+}
+
 void restoreCursor() {
     while (QGuiApplication::overrideCursor() != nullptr)
         QGuiApplication::restoreOverrideCursor();
@@ -363,12 +384,12 @@ void AggiornaDefinizioniTabelle() {
         proc.at(line);
         proc.run(statement);
     };
-    step(1000, [] { SchemaUpgrade::bringUpToDate(*cnDati, DatabaseCheck::Kind::Data); });
+    step(1000, [] { upgradeTelling(*cnDati, DatabaseCheck::Kind::Data); });
     // Without a shared database both connections are on the local one, which
     // is brought up to date, or reported, once.
     if (!FileReplace::sameFile(cnLocale->DataSource(), cnDati->DataSource()))
-        step(1005, [] { SchemaUpgrade::bringUpToDate(*cnLocale, DatabaseCheck::Kind::Data); });
-    step(1010, [] { SchemaUpgrade::bringUpToDate(*cnTemp, DatabaseCheck::Kind::Work); });
+        step(1005, [] { upgradeTelling(*cnLocale, DatabaseCheck::Kind::Data); });
+    step(1010, [] { upgradeTelling(*cnTemp, DatabaseCheck::Kind::Work); });
     // The 3D database has no long-lived connection: one is opened here and
     // closed again. One that does not open has been reported by the column
     // upgrade already.
@@ -379,7 +400,7 @@ void AggiornaDefinizioniTabelle() {
         } catch (...) {
             return;
         }
-        SchemaUpgrade::bringUpToDate(cn3D, DatabaseCheck::Kind::Viewer);
+        upgradeTelling(cn3D, DatabaseCheck::Kind::Viewer);
         cn3D.Close();
     });
 }

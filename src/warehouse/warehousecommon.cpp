@@ -9,6 +9,7 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
@@ -16,8 +17,6 @@
 #include "warehouse/warehousecolumns.h"
 
 #include <QLocale>
-
-#include <cmath>
 
 namespace WarehouseCommon {
 
@@ -58,18 +57,9 @@ QString fieldText(jet::Recordset& rs, const char* field) {
 }
 
 double roundHalfEvenTo(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    const double floor = std::floor(scaled);
-    const double rest = scaled - floor;
-    double whole;
-    // Typed decimals are not exact in binary: 2.35 × 10 lies a hair off
-    // 23.5, and still counts as a half.
-    if (std::abs(rest - 0.5) < 1e-9)
-        whole = std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-    else
-        whole = std::round(scaled);
-    return whole / scale;
+    // The rounding the database applies when it stores the number, so that
+    // what a check lets through is what gets stored.
+    return jet::SqlFunctions::roundHalfEven(value, decimals);
 }
 
 void writeEmptyDefault(DataGrid& grid, const QList<WarehouseColumns::Column>& table, int index) {

@@ -5,6 +5,8 @@
 
 #include "commandline.h"
 #include "installer.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/sqlfunctions.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -154,10 +156,20 @@ const TableExpectation kTables[] = {
 
 using Db = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 
-Db openDb(const QString& path) {
+// The file as another SQLite program has it: SQLite's own functions and
+// collations.
+Db openBare(const QString& path) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     return Db(raw, &sqlite3_close);
+}
+
+// The file as the program's tables have it: with the text collation.
+Db openDb(const QString& path) {
+    Db db = openBare(path);
+    if (db)
+        jet::SqlFunctions::registerTextCollation(db.get());
+    return db;
 }
 
 std::vector<std::vector<std::string>> query(sqlite3* db, const std::string& sql) {
@@ -288,9 +300,52 @@ TEST_F(InstalledFolder, EveryTextColumnComparesWithoutCase) {
                                                     row[1].c_str(), nullptr, &collation, nullptr,
                                                     nullptr, nullptr),
                       SQLITE_OK);
-            EXPECT_STREQ(collation, "NOCASE") << expected.file << " " << row[1];
+            EXPECT_STREQ(collation, jet::SqlFunctions::kTextCollation)
+                << expected.file << " " << row[1];
         }
     }
+}
+
+// Another SQLite program, which has SQLite's own NOCASE, reads and writes
+// the codes the program wrote neither in an order of its own nor past the
+// program's unique keys: whatever uses the text columns' comparison fails,
+// and the file stays whole for the program.
+TEST_F(InstalledFolder, AnotherSQLiteProgramCannotUseTheTextColumnsInAnOrderOfItsOwn) {
+    const QString data = folder.file(QStringLiteral("BrimloData.mdb"));
+    {
+        jet::Connection program(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                                data + u';');
+        program.Execute(QStringLiteral("INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('Ülm'), "
+                                       "('über'), ('CANTÙ')"));
+        program.Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('Ülm'), "
+                                       "('über'), ('CANTÙ')"));
+    }
+    const char* const others[] = {
+        "PRAGMA integrity_check",
+        "INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('ÜLM')",
+        "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('cantù')",
+        "UPDATE AN01_DESTINATIONS SET AN01_CODE = 'CANTU' WHERE AN01_CODE = 'CANTÙ'",
+        "SELECT count(*) FROM MG02_BOXES WHERE MG02_CODE = 'ülm'",
+        "REINDEX",
+    };
+    Db other = openBare(data);
+    for (const char* statement : others) {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(other.get(), statement, nullptr, nullptr, &message);
+        EXPECT_EQ(rc, SQLITE_ERROR) << statement;
+        EXPECT_NE(std::string(message ? message : "").find("no such collation sequence"),
+                  std::string::npos)
+            << statement << ": " << (message ? message : "");
+        sqlite3_free(message);
+    }
+    Db program = openDb(data);
+    EXPECT_EQ(query(program.get(), "PRAGMA integrity_check"),
+              (std::vector<std::vector<std::string>>{{"ok"}}));
+    for (const char* lookUp :
+         {"SELECT count(*) FROM AN01_DESTINATIONS WHERE AN01_CODE IN ('ülm', 'ÜBER', 'cantù')",
+          "SELECT count(*) FROM MG02_BOXES WHERE MG02_CODE IN ('ülm', 'ÜBER', 'cantù')"})
+        EXPECT_EQ(query(program.get(), lookUp), (std::vector<std::vector<std::string>>{{"3"}}))
+            << lookUp;
 }
 
 TEST_F(InstalledFolder, NewPalletAndContainerRowsTakeTheTableDefaults) {

@@ -15,6 +15,7 @@
 #include "platform/grid/cellstyle.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/field.h"
+#include "platform/jet/sqlfunctions.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
 

@@ -3,6 +3,8 @@
 // program's back, through a connection of its own.
 #pragma once
 
+#include "platform/jet/sqlfunctions.h"
+
 #include <QFile>
 #include <QString>
 
@@ -14,6 +16,8 @@
 inline void writeFromOutside(const QString& database, const char* sql) {
     sqlite3* file = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &file), SQLITE_OK);
+    // A tool that writes the program's tables has the codes' collation.
+    jet::SqlFunctions::registerTextCollation(file);
     EXPECT_EQ(sqlite3_exec(file, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     sqlite3_close(file);
 }

@@ -572,7 +572,7 @@ TEST_F(Backup, RestoreComparesEachTableDefinitionWithTheInstallations) {
                    "AN01_LATITUDE DOUBLE DEFAULT 0 UNIQUE"),
          "AN01_DESTINATIONS.AN01_LATITUDE"},
         {"codes compared with case",
-         redefined("AN00_COUNTRIES", "COLLATE NOCASE", "COLLATE BINARY"),
+         redefined("AN00_COUNTRIES", "COLLATE BRIMLO_NOCASE", "COLLATE BINARY"),
          "AN00_COUNTRIES.AN00_CODE"},
         {"foreign key removed",
          redefined("PC03_BOXES", "REFERENCES PC02_CONTAINERS (PC02_ID) ON DELETE CASCADE", ""),

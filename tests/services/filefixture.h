@@ -8,6 +8,7 @@
 #include "fakehost.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
 #include "services/cfunction.h"
 #include "services/filesteps.h"
 #include "startup/bmain.h"
@@ -115,10 +116,13 @@ protected:
         file.write(QByteArray(pageSize, '\x5a'));
     }
     // Runs SQLite statements on the file itself, outside the program's
-    // database layer, as another tool would change it.
+    // database layer, as another tool would change it; one that has the
+    // program's text collation, without which no tool writes the tables
+    // that declare it.
     static void change(const QString& path, const QStringList& statements) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        jet::SqlFunctions::registerTextCollation(db);
         for (const QString& sql : statements) {
             char* message = nullptr;
             EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message),

@@ -108,19 +108,26 @@ protected:
 };
 
 // Every step of an open, with the pallets in the containers' database and
-// in the other one (two transactions), and of a result saved by the earlier
-// version, which the open brings up to date (its weights had decimals): kill
-// -9 there, then start.
+// in the other one (two transactions), and of a result saved by each earlier
+// version, which the open brings up to date (the earliest one's weights had
+// decimals, the last one's text compared under a NOCASE of its own): kill -9
+// there, then start.
 TEST_F(OpenRecovery, KilledAtAnyStepTheNextStartFindsTheDataWhollyOldOrWhollyNew) {
+    enum class Saved { ByThisVersion, ByTheEarliest, ByTheLast };
     const struct {
         int pallets;
-        bool earlier;
-    } cases[] = {{1, false}, {2, false}, {1, true}};
+        Saved saved;
+    } cases[] = {{1, Saved::ByThisVersion},
+                 {2, Saved::ByThisVersion},
+                 {1, Saved::ByTheEarliest},
+                 {1, Saved::ByTheLast}};
     int index = 0;
-    for (const auto& [pallets, earlier] : cases) {
-        const auto prepareCase = [&, pallets = pallets, earlier = earlier] {
+    for (const auto& [pallets, saved] : cases) {
+        const auto prepareCase = [&, pallets = pallets, saved = saved] {
             prepare(pallets);
-            if (!earlier)
+            if (saved == Saved::ByTheLast)
+                ASSERT_TRUE(EarlierVersion::makeOfLast(chosen));
+            if (saved != Saved::ByTheEarliest)
                 return;
             ASSERT_TRUE(EarlierVersion::makeOf(chosen));
             exec(chosen, "UPDATE MG02_BOXES SET MG02_WEIGHT = 12.5");
@@ -135,7 +142,7 @@ TEST_F(OpenRecovery, KilledAtAnyStepTheNextStartFindsTheDataWhollyOldOrWhollyNew
         ASSERT_GT(inPlace, 0) << steps.join(',').toStdString();
         for (qsizetype step = 0; step < steps.size(); ++step) {
             SCOPED_TRACE(steps[step].toStdString() + " pallets " + std::to_string(pallets) +
-                         (earlier ? " earlier version" : ""));
+                         " saved by version " + std::to_string(int(saved)));
             useFolders(m_root.path() + "/case" + QString::number(index++));
             prepareCase();
             runOpen(pallets, steps[step], &killed);

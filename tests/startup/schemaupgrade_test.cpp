@@ -7,6 +7,7 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
 #include "services/cfunction.h"
 #include "services/dialogrecorder.h"
 #include "startup/bmain.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -42,16 +44,23 @@ std::optional<ColumnInfo> columnOf(jet::Connection& conn, const QString& table,
                       rs->Fields("IS_NULLABLE").Value().toBool()};
 }
 
-// Makes a database look as an older version made it: without the columns.
-void runSql(const QString& file, const char* sql) {
+// Runs SQLite statements on `file`, outside the database layer: as a version
+// of the program would, with the program's text collation and SQLite's own
+// NOCASE, or as another program would, with SQLite's functions alone.
+enum class Writer { Program, OtherProgram };
+void runSql(const QString& file, const QString& sql, Writer writer = Writer::Program) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    if (writer == Writer::Program)
+        jet::SqlFunctions::registerTextCollation(db);
     char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
     sqlite3_free(message);
     sqlite3_close(db);
 }
+
+// Makes a database look as an older version made it: without the columns.
 
 void makeOlder(const QString& folder) {
     runSql(folder + "BrimloData.mdb", "ALTER TABLE PC02_CONTAINERS DROP COLUMN PC02_PESOUTILIZZATO;"
@@ -230,15 +239,21 @@ TEST_F(SchemaUpgradeTest, EarlierDefinitionsAreMadeAsTheInstallationsKeepingTheR
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        fillAsEarlier(m_folder);
         for (const char* file : {"BrimloData.mdb", "BrimloDataTemp.mdb", "BrimloData3D.mdb"})
             ASSERT_TRUE(EarlierVersion::makeOf(m_folder + file, &error)) << error.toStdString();
+        fillAsEarlier(m_folder);
         const QString shared = connectIn(c);
 
+        // Only the weight no whole-number column holds is named, once for
+        // each data database.
         DialogRecorder recorder;
         bMain::AggiornaDefinizioniTabelle();
-        EXPECT_TRUE(recorder.shown.isEmpty())
-            << (recorder.shown.isEmpty() ? "" : recorder.shown[0].content.toStdString());
+        ASSERT_EQ(recorder.shown.size(), c.shared ? 2 : 1);
+        for (const TaskDialog::Message& shown : recorder.shown)
+            EXPECT_TRUE(shown.content.contains(QStringLiteral("riga \"P3\"")) &&
+                        !shown.content.contains(QStringLiteral("\"P1\"")) &&
+                        !shown.content.contains(QStringLiteral("\"Box\"")))
+                << shown.content.toStdString();
         TearDown();
 
         QStringList files = {"BrimloData.mdb", "BrimloDataTemp.mdb", "BrimloData3D.mdb"};
@@ -303,35 +318,171 @@ TEST_F(SchemaUpgradeTest, ATableDefinedOtherwiseIsLeftAsItIs) {
     EXPECT_EQ(joined(data, "SELECT MG03_LOTTO FROM MG03_GOODS"), "L7");
 }
 
-// Codes that the earlier version told apart by an accented letter's case
-// are one code now: that database cannot take the new definitions. The
-// report names the file and says why in the planner's words, without the
-// statements of the upgrade; the database stays as it was for the next
-// start, and the others are brought up to date.
-TEST_F(SchemaUpgradeTest, ADatabaseThatCannotBeBroughtUpToDateIsNamedAndLeftAsItWas) {
-    const QString fresh = m_dir.path() + "/fresh/";
+// Weights of the earliest version, kept with decimals, become whole
+// kilograms at start, rounded exactly, halves to the even kilogram. One that
+// no whole-number column holds is left empty, and the planner hears which:
+// once, naming the file, the table, the row and the value.
+TEST_F(SchemaUpgradeTest, WeightsBecomeWholeKilogramsAndThoseNoColumnHoldsAreNamed) {
+    const struct {
+        const char* table;
+        const char* name;   // the column naming the row
+        const char* weight; // the weight column
+        const char* row;
+        const char* stored; // as written by the earliest version
+        const char* kept;   // "-": left empty
+        const char* named;  // as the planner reads it; empty: not named
+    } cases[] = {
+        {"MG02_BOXES", "MG02_CODE", "MG02_WEIGHT", "P1", "12.5", "12", ""},
+        {"MG02_BOXES", "MG02_CODE", "MG02_WEIGHT", "P2", "13.5", "14", ""},
+        {"MG02_BOXES", "MG02_CODE", "MG02_WEIGHT", "P3", "1000000001.5", "1000000002", ""},
+        {"MG02_BOXES", "MG02_CODE", "MG02_WEIGHT", "P4", "2147483647.4", "2147483647", ""},
+        {"MG02_BOXES", "MG02_CODE", "MG02_WEIGHT", "P5", "-2147483648.4", "-2147483648", ""},
+        {"MG02_BOXES", "MG02_CODE", "MG02_WEIGHT", "P6", "2147483647.5", "-",
+         "tabella MG02_BOXES, riga \"P6\": MG02_WEIGHT = 2.147.483.647,5"},
+        {"MG02_BOXES", "MG02_CODE", "MG02_WEIGHT", "P7", "-2147483648.6", "-",
+         "tabella MG02_BOXES, riga \"P7\": MG02_WEIGHT = -2.147.483.648,6"},
+        {"MG01_CONTAINERS", "MG01_NAME", "MG01_MAXWEIGHT", "Camion", "1e20", "-",
+         "tabella MG01_CONTAINERS, riga \"Camion\": MG01_MAXWEIGHT = 1E+20"},
+        {"MG03_GOODS", "MG03_CODE", "MG03_WEIGHTPALL", "A1", "4e9", "-",
+         "tabella MG03_GOODS, riga \"A1\": MG03_WEIGHTPALL = 4.000.000.000"},
+    };
+    const QString data = m_folder + "BrimloData.mdb";
     QString error;
-    ASSERT_TRUE(Installation::installDataFolder(fresh, &error)) << error.toStdString();
-    runSql(m_folder + "BrimloData.mdb",
-           "INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('CANTÙ'), ('cantù');");
-    for (const char* file : {"BrimloData.mdb", "BrimloDataTemp.mdb"})
-        ASSERT_TRUE(EarlierVersion::makeOf(m_folder + file, &error)) << error.toStdString();
-    const auto earlier = definitionsOf(m_folder + "BrimloData.mdb");
+    ASSERT_TRUE(EarlierVersion::makeOf(data, &error)) << error.toStdString();
+    for (const auto& c : cases)
+        runSql(data,
+               QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('%4', %5)")
+                   .arg(QLatin1String(c.table), QLatin1String(c.name), QLatin1String(c.weight),
+                        QLatin1String(c.row), QLatin1String(c.stored)));
     connect();
     DialogRecorder recorder;
     bMain::AggiornaDefinizioniTabelle();
     TearDown();
     ASSERT_EQ(recorder.shown.size(), 1);
     const QString& content = recorder.shown[0].content;
-    EXPECT_TRUE(content.contains(QStringLiteral("\"") + m_folder + "BrimloData.mdb\"") &&
-                content.contains(QStringLiteral("versione precedente")) &&
-                content.contains(QStringLiteral("maiuscole")))
+    EXPECT_TRUE(content.contains(QStringLiteral("\"") + data + QStringLiteral("\"")))
         << content.toStdString();
-    for (const char* statement : {"INSERT", "Istruzione", "rebuilt"})
-        EXPECT_FALSE(content.contains(QLatin1String(statement))) << content.toStdString();
-    EXPECT_EQ(definitionsOf(m_folder + "BrimloData.mdb"), earlier);
-    EXPECT_EQ(definitionsOf(m_folder + "BrimloDataTemp.mdb"),
-              definitionsOf(fresh + "BrimloDataTemp.mdb"));
+    jet::Connection cn(cFunction().GetStringConnection(data));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(joined(cn, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'")
+                                 .arg(QLatin1String(c.weight), QLatin1String(c.table),
+                                      QLatin1String(c.name), QLatin1String(c.row))),
+                  QString::fromLatin1(c.kept));
+        if (*c.named)
+            EXPECT_TRUE(content.contains(QString::fromUtf8(c.named))) << content.toStdString();
+        else
+            EXPECT_FALSE(content.contains(QStringLiteral("\"") + QLatin1String(c.row) + u'"'))
+                << content.toStdString();
+    }
+}
+
+// Local databases of the earlier versions with accented codes: the earliest
+// built its indexes under SQLite's own NOCASE, the last under a NOCASE of its
+// own that ignored the case of every letter. Each is brought up to date at
+// start, its codes found in any letters. Codes that are one code now stop
+// the upgrade: CANTÙ and cantù, which the earliest version told apart, or
+// ÜLM, which another program added beside Ülm to a file of the last version.
+// The planner hears it once, in Italian, naming the file, the table and the
+// two codes, without the statements of the upgrade; the database stays as it
+// was, used in the order its indexes were built in, and the others are
+// brought up to date.
+TEST_F(SchemaUpgradeTest, AccentedCodesOfEveryVersionAreBroughtUpToDateOrTheirClashIsNamed) {
+    const QString fresh = m_dir.path() + "/fresh/";
+    QString error;
+    ASSERT_TRUE(Installation::installDataFolder(fresh, &error)) << error.toStdString();
+    const auto destinations = [](const QString& file, const char* codes) {
+        runSql(file, QStringLiteral("INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ") +
+                         QString::fromUtf8(codes));
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString& file)> make;
+        QStringList clash; // empty: brought up to date
+        bool sound;        // the file left as it was passes the integrity check
+    } cases[] = {
+        {"earliest version",
+         [&](const QString& file) {
+             ASSERT_TRUE(EarlierVersion::makeOf(file));
+             destinations(file, "('Ülm'), ('über'), ('CANTÙ')");
+         },
+         {},
+         true},
+        {"last version",
+         [&](const QString& file) {
+             destinations(file, "('Ülm'), ('über'), ('CANTÙ')");
+             ASSERT_TRUE(EarlierVersion::makeOfLast(file));
+         },
+         {},
+         true},
+        {"earliest version, codes that are one code now",
+         [&](const QString& file) {
+             ASSERT_TRUE(EarlierVersion::makeOf(file));
+             destinations(file, "('Ülm'), ('CANTÙ'), ('über'), ('cantù')");
+         },
+         {QStringLiteral("CANTÙ"), QStringLiteral("cantù")},
+         true},
+        {"last version, a code another program added",
+         [&](const QString& file) {
+             destinations(file, "('über'), ('Ülm')");
+             ASSERT_TRUE(EarlierVersion::makeOfLast(file));
+             runSql(file,
+                    QStringLiteral("INSERT INTO AN01_DESTINATIONS (AN01_CODE) VALUES ('ÜLM')"),
+                    Writer::OtherProgram);
+         },
+         {QStringLiteral("Ülm"), QStringLiteral("ÜLM")},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const QString data = m_folder + "BrimloData.mdb";
+        c.make(data);
+        ASSERT_TRUE(EarlierVersion::makeOf(m_folder + "BrimloDataTemp.mdb", &error))
+            << error.toStdString();
+        const auto before = definitionsOf(data);
+        connect();
+        DialogRecorder recorder;
+        bMain::AggiornaDefinizioniTabelle();
+        TearDown();
+        EXPECT_EQ(definitionsOf(m_folder + "BrimloDataTemp.mdb"),
+                  definitionsOf(fresh + "BrimloDataTemp.mdb"));
+        jet::Connection cn(cFunction().GetStringConnection(data));
+        if (c.clash.isEmpty()) {
+            EXPECT_TRUE(recorder.shown.isEmpty())
+                << (recorder.shown.isEmpty() ? "" : recorder.shown[0].content.toStdString());
+            EXPECT_EQ(definitionsOf(data), definitionsOf(fresh + "BrimloData.mdb"));
+            EXPECT_EQ(joined(cn, "SELECT count(*) FROM AN01_DESTINATIONS WHERE AN01_CODE IN "
+                                 "('ülm', 'ÜBER', 'cantù')"),
+                      "3");
+            EXPECT_EQ(joined(cn, "PRAGMA integrity_check"), "ok");
+            continue;
+        }
+        ASSERT_EQ(recorder.shown.size(), 1);
+        EXPECT_EQ(recorder.shown[0].mainInstruction, QStringLiteral("Database non aggiornato"));
+        const QString& content = recorder.shown[0].content;
+        const QStringList named = {
+            QStringLiteral("\"") + data + u'"',       QStringLiteral("versione precedente"),
+            QStringLiteral("AN01_DESTINATIONS"),      QStringLiteral("maiuscole"),
+            QStringLiteral("\"") + c.clash[0] + u'"', QStringLiteral("\"") + c.clash[1] + u'"'};
+        for (const QString& named : named)
+            EXPECT_TRUE(content.contains(named))
+                << named.toStdString() << " in " << content.toStdString();
+        for (const char* statement : {"INSERT", "Istruzione", "rebuilt", "Routine"})
+            EXPECT_FALSE(content.contains(QLatin1String(statement))) << content.toStdString();
+        EXPECT_EQ(definitionsOf(data), before);
+        if (!c.sound)
+            continue;
+        // The program goes on with the file in the order its indexes were
+        // built in: it passes the check, finds both codes, and compacts into
+        // a backup.
+        EXPECT_EQ(joined(cn, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(joined(cn, "SELECT count(*) FROM AN01_DESTINATIONS WHERE AN01_CODE = 'cantù'"),
+                  "2");
+        cn.Close();
+        EXPECT_NO_THROW(jet::CompactDatabase(data, m_dir.path() + "/backup.bkopt"));
+    }
 }
 
 TEST_F(SchemaUpgradeTest, AMissing3DDatabaseIsReportedAndTheOthersAreUpgraded) {

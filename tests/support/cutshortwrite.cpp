@@ -2,6 +2,8 @@
 // and its journal, and put back once the transaction has been rolled back.
 #include "support/cutshortwrite.h"
 
+#include "platform/jet/sqlfunctions.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -36,8 +38,10 @@ bool leave(const QString& file, const char* sql, QString* error) {
         sqlite3_close(db);
         return fail(error, QStringLiteral("cannot open ") + file);
     }
-    // A cache this small makes SQLite write changed pages into the file
-    // before the transaction ends, as it does with a large one.
+    // The program's write, with the collation of its tables. A cache this
+    // small makes SQLite write changed pages into the file before the
+    // transaction ends, as it does with a large one.
+    jet::SqlFunctions::registerTextCollation(db);
     char* message = nullptr;
     const bool changed =
         sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN", nullptr, nullptr, &message) == SQLITE_OK &&

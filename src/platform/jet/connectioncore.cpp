@@ -10,6 +10,7 @@
 #include "platform/jet/sqltranslator.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -57,13 +58,13 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
                         QStringLiteral("\" non è un database riconosciuto (formato sconosciuto o "
                                        "file danneggiato)."));
     }
-    rc = SqlFunctions::registerAll(m_db);
-    if (rc != SQLITE_OK) {
-        close();
-        throw Error(Error::ProviderError,
-                    QStringLiteral("Impossibile preparare le funzioni del database."));
-    }
     try {
+        rc = SqlFunctions::registerAll(m_db);
+        if (rc == SQLITE_OK && writtenWithNocaseOfEveryLetter())
+            rc = SqlFunctions::foldEveryLetterInNocase(m_db);
+        if (rc != SQLITE_OK)
+            throw Error(Error::ProviderError,
+                        QStringLiteral("Impossibile preparare le funzioni del database."));
         exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         installTextChecks();
     } catch (const Error&) {
@@ -71,6 +72,26 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
         close();
         throw;
     }
+}
+
+// The version before this one gave NOCASE the comparison of the text
+// collation and declared it on every text column; the version before that
+// declared SQLite's own NOCASE, and on the unique codes alone (followed by
+// their PRIMARY KEY or UNIQUE). The indexes of a file of the former are in
+// order under its NOCASE only, which its connections keep until the file's
+// tables are made anew under the text collation.
+bool ConnectionCore::writtenWithNocaseOfEveryLetter() {
+    static const QRegularExpression beyondTheCodes(QStringLiteral(R"(\bCOLLATE\s+NOCASE\s*[,)])"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    SqliteStatement tables(*this,
+                           QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table'"));
+    while (tables.step())
+        if (beyondTheCodes
+                .match(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(tables.handle(), 0))))
+                .hasMatch())
+            return true;
+    return false;
 }
 
 void ConnectionCore::installTextChecks() {

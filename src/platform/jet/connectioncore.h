@@ -81,6 +81,10 @@ public:
     void rollback();
 
 private:
+    // Whether the file was written by the version whose NOCASE ignored the
+    // case of every letter.
+    bool writtenWithNocaseOfEveryLetter();
+
     // The schema cookie of the main database; bumped by every schema change,
     // also one made through another connection.
     int schemaVersion();

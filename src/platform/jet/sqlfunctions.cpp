@@ -6,7 +6,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace jet {
@@ -231,8 +234,8 @@ int compareDecodedWithoutCase(const unsigned char* a, int sizeA, const unsigned 
     return textA.compare(textB, Qt::CaseInsensitive);
 }
 
-// The collation NOCASE, on the texts SQLite hands it.
-int noCaseCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
+// The text collation, on the texts SQLite hands it.
+int textCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
     return SqlFunctions::compareWithoutCase(static_cast<const char*>(a), sizeA,
                                             static_cast<const char*>(b), sizeB);
 }
@@ -256,18 +259,57 @@ int SqlFunctions::compareWithoutCase(const char* a, int sizeA, const char* b, in
 }
 
 double SqlFunctions::roundHalfEven(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    // Decide halves on the decimal text of the value, so that 2.675 (stored a
-    // hair below) and 0.125 round as the written number does.
-    const double whole = std::floor(scaled);
-    const double diff = scaled - whole;
-    double rounded;
-    if (std::fabs(diff - 0.5) < 1e-9 * std::max(1.0, std::fabs(scaled)))
-        rounded = std::fmod(whole, 2.0) == 0.0 ? whole : whole + 1.0;
-    else
-        rounded = std::round(scaled);
-    return rounded / scale;
+    if (!std::isfinite(value) || (decimals >= 0 && value == std::trunc(value)))
+        return value;
+    // Halves are decided on the digits of the number as written, the
+    // shortest decimal text that reads back as the same double: 2.675
+    // (stored a hair below) and 0.125 round as the written number does, and
+    // only a true half of it rounds to the even digit, however large the
+    // number is.
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    const std::string_view shortest(text, std::size_t(written.ptr - text));
+    const bool negative = shortest.front() == '-';
+    const std::size_t exponentAt = shortest.find('e');
+    std::string digits;
+    for (const char c : shortest.substr(negative ? 1 : 0, exponentAt - (negative ? 1 : 0)))
+        if (c != '.')
+            digits += c;
+    const char* exponentText = shortest.data() + exponentAt + 1;
+    if (*exponentText == '+')
+        ++exponentText;
+    int exponent = 0;
+    std::from_chars(exponentText, shortest.data() + shortest.size(), exponent);
+    // Digit i stands for 10^(exponent - i); the first `kept` ones remain.
+    const long long kept = static_cast<long long>(exponent) + decimals + 1;
+    if (kept >= static_cast<long long>(digits.size()))
+        return value;
+    if (kept < 0)
+        return 0.0;
+    std::string rounded = digits.substr(0, std::size_t(kept));
+    const char dropped = digits[std::size_t(kept)];
+    const bool aboveHalf =
+        dropped > '5' || (dropped == '5' && digits.find_first_not_of('0', std::size_t(kept) + 1) !=
+                                                std::string::npos);
+    const bool half = dropped == '5' && !aboveHalf;
+    const bool odd = !rounded.empty() && (rounded.back() - '0') % 2 == 1;
+    if (aboveHalf || (half && odd)) {
+        auto digit = rounded.rbegin();
+        for (; digit != rounded.rend() && *digit == '9'; ++digit)
+            *digit = '0';
+        if (digit == rounded.rend())
+            rounded.insert(rounded.begin(), '1');
+        else
+            ++*digit;
+    }
+    if (rounded.empty())
+        return 0.0;
+    const std::string result = (negative ? "-" : "") + rounded + 'e' +
+                               std::to_string(static_cast<long long>(exponent) - kept + 1);
+    double back = value;
+    std::from_chars(result.data(), result.data() + result.size(), back);
+    return back;
 }
 
 bool SqlFunctions::likeMatch(const QString& pattern, const QString& value) {
@@ -339,8 +381,16 @@ int SqlFunctions::registerAll(sqlite3* db) {
         if (rc != SQLITE_OK)
             return rc;
     }
-    return sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, noCaseCollation,
+    return registerTextCollation(db);
+}
+
+int SqlFunctions::registerTextCollation(sqlite3* db) {
+    return sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, textCollation,
                                        nullptr);
+}
+
+int SqlFunctions::foldEveryLetterInNocase(sqlite3* db) {
+    return sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, textCollation, nullptr);
 }
 
 } // namespace jet

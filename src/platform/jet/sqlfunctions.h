@@ -2,8 +2,8 @@
 // registered on every connection: Year, Month, Day (of ISO date text), SQR,
 // power (for ^), Round with halves to even, IsNull (-1/0), Nz, Date() and
 // Now() as ISO text, LIKE with Jet's patterns (* ? # [list] [!list],
-// without regard to case), and a NOCASE collation that ignores the case of
-// every letter, not only of the ASCII ones.
+// without regard to case), and the collation of the text columns, which
+// ignores the case of every letter, not only of the ASCII ones.
 #pragma once
 
 #include <QString>
@@ -14,25 +14,42 @@ namespace jet {
 
 class SqlFunctions {
 public:
-    // Registers the functions and the collation; returns the SQLite result
-    // code.
+    // The collation of the program's text columns, declared in their
+    // tables: compareWithoutCase. The name is the program's own, never
+    // SQLite's NOCASE, which every other reader of the file has as SQLite
+    // defines it: such a reader then fails on those columns instead of
+    // reading or writing their indexes in an order of its own.
+    static constexpr const char* kTextCollation = "BRIMLO_NOCASE";
+
+    // Registers the functions and the text collation; returns the SQLite
+    // result code.
     static int registerAll(sqlite3* db);
+
+    // Registers the text collation alone, for whoever builds the program's
+    // tables outside the layer (the installation).
+    static int registerTextCollation(sqlite3* db);
+
+    // Gives NOCASE on `db` the comparison of the text collation, in place of
+    // SQLite's own. The version before this one did so on every connection
+    // and declared NOCASE on every text column: the indexes of the files it
+    // wrote are in that comparison's order.
+    static int foldEveryLetterInNocase(sqlite3* db);
 
     // Jet's LIKE: * any run, ? one character, # one digit, [abc] / [!abc]
     // a set; case is ignored. Shared with recordset filters.
     static bool likeMatch(const QString& pattern, const QString& value);
 
-    // The order of the NOCASE collation of the text columns, over UTF-8
-    // text, in place of SQLite's own, which folds only the ASCII letters:
-    // Jet compares every letter without case ("CANTÙ" is "cantù"), as
-    // recordset filters do. Texts of ASCII characters order exactly as
-    // SQLite's own NOCASE orders them, so the indexes of files it built stay
-    // in order; from the first other character on, the texts are compared as
+    // The order of the text collation, over UTF-8 text: Jet compares every
+    // letter without case ("CANTÙ" is "cantù"), as recordset filters do.
+    // Texts of ASCII characters order exactly as SQLite's own NOCASE orders
+    // them; from the first other character on, the texts are compared as
     // recordset filters compare them (QString's comparison without case).
     // On every comparison of such columns: sorts, joins, index look-ups.
     static int compareWithoutCase(const char* a, int sizeA, const char* b, int sizeB);
 
-    // Rounding with halves to the even digit, as Jet's Round.
+    // Rounding to `decimals` decimals with halves to the even digit, as
+    // Jet's Round. Exact for every finite double: a half is a true half of
+    // the number as written (its shortest decimal text), whatever its size.
     static double roundHalfEven(double value, int decimals);
 };
 

@@ -2,6 +2,7 @@
 #include "platform/jet/sqltranslator.h"
 
 #include "platform/jet/error.h"
+#include "platform/jet/sqlfunctions.h"
 
 #include <QRegularExpression>
 
@@ -363,7 +364,7 @@ void rewriteConstants(std::vector<Token>& t, bool dml, const QString& sql) {
             if ((before >= 0 && isComparison(t[before])) ||
                 (after >= 0 && isComparison(t[after]))) {
                 const std::vector<Token> collate{space(), word(QStringLiteral("COLLATE")), space(),
-                                                 word(QStringLiteral("NOCASE"))};
+                                                 word(QLatin1String(SqlFunctions::kTextCollation))};
                 t.insert(t.begin() + i + 1, collate.begin(), collate.end());
                 i += int(collate.size());
             }
@@ -390,7 +391,7 @@ void rewriteGrouping(std::vector<Token>& t) {
             if (order && (isWord(t[termEnd], "ASC") || isWord(t[termEnd], "DESC")))
                 insertAt = prevSolid(t, termEnd) + 1;
             const std::vector<Token> collate{space(), word(QStringLiteral("COLLATE")), space(),
-                                             word(QStringLiteral("NOCASE"))};
+                                             word(QLatin1String(SqlFunctions::kTextCollation))};
             t.insert(t.begin() + insertAt, collate.begin(), collate.end());
             termEnd = -1;
             (void)at;

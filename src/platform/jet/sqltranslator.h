@@ -13,7 +13,8 @@
 //   INSERT INTO t (...) IN "file" SELECT ... -> INSERT INTO jet_in.t (...) SELECT ...
 //                                               with the path handed back for ATTACH
 //   text literals compared with = <> < > and GROUP BY / ORDER BY terms get
-//   COLLATE NOCASE, because Jet compares, groups and sorts text without case
+//   the text collation (SqlFunctions), because Jet compares, groups and
+//   sorts text without case
 //   TEXT(n) WITH COMPRESSION                 -> TEXT(n)
 //   IsNull(x)                                -> jet_isnull(x) (ISNULL is an SQLite keyword)
 //   CR LF inside and a trailing ";" are accepted; text after a ";" and

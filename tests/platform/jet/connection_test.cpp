@@ -6,6 +6,7 @@
 #include "platform/jet/recordset.h"
 #include "support/cutshortwrite.h"
 #include "support/datafolder.h"
+#include "support/earlierversion.h"
 #include "support/faultydisk.h"
 #include "testdatabase.h"
 
@@ -115,10 +116,10 @@ TEST(JetConnection, EnforcesForeignKeysAndConstraints) {
 // Text columns that compare without case do so for every letter, accented
 // ones too, in look-ups, joins, groups and unique keys alike.
 TEST(JetConnection, TextWithoutCaseIgnoresTheCaseOfEveryLetter) {
-    TestDatabase db({QStringLiteral("CREATE TABLE P (P_CODE TEXT(15) NOT NULL COLLATE NOCASE "
-                                    "PRIMARY KEY)"),
+    TestDatabase db({QStringLiteral("CREATE TABLE P (P_CODE TEXT(15) NOT NULL COLLATE "
+                                    "BRIMLO_NOCASE PRIMARY KEY)"),
                      QStringLiteral("CREATE TABLE L (L_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                    "L_CODE TEXT(15) COLLATE NOCASE)")});
+                                    "L_CODE TEXT(15) COLLATE BRIMLO_NOCASE)")});
     jet::Connection cn(db.connectionString());
     cn.Execute(QStringLiteral("INSERT INTO P (P_CODE) VALUES ('CANTÙ'), ('ÉTAPE'), ('Zoo')"));
     cn.Execute(QStringLiteral(
@@ -148,6 +149,50 @@ TEST(JetConnection, TextWithoutCaseIgnoresTheCaseOfEveryLetter) {
                                             "('étape')"));
               }),
               jet::Error::DuplicateKey);
+}
+
+// A file keeps the comparison its indexes were built in: the earliest
+// version's codes compare under SQLite's own NOCASE (the ASCII letters
+// without case), the last version's under its NOCASE, which folded every
+// letter, this version's under its own collation, which does the same. Each
+// file passes the integrity check, finds its codes in other letters as its
+// comparison says, and takes or refuses a new code alike.
+TEST(JetConnection, EachVersionsFileIsReadInTheOrderItsIndexesWereBuiltIn) {
+    const struct {
+        const char* version;
+        bool (*make)(const QString&, QString*);
+        bool foldsEveryLetter;
+    } cases[] = {
+        {"earliest", EarlierVersion::makeOf, false},
+        {"last", EarlierVersion::makeOfLast, true},
+        {"this", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        TestDatabase db({QStringLiteral("CREATE TABLE P (P_CODE TEXT(15) NOT NULL COLLATE "
+                                        "BRIMLO_NOCASE PRIMARY KEY, P_NAME TEXT(20) COLLATE "
+                                        "BRIMLO_NOCASE)"),
+                         QStringLiteral("INSERT INTO P (P_CODE) VALUES ('Ülm'), ('über'), "
+                                        "('CANTÙ'), ('étape'), ('Zoo')")});
+        QString error;
+        if (c.make)
+            ASSERT_TRUE(c.make(db.path(), &error)) << error.toStdString();
+        jet::Connection cn(db.connectionString());
+        const auto scalar = [&](const char* sql) {
+            return cn.Execute(QString::fromUtf8(sql))->Fields(0).Value();
+        };
+        EXPECT_EQ(scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
+        EXPECT_EQ(scalar("SELECT count(*) FROM P WHERE P_CODE IN ('ülm', 'ÜBER', 'cantù', "
+                         "'ÉTAPE', 'zoo')"),
+                  c.foldsEveryLetter ? 5 : 1);
+        EXPECT_EQ(errorNumber(
+                      [&] { cn.Execute(QStringLiteral("INSERT INTO P (P_CODE) VALUES ('ülm')")); }),
+                  c.foldsEveryLetter ? long(jet::Error::DuplicateKey) : 0L);
+        EXPECT_EQ(errorNumber(
+                      [&] { cn.Execute(QStringLiteral("INSERT INTO P (P_CODE) VALUES ('ZOO')")); }),
+                  jet::Error::DuplicateKey);
+        EXPECT_EQ(scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
+    }
 }
 
 TEST(JetConnection, TransactionsCommitRollBackAndNest) {

@@ -3,6 +3,7 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
 #include "testdatabase.h"
 
 #include "qtprinters.h"
@@ -250,6 +251,68 @@ TEST_F(JetRecordset, RefusedValuesKeepTheRowPendingAndTheTableUntouched) {
     EXPECT_TRUE(req.BOF() && req.EOF_());
 }
 
+// Rounding halves to even takes only true halves of the number as written
+// for halves, however large the number: the same in SQL's round, in the
+// layer's own rounding and in a value typed into a whole-number column,
+// which refuses what does not fit once rounded.
+TEST_F(JetRecordset, RoundingIsExactForEveryValueAColumnHolds) {
+    struct Case {
+        const char* typed; // with the Italian decimal comma
+        int decimals;
+        const char* rounded; // nullptr: beyond a whole-number column
+    };
+    const Case cases[] = {
+        {"2,5", 0, "2"},
+        {"3,5", 0, "4"},
+        {"-2,5", 0, "-2"},
+        {"0,5", 0, "0"},
+        {"0,5000000001", 0, "1"},
+        {"2,675", 2, "2.68"},
+        {"2,665", 2, "2.66"},
+        {"0,125", 2, "0.12"},
+        {"5000000,1251", 2, "5000000.13"},
+        {"5000000,125", 2, "5000000.12"},
+        {"99,95", 1, "100"},
+        {"1000000001", 0, "1000000001"},
+        {"1000000001,5", 0, "1000000002"},
+        {"2147483647,4", 0, "2147483647"},
+        {"-2147483648,4", 0, "-2147483648"},
+        {"2147483647,5", 0, nullptr},
+        {"-2147483649", 0, nullptr},
+        {"-2147483648,6", 0, nullptr},
+        {"1e20", 0, nullptr},
+    };
+    rs.Open(QStringLiteral("select * from [MG02_BOXES] where MG02_CODE = 'P1'"), cn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromLatin1(c.typed);
+        const QString number = QString(typed).replace(u',', u'.');
+        const QString rounded = QString::fromLatin1(c.rounded ? c.rounded : "");
+        if (c.rounded) {
+            EXPECT_EQ(jet::SqlFunctions::roundHalfEven(number.toDouble(), c.decimals),
+                      rounded.toDouble());
+            EXPECT_EQ(stored(QStringLiteral("select round(%1, %2)").arg(number).arg(c.decimals))
+                          .toDouble(),
+                      rounded.toDouble());
+        }
+        if (c.decimals != 0)
+            continue;
+        const long error = errorNumber([&] {
+            rs.Fields(QStringLiteral("MG02_LENGTH")).setValue(typed);
+            rs.Update();
+        });
+        if (c.rounded) {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(stored(QStringLiteral("select MG02_LENGTH from MG02_BOXES where MG02_CODE "
+                                            "= 'P1'")),
+                      QVariant(rounded.toInt()));
+        } else {
+            EXPECT_EQ(error, jet::Error::InvalidValue);
+            rs.CancelUpdate();
+        }
+    }
+}
+
 TEST_F(JetRecordset, EditsStoreOnUpdateOnMoveAndOnUpdateBatch) {
     rs.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), cn);
     rs.Fields(QStringLiteral("MG02_NAME")).setValue(QStringLiteral("edited"));
@@ -420,7 +483,7 @@ TEST_F(JetRecordset, RequeryAndResyncReadTheTableAgain) {
 // row: its key compares without case.
 TEST(JetRecordsetKeys, ResyncKeepsARowWhoseCodeChangedCaseOnly) {
     TestDatabase db(
-        {QStringLiteral("CREATE TABLE D (D_CODE TEXT(15) NOT NULL COLLATE NOCASE "
+        {QStringLiteral("CREATE TABLE D (D_CODE TEXT(15) NOT NULL COLLATE BRIMLO_NOCASE "
                         "PRIMARY KEY, D_CITY TEXT(50))"),
          QStringLiteral("INSERT INTO D VALUES ('milano', 'Milano'), ('roma', 'Roma')")});
     jet::Connection cn(db.connectionString());

@@ -31,14 +31,14 @@ TEST(SqlTranslator, RewritesTheJetDialect) {
         {"top without order",
          QStringLiteral("select top 1 MG03_CODE from [MG03_GOODS] where MG03_CODE = '_ART5'"),
          QStringLiteral("select MG03_CODE from [MG03_GOODS] where MG03_CODE = '_ART5' COLLATE "
-                        "NOCASE LIMIT 1")},
+                        "BRIMLO_NOCASE LIMIT 1")},
         {"top with order and true",
          QStringLiteral(" select top 1 MG01_HIEGHT from [MG01_CONTAINERS] where MG01_DISPONIBILE = "
                         "true order by "
                         "MG01_HIEGHT asc"),
          QStringLiteral(
              "select MG01_HIEGHT from [MG01_CONTAINERS] where MG01_DISPONIBILE = -1 order by "
-             "MG01_HIEGHT COLLATE NOCASE asc LIMIT 1")},
+             "MG01_HIEGHT COLLATE BRIMLO_NOCASE asc LIMIT 1")},
         {"top in a subquery",
          QStringLiteral("SELECT * FROM t WHERE a IN (SELECT TOP 2 a FROM t) AND b = False"),
          QStringLiteral("SELECT * FROM t WHERE a IN (SELECT a FROM t LIMIT 2 ) AND b = 0")},
@@ -60,15 +60,14 @@ TEST(SqlTranslator, RewritesTheJetDialect) {
         {"power binds to its operands", QStringLiteral("SELECT SQR((x - 1)^2 + y.z^2) FROM t"),
          QStringLiteral("SELECT SQR(power((x - 1),2) + power(y.z,2)) FROM t")},
         {"double-quoted strings", QStringLiteral("SELECT * FROM t WHERE a = \"it's\""),
-         QStringLiteral("SELECT * FROM t WHERE a = 'it''s' COLLATE NOCASE")},
+         QStringLiteral("SELECT * FROM t WHERE a = 'it''s' COLLATE BRIMLO_NOCASE")},
         {"text in quotes is untouched",
          QStringLiteral("INSERT INTO t (a) VALUES ('True & #1/2/2000# / top 1')"),
          QStringLiteral("INSERT INTO t (a) VALUES ('True & #1/2/2000# / top 1')")},
         {"group by without case",
          QStringLiteral("select a, count(*) from t group by a, b order by a desc"),
-         QStringLiteral("select a, count(*) from t group by a COLLATE NOCASE, b COLLATE NOCASE "
-                        "order by a COLLATE "
-                        "NOCASE desc")},
+         QStringLiteral("select a, count(*) from t group by a COLLATE BRIMLO_NOCASE, b COLLATE "
+                        "BRIMLO_NOCASE order by a COLLATE BRIMLO_NOCASE desc")},
         {"alter table compression",
          QStringLiteral("ALTER TABLE [T] ADD COLUMN [C] TEXT(50) WITH COMPRESSION NULL"),
          QStringLiteral("ALTER TABLE [T] ADD COLUMN [C] TEXT(50) NULL")},

@@ -38,7 +38,7 @@ jet::TableRebuild headRebuild() {
     t.table = QStringLiteral("H");
     t.createStatement = QStringLiteral(
         "CREATE TABLE H (H_ID INTEGER PRIMARY KEY AUTOINCREMENT, H_CODE TEXT(10) NOT NULL "
-        "COLLATE NOCASE, H_WEIGHT LONG DEFAULT 0)");
+        "COLLATE BRIMLO_NOCASE, H_WEIGHT LONG DEFAULT 0)");
     t.indexStatements = {QStringLiteral("CREATE UNIQUE INDEX H_BY_CODE ON H (H_CODE)")};
     t.columns = {QStringLiteral("H_ID"), QStringLiteral("H_CODE"), QStringLiteral("H_WEIGHT")};
     t.values = {QStringLiteral("H_ID"), QStringLiteral("H_CODE"),
@@ -62,7 +62,8 @@ TEST(JetTableRebuild, TablesTakeTheirNewDefinitionAndKeepWhatHangsOnThem) {
     jet::Connection cn(db.connectionString());
     jet::RebuildTables(cn, {headRebuild()});
 
-    EXPECT_TRUE(definitionOf(cn, QStringLiteral("H")).contains(QStringLiteral("COLLATE NOCASE")));
+    EXPECT_TRUE(
+        definitionOf(cn, QStringLiteral("H")).contains(QStringLiteral("COLLATE BRIMLO_NOCASE")));
     const struct {
         const char* name;
         const char* sql;

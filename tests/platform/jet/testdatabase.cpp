@@ -1,6 +1,8 @@
 // TestDatabase: temporary SQLite files for the database layer's tests.
 #include "testdatabase.h"
 
+#include "platform/jet/sqlfunctions.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@ TestDatabase::TestDatabase(const QStringList& statements) {
         ADD_FAILURE() << "cannot create " << file.constData();
         return;
     }
+    // Tables may declare the program's text collation.
+    jet::SqlFunctions::registerAll(db);
     for (const QString& sql : statements) {
         char* message = nullptr;
         if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK)

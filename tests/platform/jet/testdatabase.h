@@ -9,7 +9,8 @@
 class TestDatabase {
 public:
     // Creates "test.mdb" in a temporary folder and runs the statements
-    // (plain SQLite) on it; aborts the test on failure.
+    // (plain SQLite, with the program's text collation) on it; aborts the
+    // test on failure.
     explicit TestDatabase(const QStringList& statements);
 
     QString path() const { return m_dir.filePath(QStringLiteral("test.mdb")); }
