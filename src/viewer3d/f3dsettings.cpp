@@ -81,6 +81,12 @@ QRect centredPlace(const QWidget* frm) {
 } // namespace
 
 void f3D::SaveAllFormSetting(QWidget* frm) {
+    // A settings file that cannot be read, or is read-only, is not written:
+    // the registry class would refuse every value with a box of its own.
+    if (QStringList unsaved; !WindowSettings::storeWritable(unsaved)) {
+        WindowSettings::sayUnsaved(unsaved, frm);
+        return;
+    }
     Procedure proc(QStringLiteral("f3D.SaveAllFormSetting"));
     proc.run([&] {
         proc.at(1000);

@@ -157,6 +157,37 @@ TEST_F(RegistryStoreTest, AFileThatIsNotAStoreIsReportedAndNotOverwritten) {
     EXPECT_EQ(file.readAll(), QByteArray("not a store"));
 }
 
+// A file the user made read-only is never replaced: every change is refused
+// and the file keeps its content and its permissions. Reading goes on.
+TEST_F(RegistryStoreTest, AReadOnlyFileIsNeverWritten) {
+    const QString path = m_dir.filePath("reg.json");
+    {
+        Store before(path);
+        ASSERT_EQ(before.setValue(HKEY_CURRENT_USER, "S", "kept", text("x")), Success);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    file.close();
+    const auto readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    Store store(path);
+    EXPECT_TRUE(store.isReadOnly());
+    EXPECT_EQ(store.setValue(HKEY_CURRENT_USER, "S", "new", text("y")), AccessDenied);
+    EXPECT_EQ(store.setValue(HKEY_CURRENT_USER, "S", "kept", text("y")), AccessDenied);
+    EXPECT_EQ(store.createKey(HKEY_CURRENT_USER, "T"), AccessDenied);
+    EXPECT_EQ(store.deleteValue(HKEY_CURRENT_USER, "S", "kept"), AccessDenied);
+    EXPECT_EQ(store.deleteKey(HKEY_CURRENT_USER, "S"), AccessDenied);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
+    const QFile::Permissions fileBits = ~QFile::Permissions(0x0f00);
+    EXPECT_EQ(QFile::permissions(path) & fileBits, QFile::ReadOwner | QFile::ReadGroup);
+    Value kept;
+    ASSERT_EQ(store.queryValue(HKEY_CURRENT_USER, "S", "kept", &kept), Success);
+    EXPECT_EQ(kept.data, text("x").data);
+    EXPECT_FALSE(Store(m_dir.filePath("missing.json")).isReadOnly());
+}
+
 // The store says why its file cannot be read, so the program can tell the
 // user which file is wrong and how.
 TEST_F(RegistryStoreTest, AnUnreadableFileGivesItsReason) {
@@ -170,6 +201,20 @@ TEST_F(RegistryStoreTest, AnUnreadableFileGivesItsReason) {
         {"not JSON", false, "{ \"keys\": ", "not valid JSON", Store::Problem::NotJson},
         {"JSON without keys", false, "[1, 2]", "does not hold registry keys",
          Store::Problem::NotAStore},
+        {"keys as a list", false, "{\"keys\": []}", "does not hold registry keys",
+         Store::Problem::NotAStore},
+        {"a member of another program", false, "{\"finestre\": {\"larghezza\": 900}}",
+         "does not hold registry keys", Store::Problem::NotAStore},
+        {"a key path without its root", false, "{\"keys\": {\"Software\": {}}}",
+         "does not hold registry keys", Store::Problem::NotAStore},
+        {"a value without its type", false,
+         "{\"keys\": {\"HKEY_CURRENT_USER\": {\"values\": [{\"name\": \"v\", "
+         "\"text\": \"x\"}]}}}",
+         "does not hold registry keys", Store::Problem::NotAStore},
+        {"bytes that are not hexadecimal", false,
+         "{\"keys\": {\"HKEY_CURRENT_USER\": {\"values\": [{\"name\": \"v\", \"type\": 3, "
+         "\"hex\": \"zz\"}]}}}",
+         "does not hold registry keys", Store::Problem::NotAStore},
         {"a folder", true, {}, "not a file", Store::Problem::NotAFile},
     };
     for (const auto& c : cases) {
