@@ -6,6 +6,7 @@
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
+#include "startup/framedplacement.h"
 #include "startup/startupwarning.h"
 
 #include <QGuiApplication>
@@ -78,7 +79,7 @@ int stateOf(const QWidget* frm) {
 }
 
 QRect placementOf(const QWidget* frm) {
-    return frm->isWindow() ? frm->frameGeometry() : frm->geometry();
+    return frm->isWindow() ? FramedPlacement::of(frm) : frm->geometry();
 }
 
 void setPlacement(QWidget* frm, const QRect& outer) {
@@ -87,9 +88,7 @@ void setPlacement(QWidget* frm, const QRect& outer) {
         !frm->isVisible() && (state & (Qt::WindowMaximized | Qt::WindowMinimized));
     if (hiddenAndNotNormal)
         frm->setWindowState(Qt::WindowNoState);
-    const QSize frame = frm->frameGeometry().size() - frm->geometry().size();
-    frm->move(outer.topLeft());
-    frm->resize(outer.size() - frame);
+    FramedPlacement::place(frm, outer);
     if (hiddenAndNotNormal)
         frm->setWindowState(state);
 }

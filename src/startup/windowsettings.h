@@ -19,10 +19,11 @@ cRegistry& registryAt(const QWidget* frm);
 void writeNumber(cRegistry& reg, const char* name, qint64 value);
 // 0 normal, 1 minimised, 2 maximised.
 int stateOf(const QWidget* frm);
-// A window's outer placement (its frame included once it has one).
+// A window's outer placement, its frame included (see FramedPlacement).
 QRect placementOf(const QWidget* frm);
-// Sets a window's normal placement. A hidden window that is to open
-// maximised keeps the placement as the one it returns to when restored.
+// Sets a window's normal outer placement, frame included. A hidden window
+// that is to open maximised keeps the placement as the one it returns to
+// when restored.
 void setPlacement(QWidget* frm, const QRect& outer);
 
 // Why the settings file cannot be read, in the user's words, or empty text
