@@ -29,6 +29,18 @@ Value text(const char* s) {
     return Value{REG_SZ, QByteArray(s) + '\0'};
 }
 
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// A store file at `path` holding the value "kept" of the key "S"; its bytes.
+QByteArray storeWithOneValue(const QString& path) {
+    Store before(path);
+    EXPECT_EQ(before.setValue(HKEY_CURRENT_USER, "S", "kept", text("x")), Success);
+    return contentOf(path);
+}
+
 TEST_F(RegistryStoreTest, UserFileLivesUnderTheConfigFolder) {
     EXPECT_EQ(Store::userFilePath(), m_dir.path() + "/OrvantoWorks/registry.json");
     Store& store = Store::user();
@@ -123,22 +135,14 @@ TEST_F(RegistryStoreTest, AnUnwritableFolderFailsTheWriteAndKeepsNothing) {
 // settings of every window and of the database choice live in it.
 TEST_F(RegistryStoreTest, AFullDiskFailsTheWriteAndKeepsTheFile) {
     const QString path = m_dir.filePath("reg.json");
-    {
-        Store before(path);
-        ASSERT_EQ(before.setValue(HKEY_CURRENT_USER, "S", "kept", text("x")), Success);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray stored = file.readAll();
-    file.close();
+    const QByteArray stored = storeWithOneValue(path);
     {
         Store store(path);
         FaultyDisk disk;
         disk.addPlainFiles(m_dir.path(), FaultyDisk::Full);
         EXPECT_NE(store.setValue(HKEY_CURRENT_USER, "S", "new", text("y")), Success);
     }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), stored);
+    EXPECT_EQ(contentOf(path), stored);
     Store after(path);
     Value kept;
     EXPECT_EQ(after.queryValue(HKEY_CURRENT_USER, "S", "kept", &kept), Success);
@@ -161,14 +165,7 @@ TEST_F(RegistryStoreTest, AFileThatIsNotAStoreIsReportedAndNotOverwritten) {
 // and the file keeps its content and its permissions. Reading goes on.
 TEST_F(RegistryStoreTest, AReadOnlyFileIsNeverWritten) {
     const QString path = m_dir.filePath("reg.json");
-    {
-        Store before(path);
-        ASSERT_EQ(before.setValue(HKEY_CURRENT_USER, "S", "kept", text("x")), Success);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray stored = file.readAll();
-    file.close();
+    const QByteArray stored = storeWithOneValue(path);
     const auto readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(path, readOnly));
     Store store(path);
@@ -178,8 +175,7 @@ TEST_F(RegistryStoreTest, AReadOnlyFileIsNeverWritten) {
     EXPECT_EQ(store.createKey(HKEY_CURRENT_USER, "T"), AccessDenied);
     EXPECT_EQ(store.deleteValue(HKEY_CURRENT_USER, "S", "kept"), AccessDenied);
     EXPECT_EQ(store.deleteKey(HKEY_CURRENT_USER, "S"), AccessDenied);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), stored);
+    EXPECT_EQ(contentOf(path), stored);
     const QFile::Permissions fileBits = ~QFile::Permissions(0x0f00);
     EXPECT_EQ(QFile::permissions(path) & fileBits, QFile::ReadOwner | QFile::ReadGroup);
     Value kept;
