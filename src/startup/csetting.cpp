@@ -54,29 +54,6 @@ QString storeFile() {
     return registry::Store::user().filePath();
 }
 
-// Why the settings file cannot be read, in the user's words, or empty text
-// when it can (or is missing, which is the first run).
-QString storeProblem() {
-    registry::Store& store = registry::Store::user();
-    if (store.check() != registry::StoreUnreadable)
-        return QString();
-    using Problem = registry::Store::Problem;
-    switch (store.problemKind()) {
-    case Problem::NotAFile:
-        return QStringLiteral("non è un file");
-    case Problem::CannotOpen:
-        return QStringLiteral("non si può aprire");
-    case Problem::NotJson:
-        return QStringLiteral("il suo contenuto non è JSON valido (errore al carattere %1)")
-            .arg(store.problemOffset());
-    case Problem::NotAStore:
-        return QStringLiteral("non contiene impostazioni");
-    case Problem::None:
-        break;
-    }
-    return store.problem();
-}
-
 // The stored numbers of a window's section as the loading reads them: a
 // missing value gives its default; a value that is not a number (the empty
 // text included) gives its default too and is remembered, so the loading
@@ -182,14 +159,9 @@ void cSetting::SaveAllFormSetting(QWidget* frm) {
     const int ty = TwipsPerPixelY();
     // What could not be saved, said once at the end.
     QStringList unsaved;
-    // A settings file that cannot be read is not written over: the registry
-    // class would refuse every value with a box of its own.
-    const QString problem = storeProblem();
-    if (!problem.isEmpty()) {
-        unsaved << QStringLiteral("le impostazioni della finestra: il file \"") + storeFile() +
-                       QStringLiteral("\" non può essere letto (") + problem +
-                       QStringLiteral(") e non è stato modificato");
-    } else {
+    // A settings file that cannot be read, or is read-only, is not written:
+    // the registry class would refuse every value with a box of its own.
+    if (WindowSettings::storeWritable(unsaved)) {
         skip.step([&] {
             cRegistry& reg = registryAt(frm);
             const int state = stateOf(frm);
@@ -260,11 +232,7 @@ void cSetting::SaveAllFormSetting(QWidget* frm) {
                             : QStringLiteral("\" non possono essere scritti (")) +
                        gridFailure + u')';
     }
-    if (!unsaved.isEmpty())
-        StartupWarning::show(QStringLiteral("Impostazioni non salvate"),
-                             QStringLiteral("Non è stato possibile salvare ") +
-                                 unsaved.join(QStringLiteral(";\r\n")) + u'.',
-                             frm);
+    WindowSettings::sayUnsaved(unsaved, frm);
 }
 
 void cSetting::LoadAllFormSetting(QWidget* frm) {
@@ -277,7 +245,7 @@ void cSetting::LoadAllFormSetting(QWidget* frm) {
         cRegistry& reg = registryAt(frm);
         // An unreadable settings file reads as empty: the defaults apply, and
         // the file is never written over.
-        if (const QString problem = storeProblem(); !problem.isEmpty())
+        if (const QString problem = WindowSettings::storeProblem(); !problem.isEmpty())
             StartupWarning::show(
                 QStringLiteral("Impossibile leggere le impostazioni"),
                 QStringLiteral("Il file delle impostazioni \"") + storeFile() +

@@ -23,8 +23,10 @@ public:
 
     // Writes the window's state, its placement (only when the window is
     // normal), its colour cursor, then the nine grid files. Every failure is
-    // skipped; a registry value that cannot be written is reported by the
-    // registry class.
+    // skipped and what was not saved is said once at the end: a grid file
+    // that cannot be written, a settings file that cannot be read or is
+    // read-only (never written, and named once in a run); a registry value
+    // that cannot be written is reported by the registry class.
     void SaveAllFormSetting(QWidget* frm);
     // Applies the stored values (or their defaults) to the window, then the
     // stored widths to the nine grids, advancing the splash bar from 32 to
@@ -34,7 +36,9 @@ public:
     void LoadAllFormSetting(QWidget* frm);
 
     // Stores, respectively restores, the window's command-bar layout under
-    // "OrvantoWorks", the application title and "Layout_" + form name.
+    // "OrvantoWorks", the application title and "Layout_" + form name. A
+    // layout file the user made read-only is left as it is; it, or a store
+    // that fails, is named once in a run.
     void SaveSettingCommandBars(QWidget* frm);
     void LoadSettingCommandBars(QWidget* frm);
 

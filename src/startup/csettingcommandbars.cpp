@@ -4,12 +4,17 @@
 
 #include "platform/commandbars/commandbars.h"
 #include "services/apperror.h"
+#include "services/filereplace.h"
 #include "services/procedure.h"
 #include "startup/apptitle.h"
+#include "startup/windowsettings.h"
 
 #include <QWidget>
 
 namespace {
+
+// The word that heads the layout's names, as it heads the settings' key path.
+const QString kKey = QStringLiteral("OrvantoWorks");
 
 CommandBars& commandBarsOf(QWidget* frm) {
     auto* bars = frm ? frm->findChild<CommandBars*>(QStringLiteral("CmdBars")) : nullptr;
@@ -28,8 +33,20 @@ void cSetting::SaveSettingCommandBars(QWidget* frm) {
     Procedure proc(QStringLiteral("cSetting.SaveSettingCommandBars"));
     proc.run([&] {
         proc.at(1000);
-        commandBarsOf(frm).saveCommandBars(QStringLiteral("OrvantoWorks"), AppTitle::title(),
-                                           layoutName(frm));
+        CommandBars& bars = commandBarsOf(frm);
+        proc.at(1005);
+        // A file the user made read-only would be replaced all the same.
+        const QString file = CommandBars::layoutFile(kKey, AppTitle::title());
+        QString why;
+        if (FileReplace::isReadOnly(file))
+            why = QStringLiteral("è in sola lettura e non è stato modificato");
+        else if (!bars.saveCommandBars(kKey, AppTitle::title(), layoutName(frm)))
+            why = QStringLiteral("non può essere scritto");
+        const QString item =
+            QStringLiteral("la disposizione della barra multifunzione: il file \"") + file +
+            QStringLiteral("\" ") + why;
+        if (!why.isEmpty() && WindowSettings::firstTimeThisRun(item))
+            WindowSettings::sayUnsaved({item}, frm);
     });
 }
 
@@ -37,7 +54,6 @@ void cSetting::LoadSettingCommandBars(QWidget* frm) {
     Procedure proc(QStringLiteral("cSetting.LoadSettingCommandBars"));
     proc.run([&] {
         proc.at(1000);
-        commandBarsOf(frm).loadCommandBars(QStringLiteral("OrvantoWorks"), AppTitle::title(),
-                                           layoutName(frm));
+        commandBarsOf(frm).loadCommandBars(kKey, AppTitle::title(), layoutName(frm));
     });
 }

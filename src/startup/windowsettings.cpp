@@ -6,13 +6,17 @@
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
+#include "startup/framedplacement.h"
+#include "startup/startupwarning.h"
 
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QSet>
 #include <QWidget>
 
 #include <cmath>
+#include <memory>
 
 namespace WindowSettings {
 
@@ -75,7 +79,7 @@ int stateOf(const QWidget* frm) {
 }
 
 QRect placementOf(const QWidget* frm) {
-    return frm->isWindow() ? frm->frameGeometry() : frm->geometry();
+    return frm->isWindow() ? FramedPlacement::of(frm) : frm->geometry();
 }
 
 void setPlacement(QWidget* frm, const QRect& outer) {
@@ -84,11 +88,68 @@ void setPlacement(QWidget* frm, const QRect& outer) {
         !frm->isVisible() && (state & (Qt::WindowMaximized | Qt::WindowMinimized));
     if (hiddenAndNotNormal)
         frm->setWindowState(Qt::WindowNoState);
-    const QSize frame = frm->frameGeometry().size() - frm->geometry().size();
-    frm->move(outer.topLeft());
-    frm->resize(outer.size() - frame);
+    FramedPlacement::place(frm, outer);
     if (hiddenAndNotNormal)
         frm->setWindowState(state);
+}
+
+QString storeProblem() {
+    registry::Store& store = registry::Store::user();
+    if (store.check() != registry::StoreUnreadable)
+        return QString();
+    using Problem = registry::Store::Problem;
+    switch (store.problemKind()) {
+    case Problem::NotAFile:
+        return QStringLiteral("non è un file");
+    case Problem::CannotOpen:
+        return QStringLiteral("non si può aprire");
+    case Problem::NotJson:
+        return QStringLiteral("il suo contenuto non è JSON valido (errore al carattere %1)")
+            .arg(store.problemOffset());
+    case Problem::NotAStore:
+        return QStringLiteral("non contiene impostazioni");
+    case Problem::None:
+        break;
+    }
+    return store.problem();
+}
+
+bool storeWritable(QStringList& unsaved) {
+    const registry::Store& store = registry::Store::user();
+    QString why;
+    if (const QString problem = storeProblem(); !problem.isEmpty())
+        why = QStringLiteral("non può essere letto (") + problem + u')';
+    else if (store.isReadOnly())
+        why = QStringLiteral("è in sola lettura");
+    else
+        return true;
+    const QString item = QStringLiteral("le impostazioni della finestra: il file \"") +
+                         store.filePath() + QStringLiteral("\" ") + why +
+                         QStringLiteral(" e non è stato modificato");
+    if (firstTimeThisRun(item))
+        unsaved << item;
+    return false;
+}
+
+bool firstTimeThisRun(const QString& what) {
+    static std::weak_ptr<cRegistry> run;
+    static QSet<QString> said;
+    if (run.lock() != bMain::oRegistry) {
+        run = bMain::oRegistry;
+        said.clear();
+    }
+    if (said.contains(what))
+        return false;
+    said.insert(what);
+    return true;
+}
+
+void sayUnsaved(const QStringList& unsaved, QWidget* owner) {
+    if (!unsaved.isEmpty())
+        StartupWarning::show(QStringLiteral("Impostazioni non salvate"),
+                             QStringLiteral("Non è stato possibile salvare ") +
+                                 unsaved.join(QStringLiteral(";\r\n")) + u'.',
+                             owner);
 }
 
 QString notNumbers(const QWidget* frm, const QStringList& values) {

@@ -1,6 +1,7 @@
 // What the stored window settings share: the registry opened at a window's
-// section, numbers written as text, the window's state and placement, and
-// the fitting of a restored placement onto the screens of the desktop.
+// section, numbers written as text, the window's state and placement, the
+// fitting of a restored placement onto the screens of the desktop, and what
+// the saves say when the settings cannot be written.
 #pragma once
 
 #include <QList>
@@ -18,11 +19,31 @@ cRegistry& registryAt(const QWidget* frm);
 void writeNumber(cRegistry& reg, const char* name, qint64 value);
 // 0 normal, 1 minimised, 2 maximised.
 int stateOf(const QWidget* frm);
-// A window's outer placement (its frame included once it has one).
+// A window's outer placement, its frame included (see FramedPlacement).
 QRect placementOf(const QWidget* frm);
-// Sets a window's normal placement. A hidden window that is to open
-// maximised keeps the placement as the one it returns to when restored.
+// Sets a window's normal outer placement, frame included. A hidden window
+// that is to open maximised keeps the placement as the one it returns to
+// when restored.
 void setPlacement(QWidget* frm, const QRect& outer);
+
+// Why the settings file cannot be read, in the user's words, or empty text
+// when it can (or is missing, which is the first run).
+QString storeProblem();
+
+// Whether the window settings may be written now. A settings file that
+// cannot be read, or that the user made read-only, is never written; then
+// `unsaved` gets an item for sayUnsaved() naming the file and why, the first
+// time in this run that the file is so.
+bool storeWritable(QStringList& unsaved);
+
+// True the first time `what` is asked in this run (the life of the
+// program's registry object): a file that stays unwritable is named once,
+// however many windows close.
+bool firstTimeThisRun(const QString& what);
+
+// Says in one warning what could not be saved, each item as "le larghezze
+// delle colonne: ..."; nothing when `unsaved` is empty.
+void sayUnsaved(const QStringList& unsaved, QWidget* owner);
 
 // The start of a message about stored values that are not numbers: where
 // they lie (the settings file and the section of `frm`) and which they are,

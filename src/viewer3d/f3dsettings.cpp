@@ -81,6 +81,12 @@ QRect centredPlace(const QWidget* frm) {
 } // namespace
 
 void f3D::SaveAllFormSetting(QWidget* frm) {
+    // A settings file that cannot be read, or is read-only, is not written:
+    // the registry class would refuse every value with a box of its own.
+    if (QStringList unsaved; !WindowSettings::storeWritable(unsaved)) {
+        WindowSettings::sayUnsaved(unsaved, frm);
+        return;
+    }
     Procedure proc(QStringLiteral("f3D.SaveAllFormSetting"));
     proc.run([&] {
         proc.at(1000);
@@ -94,7 +100,7 @@ void f3D::SaveAllFormSetting(QWidget* frm) {
         } else {
             writeNumber(reg, "WindowState", state);
             if (state == 0) {
-                const QRect outer = frm->frameGeometry();
+                const QRect outer = WindowSettings::placementOf(frm);
                 proc.at(1010);
                 writeNumber(reg, "Left", qint64(outer.x()) * tx);
                 writeNumber(reg, "Top", qint64(outer.y()) * ty);
@@ -123,7 +129,7 @@ void f3D::LoadAllFormSetting(QWidget* frm) {
         frm->setWindowState(windowStateOf(int(read(frm, reg, "WindowState", 2))));
         // Each value is applied as it is read: a value that fails leaves the
         // ones before it applied and the later ones as they were.
-        QRect outer = frm->frameGeometry();
+        QRect outer = WindowSettings::placementOf(frm);
         proc.at(1015);
         outer.moveLeft(pixelsOfTwips(read(frm, reg, "Left", 50.0 * tx), tx));
         setPlacement(frm, outer);

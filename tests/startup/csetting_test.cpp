@@ -4,6 +4,7 @@
 #include "startupfixture.h"
 
 #include "platform/commandbars/commandbars.h"
+#include "platform/commandbars/ribbonbar.h"
 #include "platform/grid/datagrid.h"
 #include "platform/registry/registrystore.h"
 #include "startup/cregistry.h"
@@ -218,6 +219,8 @@ TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
     } cases[] = {
         {"not JSON", false, QByteArray("{ \"keys\": broken"), "non è JSON valido"},
         {"a folder in its place", true, QByteArray(), "non è un file"},
+        {"JSON of another shape", false, QByteArray("{\"keys\": {\"HKEY_CURRENT_USER\": []}}"),
+         "non contiene impostazioni"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +261,52 @@ TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
         }
     }
     QDir(file).removeRecursively();
+}
+
+// A settings file the planner made read-only is left as it is, with its
+// permissions, and named once in a run, in the one message that names
+// whatever else could not be saved; a later save of the same run says
+// nothing more.
+TEST_F(SettingTest, AReadOnlySettingsFileIsLeftAsItIsAndNamedOncePerRun) {
+    store("WindowState", QStringLiteral("0"));
+    const QString file = registry::Store::user().filePath();
+    const QString grid = bMain::sPathDati + "GridColor.dll";
+    writeFile(grid, "11\r\n");
+    const auto readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup;
+    for (const QString& f : {file, grid})
+        ASSERT_TRUE(QFile::setPermissions(f, readOnly));
+    auto content = [](const QString& f) {
+        QFile in(f);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
+    };
+    const QByteArray before = content(file);
+    giveColumns(window->gridColor->view(), 1, 90);
+    window->setWindowState(Qt::WindowMaximized);
+    {
+        DialogRecorder recorder;
+        setting.SaveAllFormSetting(window);
+        ASSERT_EQ(recorder.shown.size(), 1) << "one message, not one per value";
+        const TaskDialog::Message& said = recorder.shown[0];
+        EXPECT_EQ(said.mainInstruction, QStringLiteral("Impostazioni non salvate"));
+        EXPECT_TRUE(
+            said.content.contains(QStringLiteral("le impostazioni della finestra: il file \"") +
+                                  file + QStringLiteral("\" è in sola lettura")))
+            << said.content.toStdString();
+        EXPECT_TRUE(said.content.contains(QStringLiteral("il file GridColor.dll")))
+            << said.content.toStdString();
+        EXPECT_FALSE(said.content.contains(QStringLiteral("Failed"))) << said.content.toStdString();
+    }
+    {
+        DialogRecorder recorder;
+        setting.SaveAllFormSetting(window);
+        ASSERT_EQ(recorder.shown.size(), 1) << "the grid file, not the settings file again";
+        EXPECT_FALSE(recorder.shown[0].content.contains(file))
+            << recorder.shown[0].content.toStdString();
+    }
+    EXPECT_EQ(content(file), before);
+    EXPECT_EQ(stored("WindowState"), QStringLiteral("0"));
+    const QFile::Permissions fileBits = ~QFile::Permissions(0x0f00);
+    EXPECT_EQ(QFile::permissions(file) & fileBits, QFile::ReadOwner | QFile::ReadGroup);
 }
 
 // Grid-width files that cannot be written at close are named once; the
@@ -512,6 +561,51 @@ TEST_F(SettingTest, ThemeNameAndCommandBarLayout) {
     EXPECT_TRUE(recorder.shown[0].content.contains("Routine: cSetting.SaveSettingCommandBars()"));
 }
 
+// A command-bar layout that cannot be stored is named with its file, in
+// Italian; one the planner made read-only is left as it is.
+TEST_F(SettingTest, ACommandBarLayoutThatCannotBeStoredIsNamed) {
+    const QString file = CommandBars::layoutFile("OrvantoWorks", "Brimlo Desk");
+    const struct {
+        const char* name;
+        bool readOnly;
+        const char* said;
+    } cases[] = {
+        {"read-only file", true, "\" è in sola lettura e non è stato modificato"},
+        {"full disk", false, "\" non può essere scritto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case is a run of its own: what a run said is not said again.
+        bMain::oRegistry = std::make_shared<cRegistry>();
+        QFile::remove(file);
+        window->CmdBars->ribbonBar()->setMinimized(false);
+        ASSERT_TRUE(
+            window->CmdBars->saveCommandBars("OrvantoWorks", "Brimlo Desk", "Layout_fMain"));
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray before = in.readAll();
+        in.close();
+        window->CmdBars->ribbonBar()->setMinimized(true);
+        DialogRecorder recorder;
+        if (c.readOnly) {
+            ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+            setting.SaveSettingCommandBars(window);
+        } else {
+            FaultyDisk disk;
+            disk.addPlainFiles(QFileInfo(file).absolutePath(), FaultyDisk::Full);
+            setting.SaveSettingCommandBars(window);
+        }
+        ASSERT_EQ(recorder.shown.size(), 1);
+        EXPECT_EQ(recorder.shown[0].mainInstruction, QStringLiteral("Impostazioni non salvate"));
+        EXPECT_TRUE(recorder.shown[0].content.contains(file + QString::fromUtf8(c.said)))
+            << recorder.shown[0].content.toStdString();
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), before);
+        in.close();
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
 TEST_F(StartupFixture, SettingsWrittenAtOneRunAreReadAtTheNext) {
     install(dataFolder());
     DialogRecorder recorder;
@@ -531,6 +625,45 @@ TEST_F(StartupFixture, SettingsWrittenAtOneRunAreReadAtTheNext) {
     EXPECT_EQ(second->frameGeometry(), placed);
     EXPECT_EQ(second->ColorCurrPos, 17);
     EXPECT_TRUE(recorder.shown.isEmpty());
+}
+
+// Closing the program with both settings files made read-only leaves them
+// as they are and names each once, in Italian, instead of a technical box
+// per value.
+TEST_F(StartupFixture, ClosingWithReadOnlySettingsFilesNamesEachOnce) {
+    install(dataFolder());
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    fMain::Existing()->close();
+    fMain::Release();
+    ASSERT_TRUE(recorder.shown.isEmpty());
+    const QString files[] = {registry::Store::user().filePath(),
+                             CommandBars::layoutFile("OrvantoWorks", "Brimlo Desk")};
+    QByteArray before[2];
+    for (int i = 0; i < 2; ++i) {
+        QFile in(files[i]);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << files[i].toStdString();
+        before[i] = in.readAll();
+        ASSERT_TRUE(QFile::setPermissions(files[i], QFile::ReadOwner | QFile::ReadUser));
+    }
+    ASSERT_TRUE(bMain::Main());
+    fMain* window = fMain::Existing();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(120, 90, 900, 640);
+    window->CmdBars->ribbonBar()->setMinimized(true);
+    window->close();
+    fMain::Release();
+    ASSERT_EQ(recorder.shown.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        EXPECT_EQ(recorder.shown[i].mainInstruction, QStringLiteral("Impostazioni non salvate"));
+        EXPECT_TRUE(recorder.shown[i].content.contains(files[i] + QStringLiteral("\" è in sola "
+                                                                                 "lettura")))
+            << recorder.shown[i].content.toStdString();
+        QFile in(files[i]);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), before[i]);
+    }
 }
 
 } // namespace

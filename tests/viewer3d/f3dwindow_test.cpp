@@ -175,6 +175,55 @@ TEST_F(ViewerWindowTest, StoredTextThatIsNoNumberStopsTheRestoreThere) {
     EXPECT_EQ(v->MouseVisible, 1);
 }
 
+// A settings file that cannot be written is left as it is when the viewer
+// closes, and named once in a run however often the viewer closes, instead
+// of a technical box per value: one the planner made read-only, and one of
+// another program's shape, which the start named already.
+TEST_F(ViewerWindowTest, SettingsThatCannotBeWrittenAreLeftAsTheyAreAndNamedOnce) {
+    const QString file = registry::Store::user().filePath();
+    const struct {
+        const char* name;
+        QByteArray content; // empty: the file the store wrote, made read-only
+        const char* said;
+    } cases[] = {
+        {"read-only", QByteArray(), "\" è in sola lettura e non è stato modificato"},
+        {"another shape", QByteArray("{\"keys\": {\"HKEY_CURRENT_USER\": 7}}"),
+         "\" non può essere letto (non contiene impostazioni) e non è stato modificato"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case is a run of its own: what a run said is not said again.
+        bMain::oRegistry = std::make_shared<cRegistry>();
+        QFile::remove(file);
+        store("WindowState", QStringLiteral("0"));
+        if (c.content.isEmpty()) {
+            ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+        } else {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.content);
+        }
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray before = in.readAll();
+        in.close();
+        shown.clear();
+        for (int opening = 0; opening < 2; ++opening) {
+            auto v = load();
+            v->imgCloseMouse_Click();
+            v->close();
+        }
+        ASSERT_EQ(shown.size(), 1) << "once, not once per value or per closing";
+        EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Impostazioni non salvate"));
+        EXPECT_TRUE(shown[0].content.contains(file + QString::fromUtf8(c.said)))
+            << shown[0].content.toStdString();
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), before);
+        in.close();
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
 TEST_F(ViewerWindowTest, LayoutKeepsListToolbarAndMousePanelInTheirCorners) {
     store("WindowState", QStringLiteral("0"));
     auto v = load();

@@ -164,11 +164,19 @@ bool CommandBars::restoreState(const QByteArray& state) {
     return true;
 }
 
-void CommandBars::saveCommandBars(const QString& key, const QString& title,
+QString CommandBars::layoutFile(const QString& key, const QString& title) {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, key,
+                     title + QStringLiteral(" CommandBars"))
+        .fileName();
+}
+
+bool CommandBars::saveCommandBars(const QString& key, const QString& title,
                                   const QString& layoutName) const {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, key,
                        title + QStringLiteral(" CommandBars"));
     settings.setValue(layoutName, saveState());
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 bool CommandBars::loadCommandBars(const QString& key, const QString& title,

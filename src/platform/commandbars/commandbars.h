@@ -75,11 +75,13 @@ public:
     // read and then changes nothing.
     QByteArray saveState() const;
     bool restoreState(const QByteArray& state);
-    // The state kept under three names in the user's settings (the key
-    // names the maker, then the application title and the layout name).
-    // loadCommandBars returns false and changes nothing when no state is
-    // kept under the names.
-    void saveCommandBars(const QString& key, const QString& title, const QString& layoutName) const;
+    // The state kept under three names in the user's settings file
+    // layoutFile() (the key names the maker, then the application title and
+    // the layout name). saveCommandBars returns false when the file could not
+    // be written; loadCommandBars returns false and changes nothing when no
+    // state is kept under the names.
+    static QString layoutFile(const QString& key, const QString& title);
+    bool saveCommandBars(const QString& key, const QString& title, const QString& layoutName) const;
     bool loadCommandBars(const QString& key, const QString& title, const QString& layoutName);
 
 signals:

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace registry {
@@ -93,6 +95,7 @@ Value valueFromJson(const QJsonObject& o) {
 
 QJsonObject toJson(const std::vector<std::pair<QString, Value>>& values,
                    const std::vector<Store::Node>& children);
+bool holdsKeys(const QJsonObject& top);
 void readInto(const QJsonObject& o, std::vector<std::pair<QString, Value>>& values,
               std::vector<Store::Node>& children);
 
@@ -184,7 +187,9 @@ Status Store::refresh() {
                           QStringLiteral("it is not valid JSON (") + parseError.errorString() +
                               QStringLiteral(" at character %1)").arg(parseError.offset),
                           true);
-    if (!doc.isObject())
+    // JSON of another shape is someone else's file, or a store damaged by
+    // hand: read as empty, it would be written over with a few values.
+    if (!doc.isObject() || !holdsKeys(doc.object()))
         return unreadable(Problem::NotAStore, QStringLiteral("it does not hold registry keys"),
                           true);
     auto fresh = std::make_shared<Node>();
@@ -198,7 +203,15 @@ Status Store::refresh() {
     return Success;
 }
 
+bool Store::isReadOnly() const {
+    const QFileInfo info(m_path);
+    return info.exists() && (!info.permission(QFile::WriteOwner) || !info.isWritable());
+}
+
 Status Store::commit(const std::shared_ptr<Node>& changed) {
+    // The new file would be renamed over a read-only one all the same.
+    if (isReadOnly())
+        return AccessDenied;
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return AccessDenied;
     const QByteArray bytes = QJsonDocument(toJson({}, changed->children)).toJson();
@@ -381,6 +394,65 @@ QJsonObject toJson(const std::vector<std::pair<QString, Value>>& values,
         o.insert(QStringLiteral("keys"), keys);
     }
     return o;
+}
+
+// Whether `o` holds only the members it names, each of the JSON type given.
+bool hasOnly(const QJsonObject& o,
+             std::initializer_list<std::pair<const char*, QJsonValue::Type>> members) {
+    qsizetype known = 0;
+    for (const auto& [name, type] : members) {
+        const QJsonValue member = o.value(QLatin1String(name));
+        if (member.isUndefined())
+            continue;
+        if (member.type() != type)
+            return false;
+        ++known;
+    }
+    return known == o.size();
+}
+
+bool isValue(const QJsonValue& item) {
+    const QJsonObject o = item.toObject();
+    if (!item.isObject() || !hasOnly(o, {{"name", QJsonValue::String},
+                                         {"type", QJsonValue::Double},
+                                         {"text", QJsonValue::String},
+                                         {"hex", QJsonValue::String}}))
+        return false;
+    const double type = o.value(QStringLiteral("type")).toDouble(-1);
+    const bool typeCode = type >= 0 && type <= 0xffffffffu && type == std::floor(type);
+    const QString hex = o.value(QStringLiteral("hex")).toString();
+    const bool hexDigits =
+        hex.size() % 2 == 0 && std::all_of(hex.begin(), hex.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        });
+    return o.contains(QStringLiteral("name")) && typeCode &&
+           o.contains(QStringLiteral("text")) != o.contains(QStringLiteral("hex")) && hexDigits;
+}
+
+// A key as toJson() writes it: its values as a list, its sub-keys by name.
+bool isKey(const QJsonValue& item) {
+    const QJsonObject o = item.toObject();
+    if (!item.isObject() ||
+        !hasOnly(o, {{"values", QJsonValue::Array}, {"keys", QJsonValue::Object}}))
+        return false;
+    const QJsonArray values = o.value(QStringLiteral("values")).toArray();
+    const QJsonObject keys = o.value(QStringLiteral("keys")).toObject();
+    return std::all_of(values.begin(), values.end(), isValue) &&
+           std::all_of(keys.begin(), keys.end(), isKey);
+}
+
+// The top of the file holds the root keys, by their names.
+bool holdsKeys(const QJsonObject& top) {
+    if (!hasOnly(top, {{"keys", QJsonValue::Object}}))
+        return false;
+    const QJsonObject roots = top.value(QStringLiteral("keys")).toObject();
+    for (auto it = roots.begin(); it != roots.end(); ++it) {
+        const bool knownRoot = std::any_of(std::begin(kRoots), std::end(kRoots),
+                                           [&](const RootInfo& r) { return it.key() == r.name; });
+        if (!knownRoot || !isKey(it.value()))
+            return false;
+    }
+    return true;
 }
 
 void readInto(const QJsonObject& o, std::vector<std::pair<QString, Value>>& values,

@@ -73,9 +73,14 @@ public:
     static QString rootName(quint32 root);
 
     const QString& filePath() const { return m_path; }
+    // Whether the file exists and was made read-only: its owner may not
+    // write it, or this user may not. Such a file is never written: every
+    // change is refused with AccessDenied.
+    bool isReadOnly() const;
 
     // Reads the file again when it changed; StoreUnreadable when it exists
-    // but cannot be read as a store (it is then never written over).
+    // but cannot be read as a store, JSON of any other shape included (it is
+    // then never written over).
     Status check();
     // Why the file could not be read at the last look, as a kind and as
     // text; None and empty text while it reads well or is missing.

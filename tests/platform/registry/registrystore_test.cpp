@@ -29,6 +29,18 @@ Value text(const char* s) {
     return Value{REG_SZ, QByteArray(s) + '\0'};
 }
 
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// A store file at `path` holding the value "kept" of the key "S"; its bytes.
+QByteArray storeWithOneValue(const QString& path) {
+    Store before(path);
+    EXPECT_EQ(before.setValue(HKEY_CURRENT_USER, "S", "kept", text("x")), Success);
+    return contentOf(path);
+}
+
 TEST_F(RegistryStoreTest, UserFileLivesUnderTheConfigFolder) {
     EXPECT_EQ(Store::userFilePath(), m_dir.path() + "/OrvantoWorks/registry.json");
     Store& store = Store::user();
@@ -123,22 +135,14 @@ TEST_F(RegistryStoreTest, AnUnwritableFolderFailsTheWriteAndKeepsNothing) {
 // settings of every window and of the database choice live in it.
 TEST_F(RegistryStoreTest, AFullDiskFailsTheWriteAndKeepsTheFile) {
     const QString path = m_dir.filePath("reg.json");
-    {
-        Store before(path);
-        ASSERT_EQ(before.setValue(HKEY_CURRENT_USER, "S", "kept", text("x")), Success);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray stored = file.readAll();
-    file.close();
+    const QByteArray stored = storeWithOneValue(path);
     {
         Store store(path);
         FaultyDisk disk;
         disk.addPlainFiles(m_dir.path(), FaultyDisk::Full);
         EXPECT_NE(store.setValue(HKEY_CURRENT_USER, "S", "new", text("y")), Success);
     }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), stored);
+    EXPECT_EQ(contentOf(path), stored);
     Store after(path);
     Value kept;
     EXPECT_EQ(after.queryValue(HKEY_CURRENT_USER, "S", "kept", &kept), Success);
@@ -157,6 +161,29 @@ TEST_F(RegistryStoreTest, AFileThatIsNotAStoreIsReportedAndNotOverwritten) {
     EXPECT_EQ(file.readAll(), QByteArray("not a store"));
 }
 
+// A file the user made read-only is never replaced: every change is refused
+// and the file keeps its content and its permissions. Reading goes on.
+TEST_F(RegistryStoreTest, AReadOnlyFileIsNeverWritten) {
+    const QString path = m_dir.filePath("reg.json");
+    const QByteArray stored = storeWithOneValue(path);
+    const auto readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    Store store(path);
+    EXPECT_TRUE(store.isReadOnly());
+    EXPECT_EQ(store.setValue(HKEY_CURRENT_USER, "S", "new", text("y")), AccessDenied);
+    EXPECT_EQ(store.setValue(HKEY_CURRENT_USER, "S", "kept", text("y")), AccessDenied);
+    EXPECT_EQ(store.createKey(HKEY_CURRENT_USER, "T"), AccessDenied);
+    EXPECT_EQ(store.deleteValue(HKEY_CURRENT_USER, "S", "kept"), AccessDenied);
+    EXPECT_EQ(store.deleteKey(HKEY_CURRENT_USER, "S"), AccessDenied);
+    EXPECT_EQ(contentOf(path), stored);
+    const QFile::Permissions fileBits = ~QFile::Permissions(0x0f00);
+    EXPECT_EQ(QFile::permissions(path) & fileBits, QFile::ReadOwner | QFile::ReadGroup);
+    Value kept;
+    ASSERT_EQ(store.queryValue(HKEY_CURRENT_USER, "S", "kept", &kept), Success);
+    EXPECT_EQ(kept.data, text("x").data);
+    EXPECT_FALSE(Store(m_dir.filePath("missing.json")).isReadOnly());
+}
+
 // The store says why its file cannot be read, so the program can tell the
 // user which file is wrong and how.
 TEST_F(RegistryStoreTest, AnUnreadableFileGivesItsReason) {
@@ -170,6 +197,20 @@ TEST_F(RegistryStoreTest, AnUnreadableFileGivesItsReason) {
         {"not JSON", false, "{ \"keys\": ", "not valid JSON", Store::Problem::NotJson},
         {"JSON without keys", false, "[1, 2]", "does not hold registry keys",
          Store::Problem::NotAStore},
+        {"keys as a list", false, "{\"keys\": []}", "does not hold registry keys",
+         Store::Problem::NotAStore},
+        {"a member of another program", false, "{\"finestre\": {\"larghezza\": 900}}",
+         "does not hold registry keys", Store::Problem::NotAStore},
+        {"a key path without its root", false, "{\"keys\": {\"Software\": {}}}",
+         "does not hold registry keys", Store::Problem::NotAStore},
+        {"a value without its type", false,
+         "{\"keys\": {\"HKEY_CURRENT_USER\": {\"values\": [{\"name\": \"v\", "
+         "\"text\": \"x\"}]}}}",
+         "does not hold registry keys", Store::Problem::NotAStore},
+        {"bytes that are not hexadecimal", false,
+         "{\"keys\": {\"HKEY_CURRENT_USER\": {\"values\": [{\"name\": \"v\", \"type\": 3, "
+         "\"hex\": \"zz\"}]}}}",
+         "does not hold registry keys", Store::Problem::NotAStore},
         {"a folder", true, {}, "not a file", Store::Problem::NotAFile},
     };
     for (const auto& c : cases) {

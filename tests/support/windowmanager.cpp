@@ -1,0 +1,147 @@
+#include "support/windowmanager.h"
+
+#include "support/patience.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+xcb_connection_t* connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The window a window manager announces itself with, or none. Its own check
+// window names itself too, so a property left by one that has gone does
+// not count.
+bool managerAnnounced(xcb_connection_t* c) {
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    auto supporting = [&](xcb_window_t window) -> xcb_window_t {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, check, XCB_ATOM_WINDOW, 0, 1),
+                                   nullptr),
+            &std::free);
+        if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+            return XCB_WINDOW_NONE;
+        return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
+    };
+    const xcb_window_t announced = supporting(rootWindow(c));
+    return announced != XCB_WINDOW_NONE && supporting(announced) == announced;
+}
+
+} // namespace
+
+WindowManager::WindowManager() {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_process.waitForStarted(kPatienceMs))
+        return;
+    const bool ended = QTest::qWaitFor(
+        [&] { return managerAnnounced(c) || m_process.state() == QProcess::NotRunning; },
+        kPatienceMs);
+    m_running = ended && m_process.state() == QProcess::Running && managerAnnounced(c);
+}
+
+WindowManager::~WindowManager() {
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    m_process.waitForFinished(kPatienceMs);
+    // The windows it let go of arrive back on the root window.
+    QCoreApplication::processEvents();
+}
+
+QString WindowManager::output() {
+    return QString::fromLocal8Bit(m_process.readAll());
+}
+
+QRect WindowManager::outerOnServer(const QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created))
+        return {};
+    const xcb_window_t root = rootWindow(c);
+    xcb_window_t outer = xcb_window_t(window->winId());
+    // Up to the window whose parent is the root: the frame, or the window.
+    for (;;) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, outer), nullptr), &std::free);
+        if (!tree)
+            return {};
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        outer = tree->parent;
+    }
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, outer), nullptr), &std::free);
+    if (!geometry)
+        return {};
+    const int border = geometry->border_width;
+    return QRect(geometry->x, geometry->y, geometry->width + 2 * border,
+                 geometry->height + 2 * border);
+}
+
+bool WindowManager::maximisedOnServer(const QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const xcb_atom_t vertical = atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    const xcb_atom_t horizontal = atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, xcb_window_t(window->winId()),
+                                                atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
+                               nullptr),
+        &std::free);
+    if (!reply)
+        return false;
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    bool up = false;
+    bool across = false;
+    for (int i = 0; i < count; ++i) {
+        up = up || states[i] == vertical;
+        across = across || states[i] == horizontal;
+    }
+    return up && across;
+}
+
+void WindowManager::setMaximised(const QWidget* window, bool maximised) {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = atom(c, "_NET_WM_STATE");
+    message.data.data32[0] = maximised ? 1 : 0; // add, remove
+    message.data.data32[1] = atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 2; // asked by the user
+    xcb_send_event(c, 0, rootWindow(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
