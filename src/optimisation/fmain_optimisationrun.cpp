@@ -4,6 +4,7 @@
 // progress pane follows every row written and moves while the engine works.
 #include "mainwindow/fmain.h"
 
+#include "navbar/navbar.h"
 #include "optimisation/coptimize.h"
 #include "optimisation/exchangedatabase.h"
 #include "optimisation/optimizeclock.h"
@@ -96,8 +97,12 @@ void fMain::AbilitaPulstantiOttimizzazione(bool enabled) {
             if (CommandBarControl* control = CmdBars->findControl(0, id))
                 control->setEnabled(enabled);
         proc.at(1005);
+        // A bar acts on its grid's rows: "Elimina tutti" under a locked grid
+        // would take the pallets from under the run.
         gridPallet->setEnabled(enabled);
+        navMagazzino->setEnabled(enabled);
         gridCamion->setEnabled(enabled);
+        navContainer->setEnabled(enabled);
     });
 }
 

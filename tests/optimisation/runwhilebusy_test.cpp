@@ -4,6 +4,8 @@
 // to end and then closes the window as usual.
 #include "standinrun.h"
 
+#include "navbar/navbar.h"
+#include "navbar/navbutton.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "support/paintcount.h"
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -83,6 +86,43 @@ TEST_F(RunWhileBusy, TheProgressFollowsEveryRowAndMovesWhileTheEngineWorks) {
     EXPECT_FALSE(window->btnOptimStampa->isEnabled());
     EXPECT_FALSE(window->btnOptimSalva->isEnabled());
     EXPECT_FALSE(window->btnOptimCreaPDC->isEnabled());
+}
+
+// The pallets and containers the run was given stay as they are while it
+// works: their grids and the bars under them take no click, and both come
+// back once the run has ended.
+TEST_F(RunWhileBusy, ThePalletAndContainerBarsWaitForTheRun) {
+    selectPallets(3);
+    // Every confirmation is answered Yes, so a delete that got through would
+    // be carried out.
+    ScopedTaskDialogAnswerer yes([this](const TaskDialog::Message& m) {
+        dialogs.shown.append(m);
+        return int(TaskDialog::YesButton);
+    });
+    Trackpane::NavBar* bars[] = {window->navMagazzino, window->navContainer};
+    bool lockedAtEveryTurn = true;
+    int turns = 0;
+    clock.onEngineTurn = [&] {
+        ++turns;
+        for (Trackpane::NavBar* bar : bars) {
+            lockedAtEveryTurn = lockedAtEveryTurn && !bar->isEnabled();
+            auto* deleteAll = bar->findChild<Trackpane::NavButton*>("cmdDelAll");
+            ASSERT_NE(deleteAll, nullptr);
+            QTest::mouseClick(deleteAll, Qt::LeftButton);
+        }
+        hold.release();
+    };
+    hold.holdNext();
+
+    window->OttimizzaMagazzino(0);
+
+    ASSERT_GT(turns, 0);
+    EXPECT_TRUE(lockedAtEveryTurn);
+    EXPECT_TRUE(endedAsARun(dialogs.shown));
+    auto pallets = bMain::cnLocale->Execute(QStringLiteral("SELECT COUNT(*) FROM MG02_BOXES"));
+    EXPECT_EQ(pallets->Fields(0).Value().toInt(), 3) << "no delete reached the pallets";
+    for (Trackpane::NavBar* bar : bars)
+        EXPECT_TRUE(bar->isEnabled());
 }
 
 // A close that arrives while a command lets the message loop run.
