@@ -70,4 +70,22 @@ bool currentIsFileInUse() {
     }
 }
 
+bool currentIsPassing() {
+    try {
+        throw;
+    } catch (const jet::Error& e) {
+        switch (e.number()) {
+        case jet::Error::FileInUse:
+        case jet::Error::DiskFull:
+        case jet::Error::ReadOnly:
+        case jet::Error::DiskError:
+            return true;
+        default:
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace DatabaseFailure

@@ -1,10 +1,12 @@
 // Saving the work database as an optimisation file and opening one in its
 // place, with a failure injected at every step.
 #include "filefixture.h"
+#include "services/openjournal.h"
 #include "support/earlierversion.h"
 #include "support/faultydisk.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -519,6 +521,52 @@ TEST_F(OptimFiles, FileWrittenBeforeTheTwoPalletColumnsExistedStillOpens) {
         << "the table's defaults";
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati caricati con successo"));
+}
+
+} // namespace
+
+namespace {
+
+// The work database an open set aside is the only copy of the result before
+// it until that open is settled: a new open while a start could not settle
+// one (a full disk) leaves it and the journal alone, and says so; an open
+// that fails once the disk is full still puts it back.
+TEST_F(OptimFiles, WhatAnOpenSetAsideIsKeptUntilThatOpenIsSettled) {
+    save(saved);
+    changeEverything();
+    const QString backup = folder.file(QStringLiteral("BrimloDataTempBkp.mdb"));
+    {
+        SCOPED_TRACE("an open a start left unsettled");
+        ASSERT_TRUE(QFile::copy(bMain::sDbTemp, backup));
+        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::InPlace, saved});
+        EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
+        EXPECT_TRUE(
+            dialogs.shown.value(0).content.contains(QLatin1Char('"') + backup + QLatin1Char('"')))
+            << dialogs.shown.value(0).content.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(backup));
+        EXPECT_EQ(OpenJournal::read(bMain::sDbTemp).step, OpenJournal::Step::InPlace);
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        ASSERT_TRUE(OpenJournal::clear(bMain::sDbTemp) && QFile::remove(backup));
+    }
+    {
+        SCOPED_TRACE("the disk full once the chosen file is in place");
+        std::optional<FaultyDisk> disk;
+        FileSteps::setProbe([&](const QString& step) {
+            if (step != QLatin1String("reopen work connection"))
+                return;
+            disk.emplace();
+            disk->addPlainFiles(folder.path(), FaultyDisk::Full);
+            throw std::runtime_error("guasto simulato");
+        });
+        EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
+        FileSteps::setProbe({});
+        disk.reset();
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 } // namespace
