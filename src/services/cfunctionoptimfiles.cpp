@@ -132,6 +132,18 @@ void mergeContainers(jet::Recordset& containers, const SavedResult& saved) {
     }
 }
 
+// A pallet of a saved result that the warehouse refuses (a value its column
+// cannot take, a code it holds already): its code, and the warehouse's words
+// as the description.
+class RefusedPallet : public AppError {
+public:
+    RefusedPallet(QString code, const QString& why) : AppError(why), m_code(std::move(code)) {}
+    const QString& code() const { return m_code; }
+
+private:
+    QString m_code;
+};
+
 void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResult& saved) {
     cn.Execute(QStringLiteral("delete * from MG02_BOXES"));
     auto rst = boxes.Clone();
@@ -141,16 +153,22 @@ void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResul
     for (const QVariantMap& row : saved.pallets) {
         rst->AddNew();
         ResumeNext skip;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            const auto write = [&] {
-                rst->Fields(it.key()).setValue(it.value());
-            };
-            if (optional.contains(it.key()))
-                skip.step(write);
-            else
-                write();
+        try {
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                const auto write = [&] {
+                    rst->Fields(it.key()).setValue(it.value());
+                };
+                if (optional.contains(it.key()))
+                    skip.step(write);
+                else
+                    write();
+            }
+            rst->Update();
+        } catch (const jet::Error& e) {
+            if (DatabaseFailure::currentIsPassing())
+                throw;
+            throw RefusedPallet(row.value(QStringLiteral("MG02_CODE")).toString(), e.description());
         }
-        rst->Update();
     }
 }
 
@@ -258,6 +276,28 @@ void putBackWorkDatabase(const QString& chosen) {
     OpenJournal::clear(bMain::sDbTemp);
 }
 
+// The database file that holds the pallets in stock.
+QString palletDatabase() {
+    return bMain::nDatabasePallet == 1 ? bMain::sDbLocale : bMain::sDbDefault;
+}
+
+// The words for the failure being handled (only inside a catch block) of
+// putting the result of `chosen` in place and its containers and pallets
+// into the warehouse; empty for a file whose data are not valid, without a
+// pallet to name.
+QString whyNotLoaded(const QString& chosen) {
+    try {
+        throw;
+    } catch (const RefusedPallet& refused) {
+        return QStringLiteral("I dati presenti nel file non sono validi: il pallet \"") +
+               refused.code() + QStringLiteral("\" del file \"") + chosen +
+               QStringLiteral("\" non può essere messo in magazzino. ") + refused.description();
+    } catch (...) {
+        return DatabaseFailure::currentIsPassing() ? DatabaseFailure::currentText(palletDatabase())
+                                                   : QString();
+    }
+}
+
 // The open itself; true when the chosen result is in place with its
 // containers and pallets, false when everything is as it was before, with
 // `why` telling of what the planner can act on (a chosen file that another
@@ -310,6 +350,7 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
         reopenWork();
         loadIntoWarehouse(host.containersRecordset(), host.boxesRecordset(), saved);
     } catch (...) {
+        why = whyNotLoaded(chosen);
         ResumeNext skip;
         skip.step([] {
             if (bMain::cnTemp)
@@ -349,11 +390,6 @@ void finishLoading() {
     jet::Recordset boxes;
     boxes.Open(QStringLiteral("select * from MG02_BOXES"), *cnPallets);
     loadIntoWarehouse(&containers, &boxes, saved);
-}
-
-// The database file that holds the pallets in stock.
-QString palletDatabase() {
-    return bMain::nDatabasePallet == 1 ? bMain::sDbLocale : bMain::sDbDefault;
 }
 
 // Each pallet as one text of the columns in `columns`, sorted: two sets of

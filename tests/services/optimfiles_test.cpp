@@ -570,3 +570,61 @@ TEST_F(OptimFiles, WhatAnOpenSetAsideIsKeptUntilThatOpenIsSettled) {
 }
 
 } // namespace
+
+namespace {
+
+// An open that cannot be done says what the planner can do about it: the
+// full disk of the work database, or the pallet of the file whose value the
+// warehouse cannot take.
+TEST_F(OptimFiles, AnOpenThatIsRefusedSaysWhyNamingTheDiskOrThePallet) {
+    save(saved);
+    changeEverything();
+    // Where the open writes the copy of the chosen file it brings up to
+    // date, and the copy its compaction writes first.
+    const QString copy = folder.file(QStringLiteral(".BrimloDataTemp.mdb.open.tmp"));
+    const QString copies = folder.path() + QLatin1Char('.');
+    const struct {
+        const char* name;
+        QStringList statements;
+        QString fullDisk; // the files the full disk refuses to write
+        QStringList says;
+    } cases[] = {
+        {"earlier version, no room for its copy", {}, copies, {"è pieno", "BrimloDataTemp.mdb"}},
+        {"earlier version, no room to bring it up to date",
+         {},
+         copy,
+         {"è pieno", "BrimloDataTemp.mdb"}},
+        {"a weight written as text",
+         {"UPDATE MG02_BOXES SET MG02_WEIGHT = '800x' WHERE MG02_CODE = 'SAV-2'"},
+         {},
+         {"SAV-2", "800x", "risultato"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.file(QStringLiteral("risultato-%1.dtopt").arg(c.name));
+        ASSERT_TRUE(QFile::copy(saved, file));
+        if (!c.fullDisk.isEmpty()) {
+            ASSERT_TRUE(EarlierVersion::makeOf(file));
+        }
+        change(file, c.statements);
+        QString instruction;
+        {
+            std::optional<FaultyDisk> disk;
+            if (!c.fullDisk.isEmpty()) {
+                disk.emplace();
+                disk->add(c.fullDisk, FaultyDisk::Full);
+            }
+            instruction = openResult(file);
+        }
+        EXPECT_EQ(instruction, QStringLiteral("Dati non caricati"));
+        const QString content = dialogs.shown.value(0).content;
+        for (const QString& word : c.says)
+            EXPECT_TRUE(content.contains(word)) << content.toStdString();
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+} // namespace
