@@ -10,6 +10,7 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/filereplace.h"
 #include "services/leftovers.h"
 #include "services/procedure.h"
@@ -133,6 +134,27 @@ bool offerLocalMode(const QString& sharedPath, const QString& why) {
     question.setCommonButtons(TaskDialog::YesButton | TaskDialog::NoButton);
     question.setOwner(fSplash::Current());
     return question.showDialog() == TaskDialog::YesButton;
+}
+
+// Called while the failure of bringing the database `file` up to date is
+// handled: one that passes (another program or workstation using the file,
+// a full disk) is said in the planner's words, naming the file; the file
+// stays as it was, and a later start brings it up to date. Any other
+// failure goes on to the caller.
+void sayNotUpToDateNow(const QString& file) {
+    if (!DatabaseFailure::currentIsPassing())
+        throw;
+    const QString why =
+        DatabaseFailure::currentIsFileInUse()
+            ? QStringLiteral("Un altro programma o un'altra postazione lo sta usando.")
+            : DatabaseFailure::currentText(file);
+    StartupWarning::show(QStringLiteral("Database non aggiornato"),
+                         QStringLiteral("Il file \"") + file +
+                             QStringLiteral("\" è stato scritto da una versione precedente del "
+                                            "programma e ora non può essere aggiornato.\r\n\r\n") +
+                             why +
+                             QStringLiteral("\r\n\r\nIl file è stato lasciato com'era e sarà "
+                                            "aggiornato a un prossimo avvio."));
 }
 
 } // namespace
@@ -363,23 +385,30 @@ void AggiornaDefinizioniTabelle() {
         proc.at(line);
         proc.run(statement);
     };
-    step(1000, [] { SchemaUpgrade::bringUpToDate(*cnDati, DatabaseCheck::Kind::Data); });
+    const auto upgrade = [](jet::Connection& cn, DatabaseCheck::Kind kind) {
+        try {
+            SchemaUpgrade::bringUpToDate(cn, kind);
+        } catch (const jet::Error&) {
+            sayNotUpToDateNow(cn.DataSource());
+        }
+    };
+    step(1000, [&] { upgrade(*cnDati, DatabaseCheck::Kind::Data); });
     // Without a shared database both connections are on the local one, which
     // is brought up to date, or reported, once.
     if (!FileReplace::sameFile(cnLocale->DataSource(), cnDati->DataSource()))
-        step(1005, [] { SchemaUpgrade::bringUpToDate(*cnLocale, DatabaseCheck::Kind::Data); });
-    step(1010, [] { SchemaUpgrade::bringUpToDate(*cnTemp, DatabaseCheck::Kind::Work); });
+        step(1005, [&] { upgrade(*cnLocale, DatabaseCheck::Kind::Data); });
+    step(1010, [&] { upgrade(*cnTemp, DatabaseCheck::Kind::Work); });
     // The 3D database has no long-lived connection: one is opened here and
     // closed again. One that does not open has been reported by the column
     // upgrade already.
-    step(1015, [] {
+    step(1015, [&] {
         jet::Connection cn3D;
         try {
             openOn(cn3D, sDb3D, SystemTables::database3D());
         } catch (...) {
             return;
         }
-        SchemaUpgrade::bringUpToDate(cn3D, DatabaseCheck::Kind::Viewer);
+        upgrade(cn3D, DatabaseCheck::Kind::Viewer);
         cn3D.Close();
     });
 }
