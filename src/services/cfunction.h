@@ -95,6 +95,10 @@ public:
     // At start, before the work connection opens: an open that the program
     // did not end (killed, a power cut) is finished when the chosen file was
     // already the work database, else undone, and the planner is told which.
+    // The work database the open set aside is kept until the data are wholly
+    // as before the open or wholly as the chosen file has them: a journal the
+    // files do not bear out has it put back, and a passing failure (a full
+    // disk) changes nothing, is said, and leaves the open to the next start.
     void RecoverOpenOptimize();
 
     // --- Backup, restore and the shared database ----------------------------

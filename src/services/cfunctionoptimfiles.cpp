@@ -6,6 +6,7 @@
 // journal beside the work database lets the next start finish or undo an
 // open that the program did not end.
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
@@ -131,6 +132,18 @@ void mergeContainers(jet::Recordset& containers, const SavedResult& saved) {
     }
 }
 
+// A pallet of a saved result that the warehouse refuses (a value its column
+// cannot take, a code it holds already): its code, and the warehouse's words
+// as the description.
+class RefusedPallet : public AppError {
+public:
+    RefusedPallet(QString code, const QString& why) : AppError(why), m_code(std::move(code)) {}
+    const QString& code() const { return m_code; }
+
+private:
+    QString m_code;
+};
+
 void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResult& saved) {
     cn.Execute(QStringLiteral("delete * from MG02_BOXES"));
     auto rst = boxes.Clone();
@@ -140,16 +153,22 @@ void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResul
     for (const QVariantMap& row : saved.pallets) {
         rst->AddNew();
         ResumeNext skip;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            const auto write = [&] {
-                rst->Fields(it.key()).setValue(it.value());
-            };
-            if (optional.contains(it.key()))
-                skip.step(write);
-            else
-                write();
+        try {
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                const auto write = [&] {
+                    rst->Fields(it.key()).setValue(it.value());
+                };
+                if (optional.contains(it.key()))
+                    skip.step(write);
+                else
+                    write();
+            }
+            rst->Update();
+        } catch (const jet::Error& e) {
+            if (DatabaseFailure::currentIsPassing())
+                throw;
+            throw RefusedPallet(row.value(QStringLiteral("MG02_CODE")).toString(), e.description());
         }
-        rst->Update();
     }
 }
 
@@ -222,32 +241,90 @@ SavedResult readChosen(const QString& chosen, const QString& candidate) {
     return readSavedResult(candidate);
 }
 
+// The words for the failure being handled (only inside a catch block) of
+// reading the chosen file `chosen` through its copy beside the work
+// database: a full disk or a folder that cannot be written stops the copy,
+// which is written in the work database's folder; anything else is the
+// chosen file's.
+QString failureOfChosenCopy(const QString& chosen) {
+    try {
+        throw;
+    } catch (const jet::Error& e) {
+        if (e.number() == jet::Error::DiskFull || e.number() == jet::Error::ReadOnly)
+            return DatabaseFailure::currentText(bMain::sDbTemp);
+    } catch (...) {
+        // Named as the chosen file's below.
+    }
+    return DatabaseFailure::currentText(chosen);
+}
+
 // Puts back the work database that an open set aside, with the journal
 // saying so until it is back, so that a kill in here is undone at the next
-// start. Throws when the journal or the file cannot be written; the journal
-// then still says what start-up is to do.
+// start. A journal that cannot say so (a full disk) still says the chosen
+// file is in place or being put there, which leaves the files as sound: a
+// start before the put back finishes the open, one after it finds nothing
+// set aside. Throws when the file cannot be put back; nothing has changed
+// then.
 void putBackWorkDatabase(const QString& chosen) {
-    OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen});
+    ResumeNext bestEffort;
+    bestEffort.step([&] {
+        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen});
+    });
     if (QFileInfo::exists(backupPath()))
         FileReplace::replace(backupPath(), bMain::sDbTemp);
     FileReplace::removeCopy(candidatePath());
     OpenJournal::clear(bMain::sDbTemp);
 }
 
+// The database file that holds the pallets in stock.
+QString palletDatabase() {
+    return bMain::nDatabasePallet == 1 ? bMain::sDbLocale : bMain::sDbDefault;
+}
+
+// The words for the failure being handled (only inside a catch block) of
+// putting the result of `chosen` in place and its containers and pallets
+// into the warehouse; empty for a file whose data are not valid, without a
+// pallet to name.
+QString whyNotLoaded(const QString& chosen) {
+    try {
+        throw;
+    } catch (const RefusedPallet& refused) {
+        return QStringLiteral("I dati presenti nel file non sono validi: il pallet \"") +
+               refused.code() + QStringLiteral("\" del file \"") + chosen +
+               QStringLiteral("\" non può essere messo in magazzino. ") + refused.description();
+    } catch (...) {
+        return DatabaseFailure::currentIsPassing() ? DatabaseFailure::currentText(palletDatabase())
+                                                   : QString();
+    }
+}
+
 // The open itself; true when the chosen result is in place with its
 // containers and pallets, false when everything is as it was before, with
-// `inUse` telling of a chosen file that another program holds. Never throws.
-// From setting the work database aside until the open is done or undone,
-// the journal says how far it has gone.
-bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& inUse) {
+// `why` telling of what the planner can act on (a chosen file that another
+// program holds, a full disk, an open a start left unsettled), empty for a
+// file whose data are not valid. Never throws. From setting the work
+// database aside until the open is done or undone, the journal says how far
+// it has gone.
+bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
     const QString candidate = candidatePath();
     const QString backup = backupPath();
+    // Until a start settles an open it could not, the work database set
+    // aside is the only copy of the result before that open.
+    if (OpenJournal::read(bMain::sDbTemp).step != OpenJournal::Step::None) {
+        why = QStringLiteral("Un'apertura precedente di un'ottimizzazione salvata non è ancora "
+                             "stata completata né annullata, e il risultato di prima di quella "
+                             "apertura è conservato nel file \"") +
+              backup +
+              QStringLiteral("\". Riavviare il programma, che all'avvio la completa o la "
+                             "annulla, poi aprire di nuovo il file.");
+        return false;
+    }
     SavedResult saved;
     try {
         saved = readChosen(chosen, candidate);
     } catch (...) {
-        if (DatabaseFailure::currentIsFileInUse())
-            inUse = DatabaseFailure::currentText(chosen);
+        if (DatabaseFailure::currentIsPassing())
+            why = failureOfChosenCopy(chosen);
         FileReplace::removeCopy(candidate);
         return false;
     }
@@ -273,6 +350,7 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& inUse) 
         reopenWork();
         loadIntoWarehouse(host.containersRecordset(), host.boxesRecordset(), saved);
     } catch (...) {
+        why = whyNotLoaded(chosen);
         ResumeNext skip;
         skip.step([] {
             if (bMain::cnTemp)
@@ -314,10 +392,62 @@ void finishLoading() {
     loadIntoWarehouse(&containers, &boxes, saved);
 }
 
+// Each pallet as one text of the columns in `columns`, sorted: two sets of
+// pallets are alike when these lists are, whatever identifiers they have.
+QStringList palletTexts(const std::vector<QVariantMap>& pallets, const QStringList& columns) {
+    QStringList texts;
+    for (const QVariantMap& pallet : pallets) {
+        QStringList cells;
+        for (const QString& column : columns) {
+            const QVariant value = pallet.value(column);
+            cells << (value.isNull() ? QStringLiteral("\x01") : value.toString());
+        }
+        texts << cells.join(QLatin1Char('\x02'));
+    }
+    texts.sort();
+    return texts;
+}
+
+// Whether the pallets in stock are the warehouse snapshot of the work
+// database, as an open leaves them once it has loaded that result (and then
+// its containers as well, which go in before or with them). A work database
+// that cannot be read has no result that could have been loaded. Throws
+// when the pallets in stock cannot be read.
+bool warehouseHoldsTheWorkResult() {
+    SavedResult work;
+    try {
+        work = readSavedResult(bMain::sDbTemp);
+    } catch (...) {
+        if (DatabaseFailure::currentIsPassing())
+            throw AppError(DatabaseFailure::currentText(bMain::sDbTemp));
+        return false;
+    }
+    const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
+    if (!cnPallets)
+        throw AppError(QStringLiteral("Connessione al database mancante"));
+    jet::Recordset rst;
+    rst.Open(QStringLiteral("select * from MG02_BOXES"), *cnPallets);
+    QStringList columns;
+    for (int i = 0; i < rst.Fields().Count(); ++i) {
+        const QString column = rst.Fields(i).Name().toUpper();
+        if (column != kPalletId && (work.pallets.empty() || work.pallets[0].contains(column)))
+            columns << column;
+    }
+    std::vector<QVariantMap> stock;
+    for (; !rst.EOF_(); rst.MoveNext()) {
+        QVariantMap row;
+        for (const QString& column : columns)
+            row.insert(column, rst.Fields(column).Value());
+        stock.push_back(row);
+    }
+    return palletTexts(stock, columns) == palletTexts(work.pallets, columns);
+}
+
 // Settles the files an open may leave when no journal says how far it went:
-// a backup beside the work database is left from an open that had ended;
-// one without a work database was set aside by a version that kept no
-// journal, and is the only one there is. True when that one was put back.
+// a backup beside the work database is left from an open that had ended (the
+// journal goes only once the pallets are in); one without a work database
+// was set aside by a version that kept no journal, and is the only one there
+// is. True when that one was put back.
 bool settleWithoutJournal() {
     const QString backup = backupPath();
     if (!QFileInfo::exists(backup))
@@ -330,48 +460,42 @@ bool settleWithoutJournal() {
     return true;
 }
 
-// Why the files do not agree with the journal `entry` (a sentence), empty
-// when they do. While an open has the chosen file in place, the previous
-// work database is set aside beside it, and the work database holds what
-// the chosen file holds as the open read it (brought up to date, when an
-// earlier version saved it). A journal left over from anything else would
-// put an old result or an old pallet snapshot over newer data.
-QString disagreement(const OpenJournal::Entry& entry) {
-    if (!QFileInfo::exists(entry.chosen))
-        return QStringLiteral("quel file non esiste più.");
-    const bool setAside = QFileInfo::exists(backupPath());
-    if (entry.step == OpenJournal::Step::InPlace && !setAside)
-        return QStringLiteral("manca la copia del database di lavoro che l'apertura mette da "
-                              "parte.");
-    // With only one of the two files there, undoing or finishing the open
-    // keeps that one.
-    if (!setAside || !QFileInfo::exists(bMain::sDbTemp))
-        return {};
+// What the files say of the journal's word that the work database holds the
+// result of the chosen file, as the open read it (brought up to date, when
+// an earlier version saved it). A journal left over from anything else
+// would put an old result or an old pallet snapshot over newer data.
+struct Verdict {
+    enum Kind {
+        Agrees,
+        Disagrees, // the files bear the journal out no longer
+        Unknown,   // a passing failure kept the files from being compared
+    } kind = Agrees;
+    QString why; // a sentence, unless they agree
+};
+
+Verdict compareWithChosen(const QString& chosen) {
+    if (!QFileInfo(chosen).isFile())
+        return {Verdict::Disagrees, QFileInfo::exists(chosen)
+                                        ? QStringLiteral("al suo posto ora c'è una cartella.")
+                                        : QStringLiteral("quel file non esiste più.")};
     const QString candidate = candidatePath();
-    QString reading = entry.chosen;
+    QString reading = chosen;
     try {
-        const SavedResult chosen = readChosen(entry.chosen, candidate);
+        const SavedResult saved = readChosen(chosen, candidate);
         FileReplace::removeCopy(candidate);
         reading = bMain::sDbTemp;
-        if (chosen == readSavedResult(bMain::sDbTemp))
+        if (saved == readSavedResult(bMain::sDbTemp))
             return {};
     } catch (...) {
         FileReplace::removeCopy(candidate);
-        return QStringLiteral("non è stato possibile confrontarlo con il database di lavoro. ") +
-               DatabaseFailure::currentText(reading);
+        if (DatabaseFailure::currentIsPassing())
+            return {Verdict::Unknown, failureOfChosenCopy(reading)};
+        return {Verdict::Disagrees,
+                QStringLiteral("non è stato possibile confrontarlo con il database di lavoro. ") +
+                    DatabaseFailure::currentText(reading)};
     }
-    return QStringLiteral("il database di lavoro non contiene il risultato di quel file.");
-}
-
-// A journal that cannot be trusted is not acted on: the data stay as they
-// are and the planner hears which journal was ignored and why (`what`).
-void setJournalAside(const QString& mainInstruction, const QString& what) {
-    OpenJournal::clear(bMain::sDbTemp);
-    settleWithoutJournal();
-    StartupWarning::show(mainInstruction,
-                         what + QStringLiteral("\r\n\r\nIl registro è stato ignorato: il "
-                                               "risultato e i pallet in magazzino sono stati "
-                                               "lasciati come erano."));
+    return {Verdict::Disagrees,
+            QStringLiteral("il database di lavoro non contiene il risultato di quel file.")};
 }
 
 QString interruptedOpen(const QString& chosen) {
@@ -382,14 +506,145 @@ QString interruptedOpen(const QString& chosen) {
                      chosen + QLatin1Char('"');
 }
 
-void tellUndone(const QString& chosen, bool finishFailed) {
+// The sentence about a journal that cannot be trusted, empty for one that
+// can; `why` says what the files do not bear out.
+QString untrustedJournal(const OpenJournal::Entry& entry, const QString& why) {
+    const QString journal = OpenJournal::path(bMain::sDbTemp);
+    if (entry.step == OpenJournal::Step::Unreadable)
+        return QStringLiteral("Il file \"") + journal +
+               QStringLiteral("\", in cui il programma annota l'apertura di un'ottimizzazione "
+                              "salvata, non è leggibile.");
+    if (why.isEmpty())
+        return {};
+    return QStringLiteral("Il file \"") + journal +
+           QStringLiteral("\" annota un'apertura rimasta a metà dell'ottimizzazione salvata nel "
+                          "file \"") +
+           entry.chosen + QStringLiteral("\", ma ") + why;
+}
+
+QString paragraphs(const QString& first, const QString& second) {
+    return first.isEmpty() ? second : first + QStringLiteral("\r\n\r\n") + second;
+}
+
+// The journal goes, the data stay as they are (nothing was set aside that
+// could be put back), and the planner hears which journal was ignored.
+void setJournalAside(const QString& mainInstruction, const QString& what) {
+    OpenJournal::clear(bMain::sDbTemp);
+    StartupWarning::show(mainInstruction,
+                         paragraphs(what, QStringLiteral("Il registro è stato ignorato: il "
+                                                         "risultato e i pallet in magazzino sono "
+                                                         "stati lasciati come erano.")));
+}
+
+void tellUndone(const QString& chosen, const QString& untrusted, bool finishFailed) {
     StartupWarning::show(
         QStringLiteral("Apertura dell'ottimizzazione annullata"),
+        paragraphs(untrusted,
+                   interruptedOpen(chosen) +
+                       (finishFailed
+                            ? QStringLiteral(" e all'avvio non è stato possibile completarla")
+                            : QString()) +
+                       QStringLiteral(". Il risultato e i pallet in magazzino sono quelli di "
+                                      "prima dell'apertura; per caricare il file, aprirlo di "
+                                      "nuovo.")));
+}
+
+// `alreadyLoaded`: the pallets in stock were the result's before the start.
+void tellCompleted(const QString& chosen, const QString& untrusted, bool alreadyLoaded) {
+    StartupWarning::show(
+        QStringLiteral("Apertura dell'ottimizzazione completata"),
+        paragraphs(untrusted,
+                   interruptedOpen(chosen) +
+                       (alreadyLoaded
+                            ? QStringLiteral(", quando i pallet in magazzino erano già stati "
+                                             "sostituiti: l'apertura è stata tenuta. Il "
+                                             "risultato, i contenitori e i pallet in magazzino "
+                                             "sono quelli dell'ottimizzazione aperta.")
+                            : QStringLiteral(": l'apertura è stata completata all'avvio. Il "
+                                             "risultato, i contenitori e i pallet in magazzino "
+                                             "sono quelli del file."))));
+}
+
+// A passing failure (`why`) kept the start from settling the open: nothing
+// is removed, and the next start tries again. `palletsOld`: the pallets in
+// stock are known to be those of before the open.
+void tellPending(const QString& chosen, const QString& why, bool palletsOld) {
+    StartupWarning::show(
+        QStringLiteral("Apertura dell'ottimizzazione in sospeso"),
         interruptedOpen(chosen) +
-            (finishFailed ? QStringLiteral(" e all'avvio non è stato possibile completarla")
-                          : QString()) +
-            QStringLiteral(". Il risultato e i pallet in magazzino sono quelli di prima "
-                           "dell'apertura; per caricare il file, aprirlo di nuovo."));
+            QStringLiteral(" e all'avvio non è stato possibile né completarla né annullarla:\r\n") +
+            why +
+            QStringLiteral("\r\n\r\nNulla è stato cancellato: il risultato di prima "
+                           "dell'apertura è conservato nel file \"") +
+            backupPath() +
+            QStringLiteral("\", mentre il database di lavoro contiene il risultato che "
+                           "l'apertura aveva messo al suo posto") +
+            (palletsOld ? QStringLiteral(" e i pallet in magazzino sono ancora quelli di prima "
+                                         "dell'apertura.")
+                        : QStringLiteral(".")) +
+            QStringLiteral(" Rimuovere la causa e riavviare il programma: all'avvio "
+                           "l'apertura sarà completata o annullata."));
+}
+
+// Puts back the work database that the open set aside and says so; when
+// that fails nothing has changed and the planner hears why.
+void undo(const OpenJournal::Entry& entry, const QString& untrusted, bool finishFailed) {
+    try {
+        putBackWorkDatabase(entry.chosen);
+    } catch (...) {
+        tellPending(entry.chosen, DatabaseFailure::currentText(bMain::sDbTemp), true);
+        return;
+    }
+    tellUndone(entry.chosen, untrusted, finishFailed);
+}
+
+// Settles an open whose journal is `entry` while the work database and the
+// one it set aside are both there: kept when the pallets in stock are
+// already the result's, finished when the journal says the result is in
+// place and the files bear that out, put back otherwise (the warehouse has
+// not been touched). A passing failure changes nothing that the next start
+// could not settle the same way.
+void settleBothThere(const OpenJournal::Entry& entry) {
+    bool loaded = false;
+    try {
+        loaded = warehouseHoldsTheWorkResult();
+    } catch (...) {
+        tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), false);
+        return;
+    }
+    if (loaded) {
+        // Journal first: a backup found without one is only removed.
+        OpenJournal::clear(bMain::sDbTemp);
+        QFile::remove(backupPath());
+        tellCompleted(entry.chosen, untrustedJournal(entry, {}), true);
+        return;
+    }
+    if (entry.step != OpenJournal::Step::InPlace) {
+        undo(entry, untrustedJournal(entry, {}), false);
+        return;
+    }
+    const Verdict verdict = compareWithChosen(entry.chosen);
+    if (verdict.kind == Verdict::Unknown) {
+        tellPending(entry.chosen, verdict.why, true);
+        return;
+    }
+    if (verdict.kind == Verdict::Disagrees) {
+        undo(entry, untrustedJournal(entry, verdict.why), false);
+        return;
+    }
+    try {
+        finishLoading();
+    } catch (...) {
+        if (DatabaseFailure::currentIsPassing()) {
+            tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), true);
+            return;
+        }
+        undo(entry, {}, true);
+        return;
+    }
+    OpenJournal::clear(bMain::sDbTemp);
+    QFile::remove(backupPath());
+    tellCompleted(entry.chosen, {}, false);
 }
 
 } // namespace
@@ -406,8 +661,8 @@ int cFunction::OpenOptimize() {
             return;
         confirmed = -1;
         MousePointer::hourglass();
-        QString inUse;
-        const bool ok = openOptimizeFile(host, *chosen, inUse);
+        QString why;
+        const bool ok = openOptimizeFile(host, *chosen, why);
         MousePointer::normal();
         if (ok)
             ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
@@ -417,9 +672,8 @@ int cFunction::OpenOptimize() {
         else
             ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                         QStringLiteral("Dati non caricati"),
-                        inUse.isEmpty()
-                            ? QStringLiteral("I dati presenti nel file non sono validi.")
-                            : inUse,
+                        why.isEmpty() ? QStringLiteral("I dati presenti nel file non sono validi.")
+                                      : why,
                         1, 1);
     });
     return confirmed;
@@ -427,51 +681,46 @@ int cFunction::OpenOptimize() {
 
 void cFunction::RecoverOpenOptimize() {
     const OpenJournal::Entry entry = OpenJournal::read(bMain::sDbTemp);
-    const QString backup = backupPath();
     // The file an open compacts the chosen one into is of no use once the
     // open has ended, whichever way.
     FileReplace::removeCopy(candidatePath());
     if (entry.step == OpenJournal::Step::None) {
         if (settleWithoutJournal())
-            tellUndone(QString(), false);
+            tellUndone(QString(), {}, false);
         return;
     }
-    const QString journal = OpenJournal::path(bMain::sDbTemp);
+    // Until the data are wholly as before the open or wholly as the chosen
+    // file has them, the work database the open set aside is the only copy
+    // of the previous result: nothing here removes it before then.
+    if (QFileInfo::exists(backupPath())) {
+        if (QFileInfo::exists(bMain::sDbTemp))
+            settleBothThere(entry);
+        else
+            // Set aside, the chosen file not yet in its place: the warehouse
+            // has not been touched.
+            undo(entry, untrustedJournal(entry, {}), false);
+        return;
+    }
+    // Nothing set aside that could be put back: the data are as they are.
     if (entry.step == OpenJournal::Step::Unreadable) {
         setJournalAside(QStringLiteral("Registro dell'apertura non leggibile"),
-                        QStringLiteral("Il file \"") + journal +
-                            QStringLiteral("\", in cui il programma annota l'apertura di "
-                                           "un'ottimizzazione salvata, non è leggibile."));
+                        untrustedJournal(entry, {}));
         return;
     }
-    const QString why = disagreement(entry);
-    if (!why.isEmpty()) {
+    if (entry.step == OpenJournal::Step::InPlace) {
+        // The open removes what it set aside only once the journal is gone.
         setJournalAside(QStringLiteral("Registro dell'apertura non valido"),
-                        QStringLiteral("Il file \"") + journal +
-                            QStringLiteral("\" annota un'apertura rimasta a metà "
-                                           "dell'ottimizzazione salvata nel file \"") +
-                            entry.chosen + QStringLiteral("\", ma ") + why);
+                        untrustedJournal(entry, QFileInfo(entry.chosen).isFile()
+                                                    ? QStringLiteral("manca la copia del database "
+                                                                     "di lavoro che l'apertura "
+                                                                     "mette da parte.")
+                                                    : QStringLiteral("quel file non esiste più.")));
         return;
     }
-    if (entry.step == OpenJournal::Step::SettingAside) {
-        putBackWorkDatabase(entry.chosen);
-        tellUndone(entry.chosen, false);
-        return;
-    }
-    try {
-        finishLoading();
-    } catch (...) {
-        putBackWorkDatabase(entry.chosen);
-        tellUndone(entry.chosen, true);
-        return;
-    }
+    // The journal was written, the work database not yet set aside, or it
+    // was put back.
     OpenJournal::clear(bMain::sDbTemp);
-    QFile::remove(backup);
-    StartupWarning::show(QStringLiteral("Apertura dell'ottimizzazione completata"),
-                         interruptedOpen(entry.chosen) +
-                             QStringLiteral(": l'apertura è stata completata all'avvio. Il "
-                                            "risultato, i contenitori e i pallet in magazzino "
-                                            "sono quelli del file."));
+    tellUndone(entry.chosen, {}, false);
 }
 
 void cFunction::SaveOptimize() {

@@ -51,6 +51,11 @@ QString currentText(const QString& file) {
     try {
         throw;
     } catch (const FileReplace::CopyFailure& e) {
+        if (!e.folderInTheWay().isEmpty())
+            return QStringLiteral("Al posto del file ") + quoted(e.folderInTheWay()) +
+                   QStringLiteral(", che il programma scrive accanto a ") + quoted(file) +
+                   QStringLiteral(", c'è una cartella. Spostare o eliminare la cartella e "
+                                  "riprovare.");
         // A source that cannot be read is named itself.
         return textOf(e, e.readFile().isEmpty() ? file : e.readFile());
     } catch (const jet::Error& e) {
@@ -65,6 +70,24 @@ bool currentIsFileInUse() {
         throw;
     } catch (const jet::Error& e) {
         return e.number() == jet::Error::FileInUse;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool currentIsPassing() {
+    try {
+        throw;
+    } catch (const jet::Error& e) {
+        switch (e.number()) {
+        case jet::Error::FileInUse:
+        case jet::Error::DiskFull:
+        case jet::Error::ReadOnly:
+        case jet::Error::DiskError:
+            return true;
+        default:
+            return false;
+        }
     } catch (...) {
         return false;
     }

@@ -18,4 +18,10 @@ QString currentText(const QString& file);
 // that another program, a workstation or this program itself holds open.
 bool currentIsFileInUse();
 
+// Whether the failure being handled (only inside a catch block) passes with
+// time or with the user's help and says nothing of the files themselves: a
+// file that another program holds, a full disk, a file or folder that cannot
+// be written, a failing disk or network.
+bool currentIsPassing();
+
 } // namespace DatabaseFailure

@@ -93,8 +93,15 @@ void copyContent(const QString& source, const QString& copy) {
         fail(errno, source, true);
     Descriptor out(
         ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (out.get() < 0)
-        fail(errno, copy, false);
+    if (out.get() < 0) {
+        const int refusal = errno;
+        if (QFileInfo(copy).isDir())
+            throw CopyFailure(jet::Error::ProviderError,
+                              QStringLiteral("Al posto del file \"") + copy +
+                                  QStringLiteral("\" c'è una cartella."),
+                              QString(), copy);
+        fail(refusal, copy, false);
+    }
     std::vector<char> buffer(1 << 20);
     for (;;) {
         const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());

@@ -15,15 +15,20 @@ namespace FileReplace {
 // A copy that failed, with the database layer's number for its cause (a full
 // disk, a folder that cannot be written, a failing disk...), so the user is
 // told what to do about it. `readFile()` names the source when reading it
-// failed, and is empty when writing the copy failed.
+// failed, and is empty when writing the copy failed; `folderInTheWay()`
+// names the copy when a folder stands where it is to be written.
 class CopyFailure : public jet::Error {
 public:
-    CopyFailure(long number, const QString& description, QString readFile)
-        : jet::Error(number, description), m_readFile(std::move(readFile)) {}
+    CopyFailure(long number, const QString& description, QString readFile,
+                QString folderInTheWay = {})
+        : jet::Error(number, description), m_readFile(std::move(readFile)),
+          m_folderInTheWay(std::move(folderInTheWay)) {}
     const QString& readFile() const { return m_readFile; }
+    const QString& folderInTheWay() const { return m_folderInTheWay; }
 
 private:
     QString m_readFile;
+    QString m_folderInTheWay;
 };
 
 // Renames `from` to `to`, replacing `to` in one step when it exists.

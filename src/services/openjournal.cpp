@@ -30,11 +30,14 @@ void write(const QString& workDatabase, const Entry& entry) {
 }
 
 Entry read(const QString& workDatabase) {
-    QFile in(path(workDatabase));
-    if (!in.exists())
+    const QFileInfo info(path(workDatabase));
+    if (!info.exists() && !info.isSymLink())
         return {};
+    // The program writes its journal as a plain file: a link (even one that
+    // leads nowhere) or a folder under its name is none of its own.
     const Entry unreadable{Step::Unreadable, {}};
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in(info.filePath());
+    if (info.isSymLink() || !info.isFile() || !in.open(QIODevice::ReadOnly))
         return unreadable;
     // The step, the chosen file and nothing after them.
     const QList<QByteArray> lines = in.readAll().split('\n');

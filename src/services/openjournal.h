@@ -28,9 +28,9 @@ QString path(const QString& workDatabase);
 // AppError naming the file when it cannot be written.
 void write(const QString& workDatabase, const Entry& entry);
 
-// The journal as written. One that cannot be read, or that holds anything
-// but a step and a file name, is Unreadable: the program writes its journal
-// in one step, so that is not one of its own.
+// The journal as written. One that cannot be read, that is no plain file,
+// or that holds anything but a step and a file name, is Unreadable: the
+// program writes its journal in one step, so that is not one of its own.
 Entry read(const QString& workDatabase);
 
 // Removes the journal; false when it is still there.

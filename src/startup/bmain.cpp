@@ -10,6 +10,7 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/filereplace.h"
 #include "services/leftovers.h"
 #include "services/procedure.h"
@@ -47,27 +48,6 @@ void ensureFolder(const QString& folder) {
         return;
     if (!QDir().mkdir(folder))
         throw AppError(QStringLiteral("Path/File access error: ") + folder);
-}
-
-// Brings the database on `cn` up to date and says what the planner must
-// know: the values it left without one, or why it could not, in which case
-// the program goes on with the file as it is. A failure of the disk or of
-// another program goes to the caller.
-void upgradeTelling(jet::Connection& cn, DatabaseCheck::Kind kind) {
-    SchemaUpgrade::Outcome outcome;
-    try {
-        outcome = SchemaUpgrade::bringUpToDate(cn, kind);
-    } catch (const AppError& e) {
-        StartupWarning::show(QStringLiteral("Database non aggiornato"),
-                             e.description() +
-                                 QStringLiteral("\r\n\r\nIl programma usa il file così com'è; lo "
-                                                "aggiornerà a un prossimo avvio, quando ciò che "
-                                                "lo impedisce sarà stato corretto."));
-        return;
-    }
-    const QString left = SchemaUpgrade::notCarriedText(cn.DataSource(), outcome);
-    if (!left.isEmpty())
-        StartupWarning::show(QStringLiteral("Database aggiornato, pesi non riportati"), left);
 }
 
 void restoreCursor() {
@@ -154,6 +134,51 @@ bool offerLocalMode(const QString& sharedPath, const QString& why) {
     question.setCommonButtons(TaskDialog::YesButton | TaskDialog::NoButton);
     question.setOwner(fSplash::Current());
     return question.showDialog() == TaskDialog::YesButton;
+}
+
+// Called while the failure of bringing the database `file` up to date is
+// handled: one that passes (another program or workstation using the file,
+// a full disk) is said in the planner's words, naming the file; the file
+// stays as it was, and a later start brings it up to date. Any other
+// failure goes on to the caller.
+void sayNotUpToDateNow(const QString& file) {
+    if (!DatabaseFailure::currentIsPassing())
+        throw;
+    const QString why =
+        DatabaseFailure::currentIsFileInUse()
+            ? QStringLiteral("Un altro programma o un'altra postazione lo sta usando.")
+            : DatabaseFailure::currentText(file);
+    StartupWarning::show(QStringLiteral("Database non aggiornato"),
+                         QStringLiteral("Il file \"") + file +
+                             QStringLiteral("\" è stato scritto da una versione precedente del "
+                                            "programma e ora non può essere aggiornato.\r\n\r\n") +
+                             why +
+                             QStringLiteral("\r\n\r\nIl file è stato lasciato com'era e sarà "
+                                            "aggiornato a un prossimo avvio."));
+}
+
+// Brings the database on `cn` up to date and says what the planner must
+// know: the values it left without one, or why it could not, in which case
+// the program goes on with the file as it is; a full disk or another
+// program using the file is said too. Any other failure goes to the caller.
+void upgradeTelling(jet::Connection& cn, DatabaseCheck::Kind kind) {
+    SchemaUpgrade::Outcome outcome;
+    try {
+        outcome = SchemaUpgrade::bringUpToDate(cn, kind);
+    } catch (const AppError& e) {
+        StartupWarning::show(QStringLiteral("Database non aggiornato"),
+                             e.description() +
+                                 QStringLiteral("\r\n\r\nIl programma usa il file così com'è; lo "
+                                                "aggiornerà a un prossimo avvio, quando ciò che "
+                                                "lo impedisce sarà stato corretto."));
+        return;
+    } catch (const jet::Error&) {
+        sayNotUpToDateNow(cn.DataSource());
+        return;
+    }
+    const QString left = SchemaUpgrade::notCarriedText(cn.DataSource(), outcome);
+    if (!left.isEmpty())
+        StartupWarning::show(QStringLiteral("Database aggiornato, pesi non riportati"), left);
 }
 
 } // namespace
@@ -393,7 +418,7 @@ void AggiornaDefinizioniTabelle() {
     // The 3D database has no long-lived connection: one is opened here and
     // closed again. One that does not open has been reported by the column
     // upgrade already.
-    step(1015, [] {
+    step(1015, [&] {
         jet::Connection cn3D;
         try {
             openOn(cn3D, sDb3D, SystemTables::database3D());

@@ -350,6 +350,25 @@ TEST_F(Backup, ARestoreOnADiskThatFailsSaysWhatIsWrongWithTheDisk) {
     }
 }
 
+// A folder where the restore writes its copy beside the database stands in
+// the way, not the database: the message names the folder, and the database
+// is left as it was.
+TEST_F(Backup, ARestoreWhoseCopyHasAFolderInItsPlaceNamesTheFolder) {
+    backUpThenChange();
+    const QString copy = folder.file(QStringLiteral(".BrimloData.mdb.restore.tmp"));
+    ASSERT_TRUE(QDir().mkdir(copy));
+    restoreFrom(backupFile);
+    EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+    EXPECT_TRUE(allOpen());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const QString& content = dialogs.shown[0].content;
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+    EXPECT_TRUE(content.contains(QLatin1Char('"') + copy + QLatin1Char('"')) &&
+                content.contains(QStringLiteral("cartella")))
+        << content.toStdString();
+    EXPECT_FALSE(content.contains(QStringLiteral("danneggiato"))) << content.toStdString();
+}
+
 // A backup whose counters stand at their end would be restored, and then
 // every new pallet, or every optimisation run, would fail (SQLite calls an
 // identifier that cannot grow a full disk): it is refused, saying which

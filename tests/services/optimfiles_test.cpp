@@ -1,10 +1,12 @@
 // Saving the work database as an optimisation file and opening one in its
 // place, with a failure injected at every step.
 #include "filefixture.h"
+#include "services/openjournal.h"
 #include "support/earlierversion.h"
 #include "support/faultydisk.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -519,6 +521,110 @@ TEST_F(OptimFiles, FileWrittenBeforeTheTwoPalletColumnsExistedStillOpens) {
         << "the table's defaults";
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati caricati con successo"));
+}
+
+} // namespace
+
+namespace {
+
+// The work database an open set aside is the only copy of the result before
+// it until that open is settled: a new open while a start could not settle
+// one (a full disk) leaves it and the journal alone, and says so; an open
+// that fails once the disk is full still puts it back.
+TEST_F(OptimFiles, WhatAnOpenSetAsideIsKeptUntilThatOpenIsSettled) {
+    save(saved);
+    changeEverything();
+    const QString backup = folder.file(QStringLiteral("BrimloDataTempBkp.mdb"));
+    {
+        SCOPED_TRACE("an open a start left unsettled");
+        ASSERT_TRUE(QFile::copy(bMain::sDbTemp, backup));
+        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::InPlace, saved});
+        EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
+        EXPECT_TRUE(
+            dialogs.shown.value(0).content.contains(QLatin1Char('"') + backup + QLatin1Char('"')))
+            << dialogs.shown.value(0).content.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(backup));
+        EXPECT_EQ(OpenJournal::read(bMain::sDbTemp).step, OpenJournal::Step::InPlace);
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        ASSERT_TRUE(OpenJournal::clear(bMain::sDbTemp) && QFile::remove(backup));
+    }
+    {
+        SCOPED_TRACE("the disk full once the chosen file is in place");
+        std::optional<FaultyDisk> disk;
+        FileSteps::setProbe([&](const QString& step) {
+            if (step != QLatin1String("reopen work connection"))
+                return;
+            disk.emplace();
+            disk->addPlainFiles(folder.path(), FaultyDisk::Full);
+            throw std::runtime_error("guasto simulato");
+        });
+        EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
+        FileSteps::setProbe({});
+        disk.reset();
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An open that cannot be done says what the planner can do about it: the
+// full disk of the work database, or the pallet of the file whose value the
+// warehouse cannot take.
+TEST_F(OptimFiles, AnOpenThatIsRefusedSaysWhyNamingTheDiskOrThePallet) {
+    save(saved);
+    changeEverything();
+    // Where the open writes the copy of the chosen file it brings up to
+    // date, and the copy its compaction writes first.
+    const QString copy = folder.file(QStringLiteral(".BrimloDataTemp.mdb.open.tmp"));
+    const QString copies = folder.path() + QLatin1Char('.');
+    const struct {
+        const char* name;
+        QStringList statements;
+        QString fullDisk; // the files the full disk refuses to write
+        QStringList says;
+    } cases[] = {
+        {"earlier version, no room for its copy", {}, copies, {"è pieno", "BrimloDataTemp.mdb"}},
+        {"earlier version, no room to bring it up to date",
+         {},
+         copy,
+         {"è pieno", "BrimloDataTemp.mdb"}},
+        {"a weight written as text",
+         {"UPDATE MG02_BOXES SET MG02_WEIGHT = '800x' WHERE MG02_CODE = 'SAV-2'"},
+         {},
+         {"SAV-2", "800x", "risultato"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.file(QStringLiteral("risultato-%1.dtopt").arg(c.name));
+        ASSERT_TRUE(QFile::copy(saved, file));
+        if (!c.fullDisk.isEmpty()) {
+            ASSERT_TRUE(EarlierVersion::makeOf(file));
+        }
+        change(file, c.statements);
+        QString instruction;
+        {
+            std::optional<FaultyDisk> disk;
+            if (!c.fullDisk.isEmpty()) {
+                disk.emplace();
+                disk->add(c.fullDisk, FaultyDisk::Full);
+            }
+            instruction = openResult(file);
+        }
+        EXPECT_EQ(instruction, QStringLiteral("Dati non caricati"));
+        const QString content = dialogs.shown.value(0).content;
+        for (const QString& word : c.says)
+            EXPECT_TRUE(content.contains(word)) << content.toStdString();
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 } // namespace

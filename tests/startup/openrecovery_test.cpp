@@ -7,8 +7,12 @@
 #include "services/cfunction.h"
 #include "services/openjournal.h"
 #include "support/earlierversion.h"
+#include "support/faultydisk.h"
 
 #include <QProcess>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -220,26 +224,34 @@ TEST_F(OpenRecovery, AStateTheJournalDoesNotSettleIsSettledWithTheOldData) {
 namespace {
 
 // A journal that the files beside it do not bear out (left over from an
-// open that had ended, or written by something else) is not acted on: the
-// start keeps the data as they are, and says which journal it ignored.
-TEST_F(OpenRecovery, AJournalTheFilesDoNotBearOutLeavesTheDataAsTheyAre) {
+// open that had ended, or written by something else) is not acted on. With
+// nothing set aside the start keeps the data as they are; a work database
+// set aside is put back, since pallets in stock that are not the result's
+// were never replaced. Either way the pallets stay as the planner left them,
+// and the start says what it did.
+TEST_F(OpenRecovery, AJournalTheFilesDoNotBearOutIsNotActedOn) {
     const QByteArray noise("\x9c\xfe\x01Magazzino-rumore\xff\x00\x7f\n\xc3\n\n", 24);
     const struct {
         const char* name;
         const char* journal; // nullptr: noise
         bool chosenExists;   // the journal's file is still there
         bool backup;         // a work database set aside beside the work database
+        const char* result;  // the result after the start
         const char* instruction;
         const char* says;
+        bool namesJournal;
     } cases[] = {
-        {"in place, its file gone", "in place", false, false, "non valido", "non esiste più"},
-        {"in place, nothing set aside", "in place", true, false, "non valido", "mette da parte"},
-        {"in place, the work database holds another result", "in place", true, true, "non valido",
-         "non contiene il risultato"},
-        {"set aside, the work database holds another result", "set aside", true, true, "non valido",
-         "non contiene il risultato"},
-        {"set aside, its file gone", "set aside", false, true, "non valido", "non esiste più"},
-        {"random bytes", nullptr, true, true, "non leggibile", "non è leggibile"},
+        {"in place, its file gone", "in place", false, false, "VECCHIO", "non valido",
+         "non esiste più", true},
+        {"in place, nothing set aside", "in place", true, false, "VECCHIO", "non valido",
+         "mette da parte", true},
+        {"in place, the work database holds another result", "in place", true, true, "ANTICO",
+         "annullata", "non contiene il risultato", true},
+        {"set aside, the work database holds another result", "set aside", true, true, "ANTICO",
+         "annullata", "quelli di prima dell'apertura", false},
+        {"set aside, its file gone", "set aside", false, true, "ANTICO", "annullata",
+         "quelli di prima dell'apertura", false},
+        {"random bytes", nullptr, true, true, "ANTICO", "annullata", "non è leggibile", true},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -261,24 +273,198 @@ TEST_F(OpenRecovery, AJournalTheFilesDoNotBearOutLeavesTheDataAsTheyAre) {
         const QString journal = OpenJournal::path(work());
         writeFile(journal,
                   c.journal ? QByteArray(c.journal) + '\n' + chosen.toUtf8() + '\n' : noise);
-        const QStringList before = state();
+        QStringList expected = state();
+        expected[0] = QString::fromLatin1(c.result);
         const QStringList names = column(data(), "select MG02_NAME from MG02_BOXES");
 
         DialogRecorder recorder;
         ASSERT_TRUE(bMain::Main());
         closeProgram();
 
-        EXPECT_EQ(state(), before);
+        EXPECT_EQ(state(), expected);
         EXPECT_EQ(column(data(), "select MG02_NAME from MG02_BOXES"), names);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
         ASSERT_EQ(recorder.shown.size(), 1);
         const QString& content = recorder.shown[0].content;
         EXPECT_TRUE(recorder.shown[0].mainInstruction.contains(QString::fromUtf8(c.instruction)))
             << recorder.shown[0].mainInstruction.toStdString();
-        EXPECT_TRUE(content.contains('"' + journal + '"') &&
+        EXPECT_TRUE(content.contains('"' + (c.namesJournal ? journal : chosen) + '"') &&
                     content.contains(QString::fromUtf8(c.says)))
             << content.toStdString();
         EXPECT_FALSE(content.contains("rumore")) << "the journal's bytes are no file name";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Copies the folder `from`, with everything below it, to `to`.
+void copyFolder(const QString& from, const QString& to) {
+    ASSERT_TRUE(QDir().mkpath(to));
+    const QDir source(from);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = to + '/' + entry.fileName();
+        if (entry.isDir())
+            copyFolder(entry.filePath(), target);
+        else
+            ASSERT_TRUE(QFile::copy(entry.filePath(), target)) << target.toStdString();
+    }
+}
+
+// An open killed at four points, and before the next start the chosen file
+// or the journal changed, or the data disk full. The work database the open
+// set aside is never removed before the data are wholly as before the open
+// or wholly as the opened result has them: a journal that cannot be trusted
+// has it put back, unless the pallets in stock are already the result's. A
+// full disk changes nothing and is said; the start after it settles the
+// open.
+TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult) {
+    enum Outcome { Old, New, Pending };
+    const struct {
+        const char* step;
+        Outcome untouched;
+        Outcome distrusted; // the chosen file or the journal changed
+        Outcome diskFull;
+    } kills[] = {
+        {"put chosen file in place", Old, Old, Old},  // set aside, nothing in its place
+        {"note chosen file in place", Old, Old, Old}, // the journal still says "set aside"
+        {"reopen work connection", New, Old, Pending},
+        {"remove backup", New, New, New}, // the pallets are the result's already
+    };
+    enum Change { Nothing, ChosenFile, Journal, DiskFull };
+    const QByteArray noise("\x9c\xfe\x01Magazzino-rumore\xff\x00\x7f\n\xc3\n\n", 24);
+    const QString base = m_root.path() + "/killed";
+    const QString template_ = m_root.path() + "/killed-template";
+    const auto journal = [&] {
+        return OpenJournal::path(work());
+    };
+    const auto journalBytes = [&] {
+        QFile in(journal());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    const struct {
+        const char* name;
+        Change change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"nothing", Nothing,
+         [] {
+         }},
+        {"chosen file removed", ChosenFile,
+         [&] {
+             ASSERT_TRUE(QFile::remove(chosen));
+         }},
+        {"chosen file replaced", ChosenFile,
+         [&] {
+             exec(chosen, "UPDATE MG07_OPTIM_CONT SET MG07_CONTNAME = 'ALTRO'");
+         }},
+        {"folder in place of the chosen file", ChosenFile,
+         [&] {
+             ASSERT_TRUE(QFile::remove(chosen));
+             ASSERT_TRUE(QDir().mkdir(chosen));
+         }},
+        {"journal of random bytes", Journal,
+         [&] {
+             writeFile(journal(), noise);
+         }},
+        {"journal cut short", Journal,
+         [&] {
+             const QByteArray bytes = journalBytes();
+             writeFile(journal(), bytes.left(bytes.size() / 2));
+         }},
+        {"journal with CRLF line ends", Journal,
+         [&] {
+             writeFile(journal(), journalBytes().replace("\n", "\r\n"));
+         }},
+        {"journal with a relative path", Journal,
+         [&] {
+             writeFile(journal(), journalBytes().replace(chosen.toUtf8(), "risultato.dtopt"));
+         }},
+        {"journal a link to a copy of it", Journal,
+         [&] {
+             const QString copy = path("registro-copia");
+             ASSERT_TRUE(QFile::rename(journal(), copy));
+             ASSERT_TRUE(QFile::link(copy, journal()));
+         }},
+        {"journal a link to nothing", Journal,
+         [&] {
+             ASSERT_TRUE(QFile::remove(journal()));
+             ASSERT_TRUE(QFile::link(path("nessun-registro"), journal()));
+         }},
+        {"data disk full", DiskFull,
+         [] {
+         }},
+    };
+    const QStringList pending = {kNewState[0], kOldState[1], kOldState[2]};
+    const QString instructions[] = {QStringLiteral("Apertura dell'ottimizzazione annullata"),
+                                    QStringLiteral("Apertura dell'ottimizzazione completata"),
+                                    QStringLiteral("Apertura dell'ottimizzazione in sospeso")};
+    const QStringList states[] = {kOldState, kNewState, pending};
+    for (const auto& kill : kills) {
+        ASSERT_TRUE(QDir(base).removeRecursively() && QDir(template_).removeRecursively());
+        useFolders(base);
+        prepare(1);
+        bool killed = false;
+        runOpen(1, kill.step, &killed);
+        ASSERT_TRUE(killed) << kill.step;
+        resetState();
+        ASSERT_TRUE(QDir().rename(base, template_));
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(kill.step) + ", " + change.name);
+            ASSERT_TRUE(QDir(base).removeRecursively());
+            copyFolder(template_, base);
+            useFolders(base);
+            change.apply();
+            const Outcome expected = change.change == Nothing    ? kill.untouched
+                                     : change.change == DiskFull ? kill.diskFull
+                                                                 : kill.distrusted;
+            DialogRecorder recorder;
+            {
+                std::optional<FaultyDisk> disk;
+                if (change.change == DiskFull) {
+                    disk.emplace();
+                    // Room for a page, not for a copy of a database.
+                    disk->add(dataFolder() + '.', FaultyDisk::Full);
+                    disk->addPlainFiles(dataFolder(), FaultyDisk::Full);
+                }
+                EXPECT_TRUE(bMain::Main());
+                closeProgram();
+            }
+            QStringList found;
+            EXPECT_NO_THROW(found = state()) << "the work database is there";
+            EXPECT_EQ(found, states[expected]);
+            EXPECT_EQ(recorder.shown.size(), 1);
+            if (recorder.shown.isEmpty())
+                continue;
+            const QString& content = recorder.shown[0].content;
+            EXPECT_EQ(recorder.shown[0].mainInstruction, instructions[expected])
+                << content.toStdString();
+            if (change.change == Journal)
+                EXPECT_TRUE(content.contains('"' + journal() + '"')) << content.toStdString();
+            else
+                EXPECT_TRUE(content.contains('"' + chosen + '"')) << content.toStdString();
+            EXPECT_FALSE(content.contains("rumore")) << "the journal's bytes are no file name";
+            if (expected != Pending) {
+                EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+                continue;
+            }
+            // Nothing removed, the full disk named; once it has room, the
+            // next start finishes the open.
+            EXPECT_TRUE(content.contains("è pieno") &&
+                        content.contains(dataFolder() + "BrimloDataTempBkp.mdb"))
+                << content.toStdString();
+            EXPECT_TRUE(leftovers().contains("BrimloDataTempBkp.mdb"));
+            EXPECT_TRUE(QFileInfo::exists(journal()));
+            recorder.shown.clear();
+            ASSERT_TRUE(bMain::Main());
+            closeProgram();
+            EXPECT_EQ(state(), kNewState);
+            EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+            ASSERT_EQ(recorder.shown.size(), 1);
+            EXPECT_EQ(recorder.shown[0].mainInstruction, instructions[New]);
+        }
     }
 }
 

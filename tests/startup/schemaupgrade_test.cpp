@@ -12,6 +12,7 @@
 #include "services/dialogrecorder.h"
 #include "startup/bmain.h"
 #include "support/earlierversion.h"
+#include "support/faultydisk.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -482,6 +483,115 @@ TEST_F(SchemaUpgradeTest, AccentedCodesOfEveryVersionAreBroughtUpToDateOrTheirCl
                   "2");
         cn.Close();
         EXPECT_NO_THROW(jet::CompactDatabase(data, m_dir.path() + "/backup.bkopt"));
+    }
+}
+
+// A database that cannot be brought up to date now, though nothing is wrong
+// with it (a full disk, another program reading it), is named once in the
+// planner's words, without the statements of the upgrade; it stays as it
+// was, for a later start.
+TEST_F(SchemaUpgradeTest, ADatabaseThatCannotBeBroughtUpToDateNowIsNamedAndLeftAsItWas) {
+    const struct {
+        const char* name;
+        bool fullDisk;
+        const char* says;
+    } cases[] = {
+        {"full disk", true, "è pieno"},
+        {"another program reading it", false, "altro programma"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const QString data = m_folder + "BrimloData.mdb";
+        QString error;
+        ASSERT_TRUE(EarlierVersion::makeOf(data, &error)) << error.toStdString();
+        const auto earlier = definitionsOf(data);
+        std::optional<FaultyDisk> disk;
+        if (c.fullDisk) {
+            disk.emplace();
+            disk->add(data, FaultyDisk::Full);
+        }
+        // Another program in the middle of reading: its read lock stays
+        // until it ends its transaction.
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(data).constData(), &reader), SQLITE_OK);
+        if (!c.fullDisk) {
+            ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM MG02_BOXES", nullptr,
+                                   nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        connect();
+        DialogRecorder recorder;
+        bMain::AggiornaDefinizioniTabelle();
+        TearDown();
+        sqlite3_close(reader);
+        disk.reset();
+        ASSERT_EQ(recorder.shown.size(), 1);
+        const QString& content = recorder.shown[0].content;
+        EXPECT_TRUE(content.contains(QStringLiteral("\"") + data + "\"") &&
+                    content.contains(QString::fromUtf8(c.says)))
+            << content.toStdString();
+        for (const char* technical : {"Istruzione", "Routine", "ALTER", "DROP", "COMMIT"})
+            EXPECT_FALSE(content.contains(QLatin1String(technical))) << content.toStdString();
+        EXPECT_EQ(definitionsOf(data), earlier);
+    }
+}
+
+// A table left under the name a rebuild sets the old table aside by stands
+// in the upgrade's way. When it holds no row the table lacks, it goes and
+// the upgrade is made; otherwise it is kept, the database is left as it was
+// and the report names both tables in the planner's words.
+TEST_F(SchemaUpgradeTest, ATableLeftByARebuildIsDroppedOnlyWhenItHoldsNothingElse) {
+    const struct {
+        const char* name;
+        const char* leftOver;
+        bool upgraded;
+    } cases[] = {
+        {"empty", "CREATE TABLE MG02_BOXES_rebuilt_from (X)", true},
+        {"the table's own rows", "CREATE TABLE MG02_BOXES_rebuilt_from AS SELECT * FROM MG02_BOXES",
+         true},
+        {"a row the table lacks",
+         "CREATE TABLE MG02_BOXES_rebuilt_from AS SELECT * FROM MG02_BOXES;"
+         "UPDATE MG02_BOXES_rebuilt_from SET MG02_CODE = 'SOLO-QUI'",
+         false},
+        {"columns of its own",
+         "CREATE TABLE MG02_BOXES_rebuilt_from (X); INSERT INTO "
+         "MG02_BOXES_rebuilt_from VALUES (1)",
+         false},
+    };
+    const QString fresh = m_dir.path() + "/fresh/";
+    QString error;
+    ASSERT_TRUE(Installation::installDataFolder(fresh, &error)) << error.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const QString data = m_folder + "BrimloData.mdb";
+        runSql(data, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_WEIGHT) VALUES ('P1', 12.5)");
+        ASSERT_TRUE(EarlierVersion::makeOf(data, &error)) << error.toStdString();
+        runSql(data, c.leftOver);
+        const auto before = definitionsOf(data);
+        connect();
+        DialogRecorder recorder;
+        bMain::AggiornaDefinizioniTabelle();
+        TearDown();
+        jet::Connection cn(cFunction().GetStringConnection(data));
+        EXPECT_EQ(joined(cn, "SELECT MG02_CODE FROM MG02_BOXES"), "P1");
+        cn.Close();
+        if (c.upgraded) {
+            EXPECT_TRUE(recorder.shown.isEmpty()) << recorder.shown.value(0).content.toStdString();
+            EXPECT_EQ(definitionsOf(data), definitionsOf(fresh + "BrimloData.mdb"));
+            continue;
+        }
+        EXPECT_EQ(definitionsOf(data), before);
+        ASSERT_EQ(recorder.shown.size(), 1);
+        const QString& content = recorder.shown[0].content;
+        EXPECT_TRUE(content.contains(QStringLiteral("\"") + data + "\"") &&
+                    content.contains("MG02_BOXES_rebuilt_from") && content.contains("interrotto"))
+            << content.toStdString();
+        for (const char* english : {"already", "table", "Istruzione"})
+            EXPECT_FALSE(content.contains(QLatin1String(english))) << content.toStdString();
     }
 }
 

@@ -405,9 +405,9 @@ std::shared_ptr<SqliteStatement> ConnectionCore::cachedStatement(const QString& 
     return statement;
 }
 
-long ConnectionCore::begin() {
+long ConnectionCore::begin(bool alone) {
     if (m_transactionDepth == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        exec(alone ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
     else
         exec(QStringLiteral("SAVEPOINT jet_level_%1").arg(m_transactionDepth + 1));
     return ++m_transactionDepth;

@@ -76,7 +76,12 @@ public:
     void requireWritable();
 
     int transactionDepth() const { return m_transactionDepth; }
-    long begin();
+    // Begins a transaction, or a level inside one. `alone`: the outermost
+    // one takes the file for itself at once, so no other connection may
+    // even read it until the end (a rebuild that is to write the whole file
+    // fails at once on a file another program reads, instead of waiting for
+    // it at every page it writes out and at its commit).
+    long begin(bool alone = false);
     void commit();
     void rollback();
 

@@ -68,10 +68,69 @@ void keepCounter(ConnectionCore& core, const QString& table, qint64 last) {
     add.step();
 }
 
+QStringList columnsOf(ConnectionCore& core, const QString& table) {
+    SqliteStatement list(core, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    list.bind(1, table);
+    QStringList columns;
+    while (list.step())
+        columns << textAt(list, 0).toUpper();
+    return columns;
+}
+
+// Whether every row of the table `aside` is a row of `table` as well, in
+// the columns `aside` has; false when `table` lacks one of those columns.
+bool holdsNothingElse(ConnectionCore& core, const QString& aside, const QString& table) {
+    const QStringList columns = columnsOf(core, aside);
+    const QStringList present = columnsOf(core, table);
+    QStringList quotedColumns;
+    for (const QString& column : columns) {
+        if (!present.contains(column))
+            return false;
+        quotedColumns << quoted(column);
+    }
+    const QString list = quotedColumns.join(QStringLiteral(", "));
+    SqliteStatement other(
+        core, QStringLiteral("SELECT 1 FROM (SELECT ") + list + QStringLiteral(" FROM ") +
+                  quoted(aside) + QStringLiteral(" EXCEPT SELECT ") + list +
+                  QStringLiteral(" FROM ") + quoted(table) + QStringLiteral(") LIMIT 1"));
+    return !other.step();
+}
+
+// A table under the name a rebuild sets the old one aside by (left by a
+// rebuild cut short outside a transaction, or come in with a copied file)
+// stands in the way. An empty one, or one that holds no row the table
+// lacks, goes; any other is kept and the rebuild stops, naming it.
+void clearTheWay(ConnectionCore& core, const QString& table, const QString& aside) {
+    QString type;
+    {
+        SqliteStatement found(core, QStringLiteral("SELECT type FROM sqlite_master WHERE name "
+                                                   "= ? COLLATE NOCASE"));
+        found.bind(1, aside);
+        if (!found.step())
+            return;
+        type = textAt(found, 0);
+    }
+    bool empty = false;
+    if (type == u"table") {
+        SqliteStatement any(core, QStringLiteral("SELECT 1 FROM ") + quoted(aside) +
+                                      QStringLiteral(" LIMIT 1"));
+        empty = !any.step();
+    }
+    // Each statement above is done with: a table is not dropped under one.
+    if (type != u"table" || (!empty && !holdsNothingElse(core, aside, table)))
+        throw Error(Error::ProviderError,
+                    QStringLiteral("la tabella %1, rimasta da un aggiornamento interrotto, "
+                                   "contiene dati che la tabella %2 non ha, e il file è stato "
+                                   "lasciato com'era.")
+                        .arg(aside, table));
+    core.exec(QStringLiteral("DROP TABLE ") + quoted(aside));
+}
+
 void rebuild(ConnectionCore& core, const TableRebuild& t) {
     const QStringList triggers = triggersOf(core, t.table);
     const std::optional<qint64> counter = counterOf(core, t.table);
     const QString aside = t.table + QStringLiteral("_rebuilt_from");
+    clearTheWay(core, t.table, aside);
     core.exec(QStringLiteral("ALTER TABLE ") + quoted(t.table) + QStringLiteral(" RENAME TO ") +
               quoted(aside));
     core.exec(t.createStatement);
@@ -123,7 +182,7 @@ void RebuildTables(Connection& connection, const std::vector<TableRebuild>& tabl
             core.dropMetadata();
         }
     } restore{core};
-    core.begin();
+    core.begin(true);
     try {
         for (const TableRebuild& t : tables)
             rebuild(core, t);

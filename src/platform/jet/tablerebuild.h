@@ -34,8 +34,12 @@ struct TableRebuild {
 // autonumber counter (the next number given stays above every number given
 // before); views and the foreign keys of other tables, which name tables,
 // go on naming them. Foreign keys are checked once every table is rebuilt.
-// Throws jet::Error (the copy's own failure, or ProviderError naming the
-// broken relation) and leaves the database as it was when any step fails.
+// The file is held alone from the start: another program reading it makes
+// the rebuild fail at once (FileInUse). A table left under the name a table
+// is set aside by, "<table>_rebuilt_from", is dropped when it holds no row
+// the table lacks. Throws jet::Error (the copy's own failure, or
+// ProviderError naming the broken relation or a left-over table that holds
+// rows of its own) and leaves the database as it was when any step fails.
 void RebuildTables(Connection& connection, const std::vector<TableRebuild>& tables);
 
 } // namespace jet
