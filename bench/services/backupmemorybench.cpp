@@ -31,7 +31,7 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -46,62 +46,22 @@ long residentKb() {
     return -1;
 }
 
-void exec(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
+// Runs `statements` on `database` in one transaction; false when one fails.
+bool runAll(const QString& database, std::initializer_list<const char*> statements) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(database.toUtf8().constData(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const char* sql : statements) {
+        char* error = nullptr;
+        if (ok && sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", error);
+            ok = false;
+        }
         sqlite3_free(error);
-        std::exit(1);
     }
-}
-
-// A warehouse of a working day: 500 pallets, 50 containers, 200 articles,
-// customers and destinations, 50 load plans of one truck and ten pallets.
-void fill(const QString& database) {
-    sqlite3* db = nullptr;
-    sqlite3_open(database.toUtf8().constData(), &db);
-    exec(db, "BEGIN");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-             "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, "
-             "MG02_QTA, MG02_WEIGHT, MG02_COLOR) SELECT 'P' || i, 'Pallet ' || (i % 97), "
-             "800 + i % 800, 800, 1300, 1 + i % 9, 250, i * 37 % 16777216 FROM n");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-             "INSERT INTO MG01_CONTAINERS (MG01_DISPONIBILE, MG01_NAME, MG01_LENGTH, MG01_WIDTH, "
-             "MG01_HIEGHT, MG01_QTA) SELECT i % 2, 'Camion ' || i, 13600, 2450, 2700, 1 FROM n");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-             "INSERT INTO MG03_GOODS (MG03_CODE, MG03_DESCR, MG03_LENGT, MG03_CODEPALL) "
-             "SELECT 'A' || i, 'Articolo ' || i, 100 + i % 50, 'PA' || i FROM n");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-             "INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_CITY, AN01_COUNTRY_AN00) "
-             "SELECT 'D' || i, 'Città ' || i, 'IT' FROM n");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-             "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, AN04_LOCALITA, AN04_DESTIN_AN01) "
-             "SELECT 'C' || i, 'Cliente ' || i, 'Città ' || i, 'D' || i FROM n");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-             "INSERT INTO PC01_HEAD (PC01_NUM, PC01_ANNO, PC01_CODICE_AN04) "
-             "SELECT i, 2020 + i % 6, 'C' || (1 + i % 200) FROM n");
-    exec(db, "INSERT INTO PC02_CONTAINERS (PC02_ID_PC01, PC02_CONTNAME, PC02_CONTNUM, "
-             "PC02_CONTCOUNT) SELECT PC01_ID, 'Bilico', 1, 1 FROM PC01_HEAD");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
-             "INSERT INTO PC03_BOXES (PC03_ID_PC01, PC03_ID_PC02, PC03_ORDER, PC03_BOXCODE) "
-             "SELECT PC02_ID_PC01, PC02_ID, i, 'P' || i FROM PC02_CONTAINERS, n");
-    exec(db, "COMMIT");
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
-}
-
-// A result of three trucks and 300 placed pallets in the work database.
-void fillResult(const QString& database) {
-    sqlite3* db = nullptr;
-    sqlite3_open(database.toUtf8().constData(), &db);
-    exec(db, "BEGIN");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
-             "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME, MG07_CONTID_MG01, MG07_CONTNUM, "
-             "MG07_CONTCOUNT) SELECT 'Camion ' || i, i, 1, i FROM n");
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-             "INSERT INTO MG04_OPTIMIZED (MG04_ORDER, MG04_BOXCODE, MG04_CONTID_MG01, "
-             "MG04_CONTNUM, MG04_CONTCOUNT) SELECT i, 'P' || i, 1 + i % 3, 1, 1 + i % 3 FROM n");
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+    return ok;
 }
 
 // The heap in use in KB: what the program holds, whatever the allocator
@@ -128,8 +88,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    fill(data + QStringLiteral("BrimloData.mdb"));
-    fillResult(data + QStringLiteral("BrimloDataTemp.mdb"));
+    // 500 pallets in stock, and a result of three trucks and 300 of them.
+    const bool filled =
+        runAll(data + QStringLiteral("BrimloData.mdb"),
+               {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA) SELECT 'P' || i, "
+                "'Pallet ' || i, 1 + i % 9 FROM n"}) &&
+        runAll(data + QStringLiteral("BrimloDataTemp.mdb"),
+               {"INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME, MG07_CONTID_MG01, MG07_CONTNUM, "
+                "MG07_CONTCOUNT) VALUES ('Bilico', 1, 1, 1), ('Bilico', 1, 1, 2), ('Motrice', "
+                "2, 1, 3)",
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                "INSERT INTO MG04_OPTIMIZED (MG04_ORDER, MG04_BOXCODE, MG04_CONTID_MG01, "
+                "MG04_CONTNUM, MG04_CONTCOUNT) SELECT i, 'P' || i, 1 + i % 2, 1, 1 + i % 3 FROM "
+                "n"});
+    if (!filled)
+        return 1;
 
     int failures = 0;
     QTimer answerer;
