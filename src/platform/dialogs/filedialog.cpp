@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -29,6 +30,24 @@ QStringList FileDialog::nameFilters(const QString& filter) {
     return filters;
 }
 
+FileDialog::~FileDialog() {
+    // Gone already when the owner went first.
+    for (const QPointer<QFileDialog>& window : m_windows)
+        delete window;
+}
+
+QFileDialog& FileDialog::window(Mode mode) {
+    QPointer<QFileDialog>& window = m_windows[mode];
+    if (window.isNull()) {
+        window = new QFileDialog(m_owner);
+        window->setOption(QFileDialog::DontUseNativeDialog);
+        window->setAcceptMode(mode == Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        window->setFileMode(mode == Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        m_allFiles = window->nameFilters();
+    }
+    return *window;
+}
+
 bool FileDialog::showOpen() {
     return show(Open);
 }
@@ -52,19 +71,20 @@ bool FileDialog::show(Mode mode) {
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
             return false;
-        QFileDialog dialog(m_owner, m_title);
-        dialog.setAcceptMode(mode == Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode(mode == Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QFileDialog& dialog = window(mode);
+        dialog.setWindowTitle(m_title);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !m_confirmOverwrite);
-        if (!request.nameFilters.isEmpty()) {
-            dialog.setNameFilters(request.nameFilters);
+        dialog.setNameFilters(request.nameFilters.isEmpty() ? m_allFiles : request.nameFilters);
+        if (!request.nameFilters.isEmpty())
             dialog.selectNameFilter(request.nameFilters.value(m_filterIndex - 1));
-        }
         if (!m_fileName.isEmpty()) {
             const QFileInfo info(m_fileName);
             dialog.setDirectory(info.absolutePath());
             dialog.selectFile(info.fileName());
+        } else if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            // The dialog offers no way to empty the name it proposes; the
+            // name of its last use would be proposed otherwise.
+            name->clear();
         }
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();

@@ -10,13 +10,21 @@
 // Tests and headless runs answer through an installed answerer, which gets
 // the request and returns the chosen path (empty: cancel); with none on a
 // platform without a screen the dialog counts as cancelled.
+//
+// On screen it is one dialog for opening and one for saving, each made at
+// its first show and set up anew for the next: a new dialog, or one that
+// changes between opening and saving, makes its icons again, and Qt keeps
+// each new icon's pixmaps in its pixmap cache, so each open or save would
+// leave some 20 KB behind.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 class FileDialog {
@@ -34,6 +42,9 @@ public:
     using Answerer = std::function<QString(const Request&)>;
 
     explicit FileDialog(QWidget* owner = nullptr) : m_owner(owner) {}
+    ~FileDialog();
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
 
     QString dialogTitle() const { return m_title; }
     void setDialogTitle(const QString& title) { m_title = title; }
@@ -61,8 +72,14 @@ public:
 
 private:
     bool show(Mode mode);
+    // The dialog on screen for `mode`, made at its first show; the owner's
+    // child.
+    QFileDialog& window(Mode mode);
 
     QWidget* m_owner;
+    QPointer<QFileDialog> m_windows[2]; // by Mode
+    // The filters a dialog has before any is set ("All files").
+    QStringList m_allFiles;
     QString m_title;
     QString m_filter;
     int m_filterIndex = 1;

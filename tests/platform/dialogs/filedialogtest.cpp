@@ -1,5 +1,15 @@
-// The shared file dialog: filters, the remembered file name, cancel.
+// The shared file dialog: filters, the remembered file name, cancel, and
+// the one dialog on screen that serves them all.
 #include "platform/dialogs/filedialog.h"
+#include "support/patience.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -47,4 +57,99 @@ TEST(FileDialog, RemembersTheChosenFileAndCancelKeepsIt) {
         << "the next dialog proposes the file chosen last";
     EXPECT_EQ(requests[1].nameFilters, QStringList{QStringLiteral("File HTML per Excel (*.htm)")});
     FileDialog::setAnswerer({});
+}
+
+namespace {
+
+// The application's style, counting the standard icons it is asked for.
+class CountingStyle : public QProxyStyle {
+public:
+    CountingStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        ++icons;
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    mutable int icons = 0;
+};
+
+// What a file dialog on screen showed: its title, the name proposed, the
+// filters offered.
+struct Shown {
+    QString title;
+    QString name;
+    QStringList filters;
+};
+
+// Shows `dialog` for `mode`, and cancels the window's dialog once it is up.
+Shown showAndCancel(FileDialog& dialog, FileDialog::Mode mode) {
+    Shown shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (window == nullptr)
+            return;
+        answer.stop();
+        const auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shown = {window->windowTitle(), name ? name->text() : QStringLiteral("?"),
+                 window->nameFilters()};
+        window->reject();
+    });
+    answer.start(10);
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, [] {
+        if (QWidget* window = QApplication::activeModalWidget())
+            window->close();
+    });
+    patience.start(kPatienceMs);
+    EXPECT_FALSE(mode == FileDialog::Open ? dialog.showOpen() : dialog.showSave());
+    return shown;
+}
+
+} // namespace
+
+// Every open and save of a window shows one of the same two dialogs, set
+// up anew: the icons a new dialog makes (or one that changes between open
+// and save) would each stay in Qt's pixmap cache, some 20 KB at every
+// backup, while the two dialogs make theirs once.
+TEST(FileDialog, EachDialogIsOneOfTheWindowsTwoDialogsSetUpAnew) {
+    FileDialog::setAnswerer({});
+    const QString styleBefore = QApplication::style()->name();
+    auto* style = new CountingStyle;
+    QApplication::setStyle(style);
+    QTemporaryDir folder;
+    QWidget owner;
+    FileDialog dialog(&owner);
+    const auto backup = [&](const QString& name) {
+        dialog.setDialogTitle(QStringLiteral("Backup database locale"));
+        dialog.setFilter(QStringLiteral("File backup dati completo (*.bkopt)|*.bkopt"));
+        dialog.setFileName(folder.filePath(name));
+        return showAndCancel(dialog, FileDialog::Save);
+    };
+    const auto restore = [&] {
+        dialog.setDialogTitle(QStringLiteral("Ripristino database locale"));
+        return showAndCancel(dialog, FileDialog::Open);
+    };
+    const Shown first = backup(QStringLiteral("2024-03-05.bkopt"));
+    EXPECT_EQ(first.title, QStringLiteral("Backup database locale"));
+    EXPECT_EQ(first.name, QStringLiteral("2024-03-05.bkopt"));
+    EXPECT_EQ(first.filters, QStringList{QStringLiteral("File backup dati completo (*.bkopt)")});
+    EXPECT_EQ(restore().title, QStringLiteral("Ripristino database locale"));
+    const int iconsOfTwoDialogs = style->icons;
+    EXPECT_GT(iconsOfTwoDialogs, 0);
+
+    // A save whose caller empties the name, then a backup and a restore again.
+    dialog.setDialogTitle(QStringLiteral("Salva ottimizzazione"));
+    dialog.setFilter(QStringLiteral("Dati ottimizzati (*.dtopt)|*.dtopt"));
+    dialog.setFileName(QString());
+    const Shown result = showAndCancel(dialog, FileDialog::Save);
+    EXPECT_EQ(result.title, QStringLiteral("Salva ottimizzazione"));
+    EXPECT_EQ(result.name, QString());
+    EXPECT_EQ(result.filters, QStringList{QStringLiteral("Dati ottimizzati (*.dtopt)")});
+    EXPECT_EQ(backup(QStringLiteral("2024-03-06.bkopt")).name, QStringLiteral("2024-03-06.bkopt"));
+    restore();
+
+    EXPECT_EQ(style->icons, iconsOfTwoDialogs) << "no dialog made anew";
+    QApplication::setStyle(styleBefore);
 }
