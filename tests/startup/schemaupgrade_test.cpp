@@ -590,7 +590,7 @@ TEST_F(SchemaUpgradeTest, ATableLeftByARebuildIsDroppedOnlyWhenItHoldsNothingEls
         EXPECT_TRUE(content.contains(QStringLiteral("\"") + data + "\"") &&
                     content.contains("MG02_BOXES_rebuilt_from") && content.contains("interrotto"))
             << content.toStdString();
-        for (const char* english : {"already", "table", "Istruzione"})
+        for (const char* english : {"already", "table", "Istruzione", "Routine"})
             EXPECT_FALSE(content.contains(QLatin1String(english))) << content.toStdString();
     }
 }
