@@ -10,6 +10,7 @@
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
+#include "services/codeclash.h"
 #include "services/connectionpause.h"
 #include "services/databasecheck.h"
 #include "services/databasefailure.h"
@@ -144,6 +145,13 @@ private:
     QString m_code;
 };
 
+// Two pallets of a saved result that the warehouse takes for one, for the
+// value of a column that takes no repeated value.
+class PalletsMet : public AppError {
+public:
+    explicit PalletsMet(const CodeClash::Clash& clash) : AppError(CodeClash::text(clash)) {}
+};
+
 void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResult& saved) {
     cn.Execute(QStringLiteral("delete * from MG02_BOXES"));
     auto rst = boxes.Clone();
@@ -167,6 +175,10 @@ void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResul
         } catch (const jet::Error& e) {
             if (DatabaseFailure::currentIsPassing())
                 throw;
+            // Still in the transaction: the pallet it met is there.
+            if (e.number() == jet::Error::DuplicateKey)
+                if (const auto clash = CodeClash::met(cn, QStringLiteral("MG02_BOXES"), row))
+                    throw PalletsMet(*clash);
             throw RefusedPallet(row.value(QStringLiteral("MG02_CODE")).toString(), e.description());
         }
     }
@@ -292,6 +304,9 @@ QString whyNotLoaded(const QString& chosen) {
         return QStringLiteral("I dati presenti nel file non sono validi: il pallet \"") +
                refused.code() + QStringLiteral("\" del file \"") + chosen +
                QStringLiteral("\" non può essere messo in magazzino. ") + refused.description();
+    } catch (const PalletsMet& met) {
+        return QStringLiteral("I pallet del file \"") + chosen +
+               QStringLiteral("\" non possono essere messi in magazzino: ") + met.description();
     } catch (...) {
         return DatabaseFailure::currentIsPassing() ? DatabaseFailure::currentText(palletDatabase())
                                                    : QString();
@@ -301,10 +316,10 @@ QString whyNotLoaded(const QString& chosen) {
 // The open itself; true when the chosen result is in place with its
 // containers and pallets, false when everything is as it was before, with
 // `why` telling of what the planner can act on (a chosen file that another
-// program holds, a full disk, an open a start left unsettled), empty for a
-// file whose data are not valid. Never throws. From setting the work
-// database aside until the open is done or undone, the journal says how far
-// it has gone.
+// program holds, a full disk, an open a start left unsettled, two pallets
+// that are one), empty for a file whose data are not valid. Never throws.
+// From setting the work database aside until the open is done or undone,
+// the journal says how far it has gone.
 bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
     const QString candidate = candidatePath();
     const QString backup = backupPath();

@@ -628,3 +628,74 @@ TEST_F(OptimFiles, AnOpenThatIsRefusedSaysWhyNamingTheDiskOrThePallet) {
 }
 
 } // namespace
+
+namespace {
+
+// Two pallets of a saved result whose codes are one code to the warehouse,
+// which compares codes without case, accented letters too (told apart by an
+// earlier version, or written by another program), or the same code twice:
+// the open names the file and both codes, once, and changes nothing.
+TEST_F(OptimFiles, PalletsWhoseCodesAreOneCodeInTheWarehouseAreNamedWithTheFile) {
+    save(saved);
+    changeEverything();
+    const QStringList containersBefore = containerRows();
+    const auto addCodes = [](const char* codes) {
+        return [codes](const QString& file) {
+            change(file, {QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) VALUES ") +
+                          QString::fromUtf8(codes)});
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        QStringList named; // the two codes, as the file has them
+    } cases[] = {
+        {"this version, an accented code in other letters",
+         addCodes("('CANTÙ', 'a'), ('cantù', 'b')"),
+         {QStringLiteral("CANTÙ"), QStringLiteral("cantù")}},
+        {"this version, a code in small letters",
+         addCodes("('sav-2', 'b')"),
+         {QStringLiteral("SAV-2"), QStringLiteral("sav-2")}},
+        {"this version, the same code twice",
+         addCodes("('SAV-1', 'b')"),
+         {QStringLiteral("SAV-1"), QStringLiteral("SAV-1")}},
+        {"earliest version",
+         [&](const QString& file) {
+             ASSERT_TRUE(EarlierVersion::makeOf(file));
+             addCodes("('Ülm', 'a'), ('über', 'b'), ('ÜLM', 'c')")(file);
+         },
+         {QStringLiteral("Ülm"), QStringLiteral("ÜLM")}},
+        {"last version",
+         [&](const QString& file) {
+             addCodes("('über', 'a'), ('ÜBER', 'b')")(file);
+             ASSERT_TRUE(EarlierVersion::makeOfLast(file));
+         },
+         {QStringLiteral("über"), QStringLiteral("ÜBER")}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.file(QStringLiteral("doppio%1.dtopt").arg(index++));
+        ASSERT_TRUE(QFile::copy(saved, file));
+        c.make(file);
+        EXPECT_EQ(openResult(file), QStringLiteral("Dati non caricati"));
+        const QString content = dialogs.shown.value(0).content;
+        const QStringList named = {u'"' + file + u'"', QStringLiteral("MG02_CODE"),
+                                   u'"' + c.named[0] + u'"', u'"' + c.named[1] + u'"'};
+        for (const QString& name : named)
+            EXPECT_TRUE(content.contains(name))
+                << name.toStdString() << " in " << content.toStdString();
+        EXPECT_FALSE(content.contains(QStringLiteral("non sono validi"))) << content.toStdString();
+        // Only codes in other letters are one code for the letters' case.
+        EXPECT_EQ(content.contains(QStringLiteral("maiuscole")), c.named[0] != c.named[1])
+            << content.toStdString();
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_EQ(containerRows(), containersBefore);
+        EXPECT_EQ(host.boxes->RecordCount(), 1) << "the grid shows the table as it is";
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+} // namespace
