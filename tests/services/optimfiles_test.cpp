@@ -698,4 +698,46 @@ TEST_F(OptimFiles, PalletsWhoseCodesAreOneCodeInTheWarehouseAreNamedWithTheFile)
     }
 }
 
+// A weight of a result saved by the earliest version that no whole-number
+// column holds is left empty by the open, which says so, naming the file,
+// the pallet and the value, instead of telling that every value came back.
+TEST_F(OptimFiles, AWeightTheOpenCannotCarryIsNamed) {
+    save(saved);
+    ASSERT_TRUE(EarlierVersion::makeOf(saved));
+    const struct {
+        const char* weight;
+        const char* named; // as the message writes it
+    } cases[] = {
+        {"1e20", "1E+20"},
+        {"2147483647.5", "2.147.483.647,5"},
+        {"-2147483648.6", "-2.147.483.648,6"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weight);
+        const QString file = folder.file(QStringLiteral("pesi%1.dtopt").arg(index++));
+        ASSERT_TRUE(QFile::copy(saved, file));
+        change(file, {QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = 12.5 WHERE MG02_CODE = "
+                                     "'SAV-1'"),
+                      QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = %1 WHERE MG02_CODE = "
+                                     "'SAV-2'")
+                          .arg(QString::fromLatin1(c.weight))});
+        EXPECT_EQ(openResult(file), QStringLiteral("Dati caricati, ma non tutti"));
+        const TaskDialog::Message shown = dialogs.shown.value(0);
+        EXPECT_EQ(shown.mainIcon, 1);
+        EXPECT_TRUE(shown.content.contains(u'"' + file + u'"') &&
+                    shown.content.contains(QStringLiteral("tabella MG02_BOXES, riga \"SAV-2\": "
+                                                          "MG02_WEIGHT = ") +
+                                           QString::fromUtf8(c.named)) &&
+                    !shown.content.contains(QStringLiteral("SAV-1")) &&
+                    !shown.content.contains(QStringLiteral("Tutti i dati")))
+            << shown.content.toStdString();
+        EXPECT_EQ(rows(bMain::sDbLocale, QStringLiteral("select MG02_CODE, MG02_WEIGHT from "
+                                                        "MG02_BOXES order by MG02_CODE")),
+                  (QStringList{QStringLiteral("SAV-1|12"), QStringLiteral("SAV-2|null")}));
+        EXPECT_EQ(workContainers().size(), 4);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 } // namespace
