@@ -42,6 +42,12 @@ protected:
         host.answers = {path};
         f.SaveOptimize();
     }
+    // A copy of the saved result beside it, under a name of its own.
+    QString copyOfSaved() {
+        const QString file = folder.file(QStringLiteral("copia%1.dtopt").arg(copies++));
+        EXPECT_TRUE(QFile::copy(saved, file));
+        return file;
+    }
     // Opens `path` as the open button does; the main instruction of the one
     // message that follows.
     QString openResult(const QString& path) {
@@ -71,6 +77,7 @@ protected:
     }
 
     QString saved;
+    int copies = 0;
 };
 
 TEST_F(OptimFiles, SaveWritesACompactedCopyAndReplacesAnExistingFile) {
@@ -350,11 +357,9 @@ TEST_F(OptimFiles, OpenComparesEachTableDefinitionWithTheInstallations) {
          },
          true},
     };
-    int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = folder.file(QStringLiteral("caso%1.dtopt").arg(index++));
-        ASSERT_TRUE(QFile::copy(saved, file));
+        const QString file = copyOfSaved();
         c.make(file);
         dialogs.shown.clear();
         host.answers = {file};
@@ -672,11 +677,9 @@ TEST_F(OptimFiles, PalletsWhoseCodesAreOneCodeInTheWarehouseAreNamedWithTheFile)
          },
          {QStringLiteral("über"), QStringLiteral("ÜBER")}},
     };
-    int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = folder.file(QStringLiteral("doppio%1.dtopt").arg(index++));
-        ASSERT_TRUE(QFile::copy(saved, file));
+        const QString file = copyOfSaved();
         c.make(file);
         EXPECT_EQ(openResult(file), QStringLiteral("Dati non caricati"));
         const QString content = dialogs.shown.value(0).content;
@@ -712,11 +715,9 @@ TEST_F(OptimFiles, AWeightTheOpenCannotCarryIsNamed) {
         {"2147483647.5", "2.147.483.647,5"},
         {"-2147483648.6", "-2.147.483.648,6"},
     };
-    int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.weight);
-        const QString file = folder.file(QStringLiteral("pesi%1.dtopt").arg(index++));
-        ASSERT_TRUE(QFile::copy(saved, file));
+        const QString file = copyOfSaved();
         change(file, {QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = 12.5 WHERE MG02_CODE = "
                                      "'SAV-1'"),
                       QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = %1 WHERE MG02_CODE = "
