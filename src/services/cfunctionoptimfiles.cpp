@@ -10,6 +10,7 @@
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
+#include "services/codeclash.h"
 #include "services/connectionpause.h"
 #include "services/databasecheck.h"
 #include "services/databasefailure.h"
@@ -144,6 +145,13 @@ private:
     QString m_code;
 };
 
+// Two pallets of a saved result that the warehouse takes for one, for the
+// value of a column that takes no repeated value.
+class PalletsMet : public AppError {
+public:
+    explicit PalletsMet(const CodeClash::Clash& clash) : AppError(CodeClash::text(clash)) {}
+};
+
 void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResult& saved) {
     cn.Execute(QStringLiteral("delete * from MG02_BOXES"));
     auto rst = boxes.Clone();
@@ -167,6 +175,10 @@ void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResul
         } catch (const jet::Error& e) {
             if (DatabaseFailure::currentIsPassing())
                 throw;
+            // Still in the transaction: the pallet it met is there.
+            if (e.number() == jet::Error::DuplicateKey)
+                if (const auto clash = CodeClash::met(cn, QStringLiteral("MG02_BOXES"), row))
+                    throw PalletsMet(*clash);
             throw RefusedPallet(row.value(QStringLiteral("MG02_CODE")).toString(), e.description());
         }
     }
@@ -230,13 +242,15 @@ QString backupPath() {
 
 // What an open takes from `chosen`, read from its compacted copy at
 // `candidate`, which a result saved by an earlier version is brought up to
-// date in first; the chosen file itself is never written. The copy stays.
-SavedResult readChosen(const QString& chosen, const QString& candidate) {
+// date in first (`upgrade` tells what that did); the chosen file itself is
+// never written. The copy stays.
+SavedResult readChosen(const QString& chosen, const QString& candidate,
+                       SchemaUpgrade::Outcome& upgrade) {
     FileReplace::removeCopy(candidate);
     FileSteps::checkpoint("compact chosen file");
     jet::CompactDatabase(chosen, candidate);
     FileSteps::checkpoint("check chosen file");
-    SchemaUpgrade::requireSoundAndUpToDate(candidate, DatabaseCheck::Kind::Work);
+    upgrade = SchemaUpgrade::requireSoundAndUpToDate(candidate, DatabaseCheck::Kind::Work, chosen);
     FileSteps::checkpoint("read chosen file");
     return readSavedResult(candidate);
 }
@@ -292,6 +306,9 @@ QString whyNotLoaded(const QString& chosen) {
         return QStringLiteral("I dati presenti nel file non sono validi: il pallet \"") +
                refused.code() + QStringLiteral("\" del file \"") + chosen +
                QStringLiteral("\" non può essere messo in magazzino. ") + refused.description();
+    } catch (const PalletsMet& met) {
+        return QStringLiteral("I pallet del file \"") + chosen +
+               QStringLiteral("\" non possono essere messi in magazzino: ") + met.description();
     } catch (...) {
         return DatabaseFailure::currentIsPassing() ? DatabaseFailure::currentText(palletDatabase())
                                                    : QString();
@@ -299,12 +316,14 @@ QString whyNotLoaded(const QString& chosen) {
 }
 
 // The open itself; true when the chosen result is in place with its
-// containers and pallets, false when everything is as it was before, with
-// `why` telling of what the planner can act on (a chosen file that another
-// program holds, a full disk, an open a start left unsettled), empty for a
-// file whose data are not valid. Never throws. From setting the work
-// database aside until the open is done or undone, the journal says how far
-// it has gone.
+// containers and pallets, with `why` naming the values that bringing a
+// result of an earlier version up to date could not carry (empty when it
+// carried every one); false when everything is as it was before, with `why`
+// telling of what the planner can act on (a chosen file that another
+// program holds, a full disk, an open a start left unsettled, two pallets
+// that are one), empty for a file whose data are not valid. Never throws.
+// From setting the work database aside until the open is done or undone,
+// the journal says how far it has gone.
 bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
     const QString candidate = candidatePath();
     const QString backup = backupPath();
@@ -320,8 +339,9 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
         return false;
     }
     SavedResult saved;
+    SchemaUpgrade::Outcome upgrade;
     try {
-        saved = readChosen(chosen, candidate);
+        saved = readChosen(chosen, candidate, upgrade);
     } catch (...) {
         if (DatabaseFailure::currentIsPassing())
             why = failureOfChosenCopy(chosen);
@@ -374,6 +394,7 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
     });
     rereadWarehouse(host);
     skip.step([&] { host.InizialieRecordsetOptim(); });
+    why = SchemaUpgrade::notCarriedText(chosen, upgrade);
     return true;
 }
 
@@ -470,7 +491,8 @@ struct Verdict {
         Disagrees, // the files bear the journal out no longer
         Unknown,   // a passing failure kept the files from being compared
     } kind = Agrees;
-    QString why; // a sentence, unless they agree
+    QString why;             // a sentence, unless they agree
+    QString notCarried = {}; // when they agree, the values the open left out
 };
 
 Verdict compareWithChosen(const QString& chosen) {
@@ -481,11 +503,12 @@ Verdict compareWithChosen(const QString& chosen) {
     const QString candidate = candidatePath();
     QString reading = chosen;
     try {
-        const SavedResult saved = readChosen(chosen, candidate);
+        SchemaUpgrade::Outcome upgrade;
+        const SavedResult saved = readChosen(chosen, candidate, upgrade);
         FileReplace::removeCopy(candidate);
         reading = bMain::sDbTemp;
         if (saved == readSavedResult(bMain::sDbTemp))
-            return {};
+            return {Verdict::Agrees, {}, SchemaUpgrade::notCarriedText(chosen, upgrade)};
     } catch (...) {
         FileReplace::removeCopy(candidate);
         if (DatabaseFailure::currentIsPassing())
@@ -523,7 +546,9 @@ QString untrustedJournal(const OpenJournal::Entry& entry, const QString& why) {
 }
 
 QString paragraphs(const QString& first, const QString& second) {
-    return first.isEmpty() ? second : first + QStringLiteral("\r\n\r\n") + second;
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    return first + QStringLiteral("\r\n\r\n") + second;
 }
 
 // The journal goes, the data stay as they are (nothing was set aside that
@@ -550,19 +575,25 @@ void tellUndone(const QString& chosen, const QString& untrusted, bool finishFail
 }
 
 // `alreadyLoaded`: the pallets in stock were the result's before the start.
-void tellCompleted(const QString& chosen, const QString& untrusted, bool alreadyLoaded) {
+// `notCarried`: the values that bringing the file up to date left out, which
+// the planner has not heard of, since the open never showed its message.
+void tellCompleted(const QString& chosen, const QString& untrusted, bool alreadyLoaded,
+                   const QString& notCarried) {
     StartupWarning::show(
         QStringLiteral("Apertura dell'ottimizzazione completata"),
-        paragraphs(untrusted,
-                   interruptedOpen(chosen) +
-                       (alreadyLoaded
-                            ? QStringLiteral(", quando i pallet in magazzino erano già stati "
-                                             "sostituiti: l'apertura è stata tenuta. Il "
-                                             "risultato, i contenitori e i pallet in magazzino "
-                                             "sono quelli dell'ottimizzazione aperta.")
-                            : QStringLiteral(": l'apertura è stata completata all'avvio. Il "
-                                             "risultato, i contenitori e i pallet in magazzino "
-                                             "sono quelli del file."))));
+        paragraphs(
+            paragraphs(untrusted,
+                       interruptedOpen(chosen) +
+                           (alreadyLoaded
+                                ? QStringLiteral(", quando i pallet in magazzino erano già stati "
+                                                 "sostituiti: l'apertura è stata tenuta. Il "
+                                                 "risultato, i contenitori e i pallet in "
+                                                 "magazzino sono quelli dell'ottimizzazione "
+                                                 "aperta.")
+                                : QStringLiteral(": l'apertura è stata completata all'avvio. Il "
+                                                 "risultato, i contenitori e i pallet in "
+                                                 "magazzino sono quelli del file."))),
+            notCarried));
 }
 
 // A passing failure (`why`) kept the start from settling the open: nothing
@@ -616,7 +647,10 @@ void settleBothThere(const OpenJournal::Entry& entry) {
         // Journal first: a backup found without one is only removed.
         OpenJournal::clear(bMain::sDbTemp);
         QFile::remove(backupPath());
-        tellCompleted(entry.chosen, untrustedJournal(entry, {}), true);
+        // Said only of the file whose result the work database holds.
+        const Verdict verdict = compareWithChosen(entry.chosen);
+        tellCompleted(entry.chosen, untrustedJournal(entry, {}), true,
+                      verdict.kind == Verdict::Agrees ? verdict.notCarried : QString());
         return;
     }
     if (entry.step != OpenJournal::Step::InPlace) {
@@ -644,7 +678,7 @@ void settleBothThere(const OpenJournal::Entry& entry) {
     }
     OpenJournal::clear(bMain::sDbTemp);
     QFile::remove(backupPath());
-    tellCompleted(entry.chosen, {}, false);
+    tellCompleted(entry.chosen, {}, false, verdict.notCarried);
 }
 
 } // namespace
@@ -664,11 +698,14 @@ int cFunction::OpenOptimize() {
         QString why;
         const bool ok = openOptimizeFile(host, *chosen, why);
         MousePointer::normal();
-        if (ok)
+        if (ok && why.isEmpty())
             ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                         QStringLiteral("Dati caricati con successo"),
                         QStringLiteral("Tutti i dati presenti nel file sono stati ripristinati."),
                         3, 1);
+        else if (ok)
+            ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                        QStringLiteral("Dati caricati, ma non tutti"), why, 1, 1);
         else
             ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                         QStringLiteral("Dati non caricati"),

@@ -29,6 +29,11 @@ QStringList uniqueColumnsOf(jet::Connection& cn, const QString& table) {
     return columns;
 }
 
+// `value` as a text literal of a statement.
+QString literal(const QString& value) {
+    return u'\'' + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
 } // namespace
 
 std::optional<Clash> find(jet::Connection& cn, const QStringList& tables) {
@@ -45,11 +50,9 @@ std::optional<Clash> find(jet::Connection& cn, const QStringList& tables) {
             if (!same || same->EOF_())
                 continue;
             const QString value = same->Fields(0).Value().toString();
-            auto both = cn.Execute(QStringLiteral("SELECT TOP 2 %1 FROM %2 WHERE +%1 = '%3' "
-                                                  "COLLATE %4 ORDER BY rowid")
-                                       .arg(column, table,
-                                            QString(value).replace(u'\'', QStringLiteral("''")),
-                                            collation));
+            auto both = cn.Execute(
+                QStringLiteral("SELECT TOP 2 %1 FROM %2 WHERE +%1 = %3 COLLATE %4 ORDER BY rowid")
+                    .arg(column, table, literal(value), collation));
             if (!both || both->RecordCount() < 2)
                 continue;
             const QString first = both->Fields(0).Value().toString();
@@ -60,10 +63,30 @@ std::optional<Clash> find(jet::Connection& cn, const QStringList& tables) {
     return std::nullopt;
 }
 
+std::optional<Clash> met(jet::Connection& cn, const QString& table, const QVariantMap& row) {
+    for (const QString& columnName : uniqueColumnsOf(cn, table)) {
+        const QVariant value = row.value(columnName);
+        if (value.isNull())
+            continue;
+        // Compared as the column's index compares.
+        auto other = cn.Execute(
+            QStringLiteral("SELECT TOP 1 %1 FROM %2 WHERE %1 = %3 ORDER BY rowid")
+                .arg(bracketed(columnName), bracketed(table), literal(value.toString())));
+        if (other && !other->EOF_())
+            return Clash{table, columnName, other->Fields(0).Value().toString(), value.toString()};
+    }
+    return std::nullopt;
+}
+
 QString text(const Clash& clash) {
-    return QStringLiteral("nella tabella ") + clash.table + QStringLiteral(" la colonna ") +
-           clash.column + QStringLiteral(" non ammette valori ripetuti, e i valori \"") +
-           clash.first + QStringLiteral("\" e \"") + clash.second +
+    const QString unique = QStringLiteral("nella tabella ") + clash.table +
+                           QStringLiteral(" la colonna ") + clash.column +
+                           QStringLiteral(" non ammette valori ripetuti, e ");
+    if (clash.first == clash.second)
+        return unique + QStringLiteral("il valore \"") + clash.first +
+               QStringLiteral("\" vi compare due volte.");
+    return unique + QStringLiteral("i valori \"") + clash.first + QStringLiteral("\" e \"") +
+           clash.second +
            QStringLiteral("\" sono uguali, perché le maiuscole e le minuscole non contano, "
                           "nemmeno nelle lettere accentate.");
 }

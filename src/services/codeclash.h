@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -26,6 +27,13 @@ struct Clash {
 // database on `cn`, read by whole-table scans, so that an index built in
 // another order does not hide it; nothing when there is none.
 std::optional<Clash> find(jet::Connection& cn, const QStringList& tables);
+
+// The row of `table` of the database on `cn` that a row with the values
+// `row` (keyed by column) meets in a single column that takes no repeated
+// value: that row's value first, `row`'s second; nothing when it meets none.
+// Read inside the transaction whose write the database refused, it finds
+// the row written before the refused one.
+std::optional<Clash> met(jet::Connection& cn, const QString& table, const QVariantMap& row);
 
 // The clash in the planner's words, to follow a sentence that names the file.
 QString text(const Clash& clash);

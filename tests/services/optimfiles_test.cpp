@@ -42,6 +42,12 @@ protected:
         host.answers = {path};
         f.SaveOptimize();
     }
+    // A copy of the saved result beside it, under a name of its own.
+    QString copyOfSaved() {
+        const QString file = folder.file(QStringLiteral("copia%1.dtopt").arg(copies++));
+        EXPECT_TRUE(QFile::copy(saved, file));
+        return file;
+    }
     // Opens `path` as the open button does; the main instruction of the one
     // message that follows.
     QString openResult(const QString& path) {
@@ -71,6 +77,7 @@ protected:
     }
 
     QString saved;
+    int copies = 0;
 };
 
 TEST_F(OptimFiles, SaveWritesACompactedCopyAndReplacesAnExistingFile) {
@@ -350,11 +357,9 @@ TEST_F(OptimFiles, OpenComparesEachTableDefinitionWithTheInstallations) {
          },
          true},
     };
-    int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = folder.file(QStringLiteral("caso%1.dtopt").arg(index++));
-        ASSERT_TRUE(QFile::copy(saved, file));
+        const QString file = copyOfSaved();
         c.make(file);
         dialogs.shown.clear();
         host.answers = {file};
@@ -623,6 +628,115 @@ TEST_F(OptimFiles, AnOpenThatIsRefusedSaysWhyNamingTheDiskOrThePallet) {
         EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
         EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
         EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two pallets of a saved result whose codes are one code to the warehouse,
+// which compares codes without case, accented letters too (told apart by an
+// earlier version, or written by another program), or the same code twice:
+// the open names the file and both codes, once, and changes nothing.
+TEST_F(OptimFiles, PalletsWhoseCodesAreOneCodeInTheWarehouseAreNamedWithTheFile) {
+    save(saved);
+    changeEverything();
+    const QStringList containersBefore = containerRows();
+    const auto addCodes = [](const char* codes) {
+        return [codes](const QString& file) {
+            change(file, {QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) VALUES ") +
+                          QString::fromUtf8(codes)});
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        QStringList named; // the two codes, as the file has them
+    } cases[] = {
+        {"this version, an accented code in other letters",
+         addCodes("('CANTÙ', 'a'), ('cantù', 'b')"),
+         {QStringLiteral("CANTÙ"), QStringLiteral("cantù")}},
+        {"this version, a code in small letters",
+         addCodes("('sav-2', 'b')"),
+         {QStringLiteral("SAV-2"), QStringLiteral("sav-2")}},
+        {"this version, the same code twice",
+         addCodes("('SAV-1', 'b')"),
+         {QStringLiteral("SAV-1"), QStringLiteral("SAV-1")}},
+        {"earliest version",
+         [&](const QString& file) {
+             ASSERT_TRUE(EarlierVersion::makeOf(file));
+             addCodes("('Ülm', 'a'), ('über', 'b'), ('ÜLM', 'c')")(file);
+         },
+         {QStringLiteral("Ülm"), QStringLiteral("ÜLM")}},
+        {"last version",
+         [&](const QString& file) {
+             addCodes("('über', 'a'), ('ÜBER', 'b')")(file);
+             ASSERT_TRUE(EarlierVersion::makeOfLast(file));
+         },
+         {QStringLiteral("über"), QStringLiteral("ÜBER")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = copyOfSaved();
+        c.make(file);
+        EXPECT_EQ(openResult(file), QStringLiteral("Dati non caricati"));
+        const QString content = dialogs.shown.value(0).content;
+        const QStringList named = {u'"' + file + u'"', QStringLiteral("MG02_CODE"),
+                                   u'"' + c.named[0] + u'"', u'"' + c.named[1] + u'"'};
+        for (const QString& name : named)
+            EXPECT_TRUE(content.contains(name))
+                << name.toStdString() << " in " << content.toStdString();
+        EXPECT_FALSE(content.contains(QStringLiteral("non sono validi"))) << content.toStdString();
+        // Only codes in other letters are one code for the letters' case.
+        EXPECT_EQ(content.contains(QStringLiteral("maiuscole")), c.named[0] != c.named[1])
+            << content.toStdString();
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_EQ(containerRows(), containersBefore);
+        EXPECT_EQ(host.boxes->RecordCount(), 1) << "the grid shows the table as it is";
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A weight of a result saved by the earliest version that no whole-number
+// column holds is left empty by the open, which says so, naming the file,
+// the pallet and the value, instead of telling that every value came back.
+TEST_F(OptimFiles, AWeightTheOpenCannotCarryIsNamed) {
+    save(saved);
+    ASSERT_TRUE(EarlierVersion::makeOf(saved));
+    const struct {
+        const char* weight;
+        const char* named; // as the message writes it
+    } cases[] = {
+        {"1e20", "1E+20"},
+        {"2147483647.5", "2.147.483.647,5"},
+        {"-2147483648.6", "-2.147.483.648,6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weight);
+        const QString file = copyOfSaved();
+        change(file, {QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = 12.5 WHERE MG02_CODE = "
+                                     "'SAV-1'"),
+                      QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = %1 WHERE MG02_CODE = "
+                                     "'SAV-2'")
+                          .arg(QString::fromLatin1(c.weight))});
+        EXPECT_EQ(openResult(file), QStringLiteral("Dati caricati, ma non tutti"));
+        const TaskDialog::Message shown = dialogs.shown.value(0);
+        EXPECT_EQ(shown.mainIcon, 1);
+        EXPECT_TRUE(shown.content.contains(u'"' + file + u'"') &&
+                    shown.content.contains(QStringLiteral("tabella MG02_BOXES, riga \"SAV-2\": "
+                                                          "MG02_WEIGHT = ") +
+                                           QString::fromUtf8(c.named)) &&
+                    !shown.content.contains(QStringLiteral("SAV-1")) &&
+                    !shown.content.contains(QStringLiteral("Tutti i dati")))
+            << shown.content.toStdString();
+        EXPECT_EQ(rows(bMain::sDbLocale, QStringLiteral("select MG02_CODE, MG02_WEIGHT from "
+                                                        "MG02_BOXES order by MG02_CODE")),
+                  (QStringList{QStringLiteral("SAV-1|12"), QStringLiteral("SAV-2|null")}));
+        EXPECT_EQ(workContainers().size(), 4);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     }
 }

@@ -114,8 +114,9 @@ protected:
 // Every step of an open, with the pallets in the containers' database and
 // in the other one (two transactions), and of a result saved by each earlier
 // version, which the open brings up to date (the earliest one's weights had
-// decimals, the last one's text compared under a NOCASE of its own): kill -9
-// there, then start.
+// decimals, one of them beyond what a whole-number column holds, which the
+// start names as the open would have; the last one's text compared under a
+// NOCASE of its own): kill -9 there, then start.
 TEST_F(OpenRecovery, KilledAtAnyStepTheNextStartFindsTheDataWhollyOldOrWhollyNew) {
     enum class Saved { ByThisVersion, ByTheEarliest, ByTheLast };
     const struct {
@@ -135,6 +136,7 @@ TEST_F(OpenRecovery, KilledAtAnyStepTheNextStartFindsTheDataWhollyOldOrWhollyNew
                 return;
             ASSERT_TRUE(EarlierVersion::makeOf(chosen));
             exec(chosen, "UPDATE MG02_BOXES SET MG02_WEIGHT = 12.5");
+            exec(chosen, "UPDATE MG02_BOXES SET MG02_WEIGHT = 1e20 WHERE MG02_CODE = 'SAV-2'");
         };
         useFolders(m_root.path() + "/record" + QString::number(index++));
         prepareCase();
@@ -167,6 +169,10 @@ TEST_F(OpenRecovery, KilledAtAnyStepTheNextStartFindsTheDataWhollyOldOrWhollyNew
                           finished ? "Apertura dell'ottimizzazione completata"
                                    : "Apertura dell'ottimizzazione annullata");
                 EXPECT_TRUE(recorder.shown[0].content.contains(chosen))
+                    << recorder.shown[0].content.toStdString();
+                EXPECT_EQ(recorder.shown[0].content.contains(
+                              "tabella MG02_BOXES, riga \"SAV-2\": MG02_WEIGHT = 1E+20"),
+                          finished && saved == Saved::ByTheEarliest)
                     << recorder.shown[0].content.toStdString();
             }
         }
