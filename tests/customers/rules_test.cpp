@@ -76,8 +76,9 @@ TEST(Coordinates, ServiceNumbersUseThePointAndRoundHalfToEven) {
             const std::optional<double> read =
                 Coordinates::fromService(QString::fromLatin1(c.text));
             ASSERT_EQ(read.has_value(), c.value.has_value()) << c.text;
-            if (read)
+            if (read) {
                 EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;
+            }
         }
     }
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
@@ -110,8 +111,9 @@ TEST(Coordinates, TypedNumbersAreReadAsEveryTypedNumberAndStayOnTheGlobe) {
         const std::optional<double> read =
             Coordinates::fromTyped(QString::fromLatin1(c.text), c.limit);
         ASSERT_EQ(read.has_value(), c.value.has_value()) << c.text;
-        if (read)
+        if (read) {
             EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;
+        }
     }
 }
 

@@ -243,9 +243,10 @@ TEST_F(RowWriting, PresentKeysAreFoundWithoutRegardToCase) {
             writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA")}, options(kind));
         int quantity = 1;
         for (const auto& c : cases)
-            if (c.kind == kind)
+            if (c.kind == kind) {
                 EXPECT_EQ(w->write(row({c.key, QString::number(++quantity)})), c.outcome)
                     << int(kind) << " '" << c.key << "'";
+            }
         w->finish();
         const bool csv = kind == ImportSourceKind::Csv;
         const QString t = QStringLiteral("MG02_BOXES"), k = QStringLiteral("MG02_CODE");

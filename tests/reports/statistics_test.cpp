@@ -161,8 +161,9 @@ TEST_F(StatisticsTest, NoMatchingPlanOrANonNumberTellsAndPrintsNothing) {
             const PrintedReport report = printed([&] { (window->*print)(); });
             EXPECT_FALSE(report.shown);
             ASSERT_EQ(dialogs.shown.size(), 1);
-            if (c.instruction)
+            if (c.instruction) {
                 EXPECT_EQ(dialogs.shown[0].mainInstruction, QString::fromUtf8(c.instruction));
+            }
             EXPECT_TRUE(dialogs.shown[0].content.contains(QString::fromUtf8(c.content)))
                 << dialogs.shown[0].content.toStdString();
         }

@@ -387,9 +387,10 @@ TEST_F(RouteRoad, RoadDistancesSpreadOrFailWithoutTouchingTheLegs) {
         } else {
             ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
             EXPECT_NE(routePane()->text(), QStringLiteral("Percorso recuperato")) << c.name;
-            if (c.named)
+            if (c.named) {
                 EXPECT_TRUE(dialogs.shown[0].content.contains(QLatin1String(c.named)))
                     << c.name << ": " << dialogs.shown[0].content.toStdString();
+            }
         }
     }
 }

@@ -130,8 +130,9 @@ TEST_F(OpenRecovery, KilledAtAnyStepTheNextStartFindsTheDataWhollyOldOrWhollyNew
     for (const auto& [pallets, saved] : cases) {
         const auto prepareCase = [&, pallets = pallets, saved = saved] {
             prepare(pallets);
-            if (saved == Saved::ByTheLast)
+            if (saved == Saved::ByTheLast) {
                 ASSERT_TRUE(EarlierVersion::makeOfLast(chosen));
+            }
             if (saved != Saved::ByTheEarliest)
                 return;
             ASSERT_TRUE(EarlierVersion::makeOf(chosen));

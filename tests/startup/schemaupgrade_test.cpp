@@ -261,8 +261,9 @@ TEST_F(SchemaUpgradeTest, EarlierDefinitionsAreMadeAsTheInstallationsKeepingTheR
         for (const QString& file : files)
             EXPECT_EQ(definitionsOf(m_folder + file), definitionsOf(fresh + file))
                 << file.toStdString();
-        if (c.shared)
+        if (c.shared) {
             EXPECT_EQ(definitionsOf(shared), definitionsOf(fresh + "BrimloData.mdb"));
+        }
 
         // What the rows read now, through connections of their own.
         jet::Connection data(

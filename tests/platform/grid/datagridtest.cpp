@@ -294,8 +294,9 @@ TEST_F(GridFixture, EscTakesBackARowItsTableRefused) {
         EXPECT_EQ(rs->editMode() == jet::adEditNone, c.takenBack) << c.name;
         EXPECT_EQ(grid->cellText(1, kLength), c.takenBack ? length : QStringLiteral("1234"))
             << c.name;
-        if (c.takenBack)
+        if (c.takenBack) {
             EXPECT_EQ(grid->cellText(1, kName), name) << c.name;
+        }
         rs->CancelUpdate();
     }
 }
@@ -636,7 +637,7 @@ TEST_F(GridFixture, ATextTypedIntoADropDownCellIsStoredEvenWhenTheListLacksIt) {
     dropDown.setListField(QStringLiteral("MG05_DESCRIPTION"));
     grid->column(kName)->setDropDown(&dropDown);
 
-    for (const QString typed : {QStringLiteral("Larghezza"), QStringLiteral("Cassa mobile")}) {
+    for (const QString& typed : {QStringLiteral("Larghezza"), QStringLiteral("Cassa mobile")}) {
         clickCell(1, kName);
         grid->view()->edit(grid->model()->index(1, kName));
         auto* editor = grid->view()->viewport()->findChild<QLineEdit*>();

@@ -175,8 +175,9 @@ TEST(JetConnection, EachVersionsFileIsReadInTheOrderItsIndexesWereBuiltIn) {
                          QStringLiteral("INSERT INTO P (P_CODE) VALUES ('Ülm'), ('über'), "
                                         "('CANTÙ'), ('étape'), ('Zoo')")});
         QString error;
-        if (c.make)
+        if (c.make) {
             ASSERT_TRUE(c.make(db.path(), &error)) << error.toStdString();
+        }
         jet::Connection cn(db.connectionString());
         const auto scalar = [&](const char* sql) {
             return cn.Execute(QString::fromUtf8(sql))->Fields(0).Value();

@@ -183,9 +183,10 @@ TEST(SharedDatabaseCases, WhatAnotherWorkstationChangedDecidesTheWrite) {
                 EXPECT_EQ(stored(there, QStringLiteral("select MG02_EXTRA from MG02_BOXES")),
                           extraBefore)
                     << c.name;
-                if (*c.mySource == 0)
+                if (*c.mySource == 0) {
                     EXPECT_EQ(mine.Fields(QStringLiteral("MG02_EXTRA")).Value(), extraBefore)
                         << c.name;
+                }
             }
         }
     }
