@@ -2,6 +2,8 @@
 // right once it is.
 #include "startup/framedplacement.h"
 
+#include "startup/serverframe.h"
+
 #include <QEvent>
 #include <QMargins>
 #include <QRect>
@@ -36,6 +38,7 @@ public:
     explicit Keeper(QWidget* window) : QObject(window), m_window(window) {
         setObjectName(QLatin1String(kName));
         window->installEventFilter(this);
+        ServerFrame::watchExtents(this, window, [this] { check(); });
     }
 
     // The name is this file's own: an object of that name is a keeper.
@@ -46,7 +49,9 @@ public:
 
     void place(const QRect& outer) {
         m_outer = outer;
-        m_frame = m_window->isVisible() && isNormal(m_window) ? frameOf(m_window) : g_lastFrame;
+        m_frame = m_window->isVisible() && isNormal(m_window)
+                      ? ServerFrame::extents(m_window).value_or(frameOf(m_window))
+                      : g_lastFrame;
         give();
     }
 
@@ -60,7 +65,8 @@ protected:
         // and with the resize or move of one restored from maximised. Not
         // with the change of state, nor with the resize of the window's
         // handle, which come first: the window still shows its maximised
-        // frame then.
+        // frame then. The window manager's announcement of another frame
+        // comes through the server's watch.
         const QEvent::Type type = event->type();
         QWindow* handle = m_window->windowHandle();
         if (watched == m_window && type == QEvent::Show && handle)
@@ -88,22 +94,28 @@ private:
         // of the window's own change.
         if (m_giving || !m_window->isVisible() || !isNormal(m_window))
             return;
-        const QMargins frame = frameOf(m_window);
+        // The place first: once the server has the window where it was
+        // given, the window manager has answered the giving, and the frame
+        // read after it is the one of the window's present state.
+        const QRect inside = ServerFrame::inside(m_window).value_or(m_window->geometry());
+        const QMargins frame = ServerFrame::extents(m_window).value_or(frameOf(m_window));
         // No frame: none yet from the window manager, or none at all, and
         // then the placement given is exact.
         if (frame.isNull())
             return;
-        g_lastFrame = frame;
         // Right after a restore the frame may still be the maximised one:
-        // the placement given with it is given again with the real frame
-        // that the window manager's answer brings.
+        // the placement given with it is given again with the real frame,
+        // whose announcement calls here again.
         if (frame != m_frame) {
             m_frame = frame;
             give();
             return;
         }
-        // Placed with its real frame, or moved by someone else since: from
-        // here on the window manager's frame geometry is the truth.
+        if (inside != m_inner)
+            return;
+        // Placed with its real frame: from here on the window manager's
+        // frame geometry is the truth.
+        g_lastFrame = frame;
         if (QWindow* handle = m_window->windowHandle())
             handle->removeEventFilter(this);
         m_window->removeEventFilter(this);

@@ -7,7 +7,9 @@
 // best guess of the frame (the frame the program's windows had so far in
 // this run, none before the first one), and put right as soon as the window
 // shows its real frame in the normal state: when it is first framed, and
-// when a window that opened maximised is first restored. Without a window
+// when a window that opened maximised is first restored. The frame and the
+// place are the X server's of the moment, not Qt's last reading, which can
+// still be the maximised frame right after a restore. Without a window
 // manager a window has no frame, and the placement is exact at once.
 #pragma once
 
