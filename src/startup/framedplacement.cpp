@@ -99,6 +99,11 @@ private:
         // read after it is the one of the window's present state.
         const QRect inside = ServerFrame::inside(m_window).value_or(m_window->geometry());
         const QMargins frame = ServerFrame::extents(m_window).value_or(frameOf(m_window));
+        // Qt learns of a maximising after the window manager's new frame
+        // and place; the server's state, read last, is never older than
+        // the frame read before it.
+        if (!ServerFrame::normal(m_window).value_or(true))
+            return;
         // No frame: none yet from the window manager, or none at all, and
         // then the placement given is exact.
         if (frame.isNull())
@@ -142,6 +147,14 @@ void place(QWidget* frm, const QRect& outer) {
 QRect of(const QWidget* frm) {
     if (const Keeper* keeper = Keeper::of(frm); keeper && keeper->holds())
         return keeper->outer();
+    // Qt reads the frame again only when the window next moves or resizes:
+    // after a restore it can still tell the maximised frame.
+    if (frm->isVisible()) {
+        const std::optional<QRect> inside = ServerFrame::inside(frm);
+        const std::optional<QMargins> frame = ServerFrame::extents(frm);
+        if (inside && frame)
+            return inside->marginsAdded(*frame);
+    }
     return frm->frameGeometry();
 }
 

@@ -25,7 +25,7 @@ void place(QWidget* frm, const QRect& outer);
 
 // The window's outer placement: the one place() gave while the window still
 // has it, since its real frame may not be known yet, else its frame
-// geometry.
+// geometry as the X server has it.
 QRect of(const QWidget* frm);
 
 } // namespace FramedPlacement

@@ -31,12 +31,15 @@ std::optional<xcb_window_t> xWindow(const QWidget* window) {
     return xcb_window_t(window->winId());
 }
 
-xcb_atom_t extentsAtom(xcb_connection_t* c) {
-    static constexpr const char* kName = "_NET_FRAME_EXTENTS";
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(kName), kName), nullptr),
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_atom_t extentsAtom(xcb_connection_t* c) {
+    return atom(c, "_NET_FRAME_EXTENTS");
 }
 
 // Calls its function, from the event loop, at each change of the watched
@@ -101,6 +104,32 @@ std::optional<QRect> inside(const QWidget* window) {
     if (!corner || !geometry)
         return std::nullopt;
     return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
+}
+
+std::optional<bool> normal(const QWidget* window) {
+    const std::optional<xcb_window_t> id = xWindow(window);
+    if (!id)
+        return std::nullopt;
+    xcb_connection_t* c = connection();
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, *id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
+            nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return std::nullopt;
+    const xcb_atom_t notNormal[] = {
+        atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+        atom(c, "_NET_WM_STATE_FULLSCREEN"), atom(c, "_NET_WM_STATE_HIDDEN")};
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i) {
+        for (const xcb_atom_t state : notNormal) {
+            if (states[i] == state)
+                return false;
+        }
+    }
+    return true;
 }
 
 void watchExtents(QObject* owner, const QWidget* window, std::function<void()> changed) {

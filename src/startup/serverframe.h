@@ -24,6 +24,10 @@ std::optional<QMargins> extents(const QWidget* window);
 // The window's inside in screen coordinates.
 std::optional<QRect> inside(const QWidget* window);
 
+// Whether the window manager has the window in the normal state: neither
+// maximised, full screen nor hidden.
+std::optional<bool> normal(const QWidget* window);
+
 // Calls `changed`, from the event loop, whenever the window manager
 // announces another frame for `window`. The watch ends with `owner`.
 void watchExtents(QObject* owner, const QWidget* window, std::function<void()> changed);

@@ -9,6 +9,7 @@
 #include "platform/registry/registrystore.h"
 #include "services/dialogrecorder.h"
 #include "startup/csetting.h"
+#include "startup/framedplacement.h"
 #include "support/patience.h"
 #include "support/windowmanager.h"
 #include "viewer3d/f3d.h"
@@ -93,11 +94,12 @@ protected:
         fMain::Release();
     }
 
-    // The window stands at `outer`, frame included, as Qt and the X server
-    // both see it, framed when a window manager frames it.
+    // The window stands at `outer`, frame included, as the program (which
+    // stores it at the close) and the X server both see it, framed when a
+    // window manager frames it.
     static bool standsAt(const QWidget* w, const QRect& outer, bool framed) {
         return w->isVisible() && (!framed || w->frameGeometry() != w->geometry()) &&
-               w->frameGeometry() == outer && WindowManager::outerOnServer(w) == outer;
+               FramedPlacement::of(w) == outer && WindowManager::outerOnServer(w) == outer;
     }
 
     static QString where(const QWidget* w) {
@@ -109,7 +111,8 @@ protected:
                 .arg(r.height());
         };
         return QStringLiteral("frame ") + text(w->frameGeometry()) + QStringLiteral(", inside ") +
-               text(w->geometry()) + QStringLiteral(", on the server ") +
+               text(w->geometry()) + QStringLiteral(", to the program ") +
+               text(FramedPlacement::of(w)) + QStringLiteral(", on the server ") +
                text(WindowManager::outerOnServer(w));
     }
 };
