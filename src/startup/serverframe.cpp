@@ -38,8 +38,19 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-xcb_atom_t extentsAtom(xcb_connection_t* c) {
-    return atom(c, "_NET_FRAME_EXTENTS");
+// The window's property `name` of 32-bit items of `type`, when it has one.
+Reply<xcb_get_property_reply_t> property(const QWidget* window, const char* name, xcb_atom_t type,
+                                         quint32 items) {
+    Reply<xcb_get_property_reply_t> none(nullptr, &std::free);
+    const std::optional<xcb_window_t> id = xWindow(window);
+    if (!id)
+        return none;
+    xcb_connection_t* c = connection();
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, *id, atom(c, name), type, 0, items),
+                               nullptr),
+        &std::free);
+    return reply && reply->format == 32 ? std::move(reply) : std::move(none);
 }
 
 // Calls its function, from the event loop, at each change of the watched
@@ -48,7 +59,7 @@ class ExtentsWatch : public QObject, public QAbstractNativeEventFilter {
 public:
     ExtentsWatch(QObject* owner, const QWidget* window, std::function<void()> changed)
         : QObject(owner), m_window(window), m_changed(std::move(changed)),
-          m_atom(extentsAtom(connection())) {
+          m_atom(atom(connection(), "_NET_FRAME_EXTENTS")) {
         qGuiApp->installNativeEventFilter(this);
     }
     ~ExtentsWatch() override { qGuiApp->removeNativeEventFilter(this); }
@@ -75,15 +86,8 @@ private:
 } // namespace
 
 std::optional<QMargins> extents(const QWidget* window) {
-    const std::optional<xcb_window_t> id = xWindow(window);
-    if (!id)
-        return std::nullopt;
-    xcb_connection_t* c = connection();
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, *id, extentsAtom(c), XCB_ATOM_CARDINAL, 0, 4), nullptr),
-        &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+    const auto reply = property(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+    if (!reply || xcb_get_property_value_length(reply.get()) != 16)
         return std::nullopt;
     // Left, right, top, bottom.
     const auto* sides = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
@@ -107,17 +111,10 @@ std::optional<QRect> inside(const QWidget* window) {
 }
 
 std::optional<bool> normal(const QWidget* window) {
-    const std::optional<xcb_window_t> id = xWindow(window);
-    if (!id)
+    const auto reply = property(window, "_NET_WM_STATE", XCB_ATOM_ATOM, 32);
+    if (!reply)
         return std::nullopt;
     xcb_connection_t* c = connection();
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, *id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
-            nullptr),
-        &std::free);
-    if (!reply || reply->format != 32)
-        return std::nullopt;
     const xcb_atom_t notNormal[] = {
         atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
         atom(c, "_NET_WM_STATE_FULLSCREEN"), atom(c, "_NET_WM_STATE_HIDDEN")};
