@@ -75,6 +75,15 @@ protected:
         exec(bMain::cnTemp, "DELETE * FROM MG07_OPTIM_CONT");
         exec(bMain::cnTemp, "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME) VALUES ('DOPO')");
     }
+    // An open that did not happen: the result and the pallets in stock as
+    // changeEverything() left them, every connection open, nothing left
+    // beside the databases.
+    void expectNothingOpened() {
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
 
     QString saved;
     int copies = 0;
@@ -282,10 +291,7 @@ TEST_F(OptimFiles, OpenOfABrokenFileChangesNothing) {
         dialogs.shown.clear();
         host.answers = {broken.path};
         EXPECT_EQ(f.OpenOptimize(), -1);
-        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
-        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
-        EXPECT_TRUE(allOpen());
-        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        expectNothingOpened();
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Dati non caricati"));
     }
@@ -421,10 +427,7 @@ TEST_F(OptimFiles, AnOpenWhoseJournalCannotBeWrittenChangesNothing) {
         disk.addPlainFiles(folder.path(), FaultyDisk::Full);
         EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
     }
-    EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
-    EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
-    EXPECT_TRUE(allOpen());
-    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    expectNothingOpened();
 }
 
 // An open killed while it brought the copy of a saved result up to date
@@ -567,10 +570,7 @@ TEST_F(OptimFiles, WhatAnOpenSetAsideIsKeptUntilThatOpenIsSettled) {
         EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
         FileSteps::setProbe({});
         disk.reset();
-        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
-        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
-        EXPECT_TRUE(allOpen());
-        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        expectNothingOpened();
     }
 }
 
@@ -625,10 +625,7 @@ TEST_F(OptimFiles, AnOpenThatIsRefusedSaysWhyNamingTheDiskOrThePallet) {
         const QString content = dialogs.shown.value(0).content;
         for (const QString& word : c.says)
             EXPECT_TRUE(content.contains(word)) << content.toStdString();
-        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
-        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
-        EXPECT_TRUE(allOpen());
-        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        expectNothingOpened();
     }
 }
 
@@ -692,12 +689,9 @@ TEST_F(OptimFiles, PalletsWhoseCodesAreOneCodeInTheWarehouseAreNamedWithTheFile)
         // Only codes in other letters are one code for the letters' case.
         EXPECT_EQ(content.contains(QStringLiteral("maiuscole")), c.named[0] != c.named[1])
             << content.toStdString();
-        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
-        EXPECT_EQ(pallets(), QStringList{QStringLiteral("OLD-1")});
+        expectNothingOpened();
         EXPECT_EQ(containerRows(), containersBefore);
         EXPECT_EQ(host.boxes->RecordCount(), 1) << "the grid shows the table as it is";
-        EXPECT_TRUE(allOpen());
-        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     }
 }
 
