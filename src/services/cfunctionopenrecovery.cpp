@@ -1,0 +1,366 @@
+// cFunction: at start, an open of a saved optimisation file that the
+// program did not end (killed, a power cut) is settled from its journal and
+// the files beside the work database: finished, undone, or left for the next
+// start when a passing failure (a full disk) keeps it from either, and the
+// planner is told which.
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "services/apperror.h"
+#include "services/cfunction.h"
+#include "services/databasefailure.h"
+#include "services/filereplace.h"
+#include "services/openjournal.h"
+#include "services/optimfileopen.h"
+#include "services/schemaupgrade.h"
+#include "startup/bmain.h"
+#include "startup/startupwarning.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <vector>
+
+using OptimFileOpen::backupPath;
+using OptimFileOpen::candidatePath;
+using OptimFileOpen::connectionFor;
+using OptimFileOpen::failureOfChosenCopy;
+using OptimFileOpen::kPalletId;
+using OptimFileOpen::loadIntoWarehouse;
+using OptimFileOpen::palletDatabase;
+using OptimFileOpen::putBackWorkDatabase;
+using OptimFileOpen::readChosen;
+using OptimFileOpen::readSavedResult;
+using OptimFileOpen::SavedResult;
+
+namespace {
+
+// Loads the result that an interrupted open had put in place into the
+// warehouse, through recordsets of its own on the tables' connections.
+void finishLoading() {
+    const SavedResult saved = readSavedResult(bMain::sDbTemp);
+    const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
+    const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
+    if (!cnContainers || !cnPallets)
+        throw AppError(QStringLiteral("Connessione al database mancante"));
+    jet::Recordset containers;
+    containers.Open(QStringLiteral("select * from MG01_CONTAINERS"), *cnContainers);
+    jet::Recordset boxes;
+    boxes.Open(QStringLiteral("select * from MG02_BOXES"), *cnPallets);
+    loadIntoWarehouse(&containers, &boxes, saved);
+}
+
+// Each pallet as one text of the columns in `columns`, sorted: two sets of
+// pallets are alike when these lists are, whatever identifiers they have.
+QStringList palletTexts(const std::vector<QVariantMap>& pallets, const QStringList& columns) {
+    QStringList texts;
+    for (const QVariantMap& pallet : pallets) {
+        QStringList cells;
+        for (const QString& column : columns) {
+            const QVariant value = pallet.value(column);
+            cells << (value.isNull() ? QStringLiteral("\x01") : value.toString());
+        }
+        texts << cells.join(QLatin1Char('\x02'));
+    }
+    texts.sort();
+    return texts;
+}
+
+// Whether the pallets in stock are the warehouse snapshot of the work
+// database, as an open leaves them once it has loaded that result (and then
+// its containers as well, which go in before or with them). A work database
+// that cannot be read has no result that could have been loaded. Throws
+// when the pallets in stock cannot be read.
+bool warehouseHoldsTheWorkResult() {
+    SavedResult work;
+    try {
+        work = readSavedResult(bMain::sDbTemp);
+    } catch (...) {
+        if (DatabaseFailure::currentIsPassing())
+            throw AppError(DatabaseFailure::currentText(bMain::sDbTemp));
+        return false;
+    }
+    const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
+    if (!cnPallets)
+        throw AppError(QStringLiteral("Connessione al database mancante"));
+    jet::Recordset rst;
+    rst.Open(QStringLiteral("select * from MG02_BOXES"), *cnPallets);
+    QStringList columns;
+    for (int i = 0; i < rst.Fields().Count(); ++i) {
+        const QString column = rst.Fields(i).Name().toUpper();
+        if (column != kPalletId && (work.pallets.empty() || work.pallets[0].contains(column)))
+            columns << column;
+    }
+    std::vector<QVariantMap> stock;
+    for (; !rst.EOF_(); rst.MoveNext()) {
+        QVariantMap row;
+        for (const QString& column : columns)
+            row.insert(column, rst.Fields(column).Value());
+        stock.push_back(row);
+    }
+    return palletTexts(stock, columns) == palletTexts(work.pallets, columns);
+}
+
+// Settles the files an open may leave when no journal says how far it went:
+// a backup beside the work database is left from an open that had ended (the
+// journal goes only once the pallets are in); one without a work database
+// was set aside by a version that kept no journal, and is the only one there
+// is. True when that one was put back.
+bool settleWithoutJournal() {
+    const QString backup = backupPath();
+    if (!QFileInfo::exists(backup))
+        return false;
+    if (QFileInfo::exists(bMain::sDbTemp)) {
+        QFile::remove(backup);
+        return false;
+    }
+    FileReplace::replace(backup, bMain::sDbTemp);
+    return true;
+}
+
+// What the files say of the journal's word that the work database holds the
+// result of the chosen file, as the open read it (brought up to date, when
+// an earlier version saved it). A journal left over from anything else
+// would put an old result or an old pallet snapshot over newer data.
+struct Verdict {
+    enum Kind {
+        Agrees,
+        Disagrees, // the files bear the journal out no longer
+        Unknown,   // a passing failure kept the files from being compared
+    } kind = Agrees;
+    QString why;             // a sentence, unless they agree
+    QString notCarried = {}; // when they agree, the values the open left out
+};
+
+Verdict compareWithChosen(const QString& chosen) {
+    if (!QFileInfo(chosen).isFile())
+        return {Verdict::Disagrees, QFileInfo::exists(chosen)
+                                        ? QStringLiteral("al suo posto ora c'è una cartella.")
+                                        : QStringLiteral("quel file non esiste più.")};
+    const QString candidate = candidatePath();
+    QString reading = chosen;
+    try {
+        SchemaUpgrade::Outcome upgrade;
+        const SavedResult saved = readChosen(chosen, candidate, upgrade);
+        FileReplace::removeCopy(candidate);
+        reading = bMain::sDbTemp;
+        if (saved == readSavedResult(bMain::sDbTemp))
+            return {Verdict::Agrees, {}, SchemaUpgrade::notCarriedText(chosen, upgrade)};
+    } catch (...) {
+        FileReplace::removeCopy(candidate);
+        if (DatabaseFailure::currentIsPassing())
+            return {Verdict::Unknown, failureOfChosenCopy(reading)};
+        return {Verdict::Disagrees,
+                QStringLiteral("non è stato possibile confrontarlo con il database di lavoro. ") +
+                    DatabaseFailure::currentText(reading)};
+    }
+    return {Verdict::Disagrees,
+            QStringLiteral("il database di lavoro non contiene il risultato di quel file.")};
+}
+
+QString interruptedOpen(const QString& chosen) {
+    return chosen.isEmpty()
+               ? QStringLiteral("Il programma si è chiuso mentre apriva un'ottimizzazione salvata")
+               : QStringLiteral("Il programma si è chiuso mentre apriva l'ottimizzazione salvata "
+                                "nel file \"") +
+                     chosen + QLatin1Char('"');
+}
+
+// The sentence about a journal that cannot be trusted, empty for one that
+// can; `why` says what the files do not bear out.
+QString untrustedJournal(const OpenJournal::Entry& entry, const QString& why) {
+    const QString journal = OpenJournal::path(bMain::sDbTemp);
+    if (entry.step == OpenJournal::Step::Unreadable)
+        return QStringLiteral("Il file \"") + journal +
+               QStringLiteral("\", in cui il programma annota l'apertura di un'ottimizzazione "
+                              "salvata, non è leggibile.");
+    if (why.isEmpty())
+        return {};
+    return QStringLiteral("Il file \"") + journal +
+           QStringLiteral("\" annota un'apertura rimasta a metà dell'ottimizzazione salvata nel "
+                          "file \"") +
+           entry.chosen + QStringLiteral("\", ma ") + why;
+}
+
+QString paragraphs(const QString& first, const QString& second) {
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    return first + QStringLiteral("\r\n\r\n") + second;
+}
+
+// The journal goes, the data stay as they are (nothing was set aside that
+// could be put back), and the planner hears which journal was ignored.
+void setJournalAside(const QString& mainInstruction, const QString& what) {
+    OpenJournal::clear(bMain::sDbTemp);
+    StartupWarning::show(mainInstruction,
+                         paragraphs(what, QStringLiteral("Il registro è stato ignorato: il "
+                                                         "risultato e i pallet in magazzino sono "
+                                                         "stati lasciati come erano.")));
+}
+
+void tellUndone(const QString& chosen, const QString& untrusted, bool finishFailed) {
+    StartupWarning::show(
+        QStringLiteral("Apertura dell'ottimizzazione annullata"),
+        paragraphs(untrusted,
+                   interruptedOpen(chosen) +
+                       (finishFailed
+                            ? QStringLiteral(" e all'avvio non è stato possibile completarla")
+                            : QString()) +
+                       QStringLiteral(". Il risultato e i pallet in magazzino sono quelli di "
+                                      "prima dell'apertura; per caricare il file, aprirlo di "
+                                      "nuovo.")));
+}
+
+// `alreadyLoaded`: the pallets in stock were the result's before the start.
+// `notCarried`: the values that bringing the file up to date left out, which
+// the planner has not heard of, since the open never showed its message.
+void tellCompleted(const QString& chosen, const QString& untrusted, bool alreadyLoaded,
+                   const QString& notCarried) {
+    StartupWarning::show(
+        QStringLiteral("Apertura dell'ottimizzazione completata"),
+        paragraphs(
+            paragraphs(untrusted,
+                       interruptedOpen(chosen) +
+                           (alreadyLoaded
+                                ? QStringLiteral(", quando i pallet in magazzino erano già stati "
+                                                 "sostituiti: l'apertura è stata tenuta. Il "
+                                                 "risultato, i contenitori e i pallet in "
+                                                 "magazzino sono quelli dell'ottimizzazione "
+                                                 "aperta.")
+                                : QStringLiteral(": l'apertura è stata completata all'avvio. Il "
+                                                 "risultato, i contenitori e i pallet in "
+                                                 "magazzino sono quelli del file."))),
+            notCarried));
+}
+
+// A passing failure (`why`) kept the start from settling the open: nothing
+// is removed, and the next start tries again. `palletsOld`: the pallets in
+// stock are known to be those of before the open.
+void tellPending(const QString& chosen, const QString& why, bool palletsOld) {
+    StartupWarning::show(
+        QStringLiteral("Apertura dell'ottimizzazione in sospeso"),
+        interruptedOpen(chosen) +
+            QStringLiteral(" e all'avvio non è stato possibile né completarla né annullarla:\r\n") +
+            why +
+            QStringLiteral("\r\n\r\nNulla è stato cancellato: il risultato di prima "
+                           "dell'apertura è conservato nel file \"") +
+            backupPath() +
+            QStringLiteral("\", mentre il database di lavoro contiene il risultato che "
+                           "l'apertura aveva messo al suo posto") +
+            (palletsOld ? QStringLiteral(" e i pallet in magazzino sono ancora quelli di prima "
+                                         "dell'apertura.")
+                        : QStringLiteral(".")) +
+            QStringLiteral(" Rimuovere la causa e riavviare il programma: all'avvio "
+                           "l'apertura sarà completata o annullata."));
+}
+
+// Puts back the work database that the open set aside and says so; when
+// that fails nothing has changed and the planner hears why.
+void undo(const OpenJournal::Entry& entry, const QString& untrusted, bool finishFailed) {
+    try {
+        putBackWorkDatabase(entry.chosen);
+    } catch (...) {
+        tellPending(entry.chosen, DatabaseFailure::currentText(bMain::sDbTemp), true);
+        return;
+    }
+    tellUndone(entry.chosen, untrusted, finishFailed);
+}
+
+// Settles an open whose journal is `entry` while the work database and the
+// one it set aside are both there: kept when the pallets in stock are
+// already the result's, finished when the journal says the result is in
+// place and the files bear that out, put back otherwise (the warehouse has
+// not been touched). A passing failure changes nothing that the next start
+// could not settle the same way.
+void settleBothThere(const OpenJournal::Entry& entry) {
+    bool loaded = false;
+    try {
+        loaded = warehouseHoldsTheWorkResult();
+    } catch (...) {
+        tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), false);
+        return;
+    }
+    if (loaded) {
+        // Journal first: a backup found without one is only removed.
+        OpenJournal::clear(bMain::sDbTemp);
+        QFile::remove(backupPath());
+        // Said only of the file whose result the work database holds.
+        const Verdict verdict = compareWithChosen(entry.chosen);
+        tellCompleted(entry.chosen, untrustedJournal(entry, {}), true,
+                      verdict.kind == Verdict::Agrees ? verdict.notCarried : QString());
+        return;
+    }
+    if (entry.step != OpenJournal::Step::InPlace) {
+        undo(entry, untrustedJournal(entry, {}), false);
+        return;
+    }
+    const Verdict verdict = compareWithChosen(entry.chosen);
+    if (verdict.kind == Verdict::Unknown) {
+        tellPending(entry.chosen, verdict.why, true);
+        return;
+    }
+    if (verdict.kind == Verdict::Disagrees) {
+        undo(entry, untrustedJournal(entry, verdict.why), false);
+        return;
+    }
+    try {
+        finishLoading();
+    } catch (...) {
+        if (DatabaseFailure::currentIsPassing()) {
+            tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), true);
+            return;
+        }
+        undo(entry, {}, true);
+        return;
+    }
+    OpenJournal::clear(bMain::sDbTemp);
+    QFile::remove(backupPath());
+    tellCompleted(entry.chosen, {}, false, verdict.notCarried);
+}
+
+} // namespace
+
+void cFunction::RecoverOpenOptimize() {
+    const OpenJournal::Entry entry = OpenJournal::read(bMain::sDbTemp);
+    // The file an open compacts the chosen one into is of no use once the
+    // open has ended, whichever way.
+    FileReplace::removeCopy(candidatePath());
+    if (entry.step == OpenJournal::Step::None) {
+        if (settleWithoutJournal())
+            tellUndone(QString(), {}, false);
+        return;
+    }
+    // Until the data are wholly as before the open or wholly as the chosen
+    // file has them, the work database the open set aside is the only copy
+    // of the previous result: nothing here removes it before then.
+    if (QFileInfo::exists(backupPath())) {
+        if (QFileInfo::exists(bMain::sDbTemp))
+            settleBothThere(entry);
+        else
+            // Set aside, the chosen file not yet in its place: the warehouse
+            // has not been touched.
+            undo(entry, untrustedJournal(entry, {}), false);
+        return;
+    }
+    // Nothing set aside that could be put back: the data are as they are.
+    if (entry.step == OpenJournal::Step::Unreadable) {
+        setJournalAside(QStringLiteral("Registro dell'apertura non leggibile"),
+                        untrustedJournal(entry, {}));
+        return;
+    }
+    if (entry.step == OpenJournal::Step::InPlace) {
+        // The open removes what it set aside only once the journal is gone.
+        setJournalAside(QStringLiteral("Registro dell'apertura non valido"),
+                        untrustedJournal(entry, QFileInfo(entry.chosen).isFile()
+                                                    ? QStringLiteral("manca la copia del database "
+                                                                     "di lavoro che l'apertura "
+                                                                     "mette da parte.")
+                                                    : QStringLiteral("quel file non esiste più.")));
+        return;
+    }
+    // The journal was written, the work database not yet set aside, or it
+    // was put back.
+    OpenJournal::clear(bMain::sDbTemp);
+    tellUndone(entry.chosen, {}, false);
+}

@@ -1,0 +1,106 @@
+// A saved optimisation file as an open takes it: the containers and pallets
+// read from it, their way into the warehouse, and the files beside the work
+// database that an open writes and sets aside. The open and the start that
+// settles an open the program did not end share them.
+#pragma once
+
+#include "services/apperror.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+namespace jet {
+class Connection;
+class Recordset;
+} // namespace jet
+namespace CodeClash {
+struct Clash;
+}
+namespace SchemaUpgrade {
+struct Outcome;
+}
+
+namespace OptimFileOpen {
+
+// The pallet snapshot's key: the warehouse gives the copied rows new ones.
+inline const QString kPalletId = QStringLiteral("MG02_ID");
+
+// What an open takes from the chosen file, read before anything changes.
+struct SavedResult {
+    std::vector<QVariantMap> containers; // keyed by MG01_ column
+    std::vector<QVariantMap> pallets;    // keyed by MG02_ column
+
+    bool operator==(const SavedResult&) const = default;
+};
+
+// The result saved in the sound file at `path`; throws when it cannot be
+// read.
+SavedResult readSavedResult(const QString& path);
+
+// The connection of the database chosen by a bMain::nDatabase... setting.
+const std::shared_ptr<jet::Connection>& connectionFor(qint16 choice);
+
+// The database file that holds the pallets in stock.
+QString palletDatabase();
+
+// A pallet of a saved result that the warehouse refuses (a value its column
+// cannot take, a code it holds already): its code, and the warehouse's words
+// as the description.
+class RefusedPallet : public AppError {
+public:
+    RefusedPallet(QString code, const QString& why) : AppError(why), m_code(std::move(code)) {}
+    const QString& code() const { return m_code; }
+
+private:
+    QString m_code;
+};
+
+// Two pallets of a saved result that the warehouse takes for one, for the
+// value of a column that takes no repeated value.
+class PalletsMet : public AppError {
+public:
+    explicit PalletsMet(const CodeClash::Clash& clash);
+};
+
+// Puts the saved containers and pallets into the warehouse tables through
+// `containers` and `boxes`, each table's writes in one transaction (one for
+// both when they share a connection). Throws after rolling back: a pallet
+// the warehouse refuses as RefusedPallet or PalletsMet. Doing it again gives
+// the same tables, so an open cut short in here is finished by doing it
+// again.
+void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes, const SavedResult& saved);
+
+// The copy of the chosen file that an open reads, beside the work database.
+QString candidatePath();
+
+// The work database as an open sets it aside.
+QString backupPath();
+
+// What an open takes from `chosen`, read from its compacted copy at
+// `candidate`, which a result saved by an earlier version is brought up to
+// date in first (`upgrade` tells what that did); the chosen file itself is
+// never written. The copy stays.
+SavedResult readChosen(const QString& chosen, const QString& candidate,
+                       SchemaUpgrade::Outcome& upgrade);
+
+// The words for the failure being handled (only inside a catch block) of
+// reading the chosen file `chosen` through its copy beside the work
+// database: a full disk or a folder that cannot be written stops the copy,
+// which is written in the work database's folder; anything else is the
+// chosen file's.
+QString failureOfChosenCopy(const QString& chosen);
+
+// Puts back the work database that an open set aside, with the journal
+// saying so until it is back, so that a kill in here is undone at the next
+// start. A journal that cannot say so (a full disk) still says the chosen
+// file is in place or being put there, which leaves the files as sound: a
+// start before the put back finishes the open, one after it finds nothing
+// set aside. Throws when the file cannot be put back; nothing has changed
+// then.
+void putBackWorkDatabase(const QString& chosen);
+
+} // namespace OptimFileOpen
