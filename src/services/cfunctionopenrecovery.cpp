@@ -26,11 +26,11 @@ using OptimFileOpen::backupPath;
 using OptimFileOpen::candidatePath;
 using OptimFileOpen::connectionFor;
 using OptimFileOpen::failureOfChosenCopy;
-using OptimFileOpen::kPalletId;
 using OptimFileOpen::loadIntoWarehouse;
 using OptimFileOpen::palletDatabase;
 using OptimFileOpen::putBackWorkDatabase;
 using OptimFileOpen::readChosen;
+using OptimFileOpen::readPallets;
 using OptimFileOpen::readSavedResult;
 using OptimFileOpen::SavedResult;
 
@@ -86,19 +86,13 @@ bool warehouseHoldsTheWorkResult() {
         throw AppError(QStringLiteral("Connessione al database mancante"));
     jet::Recordset rst;
     rst.Open(QStringLiteral("select * from MG02_BOXES"), *cnPallets);
+    const std::vector<QVariantMap> stock = readPallets(rst);
+    // Compared on the columns both have.
     QStringList columns;
-    for (int i = 0; i < rst.Fields().Count(); ++i) {
-        const QString column = rst.Fields(i).Name().toUpper();
-        if (column != kPalletId && (work.pallets.empty() || work.pallets[0].contains(column)))
-            columns << column;
-    }
-    std::vector<QVariantMap> stock;
-    for (; !rst.EOF_(); rst.MoveNext()) {
-        QVariantMap row;
-        for (const QString& column : columns)
-            row.insert(column, rst.Fields(column).Value());
-        stock.push_back(row);
-    }
+    if (!stock.empty())
+        for (const QString& column : stock[0].keys())
+            if (work.pallets.empty() || work.pallets[0].contains(column))
+                columns << column;
     return palletTexts(stock, columns) == palletTexts(work.pallets, columns);
 }
 

@@ -27,6 +27,8 @@ const char* const kContainerColumns[] = {"CONTNAME",  "LENGTH",     "WIDTH",    
 const char* const kContainerTargets[] = {"MG01_NAME",       "MG01_LENGTH",    "MG01_WIDTH",
                                          "MG01_HIEGHT",     "MG01_MAXWEIGHT", "MG01_LATOCARICO",
                                          "MG01_LATOINIZIO", "MG01_COSTO"};
+// The pallet snapshot's key: the warehouse gives the copied rows new ones.
+const QString kPalletId = QStringLiteral("MG02_ID");
 // Snapshot columns whose copy may fail without failing the open.
 const char* const kPalletOptional[] = {"MG02_CLIENTE_AN04", "MG02_PZXPALLET"};
 
@@ -101,6 +103,20 @@ void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResul
 
 } // namespace
 
+std::vector<QVariantMap> readPallets(jet::Recordset& rst) {
+    std::vector<QVariantMap> pallets;
+    for (; !rst.EOF_(); rst.MoveNext()) {
+        QVariantMap row;
+        for (int i = 0; i < rst.Fields().Count(); ++i) {
+            const QString column = rst.Fields(i).Name().toUpper();
+            if (column != kPalletId)
+                row.insert(column, rst.Fields(i).Value());
+        }
+        pallets.push_back(row);
+    }
+    return pallets;
+}
+
 SavedResult readSavedResult(const QString& path) {
     DatabaseCheck::requireSound(path, DatabaseCheck::Kind::Work);
     SavedResult saved;
@@ -124,15 +140,7 @@ SavedResult readSavedResult(const QString& path) {
         // Every column the file holds comes back, so what the planner set on
         // a pallet (not stackable, its value) still holds for the next run;
         // columns that files of earlier versions lack keep the defaults.
-        for (; !rst.EOF_(); rst.MoveNext()) {
-            QVariantMap row;
-            for (int i = 0; i < rst.Fields().Count(); ++i) {
-                const QString column = rst.Fields(i).Name().toUpper();
-                if (column != kPalletId)
-                    row.insert(column, rst.Fields(i).Value());
-            }
-            saved.pallets.push_back(row);
-        }
+        saved.pallets = readPallets(rst);
     }
     cn.Close();
     return saved;

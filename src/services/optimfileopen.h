@@ -26,9 +26,6 @@ struct Outcome;
 
 namespace OptimFileOpen {
 
-// The pallet snapshot's key: the warehouse gives the copied rows new ones.
-inline const QString kPalletId = QStringLiteral("MG02_ID");
-
 // What an open takes from the chosen file, read before anything changes.
 struct SavedResult {
     std::vector<QVariantMap> containers; // keyed by MG01_ column
@@ -36,6 +33,11 @@ struct SavedResult {
 
     bool operator==(const SavedResult&) const = default;
 };
+
+// Each pallet of `rst` from where it stands to its end, keyed by column
+// name in capitals, without its table's key, which a copy of the pallet
+// does not keep.
+std::vector<QVariantMap> readPallets(jet::Recordset& rst);
 
 // The result saved in the sound file at `path`; throws when it cannot be
 // read.
