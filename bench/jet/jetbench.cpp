@@ -130,9 +130,11 @@ void readAll(sqlite3* db) {
         std::puts("");
 }
 
-// An SQL sort on the collation of the text columns, over texts with an
-// accent before the first difference (Italian names and cities), which
-// takes the collation past its ASCII path at every comparison.
+// An SQL sort over texts with an accent before the first difference
+// (Italian names and cities), which takes the collation past its ASCII path
+// at every comparison. The bare loop sorts on SQLite's own NOCASE; through
+// the layer the statement gets the text columns' collation, which the layer
+// puts after every ORDER BY term and so over the NOCASE written here.
 const char* const accentedSort = "SELECT MG02_ID FROM MG02_BOXES ORDER BY 'Città ' || MG02_NAME "
                                  "COLLATE NOCASE LIMIT 1 OFFSET 19999";
 

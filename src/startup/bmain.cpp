@@ -418,7 +418,7 @@ void AggiornaDefinizioniTabelle() {
     // The 3D database has no long-lived connection: one is opened here and
     // closed again. One that does not open has been reported by the column
     // upgrade already.
-    step(1015, [&] {
+    step(1015, [] {
         jet::Connection cn3D;
         try {
             openOn(cn3D, sDb3D, SystemTables::database3D());

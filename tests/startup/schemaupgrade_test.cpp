@@ -62,7 +62,6 @@ void runSql(const QString& file, const QString& sql, Writer writer = Writer::Pro
 }
 
 // Makes a database look as an older version made it: without the columns.
-
 void makeOlder(const QString& folder) {
     runSql(folder + "BrimloData.mdb", "ALTER TABLE PC02_CONTAINERS DROP COLUMN PC02_PESOUTILIZZATO;"
                                       "ALTER TABLE PC02_CONTAINERS DROP COLUMN PC02_METRICUBI;");
