@@ -92,12 +92,11 @@ ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets)
                               QStringLiteral("MG01_WIDTH"), QStringLiteral("MG01_HIEGHT")},
                              idKey, "MG01_ID");
     const QStringList& columns = WarehouseSnapshot::columns();
-    const int id = int(columns.indexOf(QStringLiteral("MG02_ID")));
     for (const QVariantList& values : pallets.rows()) {
         Row row;
         for (int c = 0; c < columns.size(); ++c)
             row.insert(columns[c], values[c]);
-        m_pallets.insert(idKey(values[id]), row);
+        m_pallets.insert(idKey(values[WarehouseSnapshot::idColumn()]), row);
     }
     m_customers =
         readTable(sources.customers, {QStringLiteral("AN04_RAGSOC")}, codeKey, "AN04_CODICE");

@@ -38,16 +38,11 @@ QString literal(const QVariant& value) {
     }
 }
 
-int idColumn() {
-    static const int column = WarehouseSnapshot::columns().indexOf(QStringLiteral("MG02_ID"));
-    return column;
-}
-
 // The rows of `rows` by pallet id.
 QHash<qint64, const QVariantList*> byId(const QList<QVariantList>& rows) {
     QHash<qint64, const QVariantList*> found;
     for (const QVariantList& row : rows)
-        found.insert(row[idColumn()].toLongLong(), &row);
+        found.insert(row[WarehouseSnapshot::idColumn()].toLongLong(), &row);
     return found;
 }
 
@@ -71,6 +66,11 @@ QList<QVariantList> rowsOf(jet::Recordset& rs) {
 const QStringList& WarehouseSnapshot::columns() {
     static const QStringList list = kColumnList.split(QStringLiteral(", "));
     return list;
+}
+
+int WarehouseSnapshot::idColumn() {
+    static const int column = int(columns().indexOf(QStringLiteral("MG02_ID")));
+    return column;
 }
 
 WarehouseSnapshot WarehouseSnapshot::of(jet::Recordset& pallets) {

@@ -23,6 +23,8 @@ public:
 
     // The columns a row holds, in this order.
     static const QStringList& columns();
+    // Where a row holds the pallet's id.
+    static int idColumn();
     const QList<QVariantList>& rows() const { return m_rows; }
 
     // Replaces MG02_BOXES of `work` with these rows, ids included. Written
