@@ -124,44 +124,43 @@ void fMain::connectCustomerEvents() {
     connect(gridColor, &DataGrid::rowColChange, this, [this] { gridColor_RowColChange(); });
 
     using Trackpane::NavBar;
-    connect(navClienti, &NavBar::Aggiungi, this, barCommand(&fMain::navClienti_Aggiungi));
-    connect(navClienti, &NavBar::Inizio, this, barCommand(&fMain::navClienti_Inizio));
-    connect(navClienti, &NavBar::Indietro, this, barCommand(&fMain::navClienti_Indietro));
-    connect(navClienti, &NavBar::Avanti, this, barCommand(&fMain::navClienti_Avanti));
-    connect(navClienti, &NavBar::Ultimo, this, barCommand(&fMain::navClienti_Ultimo));
-    connect(navClienti, &NavBar::Elimina, this, barCommand(&fMain::navClienti_Elimina));
-    connect(navClienti, &NavBar::NoFilter, this, barCommand(&fMain::navClienti_NoFilter));
-    connect(navClienti, &NavBar::EsportaExcel, this, barCommand(&fMain::navClienti_EsportaExcel));
+    connectBar(navClienti, {{&NavBar::Aggiungi, &fMain::navClienti_Aggiungi},
+                            {&NavBar::Inizio, &fMain::navClienti_Inizio},
+                            {&NavBar::Indietro, &fMain::navClienti_Indietro},
+                            {&NavBar::Avanti, &fMain::navClienti_Avanti},
+                            {&NavBar::Ultimo, &fMain::navClienti_Ultimo},
+                            {&NavBar::Elimina, &fMain::navClienti_Elimina},
+                            {&NavBar::NoFilter, &fMain::navClienti_NoFilter},
+                            {&NavBar::EsportaExcel, &fMain::navClienti_EsportaExcel}});
     connect(navClienti, &NavBar::MouseIn, this, &fMain::navClienti_MouseIn);
 
-    connect(navColori, &NavBar::Aggiungi, this, barCommand(&fMain::navColori_Aggiungi));
-    connect(navColori, &NavBar::Inizio, this, barCommand(&fMain::navColori_Inizio));
-    connect(navColori, &NavBar::Indietro, this, barCommand(&fMain::navColori_Indietro));
-    connect(navColori, &NavBar::Avanti, this, barCommand(&fMain::navColori_Avanti));
-    connect(navColori, &NavBar::Ultimo, this, barCommand(&fMain::navColori_Ultimo));
-    connect(navColori, &NavBar::Elimina, this, barCommand(&fMain::navColori_Elimina));
-    connect(navColori, &NavBar::EsportaExcel, this, barCommand(&fMain::navColori_EsportaExcel));
+    connectBar(navColori, {{&NavBar::Aggiungi, &fMain::navColori_Aggiungi},
+                           {&NavBar::Inizio, &fMain::navColori_Inizio},
+                           {&NavBar::Indietro, &fMain::navColori_Indietro},
+                           {&NavBar::Avanti, &fMain::navColori_Avanti},
+                           {&NavBar::Ultimo, &fMain::navColori_Ultimo},
+                           {&NavBar::Elimina, &fMain::navColori_Elimina},
+                           {&NavBar::EsportaExcel, &fMain::navColori_EsportaExcel}});
     connect(navColori, &NavBar::MouseIn, this, &fMain::navColori_MouseIn);
 
-    connect(navDestinazioni, &NavBar::Aggiungi, this, barCommand(&fMain::navDestinazioni_Aggiungi));
-    connect(navDestinazioni, &NavBar::Inizio, this, barCommand(&fMain::navDestinazioni_Inizio));
-    connect(navDestinazioni, &NavBar::Indietro, this, barCommand(&fMain::navDestinazioni_Indietro));
-    connect(navDestinazioni, &NavBar::Avanti, this, barCommand(&fMain::navDestinazioni_Avanti));
-    connect(navDestinazioni, &NavBar::Ultimo, this, barCommand(&fMain::navDestinazioni_Ultimo));
-    connect(navDestinazioni, &NavBar::Elimina, this, barCommand(&fMain::navDestinazioni_Elimina));
-    connect(navDestinazioni, &NavBar::NoFilter, this, barCommand(&fMain::navDestinazioni_NoFilter));
-    connect(navDestinazioni, &NavBar::EsportaExcel, this,
-            barCommand(&fMain::navDestinazioni_EsportaExcel));
+    connectBar(navDestinazioni, {{&NavBar::Aggiungi, &fMain::navDestinazioni_Aggiungi},
+                                 {&NavBar::Inizio, &fMain::navDestinazioni_Inizio},
+                                 {&NavBar::Indietro, &fMain::navDestinazioni_Indietro},
+                                 {&NavBar::Avanti, &fMain::navDestinazioni_Avanti},
+                                 {&NavBar::Ultimo, &fMain::navDestinazioni_Ultimo},
+                                 {&NavBar::Elimina, &fMain::navDestinazioni_Elimina},
+                                 {&NavBar::NoFilter, &fMain::navDestinazioni_NoFilter},
+                                 {&NavBar::EsportaExcel, &fMain::navDestinazioni_EsportaExcel}});
     connect(navDestinazioni, &NavBar::MouseIn, this, &fMain::navDestinazioni_MouseIn);
 
-    connect(navNazioni, &NavBar::Aggiungi, this, barCommand(&fMain::navNazioni_Aggiungi));
-    connect(navNazioni, &NavBar::Inizio, this, barCommand(&fMain::navNazioni_Inizio));
-    connect(navNazioni, &NavBar::Indietro, this, barCommand(&fMain::navNazioni_Indietro));
-    connect(navNazioni, &NavBar::Avanti, this, barCommand(&fMain::navNazioni_Avanti));
-    connect(navNazioni, &NavBar::Ultimo, this, barCommand(&fMain::navNazioni_Ultimo));
-    connect(navNazioni, &NavBar::Elimina, this, barCommand(&fMain::navNazioni_Elimina));
-    connect(navNazioni, &NavBar::NoFilter, this, barCommand(&fMain::navNazioni_NoFilter));
-    connect(navNazioni, &NavBar::EsportaExcel, this, barCommand(&fMain::navNazioni_EsportaExcel));
+    connectBar(navNazioni, {{&NavBar::Aggiungi, &fMain::navNazioni_Aggiungi},
+                            {&NavBar::Inizio, &fMain::navNazioni_Inizio},
+                            {&NavBar::Indietro, &fMain::navNazioni_Indietro},
+                            {&NavBar::Avanti, &fMain::navNazioni_Avanti},
+                            {&NavBar::Ultimo, &fMain::navNazioni_Ultimo},
+                            {&NavBar::Elimina, &fMain::navNazioni_Elimina},
+                            {&NavBar::NoFilter, &fMain::navNazioni_NoFilter},
+                            {&NavBar::EsportaExcel, &fMain::navNazioni_EsportaExcel}});
     connect(navNazioni, &NavBar::MouseIn, this, &fMain::navNazioni_MouseIn);
 }
 

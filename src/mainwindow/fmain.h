@@ -23,6 +23,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CalendarPopup;
@@ -261,6 +262,11 @@ public:
     // table does not hold.
     std::function<void()> barCommand(std::function<void()> command);
     std::function<void()> barCommand(void (fMain::*command)());
+    // Connects each event of a grid's bar to its command through barCommand,
+    // so that no button of any bar is wired past the value left in a cell.
+    using BarCommands =
+        std::initializer_list<std::pair<void (Trackpane::NavBar::*)(), void (fMain::*)()>>;
+    void connectBar(Trackpane::NavBar* bar, BarCommands commands);
 
     // ======================================================================
     // The sixteen recordsets (mainwindow/fmain_recordsets.cpp)

@@ -27,6 +27,14 @@ fMain::CommandRunner& runner() {
     return instance;
 }
 
+// Runs a command through the runner a test installed, or else itself.
+void runCommand(fMain& window, const fMain::RibbonCommand& command) {
+    if (runner())
+        runner()(window, command);
+    else
+        command.run(window);
+}
+
 // The panels: key, panel button, help page.
 struct PanelEntry {
     const char* key;
@@ -264,10 +272,7 @@ void fMain::runAlongside(CommandBarControl& control) {
     Procedure proc(QStringLiteral("fMain.CmdBars_Execute"));
     proc.run([&] {
         proc.at(1015);
-        if (runner())
-            runner()(*this, *command);
-        else
-            command->run(*this);
+        runCommand(*this, *command);
     });
 }
 
@@ -311,10 +316,7 @@ void fMain::CmdBars_Execute(CommandBarControl* Control) {
         if (m_lastSaveFailed && changesData(Control->key(), Control->type()))
             return;
         proc.at(1015);
-        if (runner())
-            runner()(*this, *command);
-        else
-            command->run(*this);
+        runCommand(*this, *command);
     });
     m_executedControl = nullptr;
 }

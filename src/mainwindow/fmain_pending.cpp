@@ -4,6 +4,7 @@
 // sources are not saved here.
 #include "mainwindow/fmain.h"
 
+#include "navbar/navbar.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
@@ -68,6 +69,11 @@ std::function<void()> fMain::barCommand(std::function<void()> command) {
 
 std::function<void()> fMain::barCommand(void (fMain::*command)()) {
     return barCommand([this, command] { (this->*command)(); });
+}
+
+void fMain::connectBar(Trackpane::NavBar* bar, BarCommands commands) {
+    for (const auto& [event, command] : commands)
+        connect(bar, event, this, barCommand(command));
 }
 
 bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid) {

@@ -126,12 +126,11 @@ void fMain::designCompanyMap() {
     TimerFunction->setInterval(1000);
     connect(TimerFunction, &QTimer::timeout, this, &fMain::TimerFunction_Timer);
 
-    if (navMagazzino) {
-        connect(navMagazzino, &Trackpane::NavBar::OrdinaDestinazioni, this,
-                barCommand(&fMain::navMagazzino_OrdinaDestinazioni));
-        connect(navMagazzino, &Trackpane::NavBar::PercorsoSuMappa, this,
-                barCommand(&fMain::navMagazzino_PercorsoSuMappa));
-    }
+    if (navMagazzino)
+        connectBar(
+            navMagazzino,
+            {{&Trackpane::NavBar::OrdinaDestinazioni, &fMain::navMagazzino_OrdinaDestinazioni},
+             {&Trackpane::NavBar::PercorsoSuMappa, &fMain::navMagazzino_PercorsoSuMappa}});
 }
 
 void fMain::AggiornaMappaAzienda(double Latitudine, double Longitudine, const QString& RagSoc) {

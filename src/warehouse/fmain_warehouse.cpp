@@ -104,58 +104,46 @@ void fMain::connectWarehouseEvents() {
     connect(gridArticoli, &DataGrid::rowColChange, this, &fMain::gridArticoli_RowColChange);
 
     using Trackpane::NavBar;
-    connect(navContainer, &NavBar::Aggiungi, this, barCommand(&fMain::navContainer_Aggiungi));
-    connect(navContainer, &NavBar::Inizio, this, barCommand(&fMain::navContainer_Inizio));
-    connect(navContainer, &NavBar::Indietro, this, barCommand(&fMain::navContainer_Indietro));
-    connect(navContainer, &NavBar::Avanti, this, barCommand(&fMain::navContainer_Avanti));
-    connect(navContainer, &NavBar::Ultimo, this, barCommand(&fMain::navContainer_Ultimo));
-    connect(navContainer, &NavBar::SelezionaTutti, this,
-            barCommand(&fMain::navContainer_SelezionaTutti));
-    connect(navContainer, &NavBar::DeselezionaTutti, this,
-            barCommand(&fMain::navContainer_DeselezionaTutti));
-    connect(navContainer, &NavBar::AzzeraQuantita, this,
-            barCommand(&fMain::navContainer_AzzeraQuantita));
-    connect(navContainer, &NavBar::Elimina, this, barCommand(&fMain::navContainer_Elimina));
-    connect(navContainer, &NavBar::EliminaTutti, this,
-            barCommand(&fMain::navContainer_EliminaTutti));
-    connect(navContainer, &NavBar::NoFilter, this, barCommand(&fMain::navContainer_NoFilter));
-    connect(navContainer, &NavBar::EsportaExcel, this,
-            barCommand(&fMain::navContainer_EsportaExcel));
+    connectBar(navContainer, {{&NavBar::Aggiungi, &fMain::navContainer_Aggiungi},
+                              {&NavBar::Inizio, &fMain::navContainer_Inizio},
+                              {&NavBar::Indietro, &fMain::navContainer_Indietro},
+                              {&NavBar::Avanti, &fMain::navContainer_Avanti},
+                              {&NavBar::Ultimo, &fMain::navContainer_Ultimo},
+                              {&NavBar::SelezionaTutti, &fMain::navContainer_SelezionaTutti},
+                              {&NavBar::DeselezionaTutti, &fMain::navContainer_DeselezionaTutti},
+                              {&NavBar::AzzeraQuantita, &fMain::navContainer_AzzeraQuantita},
+                              {&NavBar::Elimina, &fMain::navContainer_Elimina},
+                              {&NavBar::EliminaTutti, &fMain::navContainer_EliminaTutti},
+                              {&NavBar::NoFilter, &fMain::navContainer_NoFilter},
+                              {&NavBar::EsportaExcel, &fMain::navContainer_EsportaExcel}});
     connect(navContainer, &NavBar::MouseIn, this, &fMain::navContainer_MouseIn);
 
-    connect(navMagazzino, &NavBar::Aggiungi, this, barCommand(&fMain::navMagazzino_Aggiungi));
-    connect(navMagazzino, &NavBar::Inizio, this, barCommand(&fMain::navMagazzino_Inizio));
-    connect(navMagazzino, &NavBar::Indietro, this, barCommand(&fMain::navMagazzino_Indietro));
-    connect(navMagazzino, &NavBar::Avanti, this, barCommand(&fMain::navMagazzino_Avanti));
-    connect(navMagazzino, &NavBar::Ultimo, this, barCommand(&fMain::navMagazzino_Ultimo));
-    connect(navMagazzino, &NavBar::SelezionaTutti, this,
-            barCommand(&fMain::navMagazzino_SelezionaTutti));
-    connect(navMagazzino, &NavBar::DeselezionaTutti, this,
-            barCommand(&fMain::navMagazzino_DeselezionaTutti));
-    connect(navMagazzino, &NavBar::AzzeraQuantita, this,
-            barCommand(&fMain::navMagazzino_AzzeraQuantita));
-    connect(navMagazzino, &NavBar::AzzeraOrdinamento, this,
-            barCommand(&fMain::navMagazzino_AzzeraOrdinamento));
-    connect(navMagazzino, &NavBar::Elimina, this, barCommand(&fMain::navMagazzino_Elimina));
-    connect(navMagazzino, &NavBar::EliminaTutti, this,
-            barCommand(&fMain::navMagazzino_EliminaTutti));
-    connect(navMagazzino, &NavBar::NoFilter, this, barCommand(&fMain::navMagazzino_NoFilter));
-    connect(navMagazzino, &NavBar::EsportaExcel, this,
-            barCommand(&fMain::navMagazzino_EsportaExcel));
+    connectBar(navMagazzino, {{&NavBar::Aggiungi, &fMain::navMagazzino_Aggiungi},
+                              {&NavBar::Inizio, &fMain::navMagazzino_Inizio},
+                              {&NavBar::Indietro, &fMain::navMagazzino_Indietro},
+                              {&NavBar::Avanti, &fMain::navMagazzino_Avanti},
+                              {&NavBar::Ultimo, &fMain::navMagazzino_Ultimo},
+                              {&NavBar::SelezionaTutti, &fMain::navMagazzino_SelezionaTutti},
+                              {&NavBar::DeselezionaTutti, &fMain::navMagazzino_DeselezionaTutti},
+                              {&NavBar::AzzeraQuantita, &fMain::navMagazzino_AzzeraQuantita},
+                              {&NavBar::AzzeraOrdinamento, &fMain::navMagazzino_AzzeraOrdinamento},
+                              {&NavBar::Elimina, &fMain::navMagazzino_Elimina},
+                              {&NavBar::EliminaTutti, &fMain::navMagazzino_EliminaTutti},
+                              {&NavBar::NoFilter, &fMain::navMagazzino_NoFilter},
+                              {&NavBar::EsportaExcel, &fMain::navMagazzino_EsportaExcel}});
     connect(navMagazzino, &NavBar::MouseIn, this, &fMain::navMagazzino_MouseIn);
 
-    connect(navArticoli, &NavBar::Aggiungi, this, barCommand(&fMain::navArticoli_Aggiungi));
-    connect(navArticoli, &NavBar::Inizio, this, barCommand(&fMain::navArticoli_Inizio));
-    connect(navArticoli, &NavBar::Indietro, this, barCommand(&fMain::navArticoli_Indietro));
-    connect(navArticoli, &NavBar::Avanti, this, barCommand(&fMain::navArticoli_Avanti));
-    connect(navArticoli, &NavBar::Ultimo, this, barCommand(&fMain::navArticoli_Ultimo));
-    connect(navArticoli, &NavBar::Elimina, this, barCommand(&fMain::navArticoli_Elimina));
-    connect(navArticoli, &NavBar::EliminaTutti, this, barCommand(&fMain::navArticoli_EliminaTutti));
-    connect(navArticoli, &NavBar::NoFilter, this, barCommand(&fMain::navArticoli_NoFilter));
-    connect(navArticoli, &NavBar::EsportaExcel, this, barCommand(&fMain::navArticoli_EsportaExcel));
-    connect(navArticoli, &NavBar::CaricaMagazzino, this,
-            barCommand(&fMain::navArticoli_CaricaMagazzino));
-    connect(navArticoli, &NavBar::CalcolaPezzi, this, barCommand(&fMain::navArticoli_CalcolaPezzi));
+    connectBar(navArticoli, {{&NavBar::Aggiungi, &fMain::navArticoli_Aggiungi},
+                             {&NavBar::Inizio, &fMain::navArticoli_Inizio},
+                             {&NavBar::Indietro, &fMain::navArticoli_Indietro},
+                             {&NavBar::Avanti, &fMain::navArticoli_Avanti},
+                             {&NavBar::Ultimo, &fMain::navArticoli_Ultimo},
+                             {&NavBar::Elimina, &fMain::navArticoli_Elimina},
+                             {&NavBar::EliminaTutti, &fMain::navArticoli_EliminaTutti},
+                             {&NavBar::NoFilter, &fMain::navArticoli_NoFilter},
+                             {&NavBar::EsportaExcel, &fMain::navArticoli_EsportaExcel},
+                             {&NavBar::CaricaMagazzino, &fMain::navArticoli_CaricaMagazzino},
+                             {&NavBar::CalcolaPezzi, &fMain::navArticoli_CalcolaPezzi}});
     connect(navArticoli, &NavBar::MouseIn, this, &fMain::navArticoli_MouseIn);
 }
 
