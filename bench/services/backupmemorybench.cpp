@@ -10,6 +10,7 @@
 // Run under Xvfb: xvfb-run -a bin/backupmemorybench [BACKUPS]
 #include "installer.h"
 #include "mainwindow/fmain.h"
+#include "platform/jet/sqlfunctions.h"
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
 #include "startup/startupenvironment.h"
@@ -49,7 +50,9 @@ long residentKb() {
 // Runs `statements` on `database` in one transaction; false when one fails.
 bool runAll(const QString& database, std::initializer_list<const char*> statements) {
     sqlite3* db = nullptr;
+    // The program's tables declare its text collation.
     bool ok = sqlite3_open(database.toUtf8().constData(), &db) == SQLITE_OK &&
+              jet::SqlFunctions::registerTextCollation(db) == SQLITE_OK &&
               sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const char* sql : statements) {
         char* error = nullptr;

@@ -10,6 +10,7 @@
 #include "services/dialogrecorder.h"
 #include "startup/csetting.h"
 #include "startup/framedplacement.h"
+#include "startup/serverframe.h"
 #include "support/patience.h"
 #include "support/windowmanager.h"
 #include "viewer3d/f3d.h"
@@ -163,8 +164,15 @@ TEST_F(WindowPlacementTest, AWindowOpensWhereItWasClosedStartAfterStart) {
         for (int run = 1; run <= kRuns; ++run) {
             SCOPED_TRACE(QStringLiteral("start %1").arg(run).toStdString());
             DialogRecorder dialogs;
+            // What the program said, where a start or a close failed.
+            auto said = [&] {
+                QString text;
+                for (const TaskDialog::Message& m : dialogs.shown)
+                    text += m.mainInstruction + QStringLiteral(": ") + m.content + u'\n';
+                return text.toStdString();
+            };
             QWidget* w = open(c.window);
-            ASSERT_NE(w, nullptr);
+            ASSERT_NE(w, nullptr) << said();
             // As the planner does it: with the window manager's button
             // when there is one.
             auto setMaximised = [&](bool on) {
@@ -178,7 +186,7 @@ TEST_F(WindowPlacementTest, AWindowOpensWhereItWasClosedStartAfterStart) {
             // only once the window manager has it maximised.
             auto maximised = [&] {
                 return w->isMaximized() &&
-                       (!c.windowManager || (WindowManager::maximisedOnServer(w) &&
+                       (!c.windowManager || (!ServerFrame::normal(w).value_or(true) &&
                                              WindowManager::outerOnServer(w) == screen));
             };
             if (state == 2) {
@@ -193,7 +201,7 @@ TEST_F(WindowPlacementTest, AWindowOpensWhereItWasClosedStartAfterStart) {
                 ASSERT_TRUE(QTest::qWaitFor(maximised, kPatienceMs)) << where(w).toStdString();
             }
             closeAll();
-            EXPECT_TRUE(dialogs.shown.isEmpty());
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << said();
             EXPECT_EQ(stored(c.window, "WindowState"), state);
             EXPECT_EQ(storedPlacement(c.window), opensAt);
             // A window that opened in the wrong place goes on growing or

@@ -102,31 +102,6 @@ QRect WindowManager::outerOnServer(const QWidget* window) {
                  geometry->height + 2 * border);
 }
 
-bool WindowManager::maximisedOnServer(const QWidget* window) {
-    xcb_connection_t* c = connection();
-    if (!c || !window->testAttribute(Qt::WA_WState_Created))
-        return false;
-    const xcb_atom_t vertical = atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
-    const xcb_atom_t horizontal = atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, xcb_window_t(window->winId()),
-                                                atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
-                               nullptr),
-        &std::free);
-    if (!reply)
-        return false;
-    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
-    bool up = false;
-    bool across = false;
-    for (int i = 0; i < count; ++i) {
-        up = up || states[i] == vertical;
-        across = across || states[i] == horizontal;
-    }
-    return up && across;
-}
-
 void WindowManager::setMaximised(const QWidget* window, bool maximised) {
     xcb_connection_t* c = connection();
     if (!c)

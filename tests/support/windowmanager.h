@@ -28,9 +28,6 @@ public:
     // has no frame. Empty for a window not yet created.
     static QRect outerOnServer(const QWidget* window);
 
-    // Whether the window manager has the window maximised, as it says on
-    // the window itself.
-    static bool maximisedOnServer(const QWidget* window);
     // Asks the window manager to maximise or restore the window, as its
     // title bar's button does.
     static void setMaximised(const QWidget* window, bool maximised);

@@ -4,6 +4,7 @@
 #include "platform/commandbars/ribbonkeyboard.h"
 
 #include "platform/commandbars/commandbarcontrol.h"
+#include "platform/commandbars/mnemonic.h"
 #include "platform/commandbars/ribbonbar.h"
 
 #include <QApplication>
@@ -62,10 +63,6 @@ protected:
         }
     }
 };
-
-QString withoutMnemonic(QString caption) {
-    return caption.remove(QLatin1Char('&'));
-}
 
 // Shift+Tab comes as Backtab from the desktop, as Tab with Shift from some
 // senders.

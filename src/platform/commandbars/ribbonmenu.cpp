@@ -2,6 +2,8 @@
 // that open them.
 #include "platform/commandbars/ribbonmenu.h"
 
+#include "platform/commandbars/mnemonic.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -16,13 +18,6 @@ namespace {
 QWidget* placedWidget(QAction* action) {
     auto* placed = qobject_cast<QWidgetAction*>(action);
     return placed ? placed->defaultWidget() : nullptr;
-}
-
-// A caption without the ampersands that mark its mnemonic ("&&" is one).
-QString withoutMnemonic(QString caption) {
-    for (qsizetype i = caption.indexOf(u'&'); i >= 0; i = caption.indexOf(u'&', i + 1))
-        caption.remove(i, 1);
-    return caption;
 }
 
 // One entry of a ribbon menu: named by its caption, pressed to run its
