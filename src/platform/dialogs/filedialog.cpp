@@ -1,6 +1,8 @@
 // The shared file dialog over QFileDialog, or the installed answerer.
 #include "platform/dialogs/filedialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -77,17 +79,30 @@ bool FileDialog::show(Mode mode) {
         dialog.setNameFilters(request.nameFilters.isEmpty() ? m_allFiles : request.nameFilters);
         if (!request.nameFilters.isEmpty())
             dialog.selectNameFilter(request.nameFilters.value(m_filterIndex - 1));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!m_fileName.isEmpty()) {
             const QFileInfo info(m_fileName);
             dialog.setDirectory(info.absolutePath());
             dialog.selectFile(info.fileName());
-        } else if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        } else if (name != nullptr) {
             // The dialog offers no way to empty the name it proposes; the
             // name of its last use would be proposed otherwise.
             name->clear();
         }
+        if (name != nullptr) {
+            // As in a new dialog, what the planner types replaces the name
+            // proposed instead of running on after the name of the last use.
+            name->selectAll();
+            name->setFocus();
+        }
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();
+        // The completions of a typed path can open after the dialog has
+        // closed. A new dialog took them with it; this one is kept, and its
+        // list left open would take the planner's next click, then stand
+        // under the name at the next use.
+        if (name != nullptr && name->completer() != nullptr)
+            name->completer()->popup()->hide();
     }
     if (chosen.isEmpty())
         return false;

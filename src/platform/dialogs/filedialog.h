@@ -15,7 +15,9 @@
 // its first show and set up anew for the next: a new dialog, or one that
 // changes between opening and saving, makes its icons again, and Qt keeps
 // each new icon's pixmaps in its pixmap cache, so each open or save would
-// leave some 20 KB behind.
+// leave some 20 KB behind. A kept dialog is handed back as a new one would
+// be: the name it proposes selected, so that typing replaces it, and the
+// completions of a typed path closed with it.
 #pragma once
 
 #include <QPointer>

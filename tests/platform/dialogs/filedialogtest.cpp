@@ -4,11 +4,14 @@
 #include "support/patience.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -152,4 +155,63 @@ TEST(FileDialog, EachDialogIsOneOfTheWindowsTwoDialogsSetUpAnew) {
 
     EXPECT_EQ(style->icons, iconsOfTwoDialogs) << "no dialog made anew";
     QApplication::setStyle(styleBefore);
+}
+
+namespace {
+
+// Types `path` into the file name of the window's dialog once it is up and
+// presses Enter, as a planner does. The keys go through the dialog's window,
+// so that the list of completions the typing opens takes them as on screen.
+void typePathOnceUp(QTimer& typist, const QString& path) {
+    typist.disconnect();
+    QObject::connect(&typist, &QTimer::timeout, [&typist, path] {
+        auto* window = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isActiveWindow())
+            return;
+        typist.stop();
+        for (const QChar c : path)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    });
+    typist.start(10);
+}
+
+} // namespace
+
+// A dialog kept for the next use must behave on its tenth use as on its
+// first: the name it proposes (the file chosen last) gives way to a typed
+// path, and once it has closed, the planner's next click reaches the
+// window.
+TEST(FileDialog, ATypedPathIsChosenOnEveryUseAndTheNextClickActs) {
+    FileDialog::setAnswerer({});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("magazzino.csv"));
+    ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+    QWidget owner;
+    auto* tick = new QCheckBox(QStringLiteral("Utilizza la prima riga come nomi colonne"), &owner);
+    owner.resize(400, 200);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, kPatienceMs));
+    const auto clickTick = [&] {
+        const bool before = tick->isChecked();
+        QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {},
+                          tick->mapTo(&owner, QPoint(8, tick->height() / 2)));
+        return tick->isChecked() != before;
+    };
+    FileDialog dialog(&owner);
+    dialog.setFilter(QStringLiteral("File CSV (*.csv)|*.csv"));
+    QTimer typist;
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, [] {
+        if (QWidget* window = QApplication::activeModalWidget())
+            window->close();
+    });
+    for (int use = 1; use <= 10; ++use) {
+        typePathOnceUp(typist, path);
+        patience.start(kPatienceMs);
+        ASSERT_TRUE(dialog.showOpen()) << "use " << use;
+        EXPECT_EQ(dialog.fileName(), path) << "use " << use;
+        EXPECT_TRUE(clickTick()) << "the first click after use " << use;
+    }
 }
