@@ -253,76 +253,76 @@ void fMain::OttimizzaMagazzino(short kind) {
         yield();
         progress(50);
 
-        // An engine that could not be started placed nothing: the previous
-        // result stays whole, with its snapshot and its run number on the
-        // route legs.
         const bool engineRan = result != -2;
         proc.at(1052);
-        if (engineRan)
-            replaceResult(*this, [&] {
-                // The current result is emptied.
-                proc.at(1053);
-                bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG07_OPTIM_CONT]"));
-                rstOptimCont->Requery();
-                bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG04_OPTIMIZED]"));
-                // The boxes of the previous result's container may be none of
-                // the new result's: its filter goes with it.
-                rstOptim->setFilter(QString());
-                rstOptim->Requery();
+        replaceResult(*this, [&] {
+            // An engine that could not be started placed nothing: the
+            // previous result stays whole, with its snapshot and its run
+            // number on the route legs.
+            if (!engineRan)
+                return;
+            // The current result is emptied.
+            proc.at(1053);
+            bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG07_OPTIM_CONT]"));
+            rstOptimCont->Requery();
+            bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG04_OPTIMIZED]"));
+            // The boxes of the previous result's container may be none of
+            // the new result's: its filter goes with it.
+            rstOptim->setFilter(QString());
+            rstOptim->Requery();
 
-                // The warehouse snapshot goes with the result it belongs to; the
-                // planner hears of the run's pallets the table no longer holds
-                // as they were given.
-                proc.at(1054);
-                given.write(*bMain::cnTemp);
-                const WarehouseSnapshot::Changes changes =
-                    given.changesIn(*palletConnection, offered);
-                outcome.palletsDeleted = changes.deleted;
-                outcome.palletsEdited = changes.edited;
+            // The warehouse snapshot goes with the result it belongs to; the
+            // planner hears of the run's pallets the table no longer holds
+            // as they were given.
+            proc.at(1054);
+            given.write(*bMain::cnTemp);
+            const WarehouseSnapshot::Changes changes = given.changesIn(*palletConnection, offered);
+            outcome.palletsDeleted = changes.deleted;
+            outcome.palletsEdited = changes.edited;
 
-                // The placements become the result rows.
-                proc.at(1055);
-                cnBoxData = std::make_unique<jet::Connection>(boxDataConnection);
-                outcome.offered = ExchangeDatabase::offeredBoxes(*cnBoxData);
-                ResultRows rows({rstContainers.get(), rstClienti.get(), rstProvince.get()}, given);
-                auto used = ExchangeDatabase::usedContainers(*cnBoxData);
-                if (rows.addContainers(*used, *rstOptimCont, bMain::nContatoreOptim))
-                    rstContainers->setFilter(QString());
+            // The placements become the result rows.
+            proc.at(1055);
+            cnBoxData = std::make_unique<jet::Connection>(boxDataConnection);
+            outcome.offered = ExchangeDatabase::offeredBoxes(*cnBoxData);
+            ResultRows rows({rstContainers.get(), rstClienti.get(), rstProvince.get()}, given);
+            auto used = ExchangeDatabase::usedContainers(*cnBoxData);
+            if (rows.addContainers(*used, *rstOptimCont, bMain::nContatoreOptim))
+                rstContainers->setFilter(QString());
 
-                proc.at(1060);
-                auto placed = ExchangeDatabase::placements(*cnBoxData);
-                if (!(placed->BOF() && placed->EOF_())) {
-                    rows.addBoxes(*placed, *rstOptim, [&](int share) {
-                        yield();
-                        progress(50 + share);
-                    });
-                    // Each row was looked up in these recordsets; they end
-                    // unfiltered, whatever filter the planner had set.
-                    rstContainers->setFilter(QString());
-                    rstProvince->setFilter(QString());
-                    rstBoxes->setFilter(QString());
-                    if (rows.customerLookedUp())
-                        rstClienti->setFilter(QString());
-                }
+            proc.at(1060);
+            auto placed = ExchangeDatabase::placements(*cnBoxData);
+            if (!(placed->BOF() && placed->EOF_())) {
+                rows.addBoxes(*placed, *rstOptim, [&](int share) {
+                    yield();
+                    progress(50 + share);
+                });
+                // Each row was looked up in these recordsets; they end
+                // unfiltered, whatever filter the planner had set.
+                rstContainers->setFilter(QString());
+                rstProvince->setFilter(QString());
+                rstBoxes->setFilter(QString());
+                if (rows.customerLookedUp())
+                    rstClienti->setFilter(QString());
+            }
 
-                proc.at(1065);
-                placed.reset();
-                ResultRows::computeFigures(*bMain::cnTemp, *rstOptimCont);
-                rstOptimCont->Requery();
-                rstOptim->Requery();
-                if (!(rstOptim->BOF() && rstOptim->EOF_()) &&
-                    !(rstOptimCont->BOF() && rstOptimCont->EOF_())) {
-                    rstOptimCont->MoveFirst();
-                    rstOptim->setFilter(ResultRows::detailFilter(*rstOptimCont));
-                    rstOptim->setSort(QStringLiteral(" MG04_ORDER ASC"));
-                }
+            proc.at(1065);
+            placed.reset();
+            ResultRows::computeFigures(*bMain::cnTemp, *rstOptimCont);
+            rstOptimCont->Requery();
+            rstOptim->Requery();
+            if (!(rstOptim->BOF() && rstOptim->EOF_()) &&
+                !(rstOptimCont->BOF() && rstOptimCont->EOF_())) {
+                rstOptimCont->MoveFirst();
+                rstOptim->setFilter(ResultRows::detailFilter(*rstOptimCont));
+                rstOptim->setSort(QStringLiteral(" MG04_ORDER ASC"));
+            }
 
-                proc.at(1070);
-                cnBoxData.reset();
-                rstOptim->Resync();
-                bMain::cnTemp->Execute(QStringLiteral("update MG08_TMPROUTE set MG08_COUNTER = ") +
-                                       QString::number(qint64(bMain::nContatoreOptim)));
-            });
+            proc.at(1070);
+            cnBoxData.reset();
+            rstOptim->Resync();
+            bMain::cnTemp->Execute(QStringLiteral("update MG08_TMPROUTE set MG08_COUNTER = ") +
+                                   QString::number(qint64(bMain::nContatoreOptim)));
+        });
 
         proc.at(1075);
         gridOptim->setDataSource(rstOptim.get());
