@@ -1,6 +1,7 @@
 // The pieces calculator's request and the meaning of the engine's answer.
 #include "calculator/countrequest.h"
 
+#include "optimisation/outcometext.h"
 #include "platform/grid/typednumber.h"
 
 #include <QLocale>
@@ -133,7 +134,7 @@ QList<Row> boxRows(const QString& codArt, const Sizes& s) {
 Outcome outcomeOf(qint32 code, long placements) {
     switch (code) {
     case -2:
-        return {true, QStringLiteral("TimeOut scaduto."), false};
+        return {true, EngineNotStartedText(), false};
     case 1:
         return {true,
                 QStringLiteral("Database non trovato o impossibile connettersi in questo momento."),

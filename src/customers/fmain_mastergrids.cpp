@@ -7,6 +7,7 @@
 #include "customers/coordinates.h"
 #include "customers/masterpanel.h"
 #include "platform/grid/datagrid.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
 
 namespace {
@@ -34,7 +35,7 @@ void readTypedCoordinate(DataGrid& grid, double limit, QVariant* value, bool* ca
     *cancel = true;
     grid.refuseValue(QStringLiteral("\"%1\" non è una coordinata: scrivere i gradi con la "
                                     "virgola per i decimali, tra -%2 e %2.")
-                         .arg(value->toString().trimmed())
+                         .arg(jet::ErrorText::shownValue(value->toString().trimmed()))
                          .arg(limit));
 }
 

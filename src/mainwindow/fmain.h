@@ -242,19 +242,25 @@ public:
     // Pending grid edits (mainwindow/fmain_pending.cpp)
     // ======================================================================
 
+    // Where a row its table refused is when its report is shown: left
+    // where it is, or, for a command that stops over it, brought to view
+    // (its panel in front, the focus on its cell) so that the planner can
+    // correct it or take it back with Esc, as the report says.
+    enum class RefusedRow { LeftWhereItIs, BroughtToView };
     // Stores the values still in the cell editors of the ten master-data and
     // load-plan grids, saves the pending edits of their recordsets and
     // refreshes the grids, each on the row it stood on. False when a value
     // or a save was refused (after its report); the commands that change
     // data then stop.
-    bool AggiornaTuttiRecordset();
+    bool AggiornaTuttiRecordset(RefusedRow refused = RefusedRow::LeftWhereItIs);
     // Saves one recordset's pending edits; false after a reported failure.
     // A row refused by its table stays in `grid`, the one bound to the
     // recordset, for correction (DataGrid::describeRefusal).
-    bool AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid);
+    bool AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid,
+                               RefusedRow refused = RefusedRow::LeftWhereItIs);
     // The first half of AggiornaTuttiRecordset: the values still in the cell
     // editors stored and every pending edit saved, the grids not read again.
-    bool storePendingEdits();
+    bool storePendingEdits(RefusedRow refused = RefusedRow::LeftWhereItIs);
     // A command of a button of a grid's bar, as the button runs it: after
     // storePendingEdits, as a ribbon command runs after its save, and not at
     // all when a value or a save was refused (the planner has been told),
@@ -789,6 +795,11 @@ private:
 
     // The ribbon commands (fmain_dispatcher.cpp).
     void showPanel(const QString& key);
+    // Shows the panel that holds `widget` as its ribbon button would;
+    // nothing when it is in front already or no panel holds it.
+    void showPanelHolding(const QWidget* widget);
+    // Brings the row `grid` holds for correction to view (fmain_pending.cpp).
+    void showRefusedRow(DataGrid* grid);
     void cmdOttimizza();
     void cmdOptimisation(bool withCosts);
     void cmdHelp();

@@ -62,6 +62,12 @@ const PanelEntry* panelEntry(const QString& key) {
     return nullptr;
 }
 
+// The panel of each entry of kPanels, in its order.
+std::array<QWidget*, std::size(kPanels)> entryPanels(const fMain& w) {
+    return {w.picCamion,  w.picPallet, w.picArticoli, w.picOptim,      w.picProvince,
+            w.picCountry, w.picColor,  w.picClienti,  w.picPosAzienda, w.picPDC};
+}
+
 const fMain::RibbonCommand* findCommand(const std::vector<fMain::RibbonCommand>& commands,
                                         const QString& key) {
     for (const fMain::RibbonCommand& command : commands)
@@ -290,7 +296,10 @@ void fMain::CmdBars_Execute(CommandBarControl* Control) {
     Procedure proc(QStringLiteral("fMain.CmdBars_Execute"));
     proc.run([&] {
         proc.at(1000);
-        m_lastSaveFailed = !AggiornaTuttiRecordset();
+        // A command that stops over a refused row shows where it is.
+        m_lastSaveFailed = !AggiornaTuttiRecordset(changesData(Control->key(), Control->type())
+                                                       ? RefusedRow::BroughtToView
+                                                       : RefusedRow::LeftWhereItIs);
         proc.at(1005);
         m_executedControl = Control;
         const RibbonCommand* command = nullptr;
@@ -355,12 +364,21 @@ void fMain::showPanel(const QString& key) {
     if (!entry)
         return;
     DeCheckAllButton(entry->button);
-    QWidget* panels[] = {picCamion,  picPallet, picArticoli, picOptim,      picProvince,
-                         picCountry, picColor,  picClienti,  picPosAzienda, picPDC};
-    BringToFront(panels[entry - kPanels]);
+    BringToFront(entryPanels(*this)[entry - kPanels]);
     sPaginaCorrente = key;
     if (key == QLatin1String("ID_COMPANY"))
         CaricaLogoAzienda();
+}
+
+void fMain::showPanelHolding(const QWidget* widget) {
+    const auto panels = entryPanels(*this);
+    for (size_t i = 0; i < panels.size(); ++i) {
+        if (panels[i] && panels[i]->isAncestorOf(widget)) {
+            if (panels[i] != m_front)
+                showPanel(QString::fromLatin1(kPanels[i].key));
+            return;
+        }
+    }
 }
 
 void fMain::cmdOttimizza() {

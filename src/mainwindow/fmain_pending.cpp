@@ -11,6 +11,9 @@
 #include "platform/jet/recordset.h"
 #include "services/procedure.h"
 
+#include <QApplication>
+#include <QTableView>
+
 namespace {
 
 // The recordsets saved and their grids, in the order of saving and reading.
@@ -29,10 +32,10 @@ std::array<std::pair<jet::Recordset*, DataGrid*>, 10> savedGrids(const fMain& w)
 
 } // namespace
 
-bool fMain::AggiornaTuttiRecordset() {
+bool fMain::AggiornaTuttiRecordset(RefusedRow refused) {
     if (bCaricamentoRecordset)
         return true;
-    const bool stored = storePendingEdits();
+    const bool stored = storePendingEdits(refused);
     Procedure proc(QStringLiteral("fMain.AggiornaTuttiRecordset"));
     proc.run([&] {
         proc.at(1000);
@@ -42,7 +45,7 @@ bool fMain::AggiornaTuttiRecordset() {
     return stored;
 }
 
-bool fMain::storePendingEdits() {
+bool fMain::storePendingEdits(RefusedRow refused) {
     if (bCaricamentoRecordset)
         return true;
     const auto saved = savedGrids(*this);
@@ -52,7 +55,7 @@ bool fMain::storePendingEdits() {
     for (const auto& [recordset, grid] : saved)
         stored = grid->commitOpenEditor() && stored;
     for (const auto& [recordset, grid] : saved)
-        stored = AggiornaRecordSingolo(recordset, grid) && stored;
+        stored = AggiornaRecordSingolo(recordset, grid, refused) && stored;
     return stored;
 }
 
@@ -61,8 +64,10 @@ std::function<void()> fMain::barCommand(std::function<void()> command) {
     // typing into is still open when one is pressed: without this, the
     // command would move, reload or export the grid under it and the typed
     // value would be lost.
+    // A row refused in a grid of another panel is brought to view: the
+    // report's way out, Esc in that grid, cannot be taken from here.
     return [this, command = std::move(command)] {
-        if (storePendingEdits())
+        if (storePendingEdits(RefusedRow::BroughtToView))
             command();
     };
 }
@@ -76,7 +81,7 @@ void fMain::connectBar(Trackpane::NavBar* bar, BarCommands commands) {
         connect(bar, event, this, barCommand(command));
 }
 
-bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid) {
+bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, RefusedRow refused) {
     Procedure proc(QStringLiteral("fMain.AggiornaRecordSingolo"));
     return proc.run(false, [&] {
         proc.at(1000);
@@ -97,9 +102,23 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid) {
             recordset->UpdateBatch(jet::adAffectAll);
         } catch (const jet::Error& e) {
             // The refused row stays for correction; the grid names the
-            // refused value as the planner sees it.
-            throw grid->describeRefusal(e);
+            // refused value as the planner sees it, in view before its
+            // report when the command stops over it.
+            const jet::Error said = grid->describeRefusal(e);
+            if (refused == RefusedRow::BroughtToView && recordset->editRefused())
+                showRefusedRow(grid);
+            throw said;
         }
         return true;
     });
+}
+
+void fMain::showRefusedRow(DataGrid* grid) {
+    showPanelHolding(grid);
+    QTableView* view = grid->view();
+    view->scrollTo(view->currentIndex());
+    // A focus already in the grid stays: taken from a cell editor, it would
+    // make the editor store its text once more.
+    if (!grid->isAncestorOf(QApplication::focusWidget()))
+        view->setFocus(Qt::OtherFocusReason);
 }

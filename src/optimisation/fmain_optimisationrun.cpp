@@ -18,9 +18,11 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/keyeddictionary.h"
 #include "services/mousepointer.h"
 #include "services/procedure.h"
@@ -171,13 +173,28 @@ void fMain::OttimizzaMagazzino(short kind) {
         yield();
         progress(0);
 
-        // The exchange database: emptied, then the offer written.
+        // The exchange database: emptied, then the offer written. One the
+        // run cannot open or write (read-only, held by another program, on
+        // a full disk) is named, and the previous result stays.
         proc.at(1020);
         const QString boxDataConnection = bMain::oFunction->GetStringConnection(bMain::sDbBoxData);
-        auto cnBoxData = std::make_unique<jet::Connection>(boxDataConnection);
-        ExchangeDatabase::empty(*cnBoxData);
-        cnBoxData->Close();
-        cnBoxData->Open(boxDataConnection);
+        std::unique_ptr<jet::Connection> cnBoxData;
+        QString boxDataFailure;
+        try {
+            cnBoxData = std::make_unique<jet::Connection>(boxDataConnection);
+            ExchangeDatabase::empty(*cnBoxData);
+            cnBoxData->Close();
+            cnBoxData->Open(boxDataConnection);
+        } catch (const jet::Error&) {
+            boxDataFailure = DatabaseFailure::currentText(bMain::sDbBoxData);
+        }
+        if (!boxDataFailure.isEmpty()) {
+            giveWindowBack();
+            bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
+                                          QStringLiteral("Ottimizzazione non avviata."),
+                                          boxDataFailure, 1, 1);
+            return;
+        }
 
         // Statements on a table go through the connection its recordset was
         // opened on, whatever the database choice says now.
@@ -236,8 +253,14 @@ void fMain::OttimizzaMagazzino(short kind) {
         yield();
         progress(50);
 
+        const bool engineRan = result != -2;
         proc.at(1052);
         replaceResult(*this, [&] {
+            // An engine that could not be started placed nothing: the
+            // previous result stays whole, with its snapshot and its run
+            // number on the route legs.
+            if (!engineRan)
+                return;
             // The current result is emptied.
             proc.at(1053);
             bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG07_OPTIM_CONT]"));
@@ -256,8 +279,6 @@ void fMain::OttimizzaMagazzino(short kind) {
             const WarehouseSnapshot::Changes changes = given.changesIn(*palletConnection, offered);
             outcome.palletsDeleted = changes.deleted;
             outcome.palletsEdited = changes.edited;
-            if (result == -2)
-                return;
 
             // The placements become the result rows.
             proc.at(1055);
@@ -321,8 +342,9 @@ void fMain::OttimizzaMagazzino(short kind) {
         btnOptimSalva->setEnabled(outcome.placed > 0);
         btnOptimCreaPDC->setEnabled(outcome.placed > 0);
         bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
-                                      QStringLiteral("Ottimizzazione terminata."),
-                                      OptimisationOutcomeText(outcome), 3, 1);
+                                      engineRan ? QStringLiteral("Ottimizzazione terminata.")
+                                                : QStringLiteral("Ottimizzazione non avviata."),
+                                      OptimisationOutcomeText(outcome), engineRan ? 3 : 1, 1);
         yield();
         progress(0);
     });

@@ -28,10 +28,16 @@ QString OptimisationOutcomeText(qint32 code, bool anyPlaced) {
     case 9:
         return QStringLiteral("Alcuni pallet sono grandi ed eccedono i limiti dei container.");
     case -2:
-        return QStringLiteral("TimeOut scaduto.");
+        return EngineNotStartedText() +
+               QStringLiteral(" L'ottimizzazione non è stata eseguita e il risultato precedente è "
+                              "stato mantenuto.");
     default:
         return QStringLiteral("Errore ") + QString::number(code) + QLatin1Char('.');
     }
+}
+
+QString EngineNotStartedText() {
+    return QStringLiteral("Impossibile avviare il motore di ottimizzazione.");
 }
 
 namespace {

@@ -7,7 +7,14 @@
 
 // `anyPlaced`: whether the result holds at least one placed pallet; it only
 // matters for code 0, which without placements means nothing was loaded.
+// Code -2, an engine that could not be called, is said as such, with the
+// previous result kept.
 QString OptimisationOutcomeText(qint32 code, bool anyPlaced);
+
+// What every run says when the engine could not be started (code -2: its
+// library or an entry point missing; the program's engine never answers
+// -1, the other way to that code).
+QString EngineNotStartedText();
 
 // Everything the end of a run tells.
 struct OptimisationOutcome {

@@ -244,8 +244,10 @@ void cSetting::LoadAllFormSetting(QWidget* frm) {
         proc.at(1005);
         cRegistry& reg = registryAt(frm);
         // An unreadable settings file reads as empty: the defaults apply, and
-        // the file is never written over.
-        if (const QString problem = WindowSettings::storeProblem(); !problem.isEmpty())
+        // the file is never written over. Named here, it is not named again
+        // when the window closes.
+        if (const QString problem = WindowSettings::storeProblem();
+            !problem.isEmpty() && WindowSettings::firstTimeUnreadable(problem))
             StartupWarning::show(
                 QStringLiteral("Impossibile leggere le impostazioni"),
                 QStringLiteral("Il file delle impostazioni \"") + storeFile() +

@@ -116,18 +116,20 @@ QString storeProblem() {
 
 bool storeWritable(QStringList& unsaved) {
     const registry::Store& store = registry::Store::user();
-    QString why;
-    if (const QString problem = storeProblem(); !problem.isEmpty())
-        why = QStringLiteral("non può essere letto (") + problem + u')';
-    else if (store.isReadOnly())
-        why = QStringLiteral("è in sola lettura");
-    else
+    const auto item = [&](const QString& why) -> QString {
+        return QStringLiteral("le impostazioni della finestra: il file \"") + store.filePath() +
+               QStringLiteral("\" ") + why + QStringLiteral(" e non è stato modificato");
+    };
+    if (const QString problem = storeProblem(); !problem.isEmpty()) {
+        if (firstTimeUnreadable(problem))
+            unsaved << item(QStringLiteral("non può essere letto (") + problem + u')');
+        return false;
+    }
+    if (!store.isReadOnly())
         return true;
-    const QString item = QStringLiteral("le impostazioni della finestra: il file \"") +
-                         store.filePath() + QStringLiteral("\" ") + why +
-                         QStringLiteral(" e non è stato modificato");
-    if (firstTimeThisRun(item))
-        unsaved << item;
+    const QString readOnly = item(QStringLiteral("è in sola lettura"));
+    if (firstTimeThisRun(readOnly))
+        unsaved << readOnly;
     return false;
 }
 
@@ -142,6 +144,11 @@ bool firstTimeThisRun(const QString& what) {
         return false;
     said.insert(what);
     return true;
+}
+
+bool firstTimeUnreadable(const QString& problem) {
+    return firstTimeThisRun(QStringLiteral("unreadable ") + registry::Store::user().filePath() +
+                            u' ' + problem);
 }
 
 void sayUnsaved(const QStringList& unsaved, QWidget* owner) {

@@ -41,6 +41,12 @@ bool storeWritable(QStringList& unsaved);
 // however many windows close.
 bool firstTimeThisRun(const QString& what);
 
+// True the first time in this run that the settings file is to be named as
+// unreadable for `problem` (storeProblem()'s words): the start names it, and
+// the saves of the same run then leave it unnamed; a file that only became
+// unreadable later is named by the first save.
+bool firstTimeUnreadable(const QString& problem);
+
 // Says in one warning what could not be saved, each item as "le larghezze
 // delle colonne: ..."; nothing when `unsaved` is empty.
 void sayUnsaved(const QStringList& unsaved, QWidget* owner);

@@ -1,6 +1,7 @@
 #include "warehouse/containerexchange.h"
 
 #include "platform/grid/typednumber.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "warehouse/warehousecommon.h"
@@ -82,7 +83,7 @@ QString check(const Values& values, jet::Recordset& rs) {
         if (!valueOf(box, values.*(box.text)))
             return QStringLiteral("\"%1\": il valore \"%2\" non è valido. Inserire un numero%3 "
                                   "non negativo.")
-                .arg(QString::fromUtf8(box.label), values.*(box.text),
+                .arg(QString::fromUtf8(box.label), jet::ErrorText::shownValue(values.*(box.text)),
                      box.kind == Kind::Whole ? QStringLiteral(" intero") : QString());
     }
     if (values.LatoDiCarico < 0 || values.LatoDiCarico > 1 || values.InizioCarico < 0 ||

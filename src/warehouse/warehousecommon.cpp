@@ -8,6 +8,7 @@
 #include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
 #include "services/apperror.h"
@@ -90,7 +91,7 @@ bool refuseOutOfRange(fMain& w, DataGrid& grid, const QList<WarehouseColumns::Co
         return false;
     const QString content =
         QStringLiteral("Colonna \"%1\": il valore \"%2\" non è stato salvato. %3")
-            .arg(table[index].caption, value.toString().trimmed(), why);
+            .arg(table[index].caption, jet::ErrorText::shownValue(value.toString().trimmed()), why);
     grid.afterCommit([&w, content] { notice(w, QStringLiteral("Valore non valido"), content, 1); });
     return true;
 }

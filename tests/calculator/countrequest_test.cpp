@@ -177,7 +177,7 @@ TEST(PiecesRequest, EngineAnswersAndWhatTheyMean) {
         {"containers not enough", 2, 48, false, false, false},
         {"every container used", 5, 48, false, false, false},
         {"article does not fit", 3, 0, false, false, true},
-        {"no answer in time", -2, 0, true, true, false},
+        {"engine not started", -2, 0, true, true, false},
         {"database unusable", 1, 0, true, true, false},
         {"engine error", 4, 0, true, true, false},
         {"time limit with nothing placed", 6, 0, true, true, false},
@@ -189,7 +189,8 @@ TEST(PiecesRequest, EngineAnswersAndWhatTheyMean) {
         EXPECT_EQ(!o.message.isEmpty(), c.message) << c.name;
         EXPECT_EQ(o.doesNotFit, c.doesNotFit) << c.name;
     }
-    EXPECT_EQ(outcomeOf(-2, 0).message, QStringLiteral("TimeOut scaduto."));
+    EXPECT_EQ(outcomeOf(-2, 0).message,
+              QStringLiteral("Impossibile avviare il motore di ottimizzazione."));
 }
 
 } // namespace

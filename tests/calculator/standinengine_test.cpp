@@ -84,8 +84,10 @@ TEST_F(StandInEngineTest, EachAnswerShowsWhatItMeans) {
         bool doesNotFit;
     };
     const Case cases[] = {
-        {"no answer in time", true, -1, 0, "TimeOut scaduto.", true, false},
-        {"engine without its entry point", false, 0, 0, "TimeOut scaduto.", true, false},
+        {"no answer in time", true, -1, 0, "Impossibile avviare il motore di ottimizzazione.", true,
+         false},
+        {"engine without its entry point", false, 0, 0,
+         "Impossibile avviare il motore di ottimizzazione.", true, false},
         {"exchange database unusable", true, 1, 0,
          "Database non trovato o impossibile connettersi in questo momento.", true, false},
         {"engine error", true, 4, 0, "Errore generico.", true, false},

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -366,6 +367,91 @@ TEST_F(PendingEdits, ARefusedValueIsSaidInItalianAndEscTakesItBack) {
         EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
         dialogs.shown.clear();
     }
+}
+
+// A row refused in the grid of one panel stops the commands of every other
+// panel, whose report says to press Esc in that grid: the command brings
+// the grid to view first, its panel in front (as its ribbon button shows it)
+// and the focus on the refused cell, so the planner can do so at once. The
+// grid then takes the row back, and the command runs once pressed again.
+TEST_F(PendingEdits, ACommandOfAnotherPanelBringsTheRefusedRowToView) {
+    const GridCase pallets{"pallets", &fMain::picPallet, &fMain::gridPallet, "MG02_BOXES",
+                           "MG02_ID"};
+    DataGrid* grid = show(pallets);
+    const int row = 2;
+    const QString before = grid->cellText(row, Pallet::Codice);
+    clickCell(grid, row, Pallet::Codice);
+    press(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    press(Qt::Key_Delete);
+    type(grid->cellText(0, Pallet::Codice));
+    press(Qt::Key_Return);
+
+    // Each command as the planner reaches it: its panel's ribbon button
+    // (which goes there whatever the save says), then the command.
+    const struct {
+        const char* name;
+        const char* panelKey;
+        QWidget* fMain::*panel;
+        std::function<void()> command;
+        // Whether the command ran: the other grid left its first row.
+        DataGrid* fMain::*moved;
+    } commands[] = {
+        {"customers' bar", "ID_CLIENTI", &fMain::picClienti,
+         [&] {
+             QTest::mouseClick(window->navClienti->findChild<Trackpane::NavButton*>("cmdFine"),
+                               Qt::LeftButton);
+         },
+         &fMain::gridClienti},
+        {"articles' bar", "ID_ARTICOLI", &fMain::picArticoli,
+         [&] {
+             QTest::mouseClick(window->navArticoli->findChild<Trackpane::NavButton*>("cmdAvanti"),
+                               Qt::LeftButton);
+         },
+         &fMain::gridArticoli},
+        {"a ribbon command on the load plans", "ID_PIANI_DI_CARICO", &fMain::picPDC,
+         [&] { clickRibbon("ID_STAMPALISTADICARICO"); }, nullptr},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        fMain::setCommandRunner({});
+        execute(QString::fromLatin1(c.panelKey));
+        ASSERT_EQ(window->PanelInFront(), window->*c.panel);
+        if (c.moved)
+            (window->*c.moved)->dataSource()->MoveFirst();
+        recordRowsOf(grid);
+        m_ranOn.clear();
+        dialogs.shown.clear();
+
+        c.command();
+
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_TRUE(contentOfTheBox().contains(QStringLiteral("premere Esc nella griglia")))
+            << contentOfTheBox().toStdString();
+        EXPECT_EQ(window->PanelInFront(), window->picPallet);
+        EXPECT_EQ(checkedPanelButtons(), QList<int>{1022});
+        EXPECT_EQ(grid->row(), row);
+        EXPECT_EQ(grid->view()->currentIndex().row(), row);
+        EXPECT_EQ(QApplication::focusWidget(), grid->view());
+        EXPECT_TRUE(m_ranOn.isEmpty()) << "the command ran";
+        if (c.moved)
+            EXPECT_EQ((window->*c.moved)->row(), 0) << "the command ran";
+    }
+
+    // Esc where the focus now is takes the row back; the command then runs.
+    press(Qt::Key_Escape);
+    EXPECT_EQ(grid->cellText(row, Pallet::Codice), before);
+    EXPECT_EQ(grid->dataSource()->editMode(), jet::adEditNone);
+    fMain::setCommandRunner({});
+    execute(QStringLiteral("ID_CLIENTI"));
+    dialogs.shown.clear();
+    window->gridClienti->dataSource()->MoveFirst();
+    commands[0].command();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
+    EXPECT_EQ(window->PanelInFront(), window->picClienti);
+    EXPECT_EQ(window->gridClienti->row(), 2);
 }
 
 // A grid with its bar, as the bar's buttons are tried on it: the table's

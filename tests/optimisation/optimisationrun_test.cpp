@@ -18,10 +18,12 @@
 #include "platform/jet/sqlfunctions.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
+#include "support/faultydisk.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -195,9 +197,7 @@ TEST_F(OptimisationRun, EachEngineAnswerEndsInItsMessage) {
           Case{TEST_ENGINE_WHOLE, "2",
                QStringLiteral("I container non sono abbastanza per completare tutto il carico."),
                -1},
-          Case{TEST_ENGINE_WHOLE, "12", QStringLiteral("Errore 12."), -1},
-          Case{TEST_ENGINE_HALF, "0", QStringLiteral("TimeOut scaduto."), 77}}) {
-        // The route legs keep their run number only when the engine is silent.
+          Case{TEST_ENGINE_WHOLE, "12", QStringLiteral("Errore 12."), -1}}) {
         bMain::cnTemp->Execute(QStringLiteral("UPDATE MG08_TMPROUTE SET MG08_COUNTER = 77"));
         EngineLibrary engine(QString::fromUtf8(c.folder), QStringLiteral("BrimloLoad"));
         FakeClock clock;
@@ -216,6 +216,114 @@ TEST_F(OptimisationRun, EachEngineAnswerEndsInItsMessage) {
         EXPECT_EQ(num(*legs, "MG08_COUNTER"),
                   c.routeCounterAfter < 0 ? bMain::nContatoreOptim : c.routeCounterAfter)
             << c.folder << ' ' << c.answer;
+        EXPECT_TRUE(window->gridCamion->isEnabled());
+    }
+    qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");
+}
+
+// An engine that cannot be started (its library missing, or without its
+// entry point) is said so, after the interface's wait; the previous result
+// stays whole, on disk and in the grids, with its snapshot and the run
+// number of its route legs.
+TEST_F(OptimisationRun, AnEngineThatCannotBeStartedIsSaidSoAndThePreviousResultStays) {
+    previousResult(1, QStringLiteral("Previous"));
+    bMain::cnTemp->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
+    bMain::cnTemp->Execute(
+        QStringLiteral("INSERT INTO MG02_BOXES (MG02_ID, MG02_CODE) VALUES (900, 'SNAPSHOT')"));
+    bMain::cnTemp->Execute(QStringLiteral(
+        "INSERT INTO MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A, MG08_COUNTER) VALUES (1, 'SEDE', "
+        "'D1', 77)"));
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                        "MG02_HEIGHT, MG02_QTA) VALUES ('P1', 1200, 800, 1000, 1)"));
+    offerAContainer();
+    reopen();
+    selectAllPallets();
+    QTemporaryDir empty;
+    const struct {
+        const char* name;
+        QString folder;
+        QString library;
+    } cases[] = {
+        {"no library", empty.path(), QStringLiteral("NessunMotore")},
+        {"no entry point", QStringLiteral(TEST_ENGINE_HALF), QStringLiteral("BrimloLoad")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineLibrary engine(c.folder, c.library);
+        FakeClock clock;
+        OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
+        dialogs.shown.clear();
+
+        window->OttimizzaMagazzino(0);
+
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ottimizzazione non avviata."));
+        EXPECT_EQ(lastContent(),
+                  QStringLiteral("Impossibile avviare il motore di ottimizzazione. "
+                                 "L'ottimizzazione non è stata eseguita e il risultato precedente "
+                                 "è stato mantenuto."));
+        EXPECT_GT(clock.now, 10) << "the interface's wait";
+        expectPreviousResultOnDisk(QStringLiteral("Previous"));
+        jet::Connection disk(bMain::oFunction->GetStringConnection(bMain::sDbTemp));
+        auto snapshot = query(disk, QStringLiteral("SELECT MG02_CODE FROM MG02_BOXES"));
+        ASSERT_EQ(snapshot->RecordCount(), 1);
+        EXPECT_EQ(snapshot->Fields(0).Value().toString(), QStringLiteral("SNAPSHOT"));
+        auto legs = query(disk, QStringLiteral("SELECT MG08_COUNTER FROM MG08_TMPROUTE"));
+        EXPECT_EQ(num(*legs, "MG08_COUNTER"), 77);
+        ASSERT_EQ(window->rstOptim->RecordCount(), 1);
+        EXPECT_EQ(window->rstOptim->Fields(QStringLiteral("MG04_BOXCODE")).Value().toString(),
+                  QStringLiteral("OLD"));
+        EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
+        EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
+        EXPECT_EQ(window->gridOptim->rowCountShown(), 1);
+        EXPECT_FALSE(window->bOttimizzazione);
+        EXPECT_TRUE(window->gridCamion->isEnabled());
+    }
+}
+
+// An exchange database the run cannot write (one the user may not write
+// opens read-only) or whose disk is full stops the run before anything
+// changes, with a message that names the file in the planner's words
+// instead of the statement that failed; the previous result stays.
+TEST_F(OptimisationRun, AnExchangeDatabaseThatCannotBeWrittenIsNamed) {
+    EngineLibrary engine(QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad"));
+    FakeClock clock;
+    OptimisationRunEngine::services() = {&engine, &clock, {}, {}};
+    qputenv("BRIMLO_TEST_ENGINE_ANSWER", "0");
+    previousResult(1, QStringLiteral("Previous"));
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                        "MG02_HEIGHT, MG02_QTA) VALUES ('P1', 1200, 800, 1000, 1)"));
+    offerAContainer();
+    reopen();
+    selectAllPallets();
+    const struct {
+        const char* name;
+        FaultyDisk::Fault fault;
+        const char* says;
+    } cases[] = {
+        {"read-only", FaultyDisk::ReadOnly, "sola lettura"},
+        {"full disk", FaultyDisk::Full, "è pieno"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyDisk disk;
+        disk.add(bMain::sDbBoxData, c.fault);
+        dialogs.shown.clear();
+
+        window->OttimizzaMagazzino(0);
+
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ottimizzazione non avviata."));
+        const QString content = lastContent();
+        EXPECT_TRUE(content.contains(u'"' + bMain::sDbBoxData + u'"') &&
+                    content.contains(QString::fromUtf8(c.says)))
+            << content.toStdString();
+        for (const char* raw : {"Istruzione", "DELETE", "Routine"})
+            EXPECT_FALSE(content.contains(QLatin1String(raw))) << content.toStdString();
+        expectPreviousResultOnDisk(QStringLiteral("Previous"));
+        EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
+        EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
+        EXPECT_FALSE(window->bOttimizzazione);
         EXPECT_TRUE(window->gridCamion->isEnabled());
     }
     qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");

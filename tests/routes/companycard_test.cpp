@@ -134,6 +134,21 @@ TEST_F(CompanyCard, FailedLookUpKeepsThePositionAndSaysSo) {
     }
 }
 
+// A page of text pasted as the company's name is refused, and its box quotes
+// a part of it that fits the screen; the stored name stays.
+TEST_F(CompanyCard, ANamePastedPastItsLengthIsQuotedAsAReadablePart) {
+    setCompany(44.1, 8.2, QStringLiteral("Vecchia"));
+    dialogs.shown.clear();
+    window->txtDestRagSoc->setText(QString(10000, u'x'));
+    window->cmdDestSalva->click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const QString& content = dialogs.shown[0].content;
+    EXPECT_TRUE(content.contains(u'"' + QString(100, u'x') + QStringLiteral("…\"")))
+        << content.left(300).toStdString();
+    EXPECT_FALSE(content.contains(QString(101, u'x'))) << "quoted whole";
+    EXPECT_EQ(stored("AN05_RAGSOC"), QStringLiteral("Vecchia"));
+}
+
 TEST_F(CompanyCard, ACoordinateShowsEveryStoredDigitBeforeAndAfterTheSave) {
     replies[QStringLiteral("/search")] = {200, "[]"};
     const struct {

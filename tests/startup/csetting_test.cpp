@@ -208,7 +208,8 @@ TEST_F(SettingTest, AValueThatIsNotANumberIsNamedAndTakesItsDefault) {
 }
 
 // A settings file that cannot be read is said once at start with its name;
-// the defaults apply, and the close leaves the file as it is and says so once.
+// the defaults apply, and the close leaves the file as it is without naming
+// it again.
 TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
     const QString file = registry::Store::user().filePath();
     const struct {
@@ -248,10 +249,8 @@ TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
         {
             DialogRecorder recorder;
             setting.SaveAllFormSetting(window);
-            ASSERT_EQ(recorder.shown.size(), 1) << "one message, not one per value";
-            EXPECT_EQ(recorder.shown[0].mainInstruction,
-                      QStringLiteral("Impostazioni non salvate"));
-            EXPECT_TRUE(recorder.shown[0].content.contains(file));
+            EXPECT_TRUE(recorder.shown.isEmpty())
+                << "named again at close: " << recorder.shown.value(0).content.toStdString();
         }
         EXPECT_EQ(QFileInfo(file).isDir(), c.folder);
         if (!c.folder) {
@@ -261,6 +260,28 @@ TEST_F(SettingTest, AnUnreadableSettingsFileIsNamedAndNeverWrittenOver) {
         }
     }
     QDir(file).removeRecursively();
+}
+
+// A settings file that becomes unreadable while the program runs, after a
+// start that read it, is named by the first close and by no later one.
+TEST_F(SettingTest, ASettingsFileSpoiltDuringTheRunIsNamedAtTheFirstClose) {
+    const QString file = registry::Store::user().filePath();
+    store("WindowState", QStringLiteral("2"));
+    {
+        DialogRecorder recorder;
+        setting.LoadAllFormSetting(window);
+        ASSERT_TRUE(recorder.shown.isEmpty()) << recorder.shown[0].content.toStdString();
+    }
+    writeFile(file, "{ \"keys\": broken");
+    for (const qsizetype said : {1, 0}) {
+        DialogRecorder recorder;
+        setting.SaveAllFormSetting(window);
+        ASSERT_EQ(recorder.shown.size(), said);
+        if (said)
+            EXPECT_TRUE(recorder.shown[0].content.contains(file + QStringLiteral("\" non può "
+                                                                                 "essere letto")))
+                << recorder.shown[0].content.toStdString();
+    }
 }
 
 // A settings file the planner made read-only is left as it is, with its
@@ -664,6 +685,29 @@ TEST_F(StartupFixture, ClosingWithReadOnlySettingsFilesNamesEachOnce) {
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         EXPECT_EQ(in.readAll(), before[i]);
     }
+}
+
+// A start over a settings file that cannot be read names it once, and the
+// close that ends the same run does not name it again.
+TEST_F(StartupFixture, AnUnreadableSettingsFileIsNamedOnceInARun) {
+    install(dataFolder());
+    const QString file = registry::Store::user().filePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    writeFile(file, "{ \"keys\": broken");
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    ASSERT_EQ(recorder.shown.size(), 1);
+    EXPECT_EQ(recorder.shown[0].mainInstruction,
+              QStringLiteral("Impossibile leggere le impostazioni"));
+    EXPECT_TRUE(recorder.shown[0].content.contains(file))
+        << recorder.shown[0].content.toStdString();
+    fMain::Existing()->close();
+    fMain::Release();
+    for (const TaskDialog::Message& box : recorder.shown.mid(1))
+        EXPECT_FALSE(box.content.contains(file)) << "named again: " << box.content.toStdString();
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), QByteArray("{ \"keys\": broken"));
 }
 
 } // namespace

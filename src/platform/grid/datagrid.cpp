@@ -12,6 +12,7 @@
 #include "platform/grid/refusaltext.h"
 #include "platform/grid/typednumber.h"
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
 
 #include <QEvent>
@@ -30,7 +31,7 @@ namespace {
 QString notANumber(const QString& typed) {
     return QStringLiteral("\"%1\" non è un numero. Scrivere il punto solo tra le migliaia e la "
                           "virgola per i decimali, per esempio 1.200 o 12,5.")
-        .arg(typed.trimmed());
+        .arg(jet::ErrorText::shownValue(typed.trimmed()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
 
 namespace RefusalText {
@@ -41,8 +42,8 @@ QString of(DataGrid& grid, const jet::Error& error) {
         const int column = columnOf(grid, fields[f].name);
         const QString caption = column >= 0 ? grid.column(column)->caption() : fields[f].name;
         if (duplicate && fields[f].unique && value != field.OriginalValue()) {
-            const QString shown =
-                column >= 0 ? grid.cellText(grid.row(), column) : value.toString();
+            const QString shown = jet::ErrorText::shownValue(
+                column >= 0 ? grid.cellText(grid.row(), column) : value.toString());
             return QStringLiteral("Il valore \"%1\" della colonna \"%2\" in \"%3\" è già usato da "
                                   "un'altra riga e non può essere ripetuto: la riga non è stata "
                                   "salvata.")

@@ -171,6 +171,23 @@ QString ofSystem(int error) {
            QString::fromLocal8Bit(std::strerror(error)) + u')';
 }
 
+QString shownValue(const QString& value) {
+    qsizetype length = value.size();
+    const bool cut = length > kShownValueLength;
+    if (cut) {
+        length = kShownValueLength;
+        // Half of a pair of UTF-16 units would show as a box of its own.
+        if (value.at(length - 1).isHighSurrogate())
+            --length;
+    }
+    QString shown = value.left(length);
+    for (QChar& ch : shown)
+        if (ch == u'\n' || ch == u'\r' || ch == u'\v' || ch == u'\f' || ch == QChar(0x85) ||
+            ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+            ch = u' ';
+    return cut ? shown + u'…' : shown;
+}
+
 } // namespace jet::ErrorText
 
 namespace jet {

@@ -23,6 +23,11 @@ QString fileNotFound(const QString& path);
 QString ofSqlite(int resultCode, const QString& message);
 // What the system reported for a failed file operation (an errno value).
 QString ofSystem(int error);
+// A refused value as a message quotes it: its line breaks as spaces, and
+// past kShownValueLength characters only that many and "…", so that a
+// pasted page of text still gives a box that fits the screen.
+inline constexpr qsizetype kShownValueLength = 100;
+QString shownValue(const QString& value);
 
 } // namespace jet::ErrorText
 

@@ -2,6 +2,7 @@
 #include "platform/jet/valueconvert.h"
 
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqltranslator.h"
 #include "platform/jet/textcache.h"
@@ -32,7 +33,8 @@ int digits(const char16_t* s, int from, int n) {
 }
 
 [[noreturn]] void invalid(const FieldInfo& f, const QVariant& value, const QString& why) {
-    throw Error(Error::InvalidValue, QStringLiteral("Il valore \"") + value.toString() +
+    throw Error(Error::InvalidValue, QStringLiteral("Il valore \"") +
+                                         ErrorText::shownValue(value.toString()) +
                                          QStringLiteral("\" non è adatto al campo \"") + f.name +
                                          QStringLiteral("\": ") + why + u'.');
 }

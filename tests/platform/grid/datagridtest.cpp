@@ -185,6 +185,41 @@ TEST_F(GridFixture, DuplicateKeyRaisesTheDataErrorEventAndKeepsTheRow) {
     }
 }
 
+// A page of text pasted into a cell whose column refuses it is quoted as a
+// part that a box can show, whichever check refused it: a box quoting the
+// whole page is taller than the screen and its OK button out of reach.
+TEST_F(GridFixture, ARefusedPasteIsQuotedAsAReadablePart) {
+    DialogRecorder dialogs;
+    const QString page(10000, u'x');
+    const QString part = u'"' + QString(100, u'x') + QStringLiteral("…\"");
+    const struct {
+        const char* name;
+        int column;
+        const char* why;
+    } cases[] = {
+        {"text in a number column", kLength, "non è un numero"},
+        {"text past the column's size", kName, "il testo supera i 50 caratteri"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        clickCell(1, c.column);
+        QTest::keyClick(grid->view(), Qt::Key_F2);
+        auto* editor =
+            qobject_cast<QLineEdit*>(grid->view()->indexWidget(grid->view()->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(page);
+        EXPECT_FALSE(grid->commitOpenEditor());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QString& content = dialogs.shown[0].content;
+        EXPECT_TRUE(content.contains(part) && content.contains(QString::fromUtf8(c.why)))
+            << content.left(300).toStdString();
+        EXPECT_FALSE(content.contains(QString(101, u'x'))) << "quoted whole";
+        rs->CancelUpdate();
+    }
+}
+
 // A click on a cell of another row makes that cell the current one: the
 // keys typed next go into it, not into the column the former row was on.
 TEST_F(GridFixture, KeysTypedAfterAClickGoIntoTheCellClicked) {

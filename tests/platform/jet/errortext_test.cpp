@@ -3,6 +3,7 @@
 // naming the file, table, field or value concerned.
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "testdatabase.h"
@@ -129,6 +130,45 @@ TEST(JetErrors, WhatAPlannerCanMeetIsSaidInItalianWithItsNumber) {
                 EXPECT_FALSE(e.description().contains(QString::fromLatin1(english)))
                     << english << " in: " << e.description().toStdString();
         }
+    }
+}
+
+// A refused value is quoted as a part a box can show: a pasted page of text
+// would make the box taller than the screen. The part keeps to one line and
+// never splits a character.
+TEST(JetErrors, ARefusedValueIsQuotedAsAReadablePart) {
+    const QString hundred(100, u'a');
+    const QString pair = QStringLiteral("\U0001F600"); // two UTF-16 units
+    const struct {
+        const char* name;
+        QString value;
+        QString shown;
+    } cases[] = {
+        {"short", QStringLiteral("Ditta"), QStringLiteral("Ditta")},
+        {"as long as shown", hundred, hundred},
+        {"one past it", hundred + u'b', hundred + u'…'},
+        {"a pasted page", QString(10000, u'x'), QString(100, u'x') + u'…'},
+        {"line breaks", QStringLiteral("Riga 1\r\nRiga 2\nRiga 3\u2029"),
+         QStringLiteral("Riga 1  Riga 2 Riga 3 ")},
+        {"a character across the cut", QString(99, u'a') + pair + u'z', QString(99, u'a') + u'…'},
+        {"a character just before the cut", QString(98, u'a') + pair + u'z',
+         QString(98, u'a') + pair + u'…'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jet::ErrorText::shownValue(c.value), c.shown) << c.name;
+
+    TestDatabase db(tables);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset boxes;
+    boxes.Open(QStringLiteral("select * from [MG02_BOXES]"), cn);
+    try {
+        boxes.Fields(QStringLiteral("MG02_NOTE")).setValue(QString(10000, u'x'));
+        ADD_FAILURE() << "no failure";
+    } catch (const jet::Error& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Il valore \"") + QString(100, u'x') +
+                                               QStringLiteral("…\"")))
+            << e.description().left(300).toStdString();
+        EXPECT_FALSE(e.description().contains(QString(101, u'x')));
     }
 }
 
