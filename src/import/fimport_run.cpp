@@ -226,19 +226,25 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
     }
     m_lastCounts = writer->counts();
     const QString counts = countsText(m_lastCounts, kind);
-    // Only a stop is reported after a database import: it ends without a
-    // closing message, its rows showing in the main window as they are saved.
     // A stop is reported however it came, the window's closing included, so
     // the planner always learns that the rest of the source was not imported.
+    // An import that ran to its end closes with the same message whatever its
+    // source, so the values a column did not take are told of after a
+    // database import as after a file import.
     if (stop.stopped) {
         showMessage(QStringLiteral("Attenzione"), QStringLiteral("Importazione interrotta."),
                     stop.reason + QStringLiteral("\r\n\r\n") + rowsReadText(row, sourceRows) +
                         QStringLiteral("\r\n") + counts);
-    } else if (kind != ImportSourceKind::Database) {
+    } else {
+        // A database import leaves the rows already present as they are.
+        const QString done =
+            kind == ImportSourceKind::Database
+                ? QStringLiteral("I nuovi dati sono stati aggiunti; quelli già presenti non sono "
+                                 "stati importati.")
+                : QStringLiteral("I nuovi dati sono tati aggiunti e quelli già presenti sono "
+                                 "stati aggiornati.");
         MexBox(QStringLiteral("Elaborazione terminata"), QStringLiteral("Importazione completata."),
-               QStringLiteral("I nuovi dati sono tati aggiunti e quelli già presenti sono stati "
-                              "aggiornati.\r\n\r\n") +
-                   counts);
+               done + QStringLiteral("\r\n\r\n") + counts);
     }
     if (m_closeAfterImport) {
         // The planner closed the window while the import ran.
