@@ -77,8 +77,9 @@ protected:
             w.chkPrimaRigaHead->click();
             return;
         }
-        if (GetParam() == Source::Postgres)
+        if (GetParam() == Source::Postgres) {
             ASSERT_TRUE(server && server->isRunning()) << startError.toStdString();
+        }
         const AnsweredConnection answer(databaseSource());
         w.cmdSelDatabase_Click();
         ASSERT_TRUE(w.isDatabaseOpen()) << lastMessageText().toStdString();
