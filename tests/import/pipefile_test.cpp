@@ -127,6 +127,7 @@ TEST_F(PipeFile, ChoosingItLeavesTheWindowAnswering) {
         const QStringList earlier = w.sourceColumns();
         ASSERT_EQ(earlier.size(), 2) << lastMessageText().toStdString();
 
+        messages.clear();
         const QString path = files.filePath(QString::fromLatin1(c.name));
         NeverEndingPipe pipe(path, c.writer);
         // Runs only if the window answers while the pipe is read.
