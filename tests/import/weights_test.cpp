@@ -31,6 +31,22 @@ const struct {
 
 enum class Source { Csv, Sqlite, Postgres };
 
+const char* nameOf(Source source) {
+    switch (source) {
+    case Source::Csv:
+        return "CsvFile";
+    case Source::Sqlite:
+        return "SqliteTable";
+    case Source::Postgres:
+        break;
+    }
+    return "PostgresTable";
+}
+
+void PrintTo(Source source, std::ostream* os) {
+    *os << nameOf(source);
+}
+
 class RefusedWeights : public ImportFixture, public ::testing::WithParamInterface<Source> {
 protected:
     static void SetUpTestSuite() {
@@ -137,16 +153,6 @@ TEST_P(RefusedWeights, AreLeftOutCountedAndToldOf) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, RefusedWeights,
                          ::testing::Values(Source::Csv, Source::Sqlite, Source::Postgres),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Source::Csv:
-                                 return "CsvFile";
-                             case Source::Sqlite:
-                                 return "SqliteTable";
-                             case Source::Postgres:
-                                 break;
-                             }
-                             return "PostgresTable";
-                         });
+                         [](const auto& info) { return nameOf(info.param); });
 
 } // namespace
