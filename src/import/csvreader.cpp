@@ -33,7 +33,11 @@ int CsvReader::load(const QString& path) {
             QStringLiteral("Impossibile aprire il file %1: %2").arg(path, file.errorString());
         return 0;
     }
-    const TextDecode::Decoded decoded = TextDecode::decodeText(file.readAll());
+    return loadData(file.readAll(), path);
+}
+
+int CsvReader::loadData(const QByteArray& bytes, const QString& path) {
+    const TextDecode::Decoded decoded = TextDecode::decodeText(bytes);
     if (decoded.badLine > 0) {
         m_names.clear();
         m_rows.clear();

@@ -25,6 +25,9 @@ public:
     // (missing file, a byte that is not text, with its line, empty file, a
     // quote left open).
     int load(const QString& path);
+    // Parses the bytes of the file at `path`, already read; the same answers
+    // as load() once the file is open.
+    int loadData(const QByteArray& bytes, const QString& path);
     // Parses text already in memory; the same answers as load().
     int loadText(const QString& text);
     QString lastError() const { return m_lastError; }

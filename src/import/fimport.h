@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FileDialog;
 class FlexGrid;
@@ -153,6 +154,11 @@ private:
     // Asks the running import, if any, to stop after the row it writes.
     void stopImport();
     void setSourceColumns(const QStringList& entries, const QStringList& names);
+    // The bytes of the data file, read as an import reads its source: the
+    // window locked but answering, and the import button or the window's
+    // closing stopping the read. nullopt when stopped, or when the file
+    // could not be read (then with the message shown).
+    std::optional<QByteArray> readDataFile();
     void setFileOptionsEnabled(bool enabled);
     QString currentExtension() const;
     // True when the file is one the program keeps open: reading it would
@@ -178,10 +184,10 @@ private:
     QString sEstensione;
     qint16 nNumeroColonne = 0;
     std::unique_ptr<SourceDatabase> cnOrigine;
-    QStringList m_sourceEntries; // as offered in grid column 4
-    QStringList m_sourceNames;   // the source's own column names, same order
-    bool m_importing = false;
-    ImportCancel* m_cancel = nullptr; // the running import's
+    QStringList m_sourceEntries;      // as offered in grid column 4
+    QStringList m_sourceNames;        // the source's own column names, same order
+    bool m_importing = false;         // an import runs, or the data file is read
+    ImportCancel* m_cancel = nullptr; // the running import's, or the read's
     bool m_closeAfterImport = false;
     ImportCounts m_lastCounts;
 };

@@ -3,6 +3,7 @@
 
 #include "import/csvreader.h"
 #include "import/importcancel.h"
+#include "import/importlock.h"
 #include "import/importtargets.h"
 #include "import/sourcedatabase.h"
 #include "import/xmlreader.h"
@@ -19,48 +20,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-
-namespace {
-
-// Locks the window's inputs for the length of an import, but for the import
-// button, which stops it meanwhile, and gives them back on every way out.
-class ImportLock {
-public:
-    ImportLock(fImport& window, bool& importing)
-        : m_importing(importing), m_button(window.cmdImporta), m_caption(m_button->text()) {
-        m_importing = true;
-        for (QWidget* child : window.findChildren<QWidget*>()) {
-            if (child != m_button && child->isEnabled() &&
-                (qobject_cast<QAbstractButton*>(child) || qobject_cast<QComboBox*>(child) ||
-                 qobject_cast<QLineEdit*>(child) || child == window.GRID)) {
-                child->setEnabled(false);
-                m_disabled.append(child);
-            }
-        }
-        m_button->setText(QStringLiteral("Interrompi"));
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~ImportLock() {
-        QApplication::restoreOverrideCursor();
-        m_button->setText(m_caption);
-        for (const QPointer<QWidget>& child : m_disabled)
-            if (child)
-                child->setEnabled(true);
-        m_importing = false;
-    }
-
-private:
-    bool& m_importing;
-    QPushButton* m_button;
-    QString m_caption;
-    QList<QPointer<QWidget>> m_disabled;
-};
-
-} // namespace
 
 void fImport::cmdImporta_Click() {
     Procedure proc(QStringLiteral("fImport.cmdImporta_Click"));
@@ -226,19 +188,25 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
     }
     m_lastCounts = writer->counts();
     const QString counts = countsText(m_lastCounts, kind);
-    // Only a stop is reported after a database import: it ends without a
-    // closing message, its rows showing in the main window as they are saved.
     // A stop is reported however it came, the window's closing included, so
     // the planner always learns that the rest of the source was not imported.
+    // An import that ran to its end closes with the same message whatever its
+    // source, so the values a column did not take are told of after a
+    // database import as after a file import.
     if (stop.stopped) {
         showMessage(QStringLiteral("Attenzione"), QStringLiteral("Importazione interrotta."),
                     stop.reason + QStringLiteral("\r\n\r\n") + rowsReadText(row, sourceRows) +
                         QStringLiteral("\r\n") + counts);
-    } else if (kind != ImportSourceKind::Database) {
+    } else {
+        // A database import leaves the rows already present as they are.
+        const QString done =
+            kind == ImportSourceKind::Database
+                ? QStringLiteral("I nuovi dati sono stati aggiunti; quelli già presenti non sono "
+                                 "stati importati.")
+                : QStringLiteral("I nuovi dati sono tati aggiunti e quelli già presenti sono "
+                                 "stati aggiornati.");
         MexBox(QStringLiteral("Elaborazione terminata"), QStringLiteral("Importazione completata."),
-               QStringLiteral("I nuovi dati sono tati aggiunti e quelli già presenti sono stati "
-                              "aggiornati.\r\n\r\n") +
-                   counts);
+               done + QStringLiteral("\r\n\r\n") + counts);
     }
     if (m_closeAfterImport) {
         // The planner closed the window while the import ran.
@@ -271,9 +239,12 @@ QString fImport::rowsReadText(long read, long sourceRows) {
 }
 
 void fImport::ImportFileDatiCSV() {
+    const std::optional<QByteArray> bytes = readDataFile();
+    if (!bytes)
+        return;
     CsvReader reader;
     reader.setFirstLineNames(chkPrimaRigaHead->isChecked());
-    if (reader.load(sFileDati) != 1) {
+    if (reader.loadData(*bytes, sFileDati) != 1) {
         showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
                     reader.lastError());
         return;
@@ -288,8 +259,11 @@ void fImport::ImportFileDatiCSV() {
 }
 
 void fImport::ImportFileDatiXML() {
+    const std::optional<QByteArray> bytes = readDataFile();
+    if (!bytes)
+        return;
     XmlReader reader;
-    if (reader.load(sFileDati) != 1) {
+    if (reader.loadData(*bytes) != 1) {
         showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
                     reader.lastError());
         return;

@@ -4,6 +4,9 @@
 
 #include "import/connectiondialog.h"
 #include "import/csvreader.h"
+#include "import/datafileread.h"
+#include "import/importcancel.h"
+#include "import/importlock.h"
 #include "import/importpictures.h"
 #include "import/importtargets.h"
 #include "import/sourcedatabase.h"
@@ -17,8 +20,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 void fImport::setSourceColumns(const QStringList& entries, const QStringList& names) {
     m_sourceEntries = entries;
@@ -82,13 +88,56 @@ void fImport::CaricaCampiFileDati() {
         SetColonneXML();
 }
 
+std::optional<QByteArray> fImport::readDataFile() {
+    DataFileRead read(sFileDati);
+    ImportCancel cancel;
+    {
+        ImportLock lock(*this, m_importing);
+        m_cancel = &cancel;
+        const auto forgetCancel = qScopeGuard([this] { m_cancel = nullptr; });
+        // How long the file takes is not known: the bar only shows that the
+        // window works.
+        const int minimum = PRG->minimum();
+        const int maximum = PRG->maximum();
+        const int value = PRG->value();
+        PRG->setRange(0, 0);
+        QEventLoop loop;
+        connect(&read, &DataFileRead::ended, &loop, &QEventLoop::quit);
+        connect(&cancel, &ImportCancel::requested, &loop, &QEventLoop::quit);
+        read.start();
+        while (!read.hasEnded() && !cancel.isRequested())
+            loop.exec();
+        PRG->setRange(minimum, maximum);
+        PRG->setValue(value);
+    }
+    if (cancel.isRequested()) {
+        read.stop();
+        if (m_closeAfterImport) {
+            // The planner closed the window while the file was read.
+            m_closeAfterImport = false;
+            reject();
+        }
+        return std::nullopt;
+    }
+    if (!read.error().isEmpty()) {
+        showMessage(
+            QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
+            QStringLiteral("Impossibile aprire il file %1: %2").arg(sFileDati, read.error()));
+        return std::nullopt;
+    }
+    return read.takeBytes();
+}
+
 void fImport::SetColonneCSV() {
     Procedure proc(QStringLiteral("fImport.SetColonneCSV"));
     proc.run([&] {
         proc.at(1000);
+        const std::optional<QByteArray> bytes = readDataFile();
+        if (!bytes)
+            return;
         CsvReader reader;
         reader.setFirstLineNames(chkPrimaRigaHead->isChecked());
-        if (reader.load(sFileDati) != 1) {
+        if (reader.loadData(*bytes, sFileDati) != 1) {
             showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
                         reader.lastError());
             return;
@@ -117,8 +166,11 @@ void fImport::SetColonneXML() {
     Procedure proc(QStringLiteral("fImport.SetColonneXML"));
     proc.run([&] {
         proc.at(1000);
+        const std::optional<QByteArray> bytes = readDataFile();
+        if (!bytes)
+            return;
         XmlReader reader;
-        if (reader.load(sFileDati) != 1) {
+        if (reader.loadData(*bytes) != 1) {
             showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
                         reader.lastError());
             return;

@@ -191,7 +191,7 @@ TEST_F(PostgresImport, EveryTargetImportsFromATable) {
         }
         messages.clear();
         w.cmdImporta_Click();
-        EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+        EXPECT_TRUE(onlyCompletion()) << lastMessageText().toStdString();
         const ImportCounts& counts = w.lastCounts();
         EXPECT_EQ(counts.added, 2) << target.plainName.toStdString();
         EXPECT_EQ(counts.present, 1);
@@ -305,7 +305,7 @@ TEST_F(PostgresImport, EachListedPostgresTableImportsOnlyItsOwnRows) {
         w.GRID->setTextMatrix(1, 4, w.GRID->colComboItems(4).at(0));
         messages.clear();
         w.cmdImporta_Click();
-        EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+        EXPECT_TRUE(onlyCompletion()) << lastMessageText().toStdString();
         EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", QStringLiteral("P%1").arg(i), "AN04_CODICE"),
                   QVariant(QStringLiteral("P%1").arg(i)));
     }
@@ -605,7 +605,7 @@ TEST_F(PostgresDown, SqliteSourceNamesAreQuotedByTheDriver) {
     w.GRID->setTextMatrix(6, 4, QStringLiteral("lat; (Double)"));
     w.GRID->setTextMatrix(6, 0, QStringLiteral("-1"));
     w.cmdImporta_Click();
-    EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+    EXPECT_TRUE(onlyCompletion()) << lastMessageText().toStdString();
     EXPECT_EQ(value("AN01_DESTINATIONS", "AN01_CODE", "D1", "AN01_LATITUDE"), QVariant(45.4642));
     EXPECT_EQ(value("AN01_DESTINATIONS", "AN01_CODE", "D2", "AN01_LATITUDE"), QVariant());
     EXPECT_TRUE(w.txtConnString->text().startsWith(QStringLiteral("Driver=QSQLITE;Database=")));
@@ -649,7 +649,7 @@ TEST_F(PostgresDown, EachListedSqliteTableImportsOnlyItsOwnRows) {
         w.GRID->setTextMatrix(1, 4, w.GRID->colComboItems(4).at(0));
         messages.clear();
         w.cmdImporta_Click();
-        EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+        EXPECT_TRUE(onlyCompletion()) << lastMessageText().toStdString();
         EXPECT_EQ(w.lastCounts().added, 1);
         EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", QStringLiteral("T%1").arg(i), "AN04_CODICE"),
                   QVariant(QStringLiteral("T%1").arg(i)));
@@ -658,7 +658,7 @@ TEST_F(PostgresDown, EachListedSqliteTableImportsOnlyItsOwnRows) {
               QVariant(QStringLiteral("<missing>")));
 }
 
-TEST_F(PostgresDown, AnEmptySqliteTableImportsNothingAndSaysNothing) {
+TEST_F(PostgresDown, AnEmptySqliteTableImportsNothing) {
     const QString path = files.filePath(QStringLiteral("vuota.sqlite"));
     {
         QSqlDatabase db =
@@ -682,7 +682,8 @@ TEST_F(PostgresDown, AnEmptySqliteTableImportsNothingAndSaysNothing) {
     const long seeded = count("AN04_CLIENTI");
     const int progress = w.PRG->value();
     w.cmdImporta_Click();
-    EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+    ASSERT_TRUE(onlyCompletion()) << lastMessageText().toStdString();
+    EXPECT_TRUE(messages[0].content.contains(QStringLiteral("Righe aggiunte: 0\r\n")));
     EXPECT_EQ(w.PRG->value(), progress);
     EXPECT_EQ(count("AN04_CLIENTI"), seeded);
 }

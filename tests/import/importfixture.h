@@ -100,6 +100,13 @@ protected:
         return m.windowTitle + u'|' + m.mainInstruction + u'|' + m.content;
     }
 
+    // Whether the one message shown is the closing one of an import that
+    // ran to its end.
+    bool onlyCompletion() const {
+        return messages.size() == 1 &&
+               messages[0].mainInstruction == QStringLiteral("Importazione completata.");
+    }
+
     TempDataFolder data;
     QTemporaryDir files;
     std::shared_ptr<jet::Connection> connection;

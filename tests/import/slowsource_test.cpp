@@ -117,7 +117,7 @@ TEST_F(SlowSource, AnotherWorkstationSavesWhileTheSourceKeepsTheImportWaiting) {
     w.cmdImporta_Click();
 
     EXPECT_EQ(m_hold.checked, std::optional<bool>(true));
-    EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+    EXPECT_TRUE(onlyCompletion()) << lastMessageText().toStdString();
     EXPECT_EQ(w.lastCounts().added, 3);
     for (const char* code : {"LENTA1", "LENTA2", "LENTA3", "ALTRA"})
         EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", code, "AN04_CODICE").toString(),
