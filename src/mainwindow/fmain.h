@@ -866,9 +866,11 @@ private:
     // The command locks held, and the controls the first of them disabled.
     int m_commandLocks = 0;
     std::vector<QPointer<CommandBarControl>> m_lockedControls;
-    // The grid locks held, and the widgets the first of them disabled.
+    // The grid locks held, the widgets the first of them disabled, and the
+    // widget that had the keyboard then.
     int m_gridLocks = 0;
     std::vector<QPointer<QWidget>> m_lockedWidgets;
+    QPointer<QWidget> m_focusBeforeGridLock;
     QWidget* m_panelHost = nullptr;
     QWidget* m_front = nullptr;
     fInfoSu* m_about = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/commandbars/commandbars.h"
 #include "platform/grid/datagrid.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 #include <utility>
@@ -64,6 +65,8 @@ fMain::GridLock::GridLock(fMain& window) : m_window(window), m_commandLock(windo
         m_window.btnOptimCreaPDC, m_window.btnOptimStampa,
         m_window.cmdDestSalva,    m_window.cmdDestRefreshMap,
         m_window.cmdLogoAzienda};
+    // A disabled widget loses the keyboard; it gets it back afterwards.
+    m_window.m_focusBeforeGridLock = QApplication::focusWidget();
     // As with the ribbon, a widget disabled already stays its owner's.
     for (QWidget* widget : widgets) {
         if (widget == nullptr || !widget->isEnabled())
@@ -79,4 +82,8 @@ fMain::GridLock::~GridLock() {
     for (const QPointer<QWidget>& widget : std::exchange(m_window.m_lockedWidgets, {}))
         if (widget)
             widget->setEnabled(true);
+    // Unless the planner has put the keyboard elsewhere meanwhile.
+    const QPointer<QWidget> focus = std::exchange(m_window.m_focusBeforeGridLock, nullptr);
+    if (focus && focus->isEnabled() && focus->isVisible() && QApplication::focusWidget() == nullptr)
+        focus->setFocus(Qt::OtherFocusReason);
 }

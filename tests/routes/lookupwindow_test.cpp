@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -120,7 +121,7 @@ protected:
 // A click on the ribbon's "Container" and on the customers bar's "Elimina"
 // while a customer is geolocated: the window takes both at once and,
 // disabled as they are, neither brings a panel up or deletes the customer,
-// then or once the answer has come.
+// then or once the answer has come. The grid has the keyboard back after.
 TEST_F(LookUpWindow, ClicksOnLockedControlsDuringALookUpDoNothingThenOrAfter) {
     execute(QStringLiteral("ID_CLIENTI"));
     QWidget* const customersPanel = window->PanelInFront();
@@ -138,9 +139,15 @@ TEST_F(LookUpWindow, ClicksOnLockedControlsDuringALookUpDoNothingThenOrAfter) {
             input->click(containers);
             input->click(deleteCustomer);
         });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kPatienceMs));
+    window->gridClienti->view()->setFocus();
+    ASSERT_TRUE(window->gridClienti->view()->hasFocus());
+
     window->gridClienti_ButtonClick(18);
     readAllInput();
 
+    EXPECT_TRUE(window->gridClienti->view()->hasFocus());
     EXPECT_EQ(window->PanelInFront(), customersPanel);
     EXPECT_EQ(storedNumber("select count(*) from AN04_CLIENTI"), 1);
     EXPECT_TRUE(customerGeolocated());
