@@ -170,7 +170,7 @@ void fMain::navClienti_Aggiungi() {
 }
 
 void fMain::gridClienti_ButtonClick(int ColIndex) {
-    CommandLock commandLock(*this);
+    GridLock gridLock(*this);
     Procedure proc(QStringLiteral("fMain.gridClienti_ButtonClick"));
     proc.run([&] {
         if (ColIndex == kGeo) {

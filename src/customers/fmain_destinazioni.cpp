@@ -39,7 +39,7 @@ void fMain::navDestinazioni_Aggiungi() {
 void fMain::gridProvince_ButtonClick(int ColIndex) {
     if (ColIndex != kGeo)
         return;
-    CommandLock commandLock(*this);
+    GridLock gridLock(*this);
     Procedure proc(QStringLiteral("fMain.gridProvince_ButtonClick"));
     proc.run([&] {
         proc.at(1000);

@@ -671,6 +671,9 @@ public:
     void TimerGetRouteKm();
     // Empties the route legs of the work database; pane 5 "Nessun percorso".
     void AzzeraPercorso();
+    // Stops a countdown to the road distances without a word: a route reset
+    // or a new route command leaves it nothing to fetch.
+    void stopRoadDistanceCountdown();
     // The nearby-customers search over a clone of rstProvince, on cnDati.
     void showNearbyCustomers();
 
@@ -792,6 +795,24 @@ private:
     // The commands that may run while another is under way: help, the about
     // box, the web links, and the exit, which waits for it to end.
     static bool runsAlongside(const QString& key, int type);
+    // Held by the commands that work on rows the grids show while the
+    // window answers (the route ordering, the road distances, the
+    // geocodings): besides what the command lock disables, every grid, the
+    // bars under them and the buttons of the result panel and of the
+    // company card take no click until the last of them ends, as during an
+    // optimisation, so nothing is deleted, moved or started twice under the
+    // command; then each gets its state back.
+    class GridLock {
+    public:
+        explicit GridLock(fMain& window);
+        ~GridLock();
+        GridLock(const GridLock&) = delete;
+        GridLock& operator=(const GridLock&) = delete;
+
+    private:
+        fMain& m_window;
+        CommandLock m_commandLock;
+    };
 
     // The ribbon commands (fmain_dispatcher.cpp).
     void showPanel(const QString& key);
@@ -856,6 +877,11 @@ private:
     // The command locks held, and the controls the first of them disabled.
     int m_commandLocks = 0;
     std::vector<QPointer<CommandBarControl>> m_lockedControls;
+    // The grid locks held, the widgets the first of them disabled, and the
+    // widget that had the keyboard then.
+    int m_gridLocks = 0;
+    std::vector<QPointer<QWidget>> m_lockedWidgets;
+    QPointer<QWidget> m_focusBeforeGridLock;
     QWidget* m_panelHost = nullptr;
     QWidget* m_front = nullptr;
     fInfoSu* m_about = nullptr;

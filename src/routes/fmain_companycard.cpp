@@ -179,7 +179,7 @@ void fMain::cmdDestRefreshMap_Click() {
 }
 
 void fMain::cmdDestSalva_Click() {
-    CommandLock commandLock(*this);
+    GridLock gridLock(*this);
     Procedure proc(QStringLiteral("fMain.cmdDestSalva_Click"));
     proc.run([&] {
         proc.at(1000);

@@ -1,6 +1,7 @@
 // The countdown after a route page was opened, the fetch of the route's road
 // kilometres and travel time, spread over its legs by their air distance,
-// and the route reset.
+// and the route reset. Stops deleted elsewhere meanwhile keep their legs
+// without road distances, and the planner is told.
 #include "mainwindow/fmain.h"
 #include "mainwindow/statuspictures.h"
 #include "platform/commandbars/commandbars.h"
@@ -8,6 +9,7 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "routes/routecommon.h"
 #include "routes/routetexts.h"
 #include "services/apperror.h"
 #include "services/bfunction.h"
@@ -15,6 +17,7 @@
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
+#include <QStringList>
 #include <QTimer>
 
 #include <cmath>
@@ -52,6 +55,45 @@ void showRouteState(fMain& window, const QString& text, int icon) {
         pane->setIcon(icon, window.CmdBars->image(icon));
 }
 
+// The stops of the route legs whose destination, or every selected pallet
+// going there, is no longer stored.
+QStringList vanishedStops(fMain& window) {
+    const QString crlf = QStringLiteral("\r\n");
+    const auto legs = bMain::cnTemp->Execute(
+        QStringLiteral("select MG08_DA, MG08_A from MG08_TMPROUTE order by MG08_N"));
+    QStringList stops;
+    for (; legs && !legs->EOF_(); legs->MoveNext())
+        for (const char* end : {"MG08_DA", "MG08_A"}) {
+            const QString code =
+                bFunction::NVL(legs->Fields(QLatin1String(end)), QString()).toString();
+            if (code != QLatin1String("SEDE") && !stops.contains(code))
+                stops.append(code);
+        }
+    // The legs were made from the selected pallets; with no selection to
+    // go by, only the master data can say that a stop is gone.
+    const QString selection =
+        bMain::oFunction->GetFiltroBoxesSel(window.dicMagId.get(), window.dicMagSel.get());
+    const std::shared_ptr<jet::Connection> pallets = window.ConnectionOf(window.rstBoxes.get());
+    QStringList gone;
+    for (const QString& code : stops) {
+        const QString literal = bFunction::FormatoDB(code, bFunction::Testo, false).toString();
+        const auto place = bMain::cnDati->Execute(
+            QStringLiteral("select top 1 AN01_CODE from AN01_DESTINATIONS where AN01_CODE = ") +
+            literal);
+        bool present = place && !place->EOF_();
+        if (present && pallets && !selection.isEmpty()) {
+            const auto pallet =
+                pallets->Execute(QStringLiteral("select top 1 MG02_ID from MG02_BOXES") + crlf +
+                                 QStringLiteral("where MG02_DESTIN_AN01 = ") + literal + crlf +
+                                 QStringLiteral("and ") + selection);
+            present = pallet && !pallet->EOF_();
+        }
+        if (!present)
+            gone.append(code);
+    }
+    return gone;
+}
+
 } // namespace
 
 void fMain::TimerFunction_Timer() {
@@ -70,7 +112,7 @@ void fMain::TimerFunction_Timer() {
     if (nCountTimer < totCountTimer)
         return;
     showRouteState(*this, QString(), 0);
-    CommandLock commandLock(*this);
+    GridLock gridLock(*this);
     bRecuperoPercorso = true;
     TimerGetRouteKm();
     bRecuperoPercorso = false;
@@ -121,25 +163,72 @@ void fMain::TimerGetRouteKm() {
             throw AppError(QStringLiteral("Il percorso non ha tratte con una distanza in linea "
                                           "d'aria su cui ripartire le distanze stradali."));
 
+        // The window answered during the countdown and the fetch: another
+        // workstation may have deleted a stop's destination or its pallets.
+        // A leg that touches such a stop is no longer driven; it keeps its
+        // air distance alone, and the others get their share of the road.
+        proc.at(1017);
+        const QStringList gone = vanishedStops(*this);
+
         proc.at(1020);
         const QString crlf = QStringLiteral("\r\n");
         const QString road = bFunction::FormatoDB(roadKm, bFunction::Decimale, false).toString();
         const QString air = bFunction::FormatoDB(airTotal, bFunction::Decimale, false).toString();
         const QString minutes = bFunction::FormatoDB(time, bFunction::Decimale, false).toString();
-        bMain::cnTemp->Execute(QStringLiteral("update MG08_TMPROUTE") + crlf +
-                               QStringLiteral("set MG08_KM_TER = ROUND(((") + road +
-                               QStringLiteral(" / ") + air + QStringLiteral(") * MG08_KM_AIR),1)") +
-                               crlf + QStringLiteral(", MG08_TEMPO = ") + minutes +
-                               QStringLiteral(" / 100 * round(((100 /") + air +
-                               QStringLiteral(") * MG08_KM_AIR),0)") + crlf);
+        QString stillDriven;
+        if (!gone.isEmpty()) {
+            QStringList codes;
+            for (const QString& code : gone)
+                codes.append(bFunction::FormatoDB(code, bFunction::Testo, false).toString());
+            const QString list = codes.join(QLatin1Char(','));
+            stillDriven = QStringLiteral("where MG08_DA not in (") + list +
+                          QStringLiteral(") and MG08_A not in (") + list + QLatin1Char(')') + crlf;
+        }
+        long updated = 0;
+        bMain::cnTemp->Execute(
+            QStringLiteral("update MG08_TMPROUTE") + crlf +
+                QStringLiteral("set MG08_KM_TER = ROUND(((") + road + QStringLiteral(" / ") + air +
+                QStringLiteral(") * MG08_KM_AIR),1)") + crlf + QStringLiteral(", MG08_TEMPO = ") +
+                minutes + QStringLiteral(" / 100 * round(((100 /") + air +
+                QStringLiteral(") * MG08_KM_AIR),0)") + crlf + stillDriven,
+            &updated);
 
         proc.at(1025);
-        showRouteState(*this, QStringLiteral("Percorso recuperato"), StatusPictures::kRouteFound);
+        if (gone.isEmpty())
+            showRouteState(*this, QStringLiteral("Percorso recuperato"),
+                           StatusPictures::kRouteFound);
+        else if (updated > 0)
+            showRouteState(*this, QStringLiteral("Percorso recuperato in parte"),
+                           StatusPictures::kRouteFound);
         TimerFunction->stop();
+        if (!gone.isEmpty())
+            RouteCommon::tell(
+                *this, QStringLiteral("Distanze stradali"),
+                QStringLiteral("Il percorso è cambiato durante il recupero"),
+                QStringLiteral("Mentre le distanze stradali venivano recuperate, queste "
+                               "destinazioni o i loro pallet sono stati eliminati: ") +
+                    gone.join(QStringLiteral(", ")) +
+                    QStringLiteral(".\r\n\r\nLe tratte che le toccano restano con le sole "
+                                   "distanze in linea d'aria") +
+                    (updated > 0 ? QStringLiteral("; le altre hanno ricevuto le distanze "
+                                                  "stradali.")
+                                 : QStringLiteral("; nessuna tratta le ha ricevute.")) +
+                    QStringLiteral(" Aprire di nuovo il percorso sulla mappa per ricalcolarlo."));
     });
 }
 
+void fMain::stopRoadDistanceCountdown() {
+    if (!TimerFunction || !TimerFunction->isActive())
+        return;
+    TimerFunction->stop();
+    // The countdown's own text would stand still in the pane.
+    if (TimerFunction->property("Tag").toString() == routeJob())
+        showRouteState(*this, QString(), 0);
+}
+
 void fMain::AzzeraPercorso() {
+    // The legs go: a countdown left running would fetch distances for none.
+    stopRoadDistanceCountdown();
     Procedure proc(QStringLiteral("fMain.AzzeraPercorso"));
     proc.run([&] {
         proc.at(1000);

@@ -25,6 +25,14 @@ QString codeLiteral(const QString& code) {
     return bFunction::FormatoDB(code, bFunction::Testo, false).toString();
 }
 
+// Whether the destination is still in the master data.
+bool destinationPresent(const QString& code) {
+    const auto place = bMain::cnDati->Execute(
+        QStringLiteral("select top 1 AN01_CODE from AN01_DESTINATIONS where AN01_CODE = ") +
+        codeLiteral(code));
+    return place && !place->EOF_();
+}
+
 } // namespace
 
 void fMain::AbilitaPilsantiMappa(bool enable) {
@@ -49,7 +57,9 @@ void fMain::cOptim_RouteFinish(double, double, qint16) {
 }
 
 void fMain::OrdinaPunti(qint16 tipoRoute) {
-    CommandLock commandLock(*this);
+    GridLock gridLock(*this);
+    // New stop numbers make the legs of the route page opened last stale.
+    stopRoadDistanceCountdown();
     Procedure proc(QStringLiteral("fMain.OrdinaPunti"));
     const bool done = proc.run([&] {
         proc.at(1000);
@@ -153,16 +163,40 @@ void fMain::OrdinaPunti(qint16 tipoRoute) {
             return;
         }
 
-        // The new numbers replace the old ones all at once or not at all.
+        // The window answered while the search ran: another workstation may
+        // have deleted a destination, or all its pallets, meanwhile. Such a
+        // stop gets no number, and the others are numbered one after the
+        // other in the route's order, so no number goes unused.
         proc.at(1030);
+        QStringList gone;
+        QList<bool> present{true};
+        for (long k = 1; k <= n; ++k) {
+            present.append(destinationPresent(route[k][2].toString()));
+            if (!present.last())
+                gone.append(route[k][2].toString());
+        }
+        // The new numbers replace the old ones all at once or not at all.
         pallets.BeginTrans();
         try {
             pallets.Execute(QStringLiteral("update MG02_BOXES set MG02_ORDER = 0 "));
-            for (long k = 0; k <= n; ++k)
-                pallets.Execute(QStringLiteral("update MG02_BOXES set MG02_ORDER = ") +
-                                QString::number(k) + QStringLiteral(" where MG02_DESTIN_AN01 = ") +
-                                codeLiteral(route[k][2].toString()) + QStringLiteral(" and ") +
-                                filter);
+            long last = 0;
+            for (long k = 0; k <= n; ++k) {
+                if (!present[k])
+                    continue;
+                const long number = k == 0 ? 0 : last + 1;
+                long numbered = 0;
+                pallets.Execute(
+                    QStringLiteral("update MG02_BOXES set MG02_ORDER = ") +
+                        QString::number(number) + QStringLiteral(" where MG02_DESTIN_AN01 = ") +
+                        codeLiteral(route[k][2].toString()) + QStringLiteral(" and ") + filter,
+                    &numbered);
+                if (k == 0)
+                    continue;
+                if (numbered > 0)
+                    last = number;
+                else
+                    gone.append(route[k][2].toString());
+            }
             pallets.CommitTrans();
         } catch (...) {
             pallets.RollbackTrans();
@@ -172,6 +206,15 @@ void fMain::OrdinaPunti(qint16 tipoRoute) {
         proc.at(1035);
         rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
         AbilitaPilsantiMappa(true);
+        if (!gone.isEmpty())
+            RouteCommon::tell(
+                *this, QStringLiteral("Ordinamento destinazioni"),
+                QStringLiteral("Destinazioni eliminate durante l'ordinamento"),
+                QStringLiteral("Mentre le destinazioni venivano ordinate, queste destinazioni o "
+                               "i loro pallet sono stati eliminati: ") +
+                    gone.join(QStringLiteral(", ")) +
+                    QStringLiteral(".\r\n\r\nI pallet rimasti per queste destinazioni non hanno un "
+                                   "numero di fermata; le altre sono numerate di seguito."));
     });
     if (!done) {
         cOptim = nullptr;

@@ -59,6 +59,9 @@ void fMain::navMagazzino_PercorsoSuMappa() {
 }
 
 void fMain::ViewPercorsoSuMappa() {
+    // The route opened last gives way to this one, whether or not it can
+    // be made; a successful one starts its own countdown.
+    stopRoadDistanceCountdown();
     Procedure proc(QStringLiteral("fMain.ViewPercorsoSuMappa"));
     proc.run([&] {
         proc.at(1000);

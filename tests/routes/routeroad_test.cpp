@@ -29,6 +29,7 @@ protected:
     }
 
     void putLegs(const QList<double>& airKm) {
+        keepStopsAAndB();
         bMain::cnTemp->Execute(QStringLiteral("delete from MG08_TMPROUTE"));
         int n = 0;
         for (double km : airKm)

@@ -144,7 +144,21 @@ protected:
     // out to do its work once, and whether it did it to the end: the road
     // distances of one leg, the order of two stops, and the positions of the
     // company, a customer and a destination.
+    // The stops "A" and "B" of legs a test writes by hand, as the route page
+    // leaves its stops: destinations of the master data, each with a
+    // selected pallet going there.
+    void keepStopsAAndB() {
+        for (const char* code : {"A", "B"})
+            if (storedNumber(QStringLiteral("select count(*) from AN01_DESTINATIONS where "
+                                            "AN01_CODE = '%1'")
+                                 .arg(QLatin1String(code))
+                                 .toLatin1()
+                                 .constData()) == 0)
+                addDestination(QString::fromLatin1(code), 45.0, 9.0);
+        select({addPallet(QStringLiteral("A")), addPallet(QStringLiteral("B"))});
+    }
     void startRoadDistances() {
+        keepStopsAAndB();
         bMain::cnTemp->Execute(
             QStringLiteral("insert into MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A, MG08_KM_TER, "
                            "MG08_KM_AIR, MG08_TEMPO) values (1, 'A', 'B', 0, 10, 0)"));

@@ -82,8 +82,11 @@ HttpAnswer httpGet(const QUrl& url, int timeoutMs, qint64 maxBytes) {
         reply->abort();
     });
     deadline.start(timeoutMs);
+    // The window paints and takes input while it waits: input held back
+    // until the answer would be carried out after it, on whatever the
+    // command left behind. The callers lock what must not run meanwhile.
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     deadline.stop();
     takeBody();
 

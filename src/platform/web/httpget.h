@@ -1,5 +1,6 @@
 // A blocking HTTP GET for the user-interface thread: the request runs in a
-// local event loop (so window events go on while it waits) and is aborted
+// local event loop (so window events, the planner's input included, go on
+// while it waits; the caller disables what must not run meanwhile) and is aborted
 // when it takes longer than its time-out. Stands in for the synchronous
 // HTTP client object the program used. The body of an error page is
 // returned with its status; whoever reads an answer checks `succeeded()`.

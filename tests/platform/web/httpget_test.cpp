@@ -1,13 +1,16 @@
 // The blocking GET against a server of the test's own: answers, error pages,
-// empty and slow answers, redirects, endless answers and a refused
-// connection.
+// empty and slow answers, redirects, endless answers, a refused connection,
+// and the planner's input while it waits.
 #include "localwebserver.h"
 #include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
 #include "support/patience.h"
+#include "support/serverinput.h"
 
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,45 @@ TEST(HttpGet, RefusedConnectionGivesNoTextAndAnError) {
     EXPECT_TRUE(a.text.isEmpty());
     EXPECT_FALSE(a.error.isEmpty());
     EXPECT_FALSE(a.timedOut);
+}
+
+// A click that reaches the window while a request waits is carried out
+// then, not kept until the answer has come.
+TEST(HttpGet, TheWindowTakesInputWhileItWaits) {
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Premi"), &window);
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs));
+    ServerInput input(&window);
+    bool waiting = false;
+    QList<bool> clicksWhileWaiting;
+    QObject::connect(button, &QPushButton::clicked, [&] { clicksWhileWaiting.append(waiting); });
+    bool clicked = false;
+    LocalWebServer server([&](const QString&) {
+        LocalWebServer::Reply reply;
+        reply.body = "1*2";
+        // Held until the window has read the click from the X server.
+        reply.holdUntil = [&] {
+            if (!clicked) {
+                clicked = true;
+                input.click(button);
+                input.mark();
+            }
+            return input.markRead();
+        };
+        return reply;
+    });
+
+    waiting = true;
+    const web::HttpAnswer a = web::httpGet(QUrl(server.base() + QStringLiteral("/x")), kPatienceMs);
+    waiting = false;
+    input.mark();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input.markRead(); }, kPatienceMs));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(a.succeeded());
+    EXPECT_EQ(clicksWhileWaiting, QList<bool>{true});
 }
 
 TEST(WebAddresses, AreSettingsWithDefaults) {

@@ -45,7 +45,19 @@ void LocalWebServer::read(QTcpSocket* socket) {
     QPointer<QTcpSocket> guard(socket);
     QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {
         if (guard)
-            answer(guard, reply);
+            answerWhenLetGo(guard, reply);
+    });
+}
+
+void LocalWebServer::answerWhenLetGo(QTcpSocket* socket, const Reply& reply) {
+    if (!reply.holdUntil || reply.holdUntil()) {
+        answer(socket, reply);
+        return;
+    }
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(1, this, [this, guard, reply] {
+        if (guard)
+            answerWhenLetGo(guard, reply);
     });
 }
 

@@ -1,6 +1,7 @@
 // A small HTTP server on 127.0.0.1 for tests of the web look-ups: each
 // request is answered by the test's responder (status, body, delay, or no
-// answer at all, a redirect, or a body that never ends), and every request
+// answer at all, a redirect, a body that never ends, or an answer held until
+// the test lets it go), and every request
 // target is recorded. It runs on the test's own thread, which the blocking
 // GET keeps serving through its local event loop.
 #pragma once
@@ -33,6 +34,9 @@ public:
         // After the body, go on sending the body again and again, as fast
         // as the client takes it, until the client hangs up.
         bool endless = false;
+        // When set, the answer waits until this says so, asked each time
+        // the event loop turns: a test acts while the client waits.
+        std::function<bool()> holdUntil = {};
     };
     using Responder = std::function<Reply(const QString& target)>;
 
@@ -49,6 +53,7 @@ public:
 private:
     void accept();
     void read(QTcpSocket* socket);
+    void answerWhenLetGo(QTcpSocket* socket, const Reply& reply);
     void answer(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer* m_server;

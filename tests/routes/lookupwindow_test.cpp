@@ -1,0 +1,422 @@
+// The window during a web look-up (the geocodings, "Crea Destinazione", the
+// road distances) and the route ordering: the planner's input reaches the
+// window at once, what the locks disable does nothing then or after, a
+// close is carried out when the command ends whatever the answer, the
+// countdown gives way to a reset or a new route, and stops that another
+// workstation deletes meanwhile get no stop number and no road distance.
+#include "routesfixture.h"
+
+#include "navbar/navbarmini.h"
+#include "navbar/navbutton.h"
+#include "platform/commandbars/ribbonbar.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/grid/datagrid.h"
+#include "support/serverinput.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class LookUpWindow : public RoutesFixture {
+protected:
+    void SetUp() override {
+        RoutesFixture::SetUp();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kPatienceMs));
+        input = std::make_unique<ServerInput>(window);
+    }
+    void TearDown() override {
+        input.reset();
+        RoutesFixture::TearDown();
+    }
+
+    // Everything the grid lock holds: the grids, their bars and the buttons
+    // of the result panel and the company card.
+    QList<QWidget*> gridLockWidgets() const {
+        fMain& w = *window;
+        return {w.gridCamion,      w.gridPallet,        w.gridArticoli,    w.gridClienti,
+                w.gridProvince,    w.gridCountry,       w.gridColor,       w.gridOptimCont,
+                w.gridOptim,       w.gridPdc,           w.gridPdcC,        w.gridPdcB,
+                w.navContainer,    w.navMagazzino,      w.navArticoli,     w.navClienti,
+                w.navDestinazioni, w.navNazioni,        w.navColori,       w.navPdc,
+                w.btnOptimSalva,   w.btnOptimApri,      w.btnOptimCreaPDC, w.btnOptimStampa,
+                w.cmdDestSalva,    w.cmdDestRefreshMap, w.cmdLogoAzienda};
+    }
+    QList<bool> enabledStates() const {
+        QList<bool> states;
+        for (QWidget* widget : gridLockWidgets())
+            states.append(widget->isEnabled());
+        return states;
+    }
+
+    // The widget of a ribbon control, its tab brought to the front.
+    QWidget* ribbonWidget(const char* key) {
+        CommandBarControl* c = control(QString::fromLatin1(key));
+        RibbonBar* ribbon = window->CmdBars->ribbonBar();
+        for (QObject* owner = c; owner != nullptr; owner = owner->parent())
+            if (auto* tab = qobject_cast<RibbonTab*>(owner))
+                ribbon->setSelectedTab(tab);
+        return ribbon->widgetOf(c);
+    }
+
+    // An answer of the local server held until the window has read the
+    // input `act` sends through the X server while the command waits.
+    LocalWebServer::Reply heldWhile(LocalWebServer::Reply reply, std::function<void()> act) {
+        auto acted = std::make_shared<bool>(false);
+        reply.holdUntil = [this, acted, act] {
+            if (!*acted) {
+                *acted = true;
+                act();
+                input->mark();
+            }
+            return input->markRead();
+        };
+        return reply;
+    }
+
+    // Waits until the window has read everything sent through the X
+    // server, and has carried it out unless it was refused.
+    void readAllInput() {
+        input->mark();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return input->markRead(); }, kPatienceMs));
+        QCoreApplication::processEvents();
+    }
+
+    // The worked route: the company and three destinations on one parallel,
+    // NEAR, MID and FAR in this order from it, two selected pallets each.
+    void threeStops() {
+        setCompany(45.0, 9.0, QStringLiteral("Sede"));
+        QList<long> ids;
+        for (const auto& [code, lng] : {std::pair{"FAR", 9.3}, {"NEAR", 9.1}, {"MID", 9.2}}) {
+            addDestination(QString::fromLatin1(code), 45.0, lng);
+            ids << addPallet(QString::fromLatin1(code)) << addPallet(QString::fromLatin1(code));
+        }
+        select(ids);
+    }
+    // A second workstation's statement on the file of the connection.
+    static void elsewhere(jet::Connection& file, const char* statement) {
+        jet::Connection other(file.ConnectionString());
+        other.Execute(QString::fromLatin1(statement));
+    }
+    // The stop numbers of the pallets going to each destination.
+    std::map<QString, QList<double>> stopsByDestination() {
+        std::map<QString, QList<double>> stops;
+        const auto rows = pallets().Execute(
+            QStringLiteral("select MG02_DESTIN_AN01, MG02_ORDER from MG02_BOXES order by MG02_ID"));
+        for (; !rows->EOF_(); rows->MoveNext())
+            stops[rows->Fields(QStringLiteral("MG02_DESTIN_AN01")).Value().toString()].append(
+                rows->Fields(QStringLiteral("MG02_ORDER")).Value().toDouble());
+        return stops;
+    }
+
+    std::unique_ptr<ServerInput> input;
+};
+
+// A click on the ribbon's "Container" and on the customers bar's "Elimina"
+// while a customer is geolocated: the window takes both at once and,
+// disabled as they are, neither brings a panel up or deletes the customer,
+// then or once the answer has come. The grid has the keyboard back after.
+TEST_F(LookUpWindow, ClicksOnLockedControlsDuringALookUpDoNothingThenOrAfter) {
+    execute(QStringLiteral("ID_CLIENTI"));
+    QWidget* const customersPanel = window->PanelInFront();
+    QWidget* containers = ribbonWidget("ID_CAMION");
+    ASSERT_NE(containers, nullptr);
+    auto* deleteCustomer = window->navClienti->findChild<Trackpane::NavButton*>("cmdDel");
+    ASSERT_NE(deleteCustomer, nullptr);
+    ASSERT_TRUE(deleteCustomer->isVisible());
+    bMain::cnDati->Execute(QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, AN04_LOCALITA, "
+                                          "AN04_COUNTRY_AN00) values ('C1', 'Bologna', 'Italia')"));
+    window->InizialieRecordset();
+
+    replies[QStringLiteral("/search?format=json&q=Italia")] =
+        heldWhile({200, R"([{"lat":"44.5","lon":"11.25"}])"}, [&] {
+            input->click(containers);
+            input->click(deleteCustomer);
+        });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kPatienceMs));
+    window->gridClienti->view()->setFocus();
+    ASSERT_TRUE(window->gridClienti->view()->hasFocus());
+
+    window->gridClienti_ButtonClick(18);
+    readAllInput();
+
+    EXPECT_TRUE(window->gridClienti->view()->hasFocus());
+    EXPECT_EQ(window->PanelInFront(), customersPanel);
+    EXPECT_EQ(storedNumber("select count(*) from AN04_CLIENTI"), 1);
+    EXPECT_TRUE(customerGeolocated());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+}
+
+class LockedLookUps;
+struct LockCase {
+    const char* name;
+    // Lays out what the command needs and starts it.
+    std::function<void(LockedLookUps& test)> run;
+    // Whether the command did its work to the end.
+    std::function<bool(LockedLookUps& test)> done;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LockedLookUps : public LookUpWindow, public ::testing::WithParamInterface<LockCase> {
+public:
+    using RoutesFixture::companyGeolocated;
+    using RoutesFixture::customerGeolocated;
+    using RoutesFixture::destinationGeolocated;
+    using RoutesFixture::roadDistancesFetched;
+    using RoutesFixture::routeOrdered;
+    using RoutesFixture::startCompanyGeolocation;
+    using RoutesFixture::startCustomerGeolocation;
+    using RoutesFixture::startDestinationGeolocation;
+    using RoutesFixture::startRoadDistances;
+    using RoutesFixture::startRouteOrdering;
+    void startCreaDestinazione() {
+        bMain::cnDati->Execute(QStringLiteral(
+            "insert into AN04_CLIENTI (AN04_CODICE, AN04_LOCALITA, AN04_COUNTRY_AN00) "
+            "values ('C1', 'Parma', 'Italia')"));
+        window->InizialieRecordset();
+        replies[QStringLiteral("/search?format=json&q=Italia")] = {
+            200, R"([{"lat":"44.75","lon":"10.25"}])"};
+        window->gridClienti_ButtonClick(20);
+    }
+    bool destinationCreated() {
+        return storedNumber("select count(*) from AN01_DESTINATIONS where AN01_LONGITUDE = "
+                            "10.25") == 1;
+    }
+};
+
+// While the command works, no grid, bar or panel button takes a click, the
+// command's own included; afterwards each is as it was.
+TEST_P(LockedLookUps, TheGridsAndTheirBarsWaitForTheCommand) {
+    const LockCase& c = GetParam();
+    window->btnOptimStampa->setEnabled(false);
+    const QList<bool> before = enabledStates();
+    bool looked = false;
+    QList<bool> meanwhile;
+    QMetaObject::invokeMethod(
+        window,
+        [&] {
+            looked = true;
+            meanwhile = enabledStates();
+        },
+        Qt::QueuedConnection);
+
+    c.run(*this);
+
+    ASSERT_TRUE(looked) << "the command never let the message loop run";
+    EXPECT_EQ(meanwhile, QList<bool>(before.size(), false));
+    EXPECT_TRUE(c.done(*this));
+    EXPECT_EQ(enabledStates(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LockedLookUps,
+    ::testing::Values(
+        LockCase{"customer_geolocation", [](LockedLookUps& t) { t.startCustomerGeolocation(); },
+                 [](LockedLookUps& t) {
+                     return t.customerGeolocated();
+                 }},
+        LockCase{"destination_geolocation",
+                 [](LockedLookUps& t) { t.startDestinationGeolocation(); },
+                 [](LockedLookUps& t) {
+                     return t.destinationGeolocated();
+                 }},
+        LockCase{"crea_destinazione", [](LockedLookUps& t) { t.startCreaDestinazione(); },
+                 [](LockedLookUps& t) {
+                     return t.destinationCreated();
+                 }},
+        LockCase{"company_geolocation", [](LockedLookUps& t) { t.startCompanyGeolocation(); },
+                 [](LockedLookUps& t) {
+                     return t.companyGeolocated();
+                 }},
+        LockCase{"road_distances", [](LockedLookUps& t) { t.startRoadDistances(); },
+                 [](LockedLookUps& t) {
+                     return t.roadDistancesFetched();
+                 }},
+        LockCase{"route_ordering", [](LockedLookUps& t) { t.startRouteOrdering(); },
+                 [](LockedLookUps& t) {
+                     return t.routeOrdered();
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The company card's "Salva dati Azienda" pressed again while its look-up
+// waits starts no second one.
+TEST_F(LookUpWindow, ASecondClickOnTheSameCommandStartsNothing) {
+    execute(QStringLiteral("ID_COMPANY"));
+    ASSERT_TRUE(window->cmdDestSalva->isVisible());
+    replies[QStringLiteral("/search?format=json&q=Italia")] = heldWhile(
+        {200, R"([{"lat":"45.5","lon":"9.25"}])"}, [&] { input->click(window->cmdDestSalva); });
+    window->txtDestCountry->setText(QStringLiteral("Italia"));
+    window->cmdDestSalva->click();
+    readAllInput();
+
+    EXPECT_TRUE(companyGeolocated());
+    EXPECT_EQ(server.targets.size(), 1) << server.targets.join(' ').toStdString();
+}
+
+// The window's close box pressed while a look-up waits: the planner is told
+// at once that the program closes when the command ends, and it does,
+// whatever the answer.
+struct CloseCase {
+    const char* name;
+    LocalWebServer::Reply answer;
+    // The main instruction of the message the command ends with, if any.
+    const char* message;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CloseDuringALookUp : public LookUpWindow, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseDuringALookUp, TheWindowClosesWhenTheCommandEnds) {
+    const CloseCase& c = GetParam();
+    bMain::cnDati->Execute(QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, AN04_LOCALITA, "
+                                          "AN04_COUNTRY_AN00) values ('C1', 'Bologna', 'Italia')"));
+    window->InizialieRecordset();
+    QString hintAtTheMessage;
+    ScopedTaskDialogAnswerer ok([&](const TaskDialog::Message& m) {
+        dialogs.shown.append(m);
+        hintAtTheMessage = window->stBar->pane(0)->text();
+        return int(TaskDialog::OkButton);
+    });
+    replies[QStringLiteral("/search?format=json&q=Italia")] =
+        heldWhile(c.answer, [&] { input->pressCloseBox(); });
+
+    window->gridClienti_ButtonClick(18);
+
+    const QString closing =
+        QStringLiteral("Il programma verrà chiuso al termine dell'operazione in corso.");
+    EXPECT_FALSE(window->Terminated()) << "the close waits for the command";
+    EXPECT_EQ(window->stBar->pane(0)->text(), closing);
+    if (c.message) {
+        EXPECT_EQ(mainTexts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(hintAtTheMessage, closing);
+    } else {
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Terminated(); }, kPatienceMs))
+        << "then it closes as usual";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseDuringALookUp,
+    ::testing::Values(
+        CloseCase{"found", {200, R"([{"lat":"44.5","lon":"11.25"}])"}, nullptr},
+        CloseCase{
+            "server_error", {500, "<html>500</html>"}, "Impossibile geolocalizzare l'indirizzo"},
+        CloseCase{"no_answer", {200, "", 0, true}, "Impossibile geolocalizzare l'indirizzo"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "Azzera percorso" or "Ordina destinazioni" during the countdown to the
+// road distances stops it without a word: no fetch, no error box.
+TEST_F(LookUpWindow, AResetOrANewOrderingStopsTheCountdownQuietly) {
+    const struct {
+        const char* name;
+        void (Trackpane::NavBar::*press)();
+    } cases[] = {{"Azzera percorso", &Trackpane::NavBar::AzzeraOrdinamento},
+                 {"Ordina destinazioni", &Trackpane::NavBar::OrdinaDestinazioni}};
+    threeStops();
+    replies[QStringLiteral("/maps/get-routes.php?PC=")] = {200, "100*3600"};
+    for (const auto& c : cases) {
+        window->navMagazzino->OrdinaDestinazioni();
+        window->ViewPercorsoSuMappa();
+        ASSERT_TRUE(window->TimerFunction->isActive()) << c.name;
+        window->TimerFunction_Timer();
+        ASSERT_TRUE(routePane()->text().startsWith(QLatin1String("Recupero percorso"))) << c.name;
+        dialogs.shown.clear();
+
+        (window->navMagazzino->*c.press)();
+
+        EXPECT_FALSE(window->TimerFunction->isActive()) << c.name;
+        EXPECT_FALSE(routePane()->text().startsWith(QLatin1String("Recupero percorso"))) << c.name;
+        EXPECT_TRUE(dialogs.shown.isEmpty())
+            << c.name << ": " << mainTexts().join('/').toStdString();
+    }
+    for (const QString& target : server.targets)
+        EXPECT_FALSE(target.startsWith(QLatin1String("/maps/get-routes.php")))
+            << target.toStdString();
+}
+
+// Another workstation deletes a destination and every pallet of another stop
+// while the road distances are fetched: the legs that touch either keep
+// their air distance alone, the others get their share, and the planner is
+// told which stops went.
+TEST_F(LookUpWindow, RoadDistancesGoOnlyToLegsWhoseStopsStillExist) {
+    threeStops();
+    window->navMagazzino->OrdinaDestinazioni();
+    window->ViewPercorsoSuMappa();
+    ASSERT_EQ(legs().size(), 3);
+    replies[QStringLiteral("/maps/get-routes.php?PC=")] = heldWhile({200, "100*3600"}, [&] {
+        elsewhere(*bMain::cnDati, "delete from AN01_DESTINATIONS where AN01_CODE = 'FAR'");
+        elsewhere(pallets(), "delete from MG02_BOXES where MG02_DESTIN_AN01 = 'MID'");
+    });
+    window->nCountTimer = window->totCountTimer - 1;
+
+    window->TimerFunction_Timer();
+
+    const QList<LegRow> now = legs();
+    ASSERT_EQ(now.size(), 3);
+    EXPECT_EQ(now[0].to, QStringLiteral("NEAR"));
+    EXPECT_GT(now[0].road, now[0].air) << "the leg between stops still there";
+    EXPECT_GT(now[0].time, 0);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(now[i].road, 0) << now[i].from.toStdString() << "-" << now[i].to.toStdString();
+        EXPECT_EQ(now[i].time, 0) << now[i].from.toStdString() << "-" << now[i].to.toStdString();
+    }
+    EXPECT_EQ(routePane()->text(), QStringLiteral("Percorso recuperato in parte"));
+    ASSERT_EQ(mainTexts(),
+              QStringList{QStringLiteral("Il percorso è cambiato durante il recupero")});
+    EXPECT_TRUE(dialogs.shown[0].content.contains(QLatin1String("MID, FAR")))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_FALSE(window->TimerFunction->isActive());
+}
+
+// A destination deleted elsewhere, or all its pallets, just after the
+// ordering started: its pallets get no stop number, and the numbers of the
+// others follow one another.
+TEST_F(LookUpWindow, AStopDeletedDuringTheOrderingGetsNoNumber) {
+    const struct {
+        const char* name;
+        bool destination;
+        const char* statement;
+        QList<double> midStops;
+    } cases[] = {
+        {"destination", true, "delete from AN01_DESTINATIONS where AN01_CODE = 'MID'", {0, 0}},
+        {"pallets", false, "delete from MG02_BOXES where MG02_DESTIN_AN01 = 'MID'", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bMain::cnDati->Execute(QStringLiteral("delete from AN01_DESTINATIONS"));
+        pallets().Execute(QStringLiteral("delete from MG02_BOXES"));
+        threeStops();
+        dialogs.shown.clear();
+        QMetaObject::invokeMethod(
+            window, [&] { elsewhere(c.destination ? *bMain::cnDati : pallets(), c.statement); },
+            Qt::QueuedConnection);
+
+        window->navMagazzino->OrdinaDestinazioni();
+
+        const auto stops = stopsByDestination();
+        EXPECT_EQ(stops.at(QStringLiteral("NEAR")), (QList<double>{1, 1}));
+        EXPECT_EQ(stops.at(QStringLiteral("FAR")), (QList<double>{2, 2}));
+        EXPECT_EQ(stops.count(QStringLiteral("MID")) ? stops.at(QStringLiteral("MID"))
+                                                     : QList<double>{},
+                  c.midStops);
+        ASSERT_EQ(mainTexts(),
+                  QStringList{QStringLiteral("Destinazioni eliminate durante l'ordinamento")});
+        EXPECT_TRUE(dialogs.shown[0].content.contains(QLatin1String("MID")));
+    }
+}
+
+} // namespace
