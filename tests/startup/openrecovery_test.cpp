@@ -563,7 +563,9 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
                 recorder.shown.clear();
                 EXPECT_TRUE(bMain::Main());
                 closeProgram();
-                EXPECT_EQ(state(), states[expected]);
+                QStringList again;
+                EXPECT_NO_THROW(again = state());
+                EXPECT_EQ(again, states[expected]);
                 EXPECT_EQ(outside(), outsideBefore);
                 // A folder is named at every start until it goes.
                 const bool folder = change.says && std::string(change.says) == "cartella";
