@@ -668,8 +668,9 @@ private:
 };
 
 // Two copies of the program started together on an open left unsettled:
-// one settles it, the other waits for it and then finds nothing left to do,
-// so the planner hears of the open once and nothing fails. A copy started
+// one settles it, the other waits for it (not for the planner to read the
+// first one's message) and then finds nothing left to do, so the planner
+// hears of the open once and nothing fails. A copy started
 // while another program has the work database open (a copy that started
 // earlier, when the open could not be settled) leaves the files alone and
 // says why; the start after it settles the open.
@@ -685,14 +686,17 @@ TEST_F(OpenRecovery, TwoCopiesStartedTogetherSettleTheOpenOnce) {
     {
         SCOPED_TRACE("two started together");
         killedInPlace(m_root.path() + "/together");
-        Settler first(dataFolder(), "compact chosen file");
+        Settler first(dataFolder(), "compact chosen file,message");
         ASSERT_TRUE(first.waitFor("paused")) << "the first is settling the open";
         Settler second(dataFolder());
         // Waiting, or (without a hold on the journal) through already.
         second.waitFor("wait for open journal");
         first.resume();
-        EXPECT_TRUE(first.finish());
+        // The second goes on while the planner reads the first one's message.
+        ASSERT_TRUE(first.waitFor("message: " + completed));
         EXPECT_TRUE(second.finish());
+        first.resume();
+        EXPECT_TRUE(first.finish());
         EXPECT_EQ(first.messages() + second.messages(), QStringList{completed});
         EXPECT_EQ(state(), kNewState);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();

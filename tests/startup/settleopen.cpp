@@ -3,8 +3,9 @@
 // folder DATAFOLDER (pallets and containers in the local database) it
 // settles the open as the start does, printing each step it passes and each
 // message it shows ("message: " and the main instruction), one a line, and
-// "settled" at the end. With a step STEP it stops there, prints "paused",
-// and goes on once a line comes on its standard input.
+// "settled" at the end. At each of the steps STEPS (separated by commas;
+// "message" for the message, while it is on screen) it prints "paused" and
+// goes on once a line comes on its standard input.
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "services/cfunction.h"
@@ -12,6 +13,7 @@
 #include "startup/bmain.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +29,21 @@ void say(const QString& line) {
 
 int main(int argc, char* argv[]) {
     if (argc != 2 && argc != 3) {
-        std::fputs("usage: brimlo_settleopen DATAFOLDER [STEP]\n", stderr);
+        std::fputs("usage: brimlo_settleopen DATAFOLDER [STEPS]\n", stderr);
         return 2;
     }
     QApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString pauseAt = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QStringList pauseAt =
+        argc == 3 ? QString::fromLocal8Bit(argv[2]).split(u',') : QStringList();
+    const auto pause = [&](const QString& step) {
+        if (!pauseAt.contains(step))
+            return;
+        say(QStringLiteral("paused"));
+        char line[16];
+        if (std::fgets(line, sizeof line, stdin) == nullptr)
+            std::exit(3);
+    };
     cFunction f;
     bMain::sPathDati = folder;
     bMain::sDbLocale = folder + QStringLiteral("BrimloData.mdb");
@@ -44,18 +55,14 @@ int main(int argc, char* argv[]) {
     // As at the start: the data databases open, the work database not yet.
     bMain::cnLocale = std::make_shared<jet::Connection>(f.GetStringConnection(bMain::sDbLocale));
     bMain::cnDati = bMain::cnLocale;
-    const ScopedTaskDialogAnswerer answerer([](const TaskDialog::Message& message) {
+    const ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& message) {
         say(QStringLiteral("message: ") + message.mainInstruction);
+        pause(QStringLiteral("message"));
         return int(TaskDialog::OkButton);
     });
     FileSteps::setProbe([&](const QString& step) {
         say(step);
-        if (step != pauseAt)
-            return;
-        say(QStringLiteral("paused"));
-        char line[16];
-        if (std::fgets(line, sizeof line, stdin) == nullptr)
-            std::exit(3);
+        pause(step);
     });
     f.RecoverOpenOptimize();
     say(QStringLiteral("settled"));
