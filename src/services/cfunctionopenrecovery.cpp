@@ -2,7 +2,9 @@
 // program did not end (killed, a power cut) is settled from its journal and
 // the files beside the work database: finished, undone, or left for the next
 // start when a passing failure (a full disk) keeps it from either, and the
-// planner is told which.
+// planner is told which. What lies under the set-aside copy's name is put
+// back only when it passes the open's own check; two copies of the program
+// started together settle one at a time, under a lock beside the journal.
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
