@@ -99,6 +99,10 @@ public:
     // as before the open or wholly as the chosen file has them: a journal the
     // files do not bear out has it put back, and a passing failure (a full
     // disk) changes nothing, is said, and leaves the open to the next start.
+    // What lies under the set-aside copy's name is put back only when it is
+    // a sound work database (never a link or a folder); otherwise the data in
+    // place are kept, or the work database made anew when none is there. A
+    // copy of the program started with another waits while that one settles.
     void RecoverOpenOptimize();
 
     // --- Backup, restore and the shared database ----------------------------

@@ -2,19 +2,27 @@
 // program did not end (killed, a power cut) is settled from its journal and
 // the files beside the work database: finished, undone, or left for the next
 // start when a passing failure (a full disk) keeps it from either, and the
-// planner is told which.
+// planner is told which. What lies under the set-aside copy's name is put
+// back only when it passes the open's own check; two copies of the program
+// started together settle one at a time, under a lock beside the journal.
+#include "installer.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
+#include "platform/jet/filelock.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filereplace.h"
+#include "services/filesteps.h"
 #include "services/openjournal.h"
 #include "services/optimfileopen.h"
 #include "services/schemaupgrade.h"
+#include "services/setasidecopy.h"
 #include "startup/bmain.h"
 #include "startup/startupwarning.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -33,6 +41,7 @@ using OptimFileOpen::readChosen;
 using OptimFileOpen::readPallets;
 using OptimFileOpen::readSavedResult;
 using OptimFileOpen::SavedResult;
+using SetAsideCopy::Check;
 
 namespace {
 
@@ -96,23 +105,6 @@ bool warehouseHoldsTheWorkResult() {
     return palletTexts(stock, columns) == palletTexts(work.pallets, columns);
 }
 
-// Settles the files an open may leave when no journal says how far it went:
-// a backup beside the work database is left from an open that had ended (the
-// journal goes only once the pallets are in); one without a work database
-// was set aside by a version that kept no journal, and is the only one there
-// is. True when that one was put back.
-bool settleWithoutJournal() {
-    const QString backup = backupPath();
-    if (!QFileInfo::exists(backup))
-        return false;
-    if (QFileInfo::exists(bMain::sDbTemp)) {
-        QFile::remove(backup);
-        return false;
-    }
-    FileReplace::replace(backup, bMain::sDbTemp);
-    return true;
-}
-
 // What the files say of the journal's word that the work database holds the
 // result of the chosen file, as the open read it (brought up to date, when
 // an earlier version saved it). A journal left over from anything else
@@ -165,6 +157,11 @@ QString interruptedOpen(const QString& chosen) {
 // can; `why` says what the files do not bear out.
 QString untrustedJournal(const OpenJournal::Entry& entry, const QString& why) {
     const QString journal = OpenJournal::path(bMain::sDbTemp);
+    if (entry.step == OpenJournal::Step::Unreadable && SetAsideCopy::folderAt(journal))
+        return QStringLiteral("Al posto del file \"") + journal +
+               QStringLiteral("\", in cui il programma annota l'apertura di un'ottimizzazione "
+                              "salvata, c'è una cartella: finché c'è, non è possibile aprire "
+                              "un'ottimizzazione salvata. Spostare o eliminare la cartella.");
     if (entry.step == OpenJournal::Step::Unreadable)
         return QStringLiteral("Il file \"") + journal +
                QStringLiteral("\", in cui il programma annota l'apertura di un'ottimizzazione "
@@ -183,18 +180,35 @@ QString paragraphs(const QString& first, const QString& second) {
     return first + QStringLiteral("\r\n\r\n") + second;
 }
 
-// The journal goes, the data stay as they are (nothing was set aside that
-// could be put back), and the planner hears which journal was ignored.
-void setJournalAside(const QString& mainInstruction, const QString& what) {
-    OpenJournal::clear(bMain::sDbTemp);
-    StartupWarning::show(mainInstruction,
-                         paragraphs(what, QStringLiteral("Il registro è stato ignorato: il "
-                                                         "risultato e i pallet in magazzino sono "
-                                                         "stati lasciati come erano.")));
+// What became of a copy that could not be put back.
+QString notUsed(const Check& copy) {
+    return copy.why + (copy.folder ? QStringLiteral(" Spostare o eliminare la cartella: finché "
+                                                    "c'è, non è possibile aprire "
+                                                    "un'ottimizzazione salvata.")
+                                   : QStringLiteral(" Non è stato usato ed è stato lasciato "
+                                                    "com'era."));
 }
 
-void tellUndone(const QString& chosen, const QString& untrusted, bool finishFailed) {
-    StartupWarning::show(
+// What the start tells the planner of the open it settled, nothing when the
+// instruction is empty. Shown once the journal is let go, so that a copy of
+// the program waiting for it does not wait for the planner's answer too.
+struct Told {
+    QString instruction;
+    QString content;
+};
+
+// The journal goes, the data stay as they are (nothing was set aside that
+// could be put back), and the planner hears which journal was ignored.
+Told setJournalAside(const QString& mainInstruction, const QString& what) {
+    OpenJournal::clear(bMain::sDbTemp);
+    return Told{mainInstruction,
+                paragraphs(what, QStringLiteral("Il registro è stato ignorato: il "
+                                                "risultato e i pallet in magazzino sono "
+                                                "stati lasciati come erano."))};
+}
+
+Told tellUndone(const QString& chosen, const QString& untrusted, bool finishFailed) {
+    return Told{
         QStringLiteral("Apertura dell'ottimizzazione annullata"),
         paragraphs(untrusted,
                    interruptedOpen(chosen) +
@@ -203,62 +217,151 @@ void tellUndone(const QString& chosen, const QString& untrusted, bool finishFail
                             : QString()) +
                        QStringLiteral(". Il risultato e i pallet in magazzino sono quelli di "
                                       "prima dell'apertura; per caricare il file, aprirlo di "
-                                      "nuovo.")));
+                                      "nuovo."))};
 }
 
 // `alreadyLoaded`: the pallets in stock were the result's before the start.
 // `notCarried`: the values that bringing the file up to date left out, which
 // the planner has not heard of, since the open never showed its message.
-void tellCompleted(const QString& chosen, const QString& untrusted, bool alreadyLoaded,
-                   const QString& notCarried) {
-    StartupWarning::show(
+// `copy`: what became of a copy that could not be put back, if any.
+Told tellCompleted(const QString& chosen, const QString& untrusted, bool alreadyLoaded,
+                   const QString& notCarried, const QString& copy = {}) {
+    return Told{
         QStringLiteral("Apertura dell'ottimizzazione completata"),
         paragraphs(
-            paragraphs(untrusted,
-                       interruptedOpen(chosen) +
-                           (alreadyLoaded
-                                ? QStringLiteral(", quando i pallet in magazzino erano già stati "
-                                                 "sostituiti: l'apertura è stata tenuta. Il "
-                                                 "risultato, i contenitori e i pallet in "
-                                                 "magazzino sono quelli dell'ottimizzazione "
-                                                 "aperta.")
-                                : QStringLiteral(": l'apertura è stata completata all'avvio. Il "
-                                                 "risultato, i contenitori e i pallet in "
-                                                 "magazzino sono quelli del file."))),
-            notCarried));
+            paragraphs(
+                paragraphs(untrusted,
+                           interruptedOpen(chosen) +
+                               (alreadyLoaded
+                                    ? QStringLiteral(", quando i pallet in magazzino erano già "
+                                                     "stati sostituiti: l'apertura è stata "
+                                                     "tenuta. Il risultato, i contenitori e i "
+                                                     "pallet in magazzino sono quelli "
+                                                     "dell'ottimizzazione aperta.")
+                                    : QStringLiteral(": l'apertura è stata completata all'avvio. "
+                                                     "Il risultato, i contenitori e i pallet in "
+                                                     "magazzino sono quelli del file."))),
+                copy),
+            notCarried)};
 }
 
-// A passing failure (`why`) kept the start from settling the open: nothing
-// is removed, and the next start tries again. `palletsOld`: the pallets in
-// stock are known to be those of before the open.
-void tellPending(const QString& chosen, const QString& why, bool palletsOld) {
-    StartupWarning::show(
+// The open could not be undone, for the copy of the work database it set
+// aside cannot be put back (`copy`), nor finished: the data are kept as
+// `kept` says.
+Told tellKept(const QString& chosen, const QString& untrusted, const Check& copy,
+              const QString& kept) {
+    return Told{QStringLiteral("Apertura dell'ottimizzazione non completata"),
+                paragraphs(untrusted, interruptedOpen(chosen) +
+                                          QStringLiteral(". Il risultato di prima "
+                                                         "dell'apertura non può essere "
+                                                         "ripristinato.\r\n\r\n") +
+                                          notUsed(copy) + QStringLiteral("\r\n\r\n") + kept)};
+}
+
+// A failure (`why`) kept the start from settling the open: nothing is
+// removed, the files are as `files` says (with what the planner can do),
+// and the next start tries again.
+Told showPending(const QString& chosen, const QString& why, const QString& files) {
+    return Told{
         QStringLiteral("Apertura dell'ottimizzazione in sospeso"),
         interruptedOpen(chosen) +
             QStringLiteral(" e all'avvio non è stato possibile né completarla né annullarla:\r\n") +
-            why +
-            QStringLiteral("\r\n\r\nNulla è stato cancellato: il risultato di prima "
-                           "dell'apertura è conservato nel file \"") +
+            why + QStringLiteral("\r\n\r\n") + files};
+}
+
+const QString kRetry = QStringLiteral(" Rimuovere la causa e riavviare il programma: all'avvio "
+                                      "l'apertura sarà ripresa.");
+
+// A passing failure (`why`) kept the start from settling the open with the
+// copy it set aside at hand. `palletsOld`: the pallets in stock are known to
+// be those of before the open.
+Told tellPending(const QString& chosen, const QString& why, bool palletsOld) {
+    return showPending(
+        chosen, why,
+        QStringLiteral("Nulla è stato cancellato: il risultato di prima "
+                       "dell'apertura è conservato nel file \"") +
             backupPath() +
             QStringLiteral("\", mentre il database di lavoro contiene il risultato che "
                            "l'apertura aveva messo al suo posto") +
-            (palletsOld ? QStringLiteral(" e i pallet in magazzino sono ancora quelli di prima "
-                                         "dell'apertura.")
+            (palletsOld ? QStringLiteral(" e i pallet in magazzino sono ancora quelli di "
+                                         "prima dell'apertura.")
                         : QStringLiteral(".")) +
             QStringLiteral(" Rimuovere la causa e riavviare il programma: all'avvio "
                            "l'apertura sarà completata o annullata."));
 }
 
+// Nothing under the work database's name and no copy that could be put
+// back: the work database is made anew, empty, as the installation makes
+// it, so that the program starts. The warehouse has not been touched, since
+// the open never had a result in place.
+Told startAfresh(const QString& chosen, const QString& untrusted, const Check& copy) {
+    QString ignored;
+    if (!Installation::installDatabase(bMain::sPathDati, QFileInfo(bMain::sDbTemp).fileName(),
+                                       &ignored)) {
+        return showPending(chosen,
+                           QStringLiteral("Impossibile creare di nuovo il database di lavoro \"") +
+                               bMain::sDbTemp +
+                               QStringLiteral("\": verificare lo spazio libero e i permessi della "
+                                              "cartella."),
+                           notUsed(copy) + kRetry);
+    }
+    OpenJournal::clear(bMain::sDbTemp);
+    return Told{
+        QStringLiteral("Risultato precedente perso"),
+        paragraphs(untrusted, interruptedOpen(chosen) +
+                                  QStringLiteral(", dopo aver messo da parte il database di "
+                                                 "lavoro.\r\n\r\n") +
+                                  notUsed(copy) +
+                                  QStringLiteral("\r\n\r\nIl database di lavoro è stato creato "
+                                                 "di nuovo, vuoto: il risultato di prima "
+                                                 "dell'apertura non c'è più. I contenitori e i "
+                                                 "pallet in magazzino sono quelli di prima "
+                                                 "dell'apertura; per caricare il file, aprirlo "
+                                                 "di nuovo."))};
+}
+
+// A folder under the name of the copy or of the journal, which no open can
+// pass, named at each start until it goes.
+Told tellFoldersInTheWay() {
+    const QString folders = SetAsideCopy::foldersInTheWay();
+    if (folders.isEmpty())
+        return {};
+    return Told{QStringLiteral("Cartella al posto di un file del programma"),
+                folders + QStringLiteral(" Finché la cartella c'è, non è possibile aprire "
+                                         "un'ottimizzazione salvata.")};
+}
+
 // Puts back the work database that the open set aside and says so; when
 // that fails nothing has changed and the planner hears why.
-void undo(const OpenJournal::Entry& entry, const QString& untrusted, bool finishFailed) {
+Told undo(const OpenJournal::Entry& entry, const QString& untrusted, bool finishFailed) {
     try {
         putBackWorkDatabase(entry.chosen);
     } catch (...) {
-        tellPending(entry.chosen, DatabaseFailure::currentText(bMain::sDbTemp), true);
-        return;
+        return tellPending(entry.chosen, DatabaseFailure::currentText(bMain::sDbTemp), true);
     }
-    tellUndone(entry.chosen, untrusted, finishFailed);
+    return tellUndone(entry.chosen, untrusted, finishFailed);
+}
+
+// Settles the files an open may leave when no journal says how far it went:
+// a backup beside the work database is left from an open that had ended (the
+// journal goes only once the pallets are in); one without a work database
+// was set aside by a version that kept no journal, and is the only one there
+// is, put back when it is sound.
+Told settleWithoutJournal() {
+    if (!SetAsideCopy::anythingAt(backupPath()))
+        return {};
+    if (QFileInfo::exists(bMain::sDbTemp)) {
+        // A link goes, not what it leads to.
+        QFile::remove(backupPath());
+        return tellFoldersInTheWay();
+    }
+    const Check copy = SetAsideCopy::check();
+    if (copy.kind == Check::Unknown)
+        return showPending(QString(), copy.why, QStringLiteral("Nulla è stato cambiato.") + kRetry);
+    if (copy.kind != Check::Sound)
+        return startAfresh(QString(), {}, copy);
+    FileReplace::replace(backupPath(), bMain::sDbTemp);
+    return tellUndone(QString(), {}, false);
 }
 
 // Settles an open whose journal is `entry` while the work database and the
@@ -267,13 +370,12 @@ void undo(const OpenJournal::Entry& entry, const QString& untrusted, bool finish
 // place and the files bear that out, put back otherwise (the warehouse has
 // not been touched). A passing failure changes nothing that the next start
 // could not settle the same way.
-void settleBothThere(const OpenJournal::Entry& entry) {
+Told settleBothThere(const OpenJournal::Entry& entry) {
     bool loaded = false;
     try {
         loaded = warehouseHoldsTheWorkResult();
     } catch (...) {
-        tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), false);
-        return;
+        return tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), false);
     }
     if (loaded) {
         // Journal first: a backup found without one is only removed.
@@ -281,80 +383,167 @@ void settleBothThere(const OpenJournal::Entry& entry) {
         QFile::remove(backupPath());
         // Said only of the file whose result the work database holds.
         const Verdict verdict = compareWithChosen(entry.chosen);
-        tellCompleted(entry.chosen, untrustedJournal(entry, {}), true,
-                      verdict.kind == Verdict::Agrees ? verdict.notCarried : QString());
-        return;
+        return tellCompleted(entry.chosen, untrustedJournal(entry, {}), true,
+                             verdict.kind == Verdict::Agrees ? verdict.notCarried : QString());
     }
-    if (entry.step != OpenJournal::Step::InPlace) {
-        undo(entry, untrustedJournal(entry, {}), false);
-        return;
-    }
+    if (entry.step != OpenJournal::Step::InPlace)
+        return undo(entry, untrustedJournal(entry, {}), false);
     const Verdict verdict = compareWithChosen(entry.chosen);
-    if (verdict.kind == Verdict::Unknown) {
-        tellPending(entry.chosen, verdict.why, true);
-        return;
+    if (verdict.kind == Verdict::Unknown)
+        return tellPending(entry.chosen, verdict.why, true);
+    if (verdict.kind == Verdict::Disagrees)
+        return undo(entry, untrustedJournal(entry, verdict.why), false);
+    try {
+        finishLoading();
+    } catch (...) {
+        if (DatabaseFailure::currentIsPassing())
+            return tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), true);
+        return undo(entry, {}, true);
     }
+    OpenJournal::clear(bMain::sDbTemp);
+    QFile::remove(backupPath());
+    return tellCompleted(entry.chosen, {}, false, verdict.notCarried);
+}
+
+// Settles an open whose journal is `entry` while the work database is there
+// but the copy it set aside cannot be put back (`copy`): the open cannot be
+// undone, so it is finished when the work database holds the chosen file's
+// result, and otherwise the work database and the pallets in stock are kept
+// as they are. The copy is left as it lies.
+Told settleWithoutCopy(const OpenJournal::Entry& entry, const Check& copy) {
+    const QString asTheyWere =
+        QStringLiteral("Il database di lavoro e i pallet in magazzino sono stati lasciati come "
+                       "erano.");
+    const QString nothingChanged = notUsed(copy) + QLatin1Char(' ') + asTheyWere + kRetry;
+    bool loaded = false;
+    try {
+        loaded = warehouseHoldsTheWorkResult();
+    } catch (...) {
+        return showPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()),
+                           nothingChanged);
+    }
+    if (loaded) {
+        OpenJournal::clear(bMain::sDbTemp);
+        const Verdict verdict = compareWithChosen(entry.chosen);
+        return tellCompleted(entry.chosen, untrustedJournal(entry, {}), true,
+                             verdict.kind == Verdict::Agrees ? verdict.notCarried : QString(),
+                             notUsed(copy));
+    }
+    const Verdict verdict = entry.step == OpenJournal::Step::Unreadable
+                                ? Verdict{Verdict::Disagrees, {}}
+                                : compareWithChosen(entry.chosen);
+    if (verdict.kind == Verdict::Unknown)
+        return showPending(entry.chosen, verdict.why, nothingChanged);
     if (verdict.kind == Verdict::Disagrees) {
-        undo(entry, untrustedJournal(entry, verdict.why), false);
-        return;
+        OpenJournal::clear(bMain::sDbTemp);
+        return tellKept(entry.chosen, untrustedJournal(entry, verdict.why), copy, asTheyWere);
     }
     try {
         finishLoading();
     } catch (...) {
-        if (DatabaseFailure::currentIsPassing()) {
-            tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), true);
-            return;
-        }
-        undo(entry, {}, true);
-        return;
+        if (DatabaseFailure::currentIsPassing())
+            return showPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()),
+                               nothingChanged);
+        OpenJournal::clear(bMain::sDbTemp);
+        return tellKept(
+            entry.chosen, {}, copy,
+            QStringLiteral("Il database di lavoro contiene il risultato del file, ma i suoi "
+                           "pallet non possono essere messi in magazzino: i pallet in "
+                           "magazzino sono quelli di prima dell'apertura."));
     }
     OpenJournal::clear(bMain::sDbTemp);
-    QFile::remove(backupPath());
-    tellCompleted(entry.chosen, {}, false, verdict.notCarried);
+    return tellCompleted(entry.chosen, {}, false, verdict.notCarried, notUsed(copy));
+}
+
+// Whether another process (a copy of the program that started earlier,
+// another program) has the work database open: settling the open would
+// move the files under it.
+bool workDatabaseHeld() {
+    if (!QFileInfo::exists(bMain::sDbTemp))
+        return false;
+    try {
+        jet::FileLock::exclusive(bMain::sDbTemp);
+    } catch (const jet::Error& e) {
+        return e.number() == jet::Error::FileInUse;
+    }
+    return false;
+}
+
+// Settles an open whose journal is `entry`, once this process holds it.
+Told settle(const OpenJournal::Entry& entry) {
+    if (workDatabaseHeld())
+        return showPending(
+            entry.chosen,
+            QStringLiteral("Il database di lavoro \"") + bMain::sDbTemp +
+                QStringLiteral("\" è aperto in un'altra copia del programma o in un altro "
+                               "programma."),
+            QStringLiteral("Nulla è stato cambiato. Chiudere le altre copie del "
+                           "programma e riavviarlo: all'avvio l'apertura sarà ripresa."));
+    const Check copy = SetAsideCopy::check();
+    // Until the data are wholly as before the open or wholly as the chosen
+    // file has them, the work database the open set aside is the only copy
+    // of the previous result: nothing here removes it before then.
+    if (copy.kind == Check::Unknown)
+        return showPending(entry.chosen, copy.why,
+                           QStringLiteral("Nulla è stato cambiato.") + kRetry);
+    if (copy.kind == Check::Unusable) {
+        if (QFileInfo::exists(bMain::sDbTemp))
+            return settleWithoutCopy(entry, copy);
+        return startAfresh(entry.chosen, untrustedJournal(entry, {}), copy);
+    }
+    if (copy.kind == Check::Sound) {
+        if (QFileInfo::exists(bMain::sDbTemp))
+            return settleBothThere(entry);
+        // Set aside, the chosen file not yet in its place: the warehouse
+        // has not been touched.
+        return undo(entry, untrustedJournal(entry, {}), false);
+    }
+    // Nothing set aside that could be put back: the data are as they are.
+    if (entry.step == OpenJournal::Step::Unreadable)
+        return setJournalAside(SetAsideCopy::folderAt(OpenJournal::path(bMain::sDbTemp))
+                                   ? QStringLiteral("Cartella al posto del registro dell'apertura")
+                                   : QStringLiteral("Registro dell'apertura non leggibile"),
+                               untrustedJournal(entry, {}));
+    if (entry.step == OpenJournal::Step::InPlace) {
+        // The open removes what it set aside only once the journal is gone.
+        return setJournalAside(
+            QStringLiteral("Registro dell'apertura non valido"),
+            untrustedJournal(entry, QFileInfo(entry.chosen).isFile()
+                                        ? QStringLiteral("manca la copia del database "
+                                                         "di lavoro che l'apertura "
+                                                         "mette da parte.")
+                                        : QStringLiteral("quel file non esiste più.")));
+    }
+    // The journal was written, the work database not yet set aside, or it
+    // was put back.
+    OpenJournal::clear(bMain::sDbTemp);
+    return tellUndone(entry.chosen, {}, false);
 }
 
 } // namespace
 
 void cFunction::RecoverOpenOptimize() {
-    const OpenJournal::Entry entry = OpenJournal::read(bMain::sDbTemp);
     // The file an open compacts the chosen one into is of no use once the
     // open has ended, whichever way.
+    if (!SetAsideCopy::anythingAt(OpenJournal::path(bMain::sDbTemp)) &&
+        !SetAsideCopy::anythingAt(backupPath())) {
+        FileReplace::removeCopy(candidatePath());
+        return;
+    }
+    // Another copy of the program started with this one settles the open
+    // first; this one then finds it settled, or left for a later start.
+    bool waited = false;
+    auto held = OpenJournal::hold(bMain::sDbTemp, [&] {
+        if (!waited)
+            FileSteps::checkpoint("wait for open journal");
+        waited = true;
+        QCoreApplication::processEvents();
+    });
+    const OpenJournal::Entry entry = OpenJournal::read(bMain::sDbTemp);
     FileReplace::removeCopy(candidatePath());
-    if (entry.step == OpenJournal::Step::None) {
-        if (settleWithoutJournal())
-            tellUndone(QString(), {}, false);
-        return;
-    }
-    // Until the data are wholly as before the open or wholly as the chosen
-    // file has them, the work database the open set aside is the only copy
-    // of the previous result: nothing here removes it before then.
-    if (QFileInfo::exists(backupPath())) {
-        if (QFileInfo::exists(bMain::sDbTemp))
-            settleBothThere(entry);
-        else
-            // Set aside, the chosen file not yet in its place: the warehouse
-            // has not been touched.
-            undo(entry, untrustedJournal(entry, {}), false);
-        return;
-    }
-    // Nothing set aside that could be put back: the data are as they are.
-    if (entry.step == OpenJournal::Step::Unreadable) {
-        setJournalAside(QStringLiteral("Registro dell'apertura non leggibile"),
-                        untrustedJournal(entry, {}));
-        return;
-    }
-    if (entry.step == OpenJournal::Step::InPlace) {
-        // The open removes what it set aside only once the journal is gone.
-        setJournalAside(QStringLiteral("Registro dell'apertura non valido"),
-                        untrustedJournal(entry, QFileInfo(entry.chosen).isFile()
-                                                    ? QStringLiteral("manca la copia del database "
-                                                                     "di lavoro che l'apertura "
-                                                                     "mette da parte.")
-                                                    : QStringLiteral("quel file non esiste più.")));
-        return;
-    }
-    // The journal was written, the work database not yet set aside, or it
-    // was put back.
-    OpenJournal::clear(bMain::sDbTemp);
-    tellUndone(entry.chosen, {}, false);
+    const Told told =
+        entry.step == OpenJournal::Step::None ? settleWithoutJournal() : settle(entry);
+    held.reset();
+    if (!told.instruction.isEmpty())
+        StartupWarning::show(told.instruction, told.content);
 }

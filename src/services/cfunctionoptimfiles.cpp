@@ -21,6 +21,7 @@
 #include "services/resumenext.h"
 #include "services/schemaupgrade.h"
 #include "services/servicehost.h"
+#include "services/setasidecopy.h"
 #include "startup/bmain.h"
 
 #include <QFile>
@@ -89,6 +90,12 @@ QString whyNotLoaded(const QString& chosen) {
 bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
     const QString candidate = candidatePath();
     const QString backup = backupPath();
+    // A folder where the open writes its journal or sets the work database
+    // aside would stop it halfway.
+    if (const QString folders = SetAsideCopy::foldersInTheWay(); !folders.isEmpty()) {
+        why = folders;
+        return false;
+    }
     // Until a start settles an open it could not, the work database set
     // aside is the only copy of the result before that open.
     if (OpenJournal::read(bMain::sDbTemp).step != OpenJournal::Step::None) {

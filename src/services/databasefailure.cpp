@@ -47,15 +47,18 @@ QString textOf(const jet::Error& e, const QString& file) {
 
 } // namespace
 
+QString folderInTheWayText(const QString& folder, const QString& file) {
+    return QStringLiteral("Al posto del file ") + quoted(folder) +
+           QStringLiteral(", che il programma scrive accanto a ") + quoted(file) +
+           QStringLiteral(", c'è una cartella. Spostare o eliminare la cartella e riprovare.");
+}
+
 QString currentText(const QString& file) {
     try {
         throw;
     } catch (const FileReplace::CopyFailure& e) {
         if (!e.folderInTheWay().isEmpty())
-            return QStringLiteral("Al posto del file ") + quoted(e.folderInTheWay()) +
-                   QStringLiteral(", che il programma scrive accanto a ") + quoted(file) +
-                   QStringLiteral(", c'è una cartella. Spostare o eliminare la cartella e "
-                                  "riprovare.");
+            return folderInTheWayText(e.folderInTheWay(), file);
         // A source that cannot be read is named itself.
         return textOf(e, e.readFile().isEmpty() ? file : e.readFile());
     } catch (const jet::Error& e) {

@@ -14,6 +14,10 @@ namespace DatabaseFailure {
 // program's own failures keep their text, which already speaks to the user.
 QString currentText(const QString& file);
 
+// The words for a folder at `folder`, where the program writes a file of its
+// own beside `file`.
+QString folderInTheWayText(const QString& folder, const QString& file);
+
 // Whether the failure being handled (only inside a catch block) is a file
 // that another program, a workstation or this program itself holds open.
 bool currentIsFileInUse();

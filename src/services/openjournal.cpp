@@ -1,11 +1,17 @@
 // Reading and writing the journal of an open of a saved optimisation file.
 #include "services/openjournal.h"
 
+#include "platform/jet/error.h"
+#include "platform/jet/filelock.h"
+#include "services/apperror.h"
 #include "services/filereplace.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include <chrono>
+#include <thread>
 
 namespace OpenJournal {
 namespace {
@@ -22,6 +28,9 @@ QString path(const QString& workDatabase) {
 }
 
 void write(const QString& workDatabase, const Entry& entry) {
+    if (QFileInfo(path(workDatabase)).isSymLink())
+        throw AppError(QStringLiteral("Impossibile scrivere il file \"") + path(workDatabase) +
+                       QStringLiteral("\": al suo posto c'è un collegamento a un altro file."));
     // A journal written in one step is never found half written; the save
     // reaches the disk before the files it speaks of are moved.
     FileReplace::writeWhole(path(workDatabase),
@@ -59,6 +68,22 @@ Entry read(const QString& workDatabase) {
 
 bool clear(const QString& workDatabase) {
     return QFile::remove(path(workDatabase)) || !QFileInfo::exists(path(workDatabase));
+}
+
+std::unique_ptr<jet::FileLock> hold(const QString& workDatabase,
+                                    const std::function<void()>& whileWaiting) {
+    for (;;) {
+        try {
+            return jet::FileLock::exclusive(path(workDatabase));
+        } catch (const jet::Error& e) {
+            if (e.number() != jet::Error::FileInUse)
+                return nullptr;
+        }
+        // The other holder lets go once it has settled the open, or when it
+        // ends, however it ends.
+        whileWaiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 } // namespace OpenJournal

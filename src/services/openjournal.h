@@ -7,6 +7,13 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+namespace jet {
+class FileLock;
+}
+
 namespace OpenJournal {
 
 enum class Step {
@@ -25,7 +32,8 @@ struct Entry {
 QString path(const QString& workDatabase);
 
 // Writes the journal in one step, the old one replaced whole; throws
-// AppError naming the file when it cannot be written.
+// AppError naming the file when it cannot be written, or when a link stands
+// under its name (the write would go to the file the link leads to).
 void write(const QString& workDatabase, const Entry& entry);
 
 // The journal as written. One that cannot be read, that is no plain file,
@@ -35,5 +43,13 @@ Entry read(const QString& workDatabase);
 
 // Removes the journal; false when it is still there.
 bool clear(const QString& workDatabase);
+
+// Holds the journal of `workDatabase` for this process while the returned
+// lock lives, so that two copies of the program started together never
+// settle one open at the same time: while another process holds it, waits,
+// calling `whileWaiting` between tries. Null when the folder takes no lock
+// (read-only, a file system without locks): the caller then goes on alone.
+std::unique_ptr<jet::FileLock> hold(const QString& workDatabase,
+                                    const std::function<void()>& whileWaiting);
 
 } // namespace OpenJournal

@@ -5,6 +5,8 @@
 #include "support/earlierversion.h"
 #include "support/faultydisk.h"
 
+#include <QDir>
+
 #include <functional>
 #include <optional>
 
@@ -571,6 +573,26 @@ TEST_F(OptimFiles, WhatAnOpenSetAsideIsKeptUntilThatOpenIsSettled) {
         FileSteps::setProbe({});
         disk.reset();
         expectNothingOpened();
+    }
+}
+
+// A folder where the open sets the work database aside or writes its
+// journal: the open names it as a folder, and changes nothing.
+TEST_F(OptimFiles, AFolderWhereTheOpenWritesIsNamedAsAFolder) {
+    save(saved);
+    changeEverything();
+    for (const QString& name : {folder.file(QStringLiteral("BrimloDataTempBkp.mdb")),
+                                OpenJournal::path(bMain::sDbTemp)}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(QDir().mkdir(name));
+        EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
+        const QString content = dialogs.shown.value(0).content;
+        EXPECT_TRUE(content.contains(QLatin1Char('"') + name + QLatin1Char('"')) &&
+                    content.contains(QStringLiteral("c'è una cartella")))
+            << content.toStdString();
+        expectNothingOpened();
+        EXPECT_TRUE(QFileInfo(name).isDir());
+        ASSERT_TRUE(QDir().rmdir(name));
     }
 }
 

@@ -8,10 +8,16 @@
 #include "services/openjournal.h"
 #include "support/earlierversion.h"
 #include "support/faultydisk.h"
+#include "support/patience.h"
 
+#include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 
+#include <sqlite3.h>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -320,27 +326,67 @@ void copyFolder(const QString& from, const QString& to) {
     }
 }
 
-// An open killed at four points, and before the next start the chosen file
-// or the journal changed, or the data disk full. The work database the open
-// set aside is never removed before the data are wholly as before the open
-// or wholly as the opened result has them: a journal that cannot be trusted
-// has it put back, unless the pallets in stock are already the result's. A
-// full disk changes nothing and is said; the start after it settles the
-// open.
+// What lies under `path` itself: a link's target, a folder, or a file's
+// bytes.
+QString entryAt(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("link to ") + info.symLinkTarget();
+    if (info.isDir())
+        return QStringLiteral("folder");
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("nothing");
+    return QStringLiteral("file ") + QString::fromLatin1(in.readAll().toHex());
+}
+
+// Every plain file in `folder` with its bytes.
+QMap<QString, QByteArray> filesIn(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile in(file.filePath());
+        files.insert(file.fileName(), in.open(QIODevice::ReadOnly) ? in.readAll() : "unreadable");
+    }
+    return files;
+}
+
+// An SQLite database of another program at `path`.
+void writeOtherProgramsDatabase(const QString& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    const int rc =
+        sqlite3_exec(db, "CREATE TABLE ricette (nome TEXT); INSERT INTO ricette VALUES ('pane');",
+                     nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+}
+
+// An open killed at four points, and before the next start the chosen file,
+// the journal or the work database the open set aside changed, or the data
+// disk full. The work database the open set aside is never removed before
+// the data are wholly as before the open or wholly as the opened result has
+// them: a journal that cannot be trusted has it put back, unless the pallets
+// in stock are already the result's. A full disk changes nothing and is
+// said; the start after it settles the open. Whatever lies under the copy's
+// name is put back only when it is a sound work database: otherwise the open
+// is finished when it can be, the work database is made anew when nothing
+// is in its place, and nothing is renamed or written through a link. A
+// folder under either name is named. Every start after it starts too.
 TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult) {
-    enum Outcome { Old, New, Pending };
+    enum Outcome { Old, New, Pending, Lost };
     const struct {
         const char* step;
         Outcome untouched;
         Outcome distrusted; // the chosen file or the journal changed
         Outcome diskFull;
+        Outcome copyChanged; // no work database under the copy's name
     } kills[] = {
-        {"put chosen file in place", Old, Old, Old},  // set aside, nothing in its place
-        {"note chosen file in place", Old, Old, Old}, // the journal still says "set aside"
-        {"reopen work connection", New, Old, Pending},
-        {"remove backup", New, New, New}, // the pallets are the result's already
+        {"put chosen file in place", Old, Old, Old, Lost}, // set aside, nothing in its place
+        {"note chosen file in place", Old, Old, Old, New}, // the journal still says "set aside"
+        {"reopen work connection", New, Old, Pending, New},
+        {"remove backup", New, New, New, New}, // the pallets are the result's already
     };
-    enum Change { Nothing, ChosenFile, Journal, DiskFull };
+    enum Change { Nothing, ChosenFile, Journal, DiskFull, Copy };
     const QByteArray noise("\x9c\xfe\x01Magazzino-rumore\xff\x00\x7f\n\xc3\n\n", 24);
     const QString base = m_root.path() + "/killed";
     const QString template_ = m_root.path() + "/killed-template";
@@ -351,10 +397,16 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
         QFile in(journal());
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     };
+    QString copy; // in the data folder of the case
+    const auto replaceCopy = [&](const std::function<void()>& make) {
+        ASSERT_TRUE(QFile::remove(copy));
+        make();
+    };
     const struct {
         const char* name;
         Change change;
         std::function<void()> apply;
+        const char* says = nullptr; // besides the file named
     } changes[] = {
         {"nothing", Nothing,
          [] {
@@ -403,12 +455,46 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
         {"data disk full", DiskFull,
          [] {
          }},
+        {"folder in place of the journal", Journal,
+         [&] {
+             ASSERT_TRUE(QFile::remove(journal()));
+             ASSERT_TRUE(QDir().mkdir(journal()));
+         },
+         "cartella"},
+        {"copy an empty file", Copy,
+         [&] {
+             replaceCopy([&] { writeFile(copy, {}); });
+         }},
+        {"copy another program's database", Copy,
+         [&] {
+             replaceCopy([&] { writeOtherProgramsDatabase(copy); });
+         }},
+        {"copy a data database", Copy,
+         [&] {
+             replaceCopy([&] { ASSERT_TRUE(QFile::copy(data(), copy)); });
+         }},
+        {"copy a folder", Copy, [&] { replaceCopy([&] { ASSERT_TRUE(QDir().mkdir(copy)); }); },
+         "cartella"},
+        {"copy a link to the data database", Copy,
+         [&] { replaceCopy([&] { ASSERT_TRUE(QFile::link(data(), copy)); }); }, "collegamento"},
+        {"copy a link to nothing", Copy,
+         [&] { replaceCopy([&] { ASSERT_TRUE(QFile::link(path("nessun-database.mdb"), copy)); }); },
+         "collegamento"},
+        {"copy a link to the chosen file", Copy,
+         [&] { replaceCopy([&] { ASSERT_TRUE(QFile::link(chosen, copy)); }); }, "collegamento"},
     };
     const QStringList pending = {kNewState[0], kOldState[1], kOldState[2]};
+    const QStringList lost = {QString(), kOldState[1], kOldState[2]};
     const QString instructions[] = {QStringLiteral("Apertura dell'ottimizzazione annullata"),
                                     QStringLiteral("Apertura dell'ottimizzazione completata"),
-                                    QStringLiteral("Apertura dell'ottimizzazione in sospeso")};
-    const QStringList states[] = {kOldState, kNewState, pending};
+                                    QStringLiteral("Apertura dell'ottimizzazione in sospeso"),
+                                    QStringLiteral("Risultato precedente perso")};
+    const QStringList states[] = {kOldState, kNewState, pending, lost};
+    // Not one of the data folder's files: the chosen file, what a link leads
+    // to, where a link to nothing leads.
+    const auto outside = [&] {
+        return filesIn(base);
+    };
     for (const auto& kill : kills) {
         ASSERT_TRUE(QDir(base).removeRecursively() && QDir(template_).removeRecursively());
         useFolders(base);
@@ -423,10 +509,14 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
             ASSERT_TRUE(QDir(base).removeRecursively());
             copyFolder(template_, base);
             useFolders(base);
+            copy = dataFolder() + "BrimloDataTempBkp.mdb";
             change.apply();
             const Outcome expected = change.change == Nothing    ? kill.untouched
                                      : change.change == DiskFull ? kill.diskFull
+                                     : change.change == Copy     ? kill.copyChanged
                                                                  : kill.distrusted;
+            const QMap<QString, QByteArray> outsideBefore = outside();
+            const QString copyBefore = entryAt(copy);
             DialogRecorder recorder;
             {
                 std::optional<FaultyDisk> disk;
@@ -442,6 +532,8 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
             QStringList found;
             EXPECT_NO_THROW(found = state()) << "the work database is there";
             EXPECT_EQ(found, states[expected]);
+            EXPECT_FALSE(QFileInfo(work()).isSymLink());
+            EXPECT_EQ(outside(), outsideBefore) << "nothing written through a link";
             EXPECT_EQ(recorder.shown.size(), 1);
             if (recorder.shown.isEmpty())
                 continue;
@@ -452,7 +544,40 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
                 EXPECT_TRUE(content.contains('"' + journal() + '"')) << content.toStdString();
             else
                 EXPECT_TRUE(content.contains('"' + chosen + '"')) << content.toStdString();
+            if (change.change == Copy) {
+                EXPECT_TRUE(content.contains('"' + copy + '"')) << content.toStdString();
+            }
+            if (change.says) {
+                EXPECT_TRUE(content.contains(QString::fromUtf8(change.says)))
+                    << content.toStdString();
+            }
             EXPECT_FALSE(content.contains("rumore")) << "the journal's bytes are no file name";
+            if (change.change == Copy) {
+                // Left as it lies; the next start starts on the same data.
+                EXPECT_EQ(entryAt(copy), copyBefore);
+                QStringList others = leftovers();
+                others.removeAll("BrimloDataTempBkp.mdb");
+                EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
+            }
+            if (change.change == Copy || change.says) {
+                recorder.shown.clear();
+                EXPECT_TRUE(bMain::Main());
+                closeProgram();
+                QStringList again;
+                EXPECT_NO_THROW(again = state());
+                EXPECT_EQ(again, states[expected]);
+                EXPECT_EQ(outside(), outsideBefore);
+                // A folder is named at every start until it goes.
+                const bool folder = change.says && std::string(change.says) == "cartella";
+                EXPECT_EQ(recorder.shown.size(), folder ? 1 : 0);
+                for (const auto& shown : recorder.shown)
+                    EXPECT_TRUE(shown.content.contains("cartella")) << shown.content.toStdString();
+                // A copy with no journal beside a work database is one an
+                // open had done with: removed, unless it is a folder.
+                if (change.change == Copy) {
+                    EXPECT_EQ(entryAt(copy), folder ? QString("folder") : QString("nothing"));
+                }
+            }
             if (expected != Pending) {
                 EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
                 continue;
@@ -472,6 +597,131 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
             ASSERT_EQ(recorder.shown.size(), 1);
             EXPECT_EQ(recorder.shown[0].mainInstruction, instructions[New]);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The start's settling of an open, run in a process of its own.
+class Settler {
+public:
+    // On the data folder `folder`; stopped at the step `pauseAt`, if any.
+    explicit Settler(const QString& folder, const QString& pauseAt = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        m_process.setProcessEnvironment(environment);
+        QStringList arguments = {folder};
+        if (!pauseAt.isEmpty())
+            arguments << pauseAt;
+        m_process.start(QStringLiteral(BRIMLO_SETTLEOPEN), arguments);
+    }
+    ~Settler() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(kPatienceMs);
+        }
+    }
+
+    // Waits until the process prints `line` or ends; whether it printed it.
+    bool waitFor(const QString& line) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            read();
+            if (m_lines.contains(line))
+                return true;
+            if (m_process.state() == QProcess::NotRunning || waited.elapsed() > kPatienceMs)
+                return false;
+            m_process.waitForReadyRead(1000);
+        }
+    }
+    // Lets a process stopped at its step go on.
+    void resume() { m_process.write("\n"); }
+    // Waits for the end; whether the process ended as it should.
+    bool finish() {
+        const bool ended = m_process.waitForFinished(kPatienceMs);
+        read();
+        return ended && m_process.exitStatus() == QProcess::NormalExit &&
+               m_process.exitCode() == 0 && m_lines.contains("settled");
+    }
+    // The main instructions of the messages it showed.
+    QStringList messages() const {
+        QStringList found;
+        for (const QString& line : m_lines)
+            if (line.startsWith("message: "))
+                found << line.mid(9);
+        return found;
+    }
+
+private:
+    void read() {
+        m_pending += m_process.readAllStandardOutput();
+        for (qsizetype end; (end = m_pending.indexOf('\n')) >= 0; m_pending.remove(0, end + 1))
+            m_lines << QString::fromUtf8(m_pending.left(end));
+    }
+
+    QProcess m_process;
+    QByteArray m_pending;
+    QStringList m_lines;
+};
+
+// Two copies of the program started together on an open left unsettled:
+// one settles it, the other waits for it (not for the planner to read the
+// first one's message) and then finds nothing left to do, so the planner
+// hears of the open once and nothing fails. A copy started
+// while another program has the work database open (a copy that started
+// earlier, when the open could not be settled) leaves the files alone and
+// says why; the start after it settles the open.
+TEST_F(OpenRecovery, TwoCopiesStartedTogetherSettleTheOpenOnce) {
+    const QString completed = QStringLiteral("Apertura dell'ottimizzazione completata");
+    const auto killedInPlace = [&](const QString& base) {
+        useFolders(base);
+        prepare(1);
+        bool killed = false;
+        runOpen(1, "reopen work connection", &killed);
+        ASSERT_TRUE(killed);
+    };
+    {
+        SCOPED_TRACE("two started together");
+        killedInPlace(m_root.path() + "/together");
+        Settler first(dataFolder(), "compact chosen file,message");
+        ASSERT_TRUE(first.waitFor("paused")) << "the first is settling the open";
+        Settler second(dataFolder());
+        // Waiting, or (without a hold on the journal) through already.
+        second.waitFor("wait for open journal");
+        first.resume();
+        // The second goes on while the planner reads the first one's message.
+        ASSERT_TRUE(first.waitFor("message: " + completed));
+        EXPECT_TRUE(second.finish());
+        first.resume();
+        EXPECT_TRUE(first.finish());
+        EXPECT_EQ(first.messages() + second.messages(), QStringList{completed});
+        EXPECT_EQ(state(), kNewState);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    }
+    {
+        SCOPED_TRACE("the work database open in another program");
+        killedInPlace(m_root.path() + "/held");
+        const QStringList before = state();
+        auto other = std::make_unique<jet::Connection>(f.GetStringConnection(work()));
+        DialogRecorder recorder;
+        ASSERT_TRUE(bMain::Main());
+        closeProgram();
+        EXPECT_EQ(state(), before);
+        ASSERT_EQ(recorder.shown.size(), 1);
+        EXPECT_EQ(recorder.shown[0].mainInstruction, "Apertura dell'ottimizzazione in sospeso");
+        EXPECT_TRUE(recorder.shown[0].content.contains('"' + work() + '"') &&
+                    recorder.shown[0].content.contains("altra copia del programma"))
+            << recorder.shown[0].content.toStdString();
+        other.reset();
+        recorder.shown.clear();
+        ASSERT_TRUE(bMain::Main());
+        closeProgram();
+        EXPECT_EQ(state(), kNewState);
+        ASSERT_EQ(recorder.shown.size(), 1);
+        EXPECT_EQ(recorder.shown[0].mainInstruction, completed);
     }
 }
 

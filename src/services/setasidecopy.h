@@ -1,0 +1,39 @@
+// The work database that an open of a saved optimisation file sets aside,
+// as the start that settles an interrupted open finds it. Whatever lies
+// under its name would become the work database once put back, so it is
+// checked as the open checks a chosen file first: a link is never taken (a
+// rename would make the file it leads to the work database, and the program
+// would write it), nor a folder, nor a file that is no sound work database.
+#pragma once
+
+#include <QString>
+
+namespace SetAsideCopy {
+
+struct Check {
+    enum Kind {
+        Absent,   // nothing under the copy's name, not even a link
+        Sound,    // a work database that may be put back
+        Unusable, // a link, a folder, a file that is no sound work database
+        Unknown,  // a passing failure (another program holds it) kept it from
+                  // being checked
+    } kind = Absent;
+    QString why = {};    // for Unusable and Unknown: sentences naming the copy
+    bool folder = false; // a folder lies under the copy's name
+};
+
+// The copy as it lies beside the work database now; nothing is written.
+Check check();
+
+// Whether anything lies under `path` itself (a link that leads nowhere
+// too).
+bool anythingAt(const QString& path);
+
+// Whether a folder itself (not a link to one) lies under `path`.
+bool folderAt(const QString& path);
+
+// The words for a folder under the name of the copy or of the open's
+// journal, empty when there is none: no open can be done while one is.
+QString foldersInTheWay();
+
+} // namespace SetAsideCopy
