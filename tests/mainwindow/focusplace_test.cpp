@@ -48,13 +48,14 @@ protected:
         QTest::keyClick(window->windowHandle(), k, modifiers);
     }
 
-    // The main window is active and the keys are on `widget`, or where they
-    // are instead.
+    // The main window is up (not minimised), active, and the keys are on
+    // `widget`; or where things are instead.
     ::testing::AssertionResult keysOn(QWidget* widget) {
-        QTest::qWaitFor(
-            [&] { return window->isActiveWindow() && QApplication::focusWidget() == widget; },
-            kPatienceMs);
-        if (window->isActiveWindow() && QApplication::focusWidget() == widget)
+        const auto usable = [&] {
+            return !window->isMinimized() && window->isActiveWindow() &&
+                   QApplication::focusWidget() == widget;
+        };
+        if (QTest::qWaitFor(usable, kPatienceMs))
             return ::testing::AssertionSuccess();
         QWidget* focus = QApplication::focusWidget();
         return ::testing::AssertionFailure()
@@ -177,7 +178,11 @@ TEST_P(FocusPlace, TheViewerClosedGivesBackAUsableMainWindow) {
             if (!QTest::qWaitForWindowActive(viewer, kPatienceMs))
                 return;
             if (minimised) {
-                viewer->showMinimized();
+                // A window manager takes the viewer and the main window down
+                // together, whichever is minimised. The main window is, here:
+                // a minimised viewer that still has the keys is at once asked
+                // back up by the toolkit, which hands them to the modal window.
+                window->showMinimized();
                 if (GetParam())
                     wentDown = QTest::qWaitFor([&] { return window->isMinimized(); }, kPatienceMs);
             }
@@ -188,7 +193,6 @@ TEST_P(FocusPlace, TheViewerClosedGivesBackAUsableMainWindow) {
         if (minimised && GetParam())
             EXPECT_TRUE(wentDown) << "the window manager left the main window up";
         EXPECT_TRUE(keysOn(grid));
-        EXPECT_FALSE(window->isMinimized());
     }
 }
 

@@ -86,11 +86,14 @@ TEST_F(GridBarKeys, AContainerIsAddedFromTheKeys) {
     ASSERT_GE(rows, 1);
     startIn(grid, WarehouseColumns::Camion::Costo);
     const QVariant bookmark = grid->model()->bookmark(0);
-    QTest::keyClicks(grid->view(), QStringLiteral("41"));
+    // As the planner types: the first key opens the cell's editor, which
+    // takes the next.
+    for (const char* typed : {"4", "1"})
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
     ASSERT_NE(QApplication::focusWidget(), grid->view()) << "no cell editor opened";
     key(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdInizio"));
-    EXPECT_EQ(grid->cellText(0, WarehouseColumns::Camion::Costo), QStringLiteral("41"));
+    EXPECT_EQ(grid->cellValue(0, WarehouseColumns::Camion::Costo).toInt(), 41);
     for (int i = 0; i < 7; ++i)
         key(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("cmdAdd"));
