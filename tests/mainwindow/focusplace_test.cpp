@@ -121,42 +121,50 @@ TEST_P(FocusPlace, TheRibbonLetGoGivesTheKeysBackWhereTheyWere) {
     }
 }
 
-// A box shown on screen and answered from the keys: the backup's, after a
-// file was chosen, and a notice over a grid.
+// A box shown on screen and answered from the keys: a notice over a grid;
+// the backup's, after a file was chosen; and one shown, as the
+// optimisation's, once its command has brought another panel to the front:
+// the keys are back in the grid of the panel on view.
 TEST_P(FocusPlace, AfterAMessageBoxTheKeysAreBackInTheGrid) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     FileDialog::setAnswerer(
         [&](const FileDialog::Request&) { return folder.filePath(QStringLiteral("copia.bkopt")); });
     const auto noFileDialog = qScopeGuard([] { FileDialog::setAnswerer(nullptr); });
+    const auto notice = [this] {
+        bMain::oFunction->ShowMessage(window, window->TSK, QStringLiteral("Prova"),
+                                      QStringLiteral("Avviso"), QString(), 3, 1);
+    };
     const struct {
         const char* name;
         QWidget* fMain::*panel;
-        DataGrid* fMain::*grid;
+        DataGrid* fMain::*from;
         std::function<void()> withABox;
+        DataGrid* fMain::*back;
     } cases[] = {
-        {"a notice over the pallets", &fMain::picPallet, &fMain::gridPallet,
-         [this] {
-             bMain::oFunction->ShowMessage(window, window->TSK, QStringLiteral("Prova"),
-                                           QStringLiteral("Avviso"), QString(), 3, 1);
-         }},
+        {"a notice over the pallets", &fMain::picPallet, &fMain::gridPallet, notice,
+         &fMain::gridPallet},
         {"the backup's", &fMain::picCamion, &fMain::gridCamion,
-         [this] {
-             execute(QStringLiteral("ID_BACKUPDB"));
-         }},
+         [this] { execute(QStringLiteral("ID_BACKUPDB")); }, &fMain::gridCamion},
+        {"after a result was brought to the front", &fMain::picPallet, &fMain::gridPallet,
+         [&] {
+             window->BringToFront(window->picOptim);
+             notice();
+         },
+         &fMain::gridOptimCont},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window->BringToFront(window->*c.panel);
-        QTableView* grid = (window->*c.grid)->view();
-        grid->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(keysOn(grid));
+        QTableView* from = (window->*c.from)->view();
+        from->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(keysOn(from));
         ScopedTaskDialogAnswerer onScreen(nullptr);
         bool answered = false;
         answerTheNextBoxWithEnter(&answered);
         c.withABox();
         EXPECT_TRUE(answered);
-        EXPECT_TRUE(keysOn(grid));
+        EXPECT_TRUE(keysOn((window->*c.back)->view()));
     }
 }
 
