@@ -74,8 +74,8 @@ int TaskDialog::showDialog() {
     connect(&window, &TaskDialogWindow::buttonClicked, this, &TaskDialog::buttonClicked);
     pressed = window.exec();
     // Without a window manager nobody activates the window under a box that
-    // closes; with one, the keys would go to whatever the window's own
-    // order finds first.
+    // closes, and the keys would go nowhere; the control gets them back
+    // also when what ran meanwhile moved them.
     if (back && back->isVisible()) {
         if (keys && keys->window() == back && keys->isVisible() && keys->isEnabled())
             keys->setFocus(Qt::OtherFocusReason);
