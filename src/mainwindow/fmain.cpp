@@ -90,6 +90,9 @@ void fMain::Show() {
         showMaximized();
     else
         show();
+    // The planner starts typing at once: the window takes the keys also
+    // where no window manager hands them to a new window.
+    activateWindow();
 }
 
 void fMain::paintEvent(QPaintEvent* event) {

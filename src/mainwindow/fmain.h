@@ -107,7 +107,9 @@ public:
     std::array<QWidget*, 10> Panels() const;
     // The panel on view (the last brought to the front).
     QWidget* PanelInFront() const;
-    // Brings a panel to the front.
+    // Brings a panel to the front. The keys go with it when they were in
+    // the panel that goes, or nowhere: to its first control that takes
+    // them, its grid, never into the ribbon that comes first in the window.
     void BringToFront(QWidget* panel);
 
     // The twelve data grids and the hidden print grid.

@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 QWidget* makePanel(QWidget* host, const char* name) {
@@ -72,14 +74,30 @@ QWidget* fMain::PanelInFront() const {
 void fMain::BringToFront(QWidget* panel) {
     if (!panel)
         return;
+    const std::array<QWidget*, 10> panels = Panels();
+    QWidget* focus = focusWidget();
+    const bool keysInPanels =
+        !focus || std::any_of(panels.begin(), panels.end(),
+                              [focus](QWidget* p) { return p && p->isAncestorOf(focus); });
     // Only the panel on view is shown: the panels behind it are hidden, so
     // no press, focus or screen reader reaches their controls.
-    for (QWidget* other : Panels())
+    for (QWidget* other : panels)
         if (other && other != panel)
             other->hide();
     panel->show();
     panel->raise();
     m_front = panel;
+    // Hiding the control with the focus moved the focus on along the
+    // window's order, which wraps round into the ribbon.
+    if (!keysInPanels || panel->isAncestorOf(focusWidget()))
+        return;
+    for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
+        if (panel->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void fMain::createPanels() {
@@ -147,6 +165,16 @@ void fMain::createPanels() {
     gridPdcC = makeGrid(picPDC, "gridPdcC");
     gridPdcB = makeGrid(picPDC, "gridPdcB");
     createSplitBars();
+
+    // Each bar is reached from the keys of the grid above it.
+    const std::pair<DataGrid*, QWidget*> barsUnderGrids[] = {
+        {gridCamion, navContainer},      {gridPallet, navMagazzino},
+        {gridArticoli, navArticoli},     {gridClienti, navClienti},
+        {gridProvince, navDestinazioni}, {gridCountry, navNazioni},
+        {gridColor, navColori},          {gridPdc, navPdc},
+    };
+    for (const auto& [grid, bar] : barsUnderGrids)
+        grid->setBar(bar);
 
     createCompanyCard();
 

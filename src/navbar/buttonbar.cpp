@@ -7,6 +7,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 namespace Trackpane {
 
 namespace {
@@ -136,6 +138,7 @@ NavButton* ButtonBar::addButton(const char* name, const char* tag, int iconSize,
         new NavButton(key(name), QString::fromUtf8(tag), nextTabIndex_++, iconSize, owner);
     button->setGeometry(geometry);
     connect(button, &NavButton::PointerMoved, this, &ButtonBar::CheckMouseIn);
+    buttons_.push_back(button);
     return button;
 }
 
@@ -156,6 +159,21 @@ void ButtonBar::showEvent(QShowEvent* event) {
     // Showing is where a loaded bar first gets its size from the host.
     relayout();
     QWidget::showEvent(event);
+}
+
+bool ButtonBar::focusNextPrevChild(bool next) {
+    std::vector<NavButton*> reachable;
+    for (NavButton* button : buttons_)
+        if (button->isVisible() && button->isEnabled())
+            reachable.push_back(button);
+    if (reachable.empty())
+        return false;
+    const auto at = std::find(reachable.begin(), reachable.end(), focusWidget());
+    const std::ptrdiff_t count = std::ssize(reachable);
+    const std::ptrdiff_t from = at == reachable.end() ? (next ? -1 : 0) : at - reachable.begin();
+    NavButton* target = reachable[std::size_t((from + (next ? 1 : -1) + count) % count)];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void ButtonBar::CheckMouseIn(NavButton* button) {

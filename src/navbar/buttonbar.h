@@ -3,6 +3,8 @@
 // the pointer reports through MouseIn, the bar's face (font and background)
 // and a layout run again on every flag write, resize and show. Each bar adds
 // its own buttons, its own properties with their defaults and its own Layout.
+// From the keyboard, Tab, Shift+Tab and the arrows walk round the buttons
+// the bar shows, in the order of their tab indices, and stay in the bar.
 #pragma once
 
 #include "navbar/trackpaneexport.h"
@@ -117,12 +119,17 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Tab and the arrows of a focused button end here: the next or previous
+    // button that can be pressed, round the bar.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void CheckMouseIn(NavButton* button);
 
     std::unique_ptr<PropertyStore> store_;
     std::unique_ptr<HotButtonMarker> hot_;
+    // Every button, in the order of their tab indices.
+    std::vector<NavButton*> buttons_;
     int nextTabIndex_ = 0;
     bool layingOut_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -14,6 +15,10 @@ namespace Trackpane {
 namespace {
 // Room between the bevel and the content.
 constexpr int kPadding = 2;
+// The focus frame: the blue and width of the ribbon's keyboard frame, so the
+// planner sees the keys' place the same way in both.
+const QColor kFocusColour(0x1E, 0x64, 0xC8);
+constexpr int kFocusWidth = 2;
 
 // The button as the desktop's accessibility layer (screen readers, tools that
 // drive the window) sees it: named by the caption the planner sees, so that
@@ -74,7 +79,7 @@ NavButton::NavButton(const QString& name, const QString& tag, int tabIndex, int 
     setObjectName(name);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     static const bool accessible = [] {
         QAccessible::installFactory(accessibleNavButton);
         return true;
@@ -88,6 +93,17 @@ NavButton::NavButton(const QString& name, const QString& tag, int tabIndex, int 
 
 QSize NavButton::sizeHint() const {
     return size();
+}
+
+void NavButton::keyPressEvent(QKeyEvent* event) {
+    // Space is the button's own; Enter presses it too, as on the ribbon.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void NavButton::mouseMoveEvent(QMouseEvent* event) {
@@ -109,6 +125,14 @@ void NavButton::paintEvent(QPaintEvent*) {
     else
         option.state |= QStyle::State_Raised;
     style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+    if (hasFocus()) {
+        painter.save();
+        painter.setPen(QPen(kFocusColour, kFocusWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(kFocusWidth / 2.0, kFocusWidth / 2.0,
+                                                 -kFocusWidth / 2.0, -kFocusWidth / 2.0));
+        painter.restore();
+    }
 
     const QRect inner = rect().adjusted(kPadding, kPadding, -kPadding, -kPadding);
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;

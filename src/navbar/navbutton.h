@@ -2,6 +2,10 @@
 // hint text, its tag, that the host shows in its status bar when MouseIn
 // passes the button. Each button has a tab index of its own within the bar,
 // which the bar's pointer state is indexed by.
+//
+// The keyboard reaches a button (a click leaves the focus where it was, in
+// the grid's cell); Space or Enter presses the focused button, and a frame
+// shows which one has the focus.
 #pragma once
 
 #include "navbar/trackpaneexport.h"
@@ -31,6 +35,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
 

@@ -212,6 +212,17 @@ void f3D::done(int result) {
     if (m_loaded && !m_unloaded)
         Form_Unload();
     QDialog::done(result);
+    giveOwnerBack();
+}
+
+void f3D::giveOwnerBack() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    if (owner->isMinimized())
+        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+    owner->raise();
+    owner->activateWindow();
 }
 
 void f3D::Form_Unload() {

@@ -231,6 +231,11 @@ private:
     void Form_Load();
     void Form_Resize();
     void Form_Unload();
+    // The window the viewer was opened over, back in the planner's hands as
+    // the viewer goes: restored when it went down with the minimised viewer
+    // (a window manager minimises a modal window's owner with it), in front,
+    // active and with its keys where they were.
+    void giveOwnerBack();
     void ResizePicInfo();
     // The caption and info text of the mode; the design texts for any other.
     void applyModeTexts();

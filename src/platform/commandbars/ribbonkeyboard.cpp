@@ -284,10 +284,14 @@ void RibbonKeyboard::enter(int place) {
         return;
     if (m_level == Level::Off) {
         m_cameFrom.clear();
-        for (QWidget* w = m_ribbon->window()->focusWidget(); w && !w->isWindow();
-             w = w->parentWidget())
-            if (!inRibbon(w))
+        QWidget* focus = m_ribbon->window()->focusWidget();
+        if (inRibbon(focus)) {
+            // A control of the ribbon that had the focus before gets it back.
+            m_cameFrom.append(focus);
+        } else {
+            for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget())
                 m_cameFrom.append(w);
+        }
     }
     focusPlace(places().contains(place) ? place : kSystemButton);
 }

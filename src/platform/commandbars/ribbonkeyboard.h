@@ -94,7 +94,8 @@ private:
     Level m_level = Level::Off;
     int m_place = kSystemButton;
     // The widget that had the focus before the ribbon, then its ancestors:
-    // an editor closed meanwhile gives the focus back to its grid.
+    // an editor closed meanwhile gives the focus back to its grid. When the
+    // focus was on a control of the ribbon already, that control alone.
     QList<QPointer<QWidget>> m_cameFrom;
     // Alt is down and nothing else was pressed or clicked since.
     bool m_altAlone = false;

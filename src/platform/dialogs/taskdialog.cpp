@@ -4,7 +4,7 @@
 
 #include "platform/dialogs/taskdialogwindow.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace {
 
@@ -65,9 +65,23 @@ int TaskDialog::showDialog() {
         emit buttonClicked(pressed);
         return pressed;
     }
+    // The window the box stands over and the control in it that had the
+    // keys: the planner goes on there once the box is answered.
+    const QPointer<QWidget> back =
+        m_message.owner ? m_message.owner->window() : QApplication::activeWindow();
+    const QPointer<QWidget> keys = back ? back->focusWidget() : nullptr;
     TaskDialogWindow window(m_message);
     connect(&window, &TaskDialogWindow::buttonClicked, this, &TaskDialog::buttonClicked);
-    return window.exec();
+    pressed = window.exec();
+    // Without a window manager nobody activates the window under a box that
+    // closes, and the keys would go nowhere; the control gets them back
+    // also when what ran meanwhile moved them.
+    if (back && back->isVisible()) {
+        if (keys && keys->window() == back && keys->isVisible() && keys->isEnabled())
+            keys->setFocus(Qt::OtherFocusReason);
+        back->activateWindow();
+    }
+    return pressed;
 }
 
 void TaskDialog::setAnswerer(Answerer answerer) {

@@ -79,6 +79,8 @@ public:
     // raised with the pressed button while the dialog is still open; the same
     // number is returned. Closing the window without a button (Escape, the
     // title bar) counts as the dismissing button (see dismissButton()).
+    // Once it closes, the window it stood over is active again and the
+    // control that had the keys before has them back.
     int showDialog();
 
     // The button that closing the window stands for: Cancel, else No, else
