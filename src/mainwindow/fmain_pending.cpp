@@ -60,10 +60,10 @@ bool fMain::storePendingEdits(RefusedRow refused) {
 }
 
 std::function<void()> fMain::barCommand(std::function<void()> command) {
-    // The bar's buttons take no focus, so the cell editor the planner was
-    // typing into is still open when one is pressed: without this, the
-    // command would move, reload or export the grid under it and the typed
-    // value would be lost.
+    // A click on a bar's button takes no focus, so the cell editor the
+    // planner was typing into is still open when one is pressed: without
+    // this, the command would move, reload or export the grid under it and
+    // the typed value would be lost.
     // A row refused in a grid of another panel is brought to view: the
     // report's way out, Esc in that grid, cannot be taken from here.
     return [this, command = std::move(command)] {
