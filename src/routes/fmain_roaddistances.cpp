@@ -76,12 +76,9 @@ QStringList vanishedStops(fMain& window) {
     const std::shared_ptr<jet::Connection> pallets = window.ConnectionOf(window.rstBoxes.get());
     QStringList gone;
     for (const QString& code : stops) {
-        const QString literal = bFunction::FormatoDB(code, bFunction::Testo, false).toString();
-        const auto place = bMain::cnDati->Execute(
-            QStringLiteral("select top 1 AN01_CODE from AN01_DESTINATIONS where AN01_CODE = ") +
-            literal);
-        bool present = place && !place->EOF_();
+        bool present = RouteCommon::destinationStored(code);
         if (present && pallets && !selection.isEmpty()) {
+            const QString literal = bFunction::FormatoDB(code, bFunction::Testo, false).toString();
             const auto pallet =
                 pallets->Execute(QStringLiteral("select top 1 MG02_ID from MG02_BOXES") + crlf +
                                  QStringLiteral("where MG02_DESTIN_AN01 = ") + literal + crlf +

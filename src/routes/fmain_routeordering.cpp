@@ -25,14 +25,6 @@ QString codeLiteral(const QString& code) {
     return bFunction::FormatoDB(code, bFunction::Testo, false).toString();
 }
 
-// Whether the destination is still in the master data.
-bool destinationPresent(const QString& code) {
-    const auto place = bMain::cnDati->Execute(
-        QStringLiteral("select top 1 AN01_CODE from AN01_DESTINATIONS where AN01_CODE = ") +
-        codeLiteral(code));
-    return place && !place->EOF_();
-}
-
 } // namespace
 
 void fMain::AbilitaPilsantiMappa(bool enable) {
@@ -171,7 +163,7 @@ void fMain::OrdinaPunti(qint16 tipoRoute) {
         QStringList gone;
         QList<bool> present{true};
         for (long k = 1; k <= n; ++k) {
-            present.append(destinationPresent(route[k][2].toString()));
+            present.append(RouteCommon::destinationStored(route[k][2].toString()));
             if (!present.last())
                 gone.append(route[k][2].toString());
         }

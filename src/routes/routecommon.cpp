@@ -34,6 +34,13 @@ Company company(fMain& window) {
     return c;
 }
 
+bool destinationStored(const QString& code) {
+    const auto place = bMain::cnDati->Execute(
+        QStringLiteral("select top 1 AN01_CODE from AN01_DESTINATIONS where AN01_CODE = ") +
+        bFunction::FormatoDB(code, bFunction::Testo, false).toString());
+    return place && !place->EOF_();
+}
+
 void tell(fMain& window, const QString& title, const QString& main, const QString& content) {
     bMain::oFunction->ShowMessage(&window, window.TSK, title, main, content, 3, 1);
 }

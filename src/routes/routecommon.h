@@ -27,6 +27,9 @@ Company company(fMain& window);
 // True when the company has a position other than 0, 0; otherwise shows the
 // message that sends the user to the company card and returns false.
 bool companyGeolocated(fMain& window, const Company& c);
+// Whether the destination `code` is still in the master data (another
+// workstation may delete it while a route command waits).
+bool destinationStored(const QString& code);
 // Shows a task dialog of the route functions (icon 3, one button).
 void tell(fMain& window, const QString& title, const QString& main, const QString& content);
 // The map site's base address, a setting.

@@ -1,29 +1,17 @@
 #include "support/serverinput.h"
 
+#include "support/xcbclient.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+using XcbClient::atom;
+using XcbClient::connection;
 
 namespace {
-
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 constexpr const char* kMarkAtom = "BRIMLO_TEST_INPUT_MARK";
 
@@ -32,6 +20,19 @@ constexpr const char* kMarkAtom = "BRIMLO_TEST_INPUT_MARK";
 void sendToWindow(xcb_connection_t* c, xcb_window_t window, const void* event) {
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, static_cast<const char*>(event));
     xcb_flush(c);
+}
+
+// Sends the program's `window` a client message of `type` with two words.
+void sendMessage(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, uint32_t first,
+                 uint32_t second) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    message.data.data32[0] = first;
+    message.data.data32[1] = second;
+    sendToWindow(c, window, &message);
 }
 
 } // namespace
@@ -97,30 +98,14 @@ void ServerInput::click(QWidget* widget) {
 }
 
 void ServerInput::pressCloseBox() {
-    xcb_connection_t* c = connection();
-    if (!c)
-        return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(m_window->winId());
-    message.type = atom(c, "WM_PROTOCOLS");
-    message.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    sendToWindow(c, message.window, &message);
+    if (xcb_connection_t* c = connection())
+        sendMessage(c, xcb_window_t(m_window->winId()), atom(c, "WM_PROTOCOLS"),
+                    atom(c, "WM_DELETE_WINDOW"), XCB_CURRENT_TIME);
 }
 
 void ServerInput::mark() {
-    xcb_connection_t* c = connection();
-    if (!c)
-        return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(m_window->winId());
-    message.type = atom(c, kMarkAtom);
-    message.data.data32[0] = ++m_marksSent;
-    sendToWindow(c, message.window, &message);
+    if (xcb_connection_t* c = connection())
+        sendMessage(c, xcb_window_t(m_window->winId()), atom(c, kMarkAtom), ++m_marksSent, 0);
 }
 
 bool ServerInput::markRead() const {
