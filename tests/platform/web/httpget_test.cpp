@@ -1,16 +1,19 @@
 // The blocking GET against a server of the test's own: answers, error pages,
 // empty and slow answers, redirects, endless answers, a refused connection,
-// and the planner's input while it waits.
+// and the planner's input and menus while it waits.
 #include "localwebserver.h"
 #include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
 #include "support/patience.h"
 #include "support/serverinput.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,52 @@ TEST(HttpGet, TheWindowTakesInputWhileItWaits) {
 
     EXPECT_TRUE(a.succeeded());
     EXPECT_EQ(clicksWhileWaiting, QList<bool>{true});
+}
+
+// A menu or a box the planner opens while a request waits runs a loop of its
+// own, and the request returns only once that is closed. An answer that came
+// while it was open is the answer, however long after the time-out it is
+// closed: the time-out counts only the wait for the answer.
+TEST(HttpGet, AnAnswerThatCameIsKeptWhileAMenuHoldsTheWaitPastTheTimeOut) {
+    // Long beside the moment a server of the test's own takes to answer.
+    constexpr int timeoutMs = 1500;
+    bool menuOpen = false;
+    LocalWebServer server([&](const QString&) {
+        LocalWebServer::Reply reply;
+        reply.body = "1*2";
+        // Sent while the menu is open, so the answer comes inside its loop.
+        reply.holdUntil = [&] {
+            return menuOpen;
+        };
+        return reply;
+    });
+    bool closedPastTheTimeOut = false;
+    // The menu's loop, as QMenu::exec runs it, from the request's first turn.
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer open;
+        open.start();
+        QEventLoop menu;
+        QTimer planner;
+        // Closed once the time-out has passed since the request began, with
+        // room for a timer that fires late.
+        QObject::connect(&planner, &QTimer::timeout, &menu, [&] {
+            if (open.elapsed() > timeoutMs + timeoutMs / 4) {
+                closedPastTheTimeOut = true;
+                menu.quit();
+            }
+        });
+        planner.start(10);
+        menuOpen = true;
+        menu.exec();
+        menuOpen = false;
+    });
+
+    const web::HttpAnswer a = web::httpGet(QUrl(server.base() + QStringLiteral("/x")), timeoutMs);
+
+    ASSERT_TRUE(closedPastTheTimeOut) << "the menu was open while the request waited";
+    EXPECT_FALSE(a.timedOut);
+    EXPECT_TRUE(a.succeeded());
+    EXPECT_EQ(a.text, QStringLiteral("1*2"));
 }
 
 TEST(WebAddresses, AreSettingsWithDefaults) {
