@@ -1,9 +1,11 @@
 // The window during a web look-up (the geocodings, "Crea Destinazione", the
 // road distances) and the route ordering: the planner's input reaches the
 // window at once, what the locks disable does nothing then or after, a
-// close is carried out when the command ends whatever the answer, the
-// countdown gives way to a reset or a new route, and stops that another
-// workstation deletes meanwhile get no stop number and no road distance.
+// close is carried out when the command ends whatever the answer, an answer
+// that came while a menu or a box was open is used however long that stays
+// open, the countdown gives way to a reset or a new route, and stops that
+// another workstation deletes meanwhile get no stop number and no road
+// distance.
 #include "routesfixture.h"
 
 #include "navbar/navbarmini.h"
@@ -13,10 +15,14 @@
 #include "platform/grid/datagrid.h"
 #include "support/serverinput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -246,6 +252,100 @@ INSTANTIATE_TEST_SUITE_P(
                  [](LockedLookUps& t) {
                      return t.routeOrdered();
                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class MenuOverALookUp;
+struct MenuCase {
+    const char* name;
+    // Lays out what the look-up needs and starts it.
+    std::function<void(MenuOverALookUp& test)> run;
+    // Whether the look-up stored its answer.
+    std::function<bool(MenuOverALookUp& test)> done;
+    // The about box of the File menu; else the File menu itself.
+    bool aboutBox;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MenuOverALookUp : public LookUpWindow, public ::testing::WithParamInterface<MenuCase> {
+public:
+    using RoutesFixture::customerGeolocated;
+    using RoutesFixture::roadDistancesFetched;
+    using RoutesFixture::startCustomerGeolocation;
+    using RoutesFixture::startRoadDistances;
+
+protected:
+    // The menu or the box open now, if any.
+    static QWidget* openOne() {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            return menu;
+        return QApplication::activeModalWidget();
+    }
+};
+
+// The File menu, or its about box, opened while a look-up waits and left open
+// past the look-up's time-out: the answer that came meanwhile is stored when
+// it is closed, and the planner is told of no failure.
+TEST_P(MenuOverALookUp, TheAnswerThatCameIsUsedWhenItCloses) {
+    const MenuCase& c = GetParam();
+    // Long beside the moment the local server takes to answer.
+    constexpr int timeoutMs = 1500;
+    web::setRequestTimeoutMs(timeoutMs);
+    QWidget* const fileButton = window->CmdBars->ribbonBar()->systemButton();
+    // The menu or the box is opened once the request is on its way; the
+    // answer waits until it is open.
+    bool opening = false;
+    QElapsedTimer open;
+    answersHeldUntil = [&] {
+        if (!opening) {
+            opening = true;
+            if (c.aboutBox)
+                QMetaObject::invokeMethod(
+                    window, [this] { execute(QStringLiteral("ID_INFO")); }, Qt::QueuedConnection);
+            else
+                input->click(fileButton);
+        }
+        if (!open.isValid() && openOne() != nullptr)
+            open.start();
+        return open.isValid();
+    };
+    // The planner closes it once the time-out has passed since it opened,
+    // with room for a timer that fires late.
+    bool closedPastTheTimeOut = false;
+    QTimer planner;
+    QObject::connect(&planner, &QTimer::timeout, [&] {
+        QWidget* shown = openOne();
+        if (shown != nullptr && open.isValid() && open.elapsed() > timeoutMs + timeoutMs / 4) {
+            closedPastTheTimeOut = true;
+            shown->close();
+        }
+    });
+    planner.start(10);
+
+    c.run(*this);
+    readAllInput();
+
+    ASSERT_TRUE(closedPastTheTimeOut) << "it was open while the look-up waited";
+    EXPECT_TRUE(c.done(*this));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LookUps, MenuOverALookUp,
+    ::testing::Values(MenuCase{"customer_geolocation_file_menu",
+                               [](MenuOverALookUp& t) { t.startCustomerGeolocation(); },
+                               [](MenuOverALookUp& t) { return t.customerGeolocated(); }, false},
+                      MenuCase{"customer_geolocation_about_box",
+                               [](MenuOverALookUp& t) { t.startCustomerGeolocation(); },
+                               [](MenuOverALookUp& t) { return t.customerGeolocated(); }, true},
+                      MenuCase{"road_distances_file_menu",
+                               [](MenuOverALookUp& t) { t.startRoadDistances(); },
+                               [](MenuOverALookUp& t) { return t.roadDistancesFetched(); }, false},
+                      MenuCase{"road_distances_about_box",
+                               [](MenuOverALookUp& t) { t.startRoadDistances(); },
+                               [](MenuOverALookUp& t) { return t.roadDistancesFetched(); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The company card's "Salva dati Azienda" pressed again while its look-up
