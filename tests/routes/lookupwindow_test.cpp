@@ -5,7 +5,7 @@
 // that came while a menu or a box was open is used however long that stays
 // open, the countdown gives way to a reset or a new route, and stops that
 // another workstation deletes meanwhile get no stop number and no road
-// distance.
+// distance, while a changed selection takes none away.
 #include "routesfixture.h"
 
 #include "navbar/navbarmini.h"
@@ -480,6 +480,60 @@ TEST_F(LookUpWindow, RoadDistancesGoOnlyToLegsWhoseStopsStillExist) {
     EXPECT_TRUE(dialogs.shown[0].content.contains(QLatin1String("MID, FAR")))
         << dialogs.shown[0].content.toStdString();
     EXPECT_FALSE(window->TimerFunction->isActive());
+}
+
+// The selection changed during the countdown ("Desel. tutti" under the
+// pallet grid, or other pallets ticked) is no deletion: every leg gets its
+// road distances and no stop is said to be gone.
+TEST_F(LookUpWindow, AChangedSelectionLeavesEveryStopItsRoadDistances) {
+    const struct {
+        const char* name;
+        // Changes the selection as the planner does.
+        std::function<void()> change;
+    } cases[] = {
+        {"Desel. tutti",
+         [&] {
+             input->click(window->navMagazzino->findChild<Trackpane::NavButton*>("cmdDeselAll"));
+             readAllInput();
+             EXPECT_EQ(bMain::oFunction->GetTotPalletSelezionati(window->dicMagSel.get()), 0);
+         }},
+        {"only the nearest stop's pallets",
+         [&] {
+             select({pallets()
+                         .Execute(QStringLiteral("select min(MG02_ID) from MG02_BOXES "
+                                                 "where MG02_DESTIN_AN01 = 'NEAR'"))
+                         ->Fields(0)
+                         .Value()
+                         .toLongLong()});
+         }},
+    };
+    threeStops();
+    QList<long> everyPallet;
+    for (const auto& [id, stop] : stopNumbers())
+        everyPallet.append(id);
+    replies[QStringLiteral("/maps/get-routes.php?PC=")] = {200, "100*3600"};
+    execute(QStringLiteral("ID_PALLET"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(everyPallet);
+        window->navMagazzino->OrdinaDestinazioni();
+        window->ViewPercorsoSuMappa();
+        ASSERT_EQ(legs().size(), 3);
+        window->TimerFunction_Timer();
+        dialogs.shown.clear();
+
+        c.change();
+        window->nCountTimer = window->totCountTimer - 1;
+        window->TimerFunction_Timer();
+
+        for (const LegRow& leg : legs()) {
+            EXPECT_GT(leg.road, leg.air) << leg.from.toStdString() << "-" << leg.to.toStdString();
+            EXPECT_GT(leg.time, 0) << leg.from.toStdString() << "-" << leg.to.toStdString();
+        }
+        EXPECT_EQ(routePane()->text(), QStringLiteral("Percorso recuperato"));
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+        EXPECT_FALSE(window->TimerFunction->isActive());
+    }
 }
 
 // A destination deleted elsewhere, or all its pallets, just after the
