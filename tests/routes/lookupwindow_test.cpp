@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -261,6 +262,8 @@ struct MenuCase {
     std::function<void(MenuOverALookUp& test)> run;
     // Whether the look-up stored its answer.
     std::function<bool(MenuOverALookUp& test)> done;
+    // Takes away what `run` stored, for another try.
+    std::function<void()> undo;
     // The about box of the File menu; else the File menu itself.
     bool aboutBox;
 };
@@ -277,6 +280,70 @@ public:
     using RoutesFixture::startRoadDistances;
 
 protected:
+    // One look-up with the menu or the box open from the moment the request
+    // reaches the server until the time-out has passed.
+    struct Run {
+        bool closedPastTheTimeOut = false;
+        // The request reached the server, the answer left it and the window
+        // never stood still, each well inside the time-out: the answer was
+        // in before the time-out could end the wait. A machine too busy for
+        // that tells nothing, and the look-up is tried with a longer one.
+        bool answerCameInTime = false;
+    };
+    Run lookUpUnderAMenu(int timeoutMs) {
+        const MenuCase& c = GetParam();
+        web::setRequestTimeoutMs(timeoutMs);
+        QWidget* const fileButton = window->CmdBars->ribbonBar()->systemButton();
+        const int inTime = timeoutMs / 4;
+        Run run;
+        QElapsedTimer began;
+        QElapsedTimer asked;
+        QElapsedTimer open;
+        qint64 letGoAfter = -1;
+        qint64 longestStill = 0;
+        qint64 lastTurn = 0;
+        answersHeldUntil = [&] {
+            if (!asked.isValid()) {
+                asked.start();
+                if (c.aboutBox)
+                    QMetaObject::invokeMethod(
+                        window, [this] { execute(QStringLiteral("ID_INFO")); },
+                        Qt::QueuedConnection);
+                else
+                    input->click(fileButton);
+            }
+            if (!open.isValid() && openOne() != nullptr) {
+                open.start();
+                letGoAfter = asked.elapsed();
+            }
+            return open.isValid();
+        };
+        // The planner closes it once the time-out has passed since it
+        // opened, with room for a timer that fires late.
+        QTimer planner;
+        QObject::connect(&planner, &QTimer::timeout, [&] {
+            if (asked.isValid()) {
+                longestStill = std::max(longestStill, asked.elapsed() - lastTurn);
+                lastTurn = asked.elapsed();
+            }
+            QWidget* shown = openOne();
+            if (shown != nullptr && open.isValid() && open.elapsed() > timeoutMs + inTime) {
+                run.closedPastTheTimeOut = true;
+                shown->close();
+            }
+        });
+        planner.start(10);
+        began.start();
+
+        c.run(*this);
+        const qint64 toServer = began.elapsed() - asked.elapsed();
+        readAllInput();
+        answersHeldUntil = nullptr;
+        run.answerCameInTime = asked.isValid() && toServer <= inTime && letGoAfter >= 0 &&
+                               letGoAfter <= inTime && longestStill <= inTime;
+        return run;
+    }
+
     // The menu or the box open now, if any.
     static QWidget* openOne() {
         if (QWidget* menu = QApplication::activePopupWidget())
@@ -290,62 +357,42 @@ protected:
 // it is closed, and the planner is told of no failure.
 TEST_P(MenuOverALookUp, TheAnswerThatCameIsUsedWhenItCloses) {
     const MenuCase& c = GetParam();
-    // Long beside the moment the local server takes to answer.
-    constexpr int timeoutMs = 1500;
-    web::setRequestTimeoutMs(timeoutMs);
-    QWidget* const fileButton = window->CmdBars->ribbonBar()->systemButton();
-    // The menu or the box is opened once the request is on its way; the
-    // answer waits until it is open.
-    bool opening = false;
-    QElapsedTimer open;
-    answersHeldUntil = [&] {
-        if (!opening) {
-            opening = true;
-            if (c.aboutBox)
-                QMetaObject::invokeMethod(
-                    window, [this] { execute(QStringLiteral("ID_INFO")); }, Qt::QueuedConnection);
-            else
-                input->click(fileButton);
+    for (int timeoutMs = 1500;; timeoutMs *= 2) {
+        ASSERT_LE(timeoutMs, kPatienceMs) << "the machine never let the answer come in time";
+        const Run run = lookUpUnderAMenu(timeoutMs);
+        ASSERT_TRUE(run.closedPastTheTimeOut) << "it was open while the look-up waited";
+        if (!run.answerCameInTime) {
+            c.undo();
+            dialogs.shown.clear();
+            continue;
         }
-        if (!open.isValid() && openOne() != nullptr)
-            open.start();
-        return open.isValid();
-    };
-    // The planner closes it once the time-out has passed since it opened,
-    // with room for a timer that fires late.
-    bool closedPastTheTimeOut = false;
-    QTimer planner;
-    QObject::connect(&planner, &QTimer::timeout, [&] {
-        QWidget* shown = openOne();
-        if (shown != nullptr && open.isValid() && open.elapsed() > timeoutMs + timeoutMs / 4) {
-            closedPastTheTimeOut = true;
-            shown->close();
-        }
-    });
-    planner.start(10);
+        EXPECT_TRUE(c.done(*this));
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+        break;
+    }
+}
 
-    c.run(*this);
-    readAllInput();
+void forgetCustomers() {
+    bMain::cnDati->Execute(QStringLiteral("delete from AN04_CLIENTI"));
+}
 
-    ASSERT_TRUE(closedPastTheTimeOut) << "it was open while the look-up waited";
-    EXPECT_TRUE(c.done(*this));
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+void forgetLegs() {
+    bMain::cnTemp->Execute(QStringLiteral("delete from MG08_TMPROUTE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LookUps, MenuOverALookUp,
-    ::testing::Values(MenuCase{"customer_geolocation_file_menu",
-                               [](MenuOverALookUp& t) { t.startCustomerGeolocation(); },
-                               [](MenuOverALookUp& t) { return t.customerGeolocated(); }, false},
-                      MenuCase{"customer_geolocation_about_box",
-                               [](MenuOverALookUp& t) { t.startCustomerGeolocation(); },
-                               [](MenuOverALookUp& t) { return t.customerGeolocated(); }, true},
-                      MenuCase{"road_distances_file_menu",
-                               [](MenuOverALookUp& t) { t.startRoadDistances(); },
-                               [](MenuOverALookUp& t) { return t.roadDistancesFetched(); }, false},
-                      MenuCase{"road_distances_about_box",
-                               [](MenuOverALookUp& t) { t.startRoadDistances(); },
-                               [](MenuOverALookUp& t) { return t.roadDistancesFetched(); }, true}),
+    ::testing::Values(
+        MenuCase{"customer_geolocation_file_menu",
+                 [](MenuOverALookUp& t) { t.startCustomerGeolocation(); },
+                 [](MenuOverALookUp& t) { return t.customerGeolocated(); }, forgetCustomers, false},
+        MenuCase{"customer_geolocation_about_box",
+                 [](MenuOverALookUp& t) { t.startCustomerGeolocation(); },
+                 [](MenuOverALookUp& t) { return t.customerGeolocated(); }, forgetCustomers, true},
+        MenuCase{"road_distances_file_menu", [](MenuOverALookUp& t) { t.startRoadDistances(); },
+                 [](MenuOverALookUp& t) { return t.roadDistancesFetched(); }, forgetLegs, false},
+        MenuCase{"road_distances_about_box", [](MenuOverALookUp& t) { t.startRoadDistances(); },
+                 [](MenuOverALookUp& t) { return t.roadDistancesFetched(); }, forgetLegs, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The company card's "Salva dati Azienda" pressed again while its look-up

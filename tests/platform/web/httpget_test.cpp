@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(HttpGet, ReadsTheBodyOfAnyAnswerAndGivesUpAfterItsTimeOut) {
@@ -215,45 +217,61 @@ TEST(HttpGet, TheWindowTakesInputWhileItWaits) {
 // while it was open is the answer, however long after the time-out it is
 // closed: the time-out counts only the wait for the answer.
 TEST(HttpGet, AnAnswerThatCameIsKeptWhileAMenuHoldsTheWaitPastTheTimeOut) {
-    // Long beside the moment a server of the test's own takes to answer.
-    constexpr int timeoutMs = 1500;
-    bool menuOpen = false;
-    LocalWebServer server([&](const QString&) {
-        LocalWebServer::Reply reply;
-        reply.body = "1*2";
-        // Sent while the menu is open, so the answer comes inside its loop.
-        reply.holdUntil = [&] {
-            return menuOpen;
-        };
-        return reply;
-    });
-    bool closedPastTheTimeOut = false;
-    // The menu's loop, as QMenu::exec runs it, from the request's first turn.
-    QTimer::singleShot(0, [&] {
+    for (int timeoutMs = 1500;; timeoutMs *= 2) {
+        ASSERT_LE(timeoutMs, kPatienceMs) << "the machine never let the answer come in time";
+        const int inTime = timeoutMs / 4;
+        QElapsedTimer began;
         QElapsedTimer open;
-        open.start();
-        QEventLoop menu;
-        QTimer planner;
-        // Closed once the time-out has passed since the request began, with
-        // room for a timer that fires late.
-        QObject::connect(&planner, &QTimer::timeout, &menu, [&] {
-            if (open.elapsed() > timeoutMs + timeoutMs / 4) {
-                closedPastTheTimeOut = true;
-                menu.quit();
-            }
+        qint64 letGoAfter = -1;
+        LocalWebServer server([&](const QString&) {
+            LocalWebServer::Reply reply;
+            reply.body = "1*2";
+            // Sent while the menu is open, so the answer comes inside its loop.
+            reply.holdUntil = [&] {
+                if (letGoAfter < 0 && open.isValid())
+                    letGoAfter = began.elapsed();
+                return open.isValid();
+            };
+            return reply;
         });
-        planner.start(10);
-        menuOpen = true;
-        menu.exec();
-        menuOpen = false;
-    });
+        bool closedPastTheTimeOut = false;
+        qint64 longestStill = 0;
+        // The menu's loop, as QMenu::exec runs it, from the request's first
+        // turn.
+        QTimer::singleShot(0, [&] {
+            QEventLoop menu;
+            QTimer planner;
+            qint64 lastTurn = began.elapsed();
+            // Closed once the time-out has passed since the request began,
+            // with room for a timer that fires late.
+            QObject::connect(&planner, &QTimer::timeout, &menu, [&] {
+                longestStill = std::max(longestStill, began.elapsed() - lastTurn);
+                lastTurn = began.elapsed();
+                if (began.elapsed() > timeoutMs + inTime) {
+                    closedPastTheTimeOut = true;
+                    menu.quit();
+                }
+            });
+            planner.start(10);
+            open.start();
+            menu.exec();
+        });
 
-    const web::HttpAnswer a = web::httpGet(QUrl(server.base() + QStringLiteral("/x")), timeoutMs);
+        began.start();
+        const web::HttpAnswer a =
+            web::httpGet(QUrl(server.base() + QStringLiteral("/x")), timeoutMs);
 
-    ASSERT_TRUE(closedPastTheTimeOut) << "the menu was open while the request waited";
-    EXPECT_FALSE(a.timedOut);
-    EXPECT_TRUE(a.succeeded());
-    EXPECT_EQ(a.text, QStringLiteral("1*2"));
+        ASSERT_TRUE(closedPastTheTimeOut) << "the menu was open while the request waited";
+        // The answer left the server and the loop never stood still, each
+        // well inside the time-out: the answer was in before the time-out
+        // could end the wait. A machine too busy for that tells nothing.
+        if (letGoAfter < 0 || letGoAfter > inTime || longestStill > inTime)
+            continue;
+        EXPECT_FALSE(a.timedOut);
+        EXPECT_TRUE(a.succeeded());
+        EXPECT_EQ(a.text, QStringLiteral("1*2"));
+        break;
+    }
 }
 
 TEST(WebAddresses, AreSettingsWithDefaults) {
