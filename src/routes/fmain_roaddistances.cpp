@@ -55,8 +55,10 @@ void showRouteState(fMain& window, const QString& text, int icon) {
         pane->setIcon(icon, window.CmdBars->image(icon));
 }
 
-// The stops of the route legs whose destination, or every selected pallet
-// going there, is no longer stored.
+// The stops of the route legs whose destination, or every pallet going
+// there, is no longer stored. The pallets are looked up in the data, not in
+// the selection: the planner may change the selection while the route waits
+// for its distances, and a stop is no less driven for that.
 QStringList vanishedStops(fMain& window) {
     const QString crlf = QStringLiteral("\r\n");
     const auto legs = bMain::cnTemp->Execute(
@@ -69,20 +71,15 @@ QStringList vanishedStops(fMain& window) {
             if (code != QLatin1String("SEDE") && !stops.contains(code))
                 stops.append(code);
         }
-    // The legs were made from the selected pallets; with no selection to
-    // go by, only the master data can say that a stop is gone.
-    const QString selection =
-        bMain::oFunction->GetFiltroBoxesSel(window.dicMagId.get(), window.dicMagSel.get());
     const std::shared_ptr<jet::Connection> pallets = window.ConnectionOf(window.rstBoxes.get());
     QStringList gone;
     for (const QString& code : stops) {
         bool present = RouteCommon::destinationStored(code);
-        if (present && pallets && !selection.isEmpty()) {
+        if (present && pallets) {
             const QString literal = bFunction::FormatoDB(code, bFunction::Testo, false).toString();
             const auto pallet =
                 pallets->Execute(QStringLiteral("select top 1 MG02_ID from MG02_BOXES") + crlf +
-                                 QStringLiteral("where MG02_DESTIN_AN01 = ") + literal + crlf +
-                                 QStringLiteral("and ") + selection);
+                                 QStringLiteral("where MG02_DESTIN_AN01 = ") + literal);
             present = pallet && !pallet->EOF_();
         }
         if (!present)

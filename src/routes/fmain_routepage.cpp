@@ -59,9 +59,6 @@ void fMain::navMagazzino_PercorsoSuMappa() {
 }
 
 void fMain::ViewPercorsoSuMappa() {
-    // The route opened last gives way to this one, whether or not it can
-    // be made; a successful one starts its own countdown.
-    stopRoadDistanceCountdown();
     Procedure proc(QStringLiteral("fMain.ViewPercorsoSuMappa"));
     proc.run([&] {
         proc.at(1000);
@@ -124,24 +121,23 @@ void fMain::ViewPercorsoSuMappa() {
             seen.append(code);
         }
 
-        // From here on the route is this selection's. When it cannot be made,
-        // the legs of an earlier route must not stay for the next load plan
-        // to copy, nor its countdown go on to fetch their road distances.
-        auto dropPreviousRoute = [this] {
-            TimerFunction->stop();
-            AzzeraPercorso();
-        };
+        // From here on the route is this selection's, and the route opened
+        // last gives way to it whether or not it can be made: its countdown
+        // stops (a route that is made starts its own), and when this one
+        // cannot be made, its legs must not stay for the next load plan to
+        // copy. A route refused above leaves the last one as it was.
+        stopRoadDistanceCountdown();
         proc.at(1015);
         const RouteCommon::Company company = RouteCommon::company(*this);
         if (!RouteCommon::companyGeolocated(*this, company)) {
-            dropPreviousRoute();
+            AzzeraPercorso();
             return;
         }
         QStringList codes;
         for (stops->MoveFirst(); !stops->EOF_(); stops->MoveNext())
             codes.append(stops->Fields(QStringLiteral("MG02_DESTIN_AN01")).Value().toString());
         if (!RouteCommon::codesFitPointList(*this, codes)) {
-            dropPreviousRoute();
+            AzzeraPercorso();
             return;
         }
 
@@ -186,7 +182,7 @@ void fMain::ViewPercorsoSuMappa() {
             fromLng = lng;
         }
         if (missing) {
-            dropPreviousRoute();
+            AzzeraPercorso();
             RouteCommon::tell(*this, QStringLiteral("Impossibile continuare"),
                               QStringLiteral("Destinazioni errate"),
                               QStringLiteral("Non è stato possibile recuperare le destinazioni o "
@@ -224,7 +220,6 @@ void fMain::ViewPercorsoSuMappa() {
 
         proc.at(1035);
         if (!bMain::oFunction->Navigate(this, address)) {
-            TimerFunction->stop();
             RouteCommon::tell(*this, QStringLiteral("Impossibile continuare"),
                               QStringLiteral("Pagina del percorso non aperta"),
                               QStringLiteral("Nessun browser ha aperto la pagina del percorso, "

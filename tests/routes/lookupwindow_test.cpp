@@ -1,9 +1,11 @@
 // The window during a web look-up (the geocodings, "Crea Destinazione", the
 // road distances) and the route ordering: the planner's input reaches the
 // window at once, what the locks disable does nothing then or after, a
-// close is carried out when the command ends whatever the answer, the
-// countdown gives way to a reset or a new route, and stops that another
-// workstation deletes meanwhile get no stop number and no road distance.
+// close is carried out when the command ends whatever the answer, an answer
+// that came while a menu or a box was open is used however long that stays
+// open, the countdown gives way to a reset or a new route, and stops that
+// another workstation deletes meanwhile get no stop number and no road
+// distance, while a changed selection takes none away.
 #include "routesfixture.h"
 
 #include "navbar/navbarmini.h"
@@ -13,11 +15,16 @@
 #include "platform/grid/datagrid.h"
 #include "support/serverinput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -248,6 +255,146 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class MenuOverALookUp;
+struct MenuCase {
+    const char* name;
+    // Lays out what the look-up needs and starts it.
+    std::function<void(MenuOverALookUp& test)> run;
+    // Whether the look-up stored its answer.
+    std::function<bool(MenuOverALookUp& test)> done;
+    // Takes away what `run` stored, for another try.
+    std::function<void()> undo;
+    // The about box of the File menu; else the File menu itself.
+    bool aboutBox;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MenuOverALookUp : public LookUpWindow, public ::testing::WithParamInterface<MenuCase> {
+public:
+    using RoutesFixture::customerGeolocated;
+    using RoutesFixture::roadDistancesFetched;
+    using RoutesFixture::startCustomerGeolocation;
+    using RoutesFixture::startRoadDistances;
+
+protected:
+    // One look-up with the menu or the box open from the moment the request
+    // reaches the server until the time-out has passed.
+    struct Run {
+        bool closedPastTheTimeOut = false;
+        // The request reached the server, the answer left it and the window
+        // never stood still, each well inside the time-out: the answer was
+        // in before the time-out could end the wait. A machine too busy for
+        // that tells nothing, and the look-up is tried with a longer one.
+        bool answerCameInTime = false;
+    };
+    Run lookUpUnderAMenu(int timeoutMs) {
+        const MenuCase& c = GetParam();
+        web::setRequestTimeoutMs(timeoutMs);
+        QWidget* const fileButton = window->CmdBars->ribbonBar()->systemButton();
+        const int inTime = timeoutMs / 4;
+        Run run;
+        QElapsedTimer began;
+        QElapsedTimer asked;
+        QElapsedTimer open;
+        qint64 letGoAfter = -1;
+        qint64 longestStill = 0;
+        qint64 lastTurn = 0;
+        answersHeldUntil = [&] {
+            if (!asked.isValid()) {
+                asked.start();
+                if (c.aboutBox)
+                    QMetaObject::invokeMethod(
+                        window, [this] { execute(QStringLiteral("ID_INFO")); },
+                        Qt::QueuedConnection);
+                else
+                    input->click(fileButton);
+            }
+            if (!open.isValid() && openOne() != nullptr) {
+                open.start();
+                letGoAfter = asked.elapsed();
+            }
+            return open.isValid();
+        };
+        // The planner closes it once the time-out has passed since it
+        // opened, with room for a timer that fires late.
+        QTimer planner;
+        QObject::connect(&planner, &QTimer::timeout, [&] {
+            if (asked.isValid()) {
+                longestStill = std::max(longestStill, asked.elapsed() - lastTurn);
+                lastTurn = asked.elapsed();
+            }
+            QWidget* shown = openOne();
+            if (shown != nullptr && open.isValid() && open.elapsed() > timeoutMs + inTime) {
+                run.closedPastTheTimeOut = true;
+                shown->close();
+            }
+        });
+        planner.start(10);
+        began.start();
+
+        c.run(*this);
+        const qint64 toServer = began.elapsed() - asked.elapsed();
+        readAllInput();
+        answersHeldUntil = nullptr;
+        run.answerCameInTime = asked.isValid() && toServer <= inTime && letGoAfter >= 0 &&
+                               letGoAfter <= inTime && longestStill <= inTime;
+        return run;
+    }
+
+    // The menu or the box open now, if any.
+    static QWidget* openOne() {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            return menu;
+        return QApplication::activeModalWidget();
+    }
+};
+
+// The File menu, or its about box, opened while a look-up waits and left open
+// past the look-up's time-out: the answer that came meanwhile is stored when
+// it is closed, and the planner is told of no failure.
+TEST_P(MenuOverALookUp, TheAnswerThatCameIsUsedWhenItCloses) {
+    const MenuCase& c = GetParam();
+    for (int timeoutMs = 1500;; timeoutMs *= 2) {
+        ASSERT_LE(timeoutMs, kPatienceMs) << "the machine never let the answer come in time";
+        const Run run = lookUpUnderAMenu(timeoutMs);
+        ASSERT_TRUE(run.closedPastTheTimeOut) << "it was open while the look-up waited";
+        if (!run.answerCameInTime) {
+            c.undo();
+            dialogs.shown.clear();
+            continue;
+        }
+        EXPECT_TRUE(c.done(*this));
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+        break;
+    }
+}
+
+void forgetCustomers() {
+    bMain::cnDati->Execute(QStringLiteral("delete from AN04_CLIENTI"));
+}
+
+void forgetLegs() {
+    bMain::cnTemp->Execute(QStringLiteral("delete from MG08_TMPROUTE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LookUps, MenuOverALookUp,
+    ::testing::Values(
+        MenuCase{"customer_geolocation_file_menu",
+                 [](MenuOverALookUp& t) { t.startCustomerGeolocation(); },
+                 [](MenuOverALookUp& t) { return t.customerGeolocated(); }, forgetCustomers, false},
+        MenuCase{"customer_geolocation_about_box",
+                 [](MenuOverALookUp& t) { t.startCustomerGeolocation(); },
+                 [](MenuOverALookUp& t) { return t.customerGeolocated(); }, forgetCustomers, true},
+        MenuCase{"road_distances_file_menu", [](MenuOverALookUp& t) { t.startRoadDistances(); },
+                 [](MenuOverALookUp& t) { return t.roadDistancesFetched(); }, forgetLegs, false},
+        MenuCase{"road_distances_about_box", [](MenuOverALookUp& t) { t.startRoadDistances(); },
+                 [](MenuOverALookUp& t) { return t.roadDistancesFetched(); }, forgetLegs, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The company card's "Salva dati Azienda" pressed again while its look-up
 // waits starts no second one.
 TEST_F(LookUpWindow, ASecondClickOnTheSameCommandStartsNothing) {
@@ -380,6 +527,60 @@ TEST_F(LookUpWindow, RoadDistancesGoOnlyToLegsWhoseStopsStillExist) {
     EXPECT_TRUE(dialogs.shown[0].content.contains(QLatin1String("MID, FAR")))
         << dialogs.shown[0].content.toStdString();
     EXPECT_FALSE(window->TimerFunction->isActive());
+}
+
+// The selection changed during the countdown ("Desel. tutti" under the
+// pallet grid, or other pallets ticked) is no deletion: every leg gets its
+// road distances and no stop is said to be gone.
+TEST_F(LookUpWindow, AChangedSelectionLeavesEveryStopItsRoadDistances) {
+    const struct {
+        const char* name;
+        // Changes the selection as the planner does.
+        std::function<void()> change;
+    } cases[] = {
+        {"Desel. tutti",
+         [&] {
+             input->click(window->navMagazzino->findChild<Trackpane::NavButton*>("cmdDeselAll"));
+             readAllInput();
+             EXPECT_EQ(bMain::oFunction->GetTotPalletSelezionati(window->dicMagSel.get()), 0);
+         }},
+        {"only the nearest stop's pallets",
+         [&] {
+             select({pallets()
+                         .Execute(QStringLiteral("select min(MG02_ID) from MG02_BOXES "
+                                                 "where MG02_DESTIN_AN01 = 'NEAR'"))
+                         ->Fields(0)
+                         .Value()
+                         .toLongLong()});
+         }},
+    };
+    threeStops();
+    QList<long> everyPallet;
+    for (const auto& [id, stop] : stopNumbers())
+        everyPallet.append(id);
+    replies[QStringLiteral("/maps/get-routes.php?PC=")] = {200, "100*3600"};
+    execute(QStringLiteral("ID_PALLET"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(everyPallet);
+        window->navMagazzino->OrdinaDestinazioni();
+        window->ViewPercorsoSuMappa();
+        ASSERT_EQ(legs().size(), 3);
+        window->TimerFunction_Timer();
+        dialogs.shown.clear();
+
+        c.change();
+        window->nCountTimer = window->totCountTimer - 1;
+        window->TimerFunction_Timer();
+
+        for (const LegRow& leg : legs()) {
+            EXPECT_GT(leg.road, leg.air) << leg.from.toStdString() << "-" << leg.to.toStdString();
+            EXPECT_GT(leg.time, 0) << leg.from.toStdString() << "-" << leg.to.toStdString();
+        }
+        EXPECT_EQ(routePane()->text(), QStringLiteral("Percorso recuperato"));
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+        EXPECT_FALSE(window->TimerFunction->isActive());
+    }
 }
 
 // A destination deleted elsewhere, or all its pallets, just after the

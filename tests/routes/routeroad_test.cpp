@@ -183,7 +183,7 @@ TEST_F(RouteRoad, OrderThenRouteThenCountdownThenRoadDistances) {
     EXPECT_NEAR(road, 230.5, 0.15);
 }
 
-TEST_F(RouteRoad, RoutePageRefusalsKeepThePreviousLegs) {
+TEST_F(RouteRoad, RoutePageRefusalsLeaveThePreviousRouteAndItsCountdown) {
     exampleRoute(false);
     putLegs({11, 22});
     const QList<LegRow> before = legs();
@@ -216,6 +216,14 @@ TEST_F(RouteRoad, RoutePageRefusalsKeepThePreviousLegs) {
          "Destinazioni incongruenti"},
     };
     for (const auto& c : cases) {
+        // The countdown of the route opened last, three seconds in.
+        window->totCountTimer = 8;
+        window->nCountTimer = 0;
+        window->TimerFunction->setProperty("Tag", QStringLiteral("GetRouteKm"));
+        window->TimerFunction->start();
+        tick(3);
+        const QString paneBefore = routePane()->text();
+        ASSERT_TRUE(paneBefore.startsWith(QLatin1String("Recupero percorso"))) << c.name;
         dialogs.shown.clear();
         select(c.selection);
         const QString keyBefore = bMain::oFunction->PC_KEY_SESSION;
@@ -224,8 +232,14 @@ TEST_F(RouteRoad, RoutePageRefusalsKeepThePreviousLegs) {
         EXPECT_EQ(dialogs.shown[0].mainInstruction, QString::fromLatin1(c.message)) << c.name;
         EXPECT_EQ(legs(), before) << c.name;
         EXPECT_TRUE(opened.isEmpty()) << c.name;
-        EXPECT_FALSE(window->TimerFunction->isActive()) << c.name;
         EXPECT_EQ(bMain::oFunction->PC_KEY_SESSION, keyBefore) << c.name;
+        EXPECT_TRUE(window->TimerFunction->isActive()) << c.name << ": the countdown goes on";
+        EXPECT_EQ(window->TimerFunction->property("Tag").toString(), QStringLiteral("GetRouteKm"))
+            << c.name;
+        EXPECT_EQ(window->nCountTimer, 3) << c.name;
+        EXPECT_EQ(window->totCountTimer, 8) << c.name;
+        EXPECT_EQ(routePane()->text(), paneBefore) << c.name;
+        window->TimerFunction->stop();
     }
 }
 

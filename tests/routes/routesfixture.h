@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
 #include <map>
 
 class RoutesFixture : public MainWindowFixture {
@@ -247,10 +248,16 @@ protected:
     }
     // Answers by request path ("/maps/get-routes.php?PC=…" → body).
     QHash<QString, LocalWebServer::Reply> replies;
+    // When set, every answer of `replies` waits until this says so.
+    std::function<bool()> answersHeldUntil;
     LocalWebServer server{[this](const QString& target) {
         for (auto it = replies.cbegin(); it != replies.cend(); ++it)
-            if (target.startsWith(it.key()))
-                return it.value();
+            if (target.startsWith(it.key())) {
+                LocalWebServer::Reply reply = it.value();
+                if (answersHeldUntil)
+                    reply.holdUntil = answersHeldUntil;
+                return reply;
+            }
         return LocalWebServer::Reply{404, QByteArray("<html>not found</html>")};
     }};
 };

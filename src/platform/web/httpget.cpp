@@ -81,6 +81,10 @@ HttpAnswer httpGet(const QUrl& url, int timeoutMs, qint64 maxBytes) {
         answer.timedOut = true;
         reply->abort();
     });
+    // The time-out is for the answer alone. A menu or a box the planner
+    // opened meanwhile runs its own loop, and this one returns only when
+    // that is closed: an answer that came before stays the answer.
+    QObject::connect(reply, &QNetworkReply::finished, &deadline, &QTimer::stop);
     deadline.start(timeoutMs);
     // The window paints and takes input while it waits: input held back
     // until the answer would be carried out after it, on whatever the

@@ -37,8 +37,9 @@ struct HttpAnswer {
 };
 
 // GETs `url` and waits at most `timeoutMs` for the whole answer, of at most
-// `maxBytes` bytes. Redirects are followed on the same host only. Never
-// throws.
+// `maxBytes` bytes; an answer that came in time is returned however long a
+// menu or a box opened meanwhile keeps it waiting. Redirects are followed on
+// the same host only. Never throws.
 HttpAnswer httpGet(const QUrl& url, int timeoutMs, qint64 maxBytes = kMaxAnswerBytes);
 
 } // namespace web

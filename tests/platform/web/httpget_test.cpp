@@ -1,18 +1,23 @@
 // The blocking GET against a server of the test's own: answers, error pages,
 // empty and slow answers, redirects, endless answers, a refused connection,
-// and the planner's input while it waits.
+// and the planner's input and menus while it waits.
 #include "localwebserver.h"
 #include "platform/web/httpget.h"
 #include "platform/web/webaddresses.h"
 #include "support/patience.h"
 #include "support/serverinput.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -205,6 +210,68 @@ TEST(HttpGet, TheWindowTakesInputWhileItWaits) {
 
     EXPECT_TRUE(a.succeeded());
     EXPECT_EQ(clicksWhileWaiting, QList<bool>{true});
+}
+
+// A menu or a box the planner opens while a request waits runs a loop of its
+// own, and the request returns only once that is closed. An answer that came
+// while it was open is the answer, however long after the time-out it is
+// closed: the time-out counts only the wait for the answer.
+TEST(HttpGet, AnAnswerThatCameIsKeptWhileAMenuHoldsTheWaitPastTheTimeOut) {
+    for (int timeoutMs = 1500;; timeoutMs *= 2) {
+        ASSERT_LE(timeoutMs, kPatienceMs) << "the machine never let the answer come in time";
+        const int inTime = timeoutMs / 4;
+        QElapsedTimer began;
+        QElapsedTimer open;
+        qint64 letGoAfter = -1;
+        LocalWebServer server([&](const QString&) {
+            LocalWebServer::Reply reply;
+            reply.body = "1*2";
+            // Sent while the menu is open, so the answer comes inside its loop.
+            reply.holdUntil = [&] {
+                if (letGoAfter < 0 && open.isValid())
+                    letGoAfter = began.elapsed();
+                return open.isValid();
+            };
+            return reply;
+        });
+        bool closedPastTheTimeOut = false;
+        qint64 longestStill = 0;
+        // The menu's loop, as QMenu::exec runs it, from the request's first
+        // turn.
+        QTimer::singleShot(0, [&] {
+            QEventLoop menu;
+            QTimer planner;
+            qint64 lastTurn = began.elapsed();
+            // Closed once the time-out has passed since the request began,
+            // with room for a timer that fires late.
+            QObject::connect(&planner, &QTimer::timeout, &menu, [&] {
+                longestStill = std::max(longestStill, began.elapsed() - lastTurn);
+                lastTurn = began.elapsed();
+                if (began.elapsed() > timeoutMs + inTime) {
+                    closedPastTheTimeOut = true;
+                    menu.quit();
+                }
+            });
+            planner.start(10);
+            open.start();
+            menu.exec();
+        });
+
+        began.start();
+        const web::HttpAnswer a =
+            web::httpGet(QUrl(server.base() + QStringLiteral("/x")), timeoutMs);
+
+        ASSERT_TRUE(closedPastTheTimeOut) << "the menu was open while the request waited";
+        // The answer left the server and the loop never stood still, each
+        // well inside the time-out: the answer was in before the time-out
+        // could end the wait. A machine too busy for that tells nothing.
+        if (letGoAfter < 0 || letGoAfter > inTime || longestStill > inTime)
+            continue;
+        EXPECT_FALSE(a.timedOut);
+        EXPECT_TRUE(a.succeeded());
+        EXPECT_EQ(a.text, QStringLiteral("1*2"));
+        break;
+    }
 }
 
 TEST(WebAddresses, AreSettingsWithDefaults) {
