@@ -4,6 +4,7 @@
 // set by the layout (fmain_layout.cpp); what is fixed here is the design.
 #include "mainwindow/fmain.h"
 
+#include "mainwindow/buttonrow.h"
 #include "mainwindow/splitbar.h"
 #include "navbar/navbar.h"
 #include "navbar/navbarmini.h"
@@ -17,7 +18,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTableView>
@@ -166,12 +166,14 @@ void fMain::createPanels() {
     gridPdcB = makeGrid(picPDC, "gridPdcB");
     createSplitBars();
 
-    // Each bar is reached from the keys of the grid above it.
+    // Each bar is reached from the keys of the grid above it; the result
+    // panel's two grids share its toolbar.
     const std::pair<DataGrid*, QWidget*> barsUnderGrids[] = {
-        {gridCamion, navContainer},      {gridPallet, navMagazzino},
-        {gridArticoli, navArticoli},     {gridClienti, navClienti},
-        {gridProvince, navDestinazioni}, {gridCountry, navNazioni},
-        {gridColor, navColori},          {gridPdc, navPdc},
+        {gridCamion, navContainer},       {gridPallet, navMagazzino},
+        {gridArticoli, navArticoli},      {gridClienti, navClienti},
+        {gridProvince, navDestinazioni},  {gridCountry, navNazioni},
+        {gridColor, navColori},           {gridPdc, navPdc},
+        {gridOptimCont, picOptimToolbar}, {gridOptim, picOptimToolbar},
     };
     for (const auto& [grid, bar] : barsUnderGrids)
         grid->setBar(bar);
@@ -216,10 +218,11 @@ void fMain::createPanels() {
 }
 
 void fMain::createResultToolbar() {
-    picOptimToolbar = new QWidget(picOptim);
-    picOptimToolbar->setObjectName(QStringLiteral("picOptimToolbar"));
-    picOptimToolbar->setAutoFillBackground(true);
-    picOptimToolbar->resize(600, 70);
+    auto* toolbar = new ButtonRow(picOptim);
+    toolbar->setObjectName(QStringLiteral("picOptimToolbar"));
+    toolbar->setAutoFillBackground(true);
+    toolbar->resize(600, 70);
+    picOptimToolbar = toolbar;
     const struct {
         QPushButton** button;
         const char* name;
@@ -232,11 +235,10 @@ void fMain::createResultToolbar() {
     };
     int left = 8;
     for (const auto& design : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(design.caption), picOptimToolbar);
-        button->setObjectName(QString::fromLatin1(design.name));
-        button->setGeometry(left, 15, 130, 40);
+        *design.button =
+            toolbar->addButton(QString::fromLatin1(design.name), QString::fromUtf8(design.caption),
+                               QRect(left, 15, 130, 40));
         left += 138;
-        *design.button = button;
     }
 }
 

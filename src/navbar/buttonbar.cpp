@@ -1,13 +1,12 @@
 // What both bars have in common: see buttonbar.h.
 #include "navbar/buttonbar.h"
 
+#include "navbar/buttonkeys.h"
 #include "navbar/hotbuttonmarker.h"
 #include "navbar/navbutton.h"
 #include "navbar/propertystore.h"
 
 #include <QFont>
-
-#include <algorithm>
 
 namespace Trackpane {
 
@@ -162,18 +161,7 @@ void ButtonBar::showEvent(QShowEvent* event) {
 }
 
 bool ButtonBar::focusNextPrevChild(bool next) {
-    std::vector<NavButton*> reachable;
-    for (NavButton* button : buttons_)
-        if (button->isVisible() && button->isEnabled())
-            reachable.push_back(button);
-    if (reachable.empty())
-        return false;
-    const auto at = std::find(reachable.begin(), reachable.end(), focusWidget());
-    const std::ptrdiff_t count = std::ssize(reachable);
-    const std::ptrdiff_t from = at == reachable.end() ? (next ? -1 : 0) : at - reachable.begin();
-    NavButton* target = reachable[std::size_t((from + (next ? 1 : -1) + count) % count)];
-    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return ButtonKeys::walk(buttons_, focusWidget(), next);
 }
 
 void ButtonBar::CheckMouseIn(NavButton* button) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class QAbstractButton;
+
 namespace Trackpane {
 
 class HotButtonMarker;
@@ -129,7 +131,7 @@ private:
     std::unique_ptr<PropertyStore> store_;
     std::unique_ptr<HotButtonMarker> hot_;
     // Every button, in the order of their tab indices.
-    std::vector<NavButton*> buttons_;
+    std::vector<QAbstractButton*> buttons_;
     int nextTabIndex_ = 0;
     bool layingOut_ = false;
 };

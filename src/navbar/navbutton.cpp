@@ -1,11 +1,11 @@
 // A push button of the bars: see navbutton.h.
 #include "navbar/navbutton.h"
 
+#include "navbar/buttonkeys.h"
 #include "navbar/navicons.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -15,10 +15,6 @@ namespace Trackpane {
 namespace {
 // Room between the bevel and the content.
 constexpr int kPadding = 2;
-// The focus frame: the blue and width of the ribbon's keyboard frame, so the
-// planner sees the keys' place the same way in both.
-const QColor kFocusColour(0x1E, 0x64, 0xC8);
-constexpr int kFocusWidth = 2;
 
 // The button as the desktop's accessibility layer (screen readers, tools that
 // drive the window) sees it: named by the caption the planner sees, so that
@@ -97,13 +93,8 @@ QSize NavButton::sizeHint() const {
 
 void NavButton::keyPressEvent(QKeyEvent* event) {
     // Space is the button's own; Enter presses it too, as on the ribbon.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !(event->modifiers() & ~Qt::KeypadModifier)) {
-        if (!event->isAutoRepeat())
-            click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!ButtonKeys::pressOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void NavButton::mouseMoveEvent(QMouseEvent* event) {
@@ -125,14 +116,8 @@ void NavButton::paintEvent(QPaintEvent*) {
     else
         option.state |= QStyle::State_Raised;
     style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
-    if (hasFocus()) {
-        painter.save();
-        painter.setPen(QPen(kFocusColour, kFocusWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect()).adjusted(kFocusWidth / 2.0, kFocusWidth / 2.0,
-                                                 -kFocusWidth / 2.0, -kFocusWidth / 2.0));
-        painter.restore();
-    }
+    if (hasFocus())
+        ButtonKeys::drawFocusFrame(painter, this);
 
     const QRect inner = rect().adjusted(kPadding, kPadding, -kPadding, -kPadding);
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;

@@ -5,6 +5,7 @@
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagriddelegate.h"
 #include "platform/grid/filterheader.h"
+#include "platform/grid/gridbarkeys.h"
 #include "platform/grid/gridhtmlexport.h"
 #include "platform/grid/gridprint.h"
 #include "platform/grid/numberformat.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -592,33 +592,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DataGrid::setBar(QWidget* bar) {
-    m_bar = bar;
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
-        // Shortcuts, because an open cell editor and the view both take
-        // Ctrl+Tab for the next cell before the grid could see it.
-        auto* out = new QShortcut(keys, this);
-        out->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(out, &QShortcut::activated, this, &DataGrid::enterBar);
-        auto* back = new QShortcut(keys, bar);
-        back->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(back, &QShortcut::activated, m_view,
-                [this] { m_view->setFocus(Qt::TabFocusReason); });
-    }
-}
-
-void DataGrid::enterBar() {
-    if (!m_bar || !commitOpenEditor())
-        return;
-    // The bar's first button in the window's focus order that the keys can
-    // reach: hidden and disabled buttons are passed over.
-    for (QWidget* w = m_bar->nextInFocusChain(); w && w != m_bar; w = w->nextInFocusChain()) {
-        if (m_bar->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    GridBarKeys::join(this, bar);
 }
 
 bool DataGrid::exportToFile(const QString& path, bool append, QString* error) const {

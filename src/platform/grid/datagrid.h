@@ -16,7 +16,6 @@
 #include "platform/grid/datagridcolumn.h"
 #include "platform/grid/gridprintinfo.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -152,7 +151,8 @@ public:
     // as Qt leaves a table: Ctrl+Tab (or Ctrl+Shift+Tab) in the cells moves
     // the focus to the bar's first button that can be pressed, once an
     // open cell editor has stored its text; the same keys on the bar go
-    // back into the cells.
+    // back into the cells, or on to the next grid over a bar that several
+    // grids share (GridBarKeys).
     void setBar(QWidget* bar);
 
     QTableView* view() const { return m_view; }
@@ -191,8 +191,6 @@ private:
     void onCurrentRowChanged(int row);
     void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool moveRecordsetTo(int row);
-    // Ctrl+Tab in the grid: into the bar, see setBar.
-    void enterBar();
     // Esc on a row held after a refusal: the pending edit goes; false when
     // the current row holds none.
     bool takeBackRefusedRow();
@@ -216,7 +214,6 @@ private:
     FilterHeader* m_header;
     QLabel* m_captionLabel;
     QLabel* m_splitCaptionLabel;
-    QPointer<QWidget> m_bar;
     std::vector<std::unique_ptr<DataGridColumn>> m_columns;
     int m_col = 0;
     int m_lastRow = -1;
