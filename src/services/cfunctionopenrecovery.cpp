@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
 #include <vector>
 
 using OptimFileOpen::backupPath;
@@ -533,12 +534,22 @@ void cFunction::RecoverOpenOptimize() {
     // Another copy of the program started with this one settles the open
     // first; this one then finds it settled, or left for a later start.
     bool waited = false;
-    auto held = OpenJournal::hold(bMain::sDbTemp, [&] {
-        if (!waited)
-            FileSteps::checkpoint("wait for open journal");
-        waited = true;
-        QCoreApplication::processEvents();
-    });
+    std::unique_ptr<jet::FileLock> held;
+    try {
+        held = OpenJournal::hold(bMain::sDbTemp, [&] {
+            if (!waited)
+                FileSteps::checkpoint("wait for open journal");
+            waited = true;
+            QCoreApplication::processEvents();
+        });
+    } catch (const jet::Error& e) {
+        // A link in place of the journal's lock: settled without its lock,
+        // the open could be settled by two copies of the program at once.
+        const Told told = showPending(OpenJournal::read(bMain::sDbTemp).chosen, e.description(),
+                                      QStringLiteral("Nulla è stato cambiato.") + kRetry);
+        StartupWarning::show(told.instruction, told.content);
+        return;
+    }
     const OpenJournal::Entry entry = OpenJournal::read(bMain::sDbTemp);
     FileReplace::removeCopy(candidatePath());
     const Told told =

@@ -76,6 +76,8 @@ std::unique_ptr<jet::FileLock> hold(const QString& workDatabase,
         try {
             return jet::FileLock::exclusive(path(workDatabase));
         } catch (const jet::Error& e) {
+            if (e.number() == jet::Error::LinkInPlace)
+                throw;
             if (e.number() != jet::Error::FileInUse)
                 return nullptr;
         }

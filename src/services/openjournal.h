@@ -49,6 +49,8 @@ bool clear(const QString& workDatabase);
 // settle one open at the same time: while another process holds it, waits,
 // calling `whileWaiting` between tries. Null when the folder takes no lock
 // (read-only, a file system without locks): the caller then goes on alone.
+// Throws jet::Error LinkInPlace, naming the lock file, when a link stands
+// in its place: the lock is never taken through it.
 std::unique_ptr<jet::FileLock> hold(const QString& workDatabase,
                                     const std::function<void()>& whileWaiting);
 
