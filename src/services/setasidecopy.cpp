@@ -1,15 +1,21 @@
 // The check of the work database an open set aside, before a start puts it
-// back.
+// back, and the keeping of one it refuses.
 #include "services/setasidecopy.h"
 
+#include "platform/jet/connection.h"
 #include "services/databasecheck.h"
 #include "services/databasefailure.h"
+#include "services/filereplace.h"
 #include "services/openjournal.h"
 #include "services/optimfileopen.h"
 #include "startup/bmain.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace SetAsideCopy {
 namespace {
@@ -17,6 +23,13 @@ namespace {
 QString inPlaceOfTheCopy(const QString& copy) {
     return QStringLiteral("Al posto del file \"") + copy +
            QStringLiteral("\", in cui l'apertura mette da parte il database di lavoro, c'è ");
+}
+
+// The files the database layer keeps beside a database: the journal of a
+// write cut short, the log of a file in WAL mode and its index.
+QStringList companionsOf(const QString& database) {
+    return {jet::JournalOf(database), database + QStringLiteral("-wal"),
+            database + QStringLiteral("-shm")};
 }
 
 } // namespace
@@ -60,6 +73,32 @@ Check check() {
                     why};
     }
     return {Check::Sound};
+}
+
+QString keepRefused() {
+    const QString copy = OptimFileOpen::backupPath();
+    const QString folder = QFileInfo(copy).absolutePath() + QLatin1Char('/');
+    const QString name = QStringLiteral("BrimloDataTemp rifiutato ") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    QString kept;
+    for (int number = 1;; ++number) {
+        kept = folder + name + (number == 1 ? QString() : QStringLiteral(" (%1)").arg(number)) +
+               QStringLiteral(".mdb");
+        bool taken = anythingAt(kept);
+        for (const QString& companion : companionsOf(kept))
+            taken = taken || anythingAt(companion);
+        if (!taken)
+            break;
+    }
+    FileReplace::replace(copy, kept);
+    // What lay beside it goes with it, as it was found.
+    const QStringList from = companionsOf(copy);
+    const QStringList to = companionsOf(kept);
+    for (qsizetype i = 0; i < from.size(); ++i)
+        if (anythingAt(from[i]))
+            std::rename(QFile::encodeName(from[i]).constData(),
+                        QFile::encodeName(to[i]).constData());
+    return kept;
 }
 
 QString foldersInTheWay() {

@@ -251,8 +251,11 @@ void writeOtherProgramsDatabase(const QString& path) {
 // said; the start after it settles the open. Whatever lies under the copy's
 // name is put back only when it is a sound work database: otherwise the open
 // is finished when it can be, the work database is made anew when nothing
-// is in its place, and nothing is renamed or written through a link. A
-// folder under either name is named. Every start after it starts too.
+// is in its place, and nothing is renamed or written through a link. What
+// lay under the copy's name is kept under a name of its own, which the
+// start names, and the previous result is not said to be lost while it is
+// kept. A folder under either name is named. Every start after it starts
+// too.
 TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult) {
     enum Outcome { Old, New, Pending, Lost };
     const struct {
@@ -370,6 +373,7 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
                                     QStringLiteral("Apertura dell'ottimizzazione completata"),
                                     QStringLiteral("Apertura dell'ottimizzazione in sospeso"),
                                     QStringLiteral("Risultato precedente perso")};
+    const QString notRestored = QStringLiteral("Risultato precedente non ripristinato");
     const QStringList states[] = {kOldState, kNewState, pending, lost};
     // Not one of the data folder's files: the chosen file, what a link leads
     // to, where a link to nothing leads.
@@ -392,6 +396,7 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
             useFolders(base);
             copy = dataFolder() + "BrimloDataTempBkp.mdb";
             change.apply();
+            const bool folder = change.says && std::string(change.says) == "cartella";
             const Outcome expected = change.change == Nothing    ? kill.untouched
                                      : change.change == DiskFull ? kill.diskFull
                                      : change.change == Copy     ? kill.copyChanged
@@ -418,8 +423,10 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
             EXPECT_EQ(recorder.shown.size(), 1);
             if (recorder.shown.isEmpty())
                 continue;
-            const QString& content = recorder.shown[0].content;
-            EXPECT_EQ(recorder.shown[0].mainInstruction, instructions[expected])
+            const QString content = recorder.shown[0].content;
+            // Only a folder under the copy's name keeps nothing of it.
+            EXPECT_EQ(recorder.shown[0].mainInstruction,
+                      expected == Lost && !folder ? notRestored : instructions[expected])
                 << content.toStdString();
             if (change.change == Journal)
                 EXPECT_TRUE(content.contains('"' + journal() + '"')) << content.toStdString();
@@ -433,9 +440,24 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
                     << content.toStdString();
             }
             EXPECT_FALSE(content.contains("rumore")) << "the journal's bytes are no file name";
+            // Kept as it lies, a folder where it is, anything else under a
+            // name of its own, which the start names.
+            const auto keptAsItLay = [&] {
+                if (change.change != Copy)
+                    return;
+                const QStringList kept = keptCopies();
+                if (folder) {
+                    EXPECT_EQ(entryAt(copy), copyBefore);
+                    EXPECT_TRUE(kept.isEmpty()) << kept.join(' ').toStdString();
+                    return;
+                }
+                EXPECT_EQ(entryAt(copy), QString("nothing"));
+                ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+                EXPECT_EQ(entryAt(kept[0]), copyBefore);
+                EXPECT_TRUE(content.contains('"' + kept[0] + '"')) << content.toStdString();
+            };
+            keptAsItLay();
             if (change.change == Copy) {
-                // Left as it lies; the next start starts on the same data.
-                EXPECT_EQ(entryAt(copy), copyBefore);
                 QStringList others = leftovers();
                 others.removeAll("BrimloDataTempBkp.mdb");
                 EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
@@ -449,15 +471,11 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
                 EXPECT_EQ(again, states[expected]);
                 EXPECT_EQ(outside(), outsideBefore);
                 // A folder is named at every start until it goes.
-                const bool folder = change.says && std::string(change.says) == "cartella";
                 EXPECT_EQ(recorder.shown.size(), folder ? 1 : 0);
                 for (const auto& shown : recorder.shown)
                     EXPECT_TRUE(shown.content.contains("cartella")) << shown.content.toStdString();
-                // A copy with no journal beside a work database is one an
-                // open had done with: removed, unless it is a folder.
-                if (change.change == Copy) {
-                    EXPECT_EQ(entryAt(copy), folder ? QString("folder") : QString("nothing"));
-                }
+                // What was kept stays kept.
+                keptAsItLay();
             }
             if (expected != Pending) {
                 EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();

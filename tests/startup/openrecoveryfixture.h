@@ -57,6 +57,8 @@ protected:
     }
     QString work() const { return dataFolder() + "BrimloDataTemp.mdb"; }
     QString data() const { return dataFolder() + "BrimloData.mdb"; }
+    // The work database as an open sets it aside.
+    QString backup() const { return dataFolder() + "BrimloDataTempBkp.mdb"; }
 
     // The result, the pallets and the saved truck among the containers.
     QStringList state() {
@@ -128,6 +130,17 @@ protected:
                          in.open(QIODevice::ReadOnly) ? in.readAll() : "unreadable");
         }
         return files;
+    }
+
+    // The copies a start refused and kept in the data folder, links too.
+    QStringList keptCopies() const {
+        QStringList kept;
+        for (const QString& name :
+             QDir(dataFolder())
+                 .entryList({QStringLiteral("BrimloDataTemp rifiutato *.mdb")},
+                            QDir::Files | QDir::System | QDir::Hidden))
+            kept << dataFolder() + name;
+        return kept;
     }
 
     cFunction f;
