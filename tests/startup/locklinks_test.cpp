@@ -79,8 +79,9 @@ TEST_F(LockLinks, ALinkInPlaceOfALockFileIsRefusedNamedAndNeverFollowed) {
             // The data database cannot be opened; the open is left for a
             // later start; the planner may start on the local database.
             EXPECT_EQ(started, lock != DataDatabase);
-            ASSERT_EQ(recorder.shown.size(), 1);
-            const QString& content = recorder.shown[0].content;
+            EXPECT_EQ(recorder.shown.size(), 1);
+            const TaskDialog::Message shown = recorder.shown.value(0);
+            const QString& content = shown.content;
             EXPECT_TRUE(content.contains("Impossibile creare il file di blocco \"" + lockFile +
                                          "\": al suo posto c'è un collegamento a un altro file."))
                 << content.toStdString();
@@ -89,13 +90,12 @@ TEST_F(LockLinks, ALinkInPlaceOfALockFileIsRefusedNamedAndNeverFollowed) {
                 EXPECT_TRUE(content.contains("Routine: bMain.Main()")) << content.toStdString();
                 break;
             case Journal:
-                EXPECT_EQ(recorder.shown[0].mainInstruction,
-                          "Apertura dell'ottimizzazione in sospeso");
+                EXPECT_EQ(shown.mainInstruction, "Apertura dell'ottimizzazione in sospeso");
                 EXPECT_EQ(OpenJournal::read(work).step, OpenJournal::Step::SettingAside)
                     << "nothing changed";
                 break;
             case SharedDatabase:
-                EXPECT_EQ(recorder.shown[0].mainIcon, int(TaskDialog::QuestionIcon));
+                EXPECT_EQ(shown.mainIcon, int(TaskDialog::QuestionIcon));
                 EXPECT_EQ(condiviso, 0);
                 break;
             }
