@@ -3,8 +3,9 @@
 // the files beside the work database: finished, undone, or left for the next
 // start when a passing failure (a full disk) keeps it from either, and the
 // planner is told which. What lies under the set-aside copy's name is put
-// back only when it passes the open's own check; one the start refuses is
-// never removed, but kept under a name of its own. Two copies of the program started together
+// back only when it is the file the journal says was set aside and passes
+// the open's own check; one the start refuses is never removed, but kept
+// under a name of its own. Two copies of the program started together
 // settle one at a time, under a lock beside the journal.
 #include "installer.h"
 #include "platform/jet/connection.h"
@@ -30,6 +31,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using OptimFileOpen::backupPath;
@@ -385,7 +387,7 @@ Told tellFoldersInTheWay() {
 // that fails nothing has changed and the planner hears why.
 Told undo(const OpenJournal::Entry& entry, const QString& untrusted, bool finishFailed) {
     try {
-        putBackWorkDatabase(entry.chosen);
+        putBackWorkDatabase(entry.chosen, entry.setAside);
     } catch (...) {
         return tellPending(entry.chosen, DatabaseFailure::currentText(bMain::sDbTemp), true);
     }
@@ -405,7 +407,8 @@ Told settleWithoutJournal() {
         QFile::remove(backupPath());
         return tellFoldersInTheWay();
     }
-    const Check copy = SetAsideCopy::check();
+    // Nothing identifies a copy set aside by a version that kept no journal.
+    const Check copy = SetAsideCopy::check(std::nullopt);
     if (copy.kind == Check::Unknown)
         return showPending(QString(), copy.why, QStringLiteral("Nulla è stato cambiato.") + kRetry);
     if (copy.kind != Check::Sound)
@@ -527,7 +530,7 @@ Told settle(const OpenJournal::Entry& entry) {
                                "programma."),
             QStringLiteral("Nulla è stato cambiato. Chiudere le altre copie del "
                            "programma e riavviarlo: all'avvio l'apertura sarà ripresa."));
-    const Check copy = SetAsideCopy::check();
+    const Check copy = SetAsideCopy::check(entry.setAside);
     // Until the data are wholly as before the open or wholly as the chosen
     // file has them, the work database the open set aside is the only copy
     // of the previous result: nothing here removes it before then.

@@ -395,6 +395,7 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
             copyFolder(template_, base);
             useFolders(base);
             copy = dataFolder() + "BrimloDataTempBkp.mdb";
+            nameAsSetAside();
             change.apply();
             const bool folder = change.says && std::string(change.says) == "cartella";
             const Outcome expected = change.change == Nothing    ? kill.untouched

@@ -8,7 +8,10 @@
 
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
+#include "services/fileidentity.h"
+#include "services/openjournal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -107,8 +110,8 @@ protected:
         bMain::cnTemp.reset();
     }
 
-    // What lies under `path` itself: a link's target, a folder, or a file's
-    // bytes.
+    // What lies under `path` itself: a link's target, a folder, or a digest
+    // of a file's bytes.
     static QString entryAt(const QString& path) {
         const QFileInfo info(path);
         if (info.isSymLink())
@@ -118,7 +121,9 @@ protected:
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             return QStringLiteral("nothing");
-        return QStringLiteral("file ") + QString::fromLatin1(in.readAll().toHex());
+        return QStringLiteral("file ") +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256).toHex());
     }
 
     // Every plain file in `folder` with its bytes.
@@ -130,6 +135,18 @@ protected:
                          in.open(QIODevice::ReadOnly) ? in.readAll() : "unreadable");
         }
         return files;
+    }
+
+    // The journal made to name what lies under the copy's name as the work
+    // database the open set aside: as the open would have written it, had
+    // it set that file aside (a copied data folder holds a copy of the one it
+    // did). Nothing when the journal names none.
+    void nameAsSetAside() const {
+        OpenJournal::Entry entry = OpenJournal::read(work());
+        if (!entry.setAside || !QFileInfo::exists(backup()))
+            return;
+        entry.setAside = FileIdentity::of(backup());
+        OpenJournal::write(work(), entry);
     }
 
     // The copies a start refused and kept in the data folder, links too.
