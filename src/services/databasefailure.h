@@ -2,8 +2,8 @@
 // user can act on (a file that another program holds, a full disk, a file or
 // folder that cannot be written, a folder that does not exist) in the
 // program's own words, naming the file (or the lock file beside it that a
-// link stands in place of). The database layer's texts are for
-// the standard error report, never for a planner's message.
+// link stands in place of). The database layer's texts are for the standard
+// error report, never for a planner's message.
 #pragma once
 
 #include <QString>
