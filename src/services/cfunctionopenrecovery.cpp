@@ -3,8 +3,10 @@
 // the files beside the work database: finished, undone, or left for the next
 // start when a passing failure (a full disk) keeps it from either, and the
 // planner is told which. What lies under the set-aside copy's name is put
-// back only when it passes the open's own check; two copies of the program
-// started together settle one at a time, under a lock beside the journal.
+// back only when it is the file the journal says was set aside and passes
+// the open's own check; one the start refuses is never removed, but kept
+// under a name of its own. Two copies of the program started together
+// settle one at a time, under a lock beside the journal.
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
@@ -28,6 +30,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 using OptimFileOpen::backupPath;
@@ -189,6 +193,41 @@ QString notUsed(const Check& copy) {
                                                     "com'era."));
 }
 
+// Moves a copy the start refused out of the way, under a name that says so,
+// so that no later start takes it for a copy an open was done with and
+// removes it: a refused copy may still be the only one of the previous
+// result. A folder stays, named at each start. The words for what became of
+// the copy; `failure` says why it could not be moved, and then it stays as
+// it was.
+QString setRefusedAside(const Check& copy, QString& failure) {
+    if (copy.folder)
+        return notUsed(copy);
+    try {
+        return copy.why +
+               QStringLiteral(" Non è stato usato ed è stato conservato con il nome \"") +
+               SetAsideCopy::keepRefused() + QStringLiteral("\".");
+    } catch (...) {
+        failure = DatabaseFailure::currentText(backupPath());
+        return {};
+    }
+}
+
+// Ends the journal of an open settled without the copy it set aside
+// (`copy`), once the copy is out of the way; the words for what became of
+// it. A copy that cannot be moved keeps the journal, so that the next start
+// settles the open again instead of taking the copy for a leftover.
+QString endWithoutCopy(const Check& copy) {
+    QString failure;
+    const QString fate = setRefusedAside(copy, failure);
+    if (failure.isEmpty()) {
+        OpenJournal::clear(bMain::sDbTemp);
+        return fate;
+    }
+    return notUsed(copy) + QLatin1Char(' ') + failure +
+           QStringLiteral(" Il registro dell'apertura è stato conservato: al prossimo avvio "
+                          "sarà spostato.");
+}
+
 // What the start tells the planner of the open it settled, nothing when the
 // instruction is empty. Shown once the journal is let go, so that a copy of
 // the program waiting for it does not wait for the planner's answer too.
@@ -246,16 +285,16 @@ Told tellCompleted(const QString& chosen, const QString& untrusted, bool already
 }
 
 // The open could not be undone, for the copy of the work database it set
-// aside cannot be put back (`copy`), nor finished: the data are kept as
-// `kept` says.
-Told tellKept(const QString& chosen, const QString& untrusted, const Check& copy,
+// aside cannot be put back (`copy` says what became of it), nor finished:
+// the data are kept as `kept` says.
+Told tellKept(const QString& chosen, const QString& untrusted, const QString& copy,
               const QString& kept) {
     return Told{QStringLiteral("Apertura dell'ottimizzazione non completata"),
                 paragraphs(untrusted, interruptedOpen(chosen) +
                                           QStringLiteral(". Il risultato di prima "
                                                          "dell'apertura non può essere "
                                                          "ripristinato.\r\n\r\n") +
-                                          notUsed(copy) + QStringLiteral("\r\n\r\n") + kept)};
+                                          copy + QStringLiteral("\r\n\r\n") + kept)};
 }
 
 // A failure (`why`) kept the start from settling the open: nothing is
@@ -305,19 +344,32 @@ Told startAfresh(const QString& chosen, const QString& untrusted, const Check& c
                                               "cartella."),
                            notUsed(copy) + kRetry);
     }
+    QString failure;
+    const QString fate = setRefusedAside(copy, failure);
+    if (!failure.isEmpty()) {
+        // Beside a work database and without a journal, the copy would be
+        // taken for one an open was done with: the files go back as they
+        // were, for the next start to settle.
+        FileReplace::removeCopy(bMain::sDbTemp);
+        return showPending(chosen, failure, notUsed(copy) + kRetry);
+    }
     OpenJournal::clear(bMain::sDbTemp);
+    // Only a folder keeps nothing that could hold the previous result.
     return Told{
-        QStringLiteral("Risultato precedente perso"),
-        paragraphs(untrusted, interruptedOpen(chosen) +
-                                  QStringLiteral(", dopo aver messo da parte il database di "
-                                                 "lavoro.\r\n\r\n") +
-                                  notUsed(copy) +
-                                  QStringLiteral("\r\n\r\nIl database di lavoro è stato creato "
-                                                 "di nuovo, vuoto: il risultato di prima "
-                                                 "dell'apertura non c'è più. I contenitori e i "
-                                                 "pallet in magazzino sono quelli di prima "
-                                                 "dell'apertura; per caricare il file, aprirlo "
-                                                 "di nuovo."))};
+        copy.folder ? QStringLiteral("Risultato precedente perso")
+                    : QStringLiteral("Risultato precedente non ripristinato"),
+        paragraphs(untrusted,
+                   interruptedOpen(chosen) +
+                       QStringLiteral(", dopo aver messo da parte il database di "
+                                      "lavoro.\r\n\r\n") +
+                       fate +
+                       QStringLiteral("\r\n\r\nIl database di lavoro è stato creato di nuovo, "
+                                      "vuoto: il risultato di prima dell'apertura ") +
+                       (copy.folder ? QStringLiteral("non c'è più.")
+                                    : QStringLiteral("non è stato ripristinato.")) +
+                       QStringLiteral(" I contenitori e i pallet in magazzino sono quelli di "
+                                      "prima dell'apertura; per caricare il file, aprirlo di "
+                                      "nuovo."))};
 }
 
 // A folder under the name of the copy or of the journal, which no open can
@@ -335,7 +387,7 @@ Told tellFoldersInTheWay() {
 // that fails nothing has changed and the planner hears why.
 Told undo(const OpenJournal::Entry& entry, const QString& untrusted, bool finishFailed) {
     try {
-        putBackWorkDatabase(entry.chosen);
+        putBackWorkDatabase(entry.chosen, entry.setAside);
     } catch (...) {
         return tellPending(entry.chosen, DatabaseFailure::currentText(bMain::sDbTemp), true);
     }
@@ -355,7 +407,8 @@ Told settleWithoutJournal() {
         QFile::remove(backupPath());
         return tellFoldersInTheWay();
     }
-    const Check copy = SetAsideCopy::check();
+    // Nothing identifies a copy set aside by a version that kept no journal.
+    const Check copy = SetAsideCopy::check(std::nullopt);
     if (copy.kind == Check::Unknown)
         return showPending(QString(), copy.why, QStringLiteral("Nulla è stato cambiato.") + kRetry);
     if (copy.kind != Check::Sound)
@@ -409,7 +462,8 @@ Told settleBothThere(const OpenJournal::Entry& entry) {
 // but the copy it set aside cannot be put back (`copy`): the open cannot be
 // undone, so it is finished when the work database holds the chosen file's
 // result, and otherwise the work database and the pallets in stock are kept
-// as they are. The copy is left as it lies.
+// as they are. The copy is kept out of the way once the open is settled,
+// and left as it lies while it is not.
 Told settleWithoutCopy(const OpenJournal::Entry& entry, const Check& copy) {
     const QString asTheyWere =
         QStringLiteral("Il database di lavoro e i pallet in magazzino sono stati lasciati come "
@@ -423,36 +477,33 @@ Told settleWithoutCopy(const OpenJournal::Entry& entry, const Check& copy) {
                            nothingChanged);
     }
     if (loaded) {
-        OpenJournal::clear(bMain::sDbTemp);
+        const QString fate = endWithoutCopy(copy);
         const Verdict verdict = compareWithChosen(entry.chosen);
         return tellCompleted(entry.chosen, untrustedJournal(entry, {}), true,
                              verdict.kind == Verdict::Agrees ? verdict.notCarried : QString(),
-                             notUsed(copy));
+                             fate);
     }
     const Verdict verdict = entry.step == OpenJournal::Step::Unreadable
                                 ? Verdict{Verdict::Disagrees, {}}
                                 : compareWithChosen(entry.chosen);
     if (verdict.kind == Verdict::Unknown)
         return showPending(entry.chosen, verdict.why, nothingChanged);
-    if (verdict.kind == Verdict::Disagrees) {
-        OpenJournal::clear(bMain::sDbTemp);
-        return tellKept(entry.chosen, untrustedJournal(entry, verdict.why), copy, asTheyWere);
-    }
+    if (verdict.kind == Verdict::Disagrees)
+        return tellKept(entry.chosen, untrustedJournal(entry, verdict.why), endWithoutCopy(copy),
+                        asTheyWere);
     try {
         finishLoading();
     } catch (...) {
         if (DatabaseFailure::currentIsPassing())
             return showPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()),
                                nothingChanged);
-        OpenJournal::clear(bMain::sDbTemp);
         return tellKept(
-            entry.chosen, {}, copy,
+            entry.chosen, {}, endWithoutCopy(copy),
             QStringLiteral("Il database di lavoro contiene il risultato del file, ma i suoi "
                            "pallet non possono essere messi in magazzino: i pallet in "
                            "magazzino sono quelli di prima dell'apertura."));
     }
-    OpenJournal::clear(bMain::sDbTemp);
-    return tellCompleted(entry.chosen, {}, false, verdict.notCarried, notUsed(copy));
+    return tellCompleted(entry.chosen, {}, false, verdict.notCarried, endWithoutCopy(copy));
 }
 
 // Whether another process (a copy of the program that started earlier,
@@ -479,7 +530,7 @@ Told settle(const OpenJournal::Entry& entry) {
                                "programma."),
             QStringLiteral("Nulla è stato cambiato. Chiudere le altre copie del "
                            "programma e riavviarlo: all'avvio l'apertura sarà ripresa."));
-    const Check copy = SetAsideCopy::check();
+    const Check copy = SetAsideCopy::check(entry.setAside);
     // Until the data are wholly as before the open or wholly as the chosen
     // file has them, the work database the open set aside is the only copy
     // of the previous result: nothing here removes it before then.
@@ -533,12 +584,22 @@ void cFunction::RecoverOpenOptimize() {
     // Another copy of the program started with this one settles the open
     // first; this one then finds it settled, or left for a later start.
     bool waited = false;
-    auto held = OpenJournal::hold(bMain::sDbTemp, [&] {
-        if (!waited)
-            FileSteps::checkpoint("wait for open journal");
-        waited = true;
-        QCoreApplication::processEvents();
-    });
+    std::unique_ptr<jet::FileLock> held;
+    try {
+        held = OpenJournal::hold(bMain::sDbTemp, [&] {
+            if (!waited)
+                FileSteps::checkpoint("wait for open journal");
+            waited = true;
+            QCoreApplication::processEvents();
+        });
+    } catch (const jet::Error& e) {
+        // A link in place of the journal's lock: settled without its lock,
+        // the open could be settled by two copies of the program at once.
+        const Told told = showPending(OpenJournal::read(bMain::sDbTemp).chosen, e.description(),
+                                      QStringLiteral("Nulla è stato cambiato.") + kRetry);
+        StartupWarning::show(told.instruction, told.content);
+        return;
+    }
     const OpenJournal::Entry entry = OpenJournal::read(bMain::sDbTemp);
     FileReplace::removeCopy(candidatePath());
     const Told told =

@@ -11,6 +11,7 @@
 #include "services/cfunction.h"
 #include "services/connectionpause.h"
 #include "services/databasefailure.h"
+#include "services/fileidentity.h"
 #include "services/filereplace.h"
 #include "services/filesteps.h"
 #include "services/livedatabases.h"
@@ -119,22 +120,27 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
     }
 
     bool journalled = false;
+    std::optional<FileIdentity> setAside;
     try {
         FileSteps::checkpoint("close work connection");
         if (bMain::cnTemp)
             bMain::cnTemp->Close();
         FileSteps::checkpoint("set work database aside");
-        // A backup left by an earlier open would be taken for this one's.
-        if (!QFile::remove(backup) && QFileInfo::exists(backup))
+        // A backup left by an earlier open would be taken for this one's; a
+        // log or journal left beside it would have the start refuse it.
+        FileReplace::removeCopy(backup);
+        if (QFileInfo::exists(backup))
             throw AppError(QStringLiteral("Impossibile eliminare il file \"") + backup +
                            QLatin1Char('"'));
-        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen});
+        // The start puts back only the file it was set aside as.
+        setAside = FileIdentity::of(bMain::sDbTemp);
+        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen, setAside});
         journalled = true;
         FileReplace::replace(bMain::sDbTemp, backup);
         FileSteps::checkpoint("put chosen file in place");
         FileReplace::replace(candidate, bMain::sDbTemp);
         FileSteps::checkpoint("note chosen file in place");
-        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::InPlace, chosen});
+        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::InPlace, chosen, setAside});
         FileSteps::checkpoint("reopen work connection");
         reopenWork();
         loadIntoWarehouse(host.containersRecordset(), host.boxesRecordset(), saved);
@@ -146,7 +152,7 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
                 bMain::cnTemp->Close();
         });
         if (journalled)
-            skip.step([&] { putBackWorkDatabase(chosen); });
+            skip.step([&] { putBackWorkDatabase(chosen, setAside); });
         FileReplace::removeCopy(candidate);
         skip.step(reopenWork);
         rereadWarehouse(host);

@@ -35,6 +35,9 @@ QString textOf(const jet::Error& e, const QString& file) {
     case jet::Error::PathNotFound:
         return QStringLiteral("La cartella ") + quoted(QFileInfo(file).absolutePath()) +
                QStringLiteral(" non esiste. Scegliere una cartella esistente.");
+    case jet::Error::LinkInPlace:
+        // Names the lock file, not the database.
+        return e.description();
     default:
         if (!QFileInfo::exists(file))
             return QStringLiteral("Il file ") + quoted(file) +
@@ -87,6 +90,7 @@ bool currentIsPassing() {
         case jet::Error::DiskFull:
         case jet::Error::ReadOnly:
         case jet::Error::DiskError:
+        case jet::Error::LinkInPlace:
             return true;
         default:
             return false;

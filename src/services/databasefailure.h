@@ -1,8 +1,9 @@
 // What the user reads when a database file cannot be used: the failures a
 // user can act on (a file that another program holds, a full disk, a file or
 // folder that cannot be written, a folder that does not exist) in the
-// program's own words, naming the file. The database layer's texts are for
-// the standard error report, never for a planner's message.
+// program's own words, naming the file (or the lock file beside it that a
+// link stands in place of). The database layer's texts are for the standard
+// error report, never for a planner's message.
 #pragma once
 
 #include <QString>
@@ -25,7 +26,7 @@ bool currentIsFileInUse();
 // Whether the failure being handled (only inside a catch block) passes with
 // time or with the user's help and says nothing of the files themselves: a
 // file that another program holds, a full disk, a file or folder that cannot
-// be written, a failing disk or network.
+// be written, a failing disk or network, a link in place of a lock file.
 bool currentIsPassing();
 
 } // namespace DatabaseFailure

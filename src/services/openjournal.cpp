@@ -35,7 +35,8 @@ void write(const QString& workDatabase, const Entry& entry) {
     // reaches the disk before the files it speaks of are moved.
     FileReplace::writeWhole(path(workDatabase),
                             (entry.step == Step::InPlace ? kInPlace : kSettingAside) + '\n' +
-                                entry.chosen.toUtf8() + '\n');
+                                entry.chosen.toUtf8() + '\n' +
+                                (entry.setAside ? entry.setAside->text() + '\n' : QByteArray()));
 }
 
 Entry read(const QString& workDatabase) {
@@ -48,11 +49,17 @@ Entry read(const QString& workDatabase) {
     QFile in(info.filePath());
     if (info.isSymLink() || !info.isFile() || !in.open(QIODevice::ReadOnly))
         return unreadable;
-    // The step, the chosen file and nothing after them.
+    // The step, the chosen file, the identity of the work database set
+    // aside unless an earlier version wrote the journal, and nothing after.
     const QList<QByteArray> lines = in.readAll().split('\n');
-    if (lines.size() != 3 || !lines[2].isEmpty())
+    if (lines.size() < 3 || lines.size() > 4 || !lines.last().isEmpty())
         return unreadable;
     Entry entry{Step::None, {}};
+    if (lines.size() == 4) {
+        entry.setAside = FileIdentity::fromText(lines[2]);
+        if (!entry.setAside)
+            return unreadable;
+    }
     if (lines[0] == kInPlace)
         entry.step = Step::InPlace;
     else if (lines[0] == kSettingAside)
@@ -76,6 +83,8 @@ std::unique_ptr<jet::FileLock> hold(const QString& workDatabase,
         try {
             return jet::FileLock::exclusive(path(workDatabase));
         } catch (const jet::Error& e) {
+            if (e.number() == jet::Error::LinkInPlace)
+                throw;
             if (e.number() != jet::Error::FileInUse)
                 return nullptr;
         }

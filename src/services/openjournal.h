@@ -5,10 +5,13 @@
 // a result beside pallets that are not its own.
 #pragma once
 
+#include "services/fileidentity.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace jet {
 class FileLock;
@@ -26,6 +29,9 @@ enum class Step {
 struct Entry {
     Step step = Step::None;
     QString chosen; // the file the planner chose to open
+    // The work database as the open set it aside, taken just before; none
+    // in a journal of the version before this one, which did not keep it.
+    std::optional<FileIdentity> setAside = std::nullopt;
 };
 
 // The journal of the work database `workDatabase`.
@@ -37,8 +43,10 @@ QString path(const QString& workDatabase);
 void write(const QString& workDatabase, const Entry& entry);
 
 // The journal as written. One that cannot be read, that is no plain file,
-// or that holds anything but a step and a file name, is Unreadable: the
-// program writes its journal in one step, so that is not one of its own.
+// or that holds anything but a step, a file name and the identity of the
+// work database set aside (or, as the version before this one wrote it, a
+// step and a file name), is Unreadable: the program writes its journal in
+// one step, so that is not one of its own.
 Entry read(const QString& workDatabase);
 
 // Removes the journal; false when it is still there.
@@ -49,6 +57,8 @@ bool clear(const QString& workDatabase);
 // settle one open at the same time: while another process holds it, waits,
 // calling `whileWaiting` between tries. Null when the folder takes no lock
 // (read-only, a file system without locks): the caller then goes on alone.
+// Throws jet::Error LinkInPlace, naming the lock file, when a link stands
+// in its place: the lock is never taken through it.
 std::unique_ptr<jet::FileLock> hold(const QString& workDatabase,
                                     const std::function<void()>& whileWaiting);
 

@@ -214,10 +214,10 @@ QString failureOfChosenCopy(const QString& chosen) {
     return DatabaseFailure::currentText(chosen);
 }
 
-void putBackWorkDatabase(const QString& chosen) {
+void putBackWorkDatabase(const QString& chosen, const std::optional<FileIdentity>& setAside) {
     ResumeNext bestEffort;
     bestEffort.step([&] {
-        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen});
+        OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::SettingAside, chosen, setAside});
     });
     if (QFileInfo::exists(backupPath()))
         FileReplace::replace(backupPath(), bMain::sDbTemp);

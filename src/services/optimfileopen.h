@@ -5,12 +5,14 @@
 #pragma once
 
 #include "services/apperror.h"
+#include "services/fileidentity.h"
 
 #include <QString>
 #include <QVariantMap>
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace jet {
@@ -96,13 +98,13 @@ SavedResult readChosen(const QString& chosen, const QString& candidate,
 // chosen file's.
 QString failureOfChosenCopy(const QString& chosen);
 
-// Puts back the work database that an open set aside, with the journal
-// saying so until it is back, so that a kill in here is undone at the next
-// start. A journal that cannot say so (a full disk) still says the chosen
-// file is in place or being put there, which leaves the files as sound: a
-// start before the put back finishes the open, one after it finds nothing
-// set aside. Throws when the file cannot be put back; nothing has changed
-// then.
-void putBackWorkDatabase(const QString& chosen);
+// Puts back the work database that an open set aside (`setAside` its
+// identity as the journal keeps it), with the journal saying so until it is
+// back, so that a kill in here is undone at the next start. A journal that
+// cannot say so (a full disk) still says the chosen file is in place or
+// being put there, which leaves the files as sound: a start before the put
+// back finishes the open, one after it finds nothing set aside. Throws when
+// the file cannot be put back; nothing has changed then.
+void putBackWorkDatabase(const QString& chosen, const std::optional<FileIdentity>& setAside);
 
 } // namespace OptimFileOpen

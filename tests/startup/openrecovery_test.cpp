@@ -1,7 +1,7 @@
 // An open of a saved result that the program did not end (killed, a power
 // cut): the next start finds the data wholly as before the open or wholly
 // as the opened file has it, starts, and says which.
-#include "startupfixture.h"
+#include "openrecoveryfixture.h"
 
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
@@ -21,101 +21,6 @@
 #include <optional>
 
 namespace {
-
-// Pallets as code, stackable, last height and value.
-const QStringList kOldState = {QStringLiteral("VECCHIO"), QStringLiteral("OLD-1|-1|0|0.0"),
-                               QStringLiteral("no Motrice")};
-const QStringList kNewState = {QStringLiteral("Motrice 7m"),
-                               QStringLiteral("SAV-1|0|1450|20.0,SAV-2|-1|0|0.0"),
-                               QStringLiteral("Motrice 7m|100")};
-
-class OpenRecovery : public StartupFixture {
-protected:
-    // The first column of a query on a fresh connection to `path`.
-    QStringList column(const QString& path, const QString& sql) {
-        jet::Connection cn(f.GetStringConnection(path));
-        QStringList out;
-        for (auto rst = cn.Execute(sql); rst && !rst->EOF_(); rst->MoveNext())
-            out << rst->Fields(0).Value().toString();
-        cn.Close();
-        return out;
-    }
-    void exec(const QString& path, const QString& sql) {
-        jet::Connection cn(f.GetStringConnection(path));
-        cn.Execute(sql);
-        cn.Close();
-    }
-
-    // An installed data folder whose pallets live in the database `pallets`
-    // chooses, with a result and a pallet of its own, and a saved result
-    // beside it that used a truck the container table lacks.
-    void prepare(int pallets) {
-        install(dataFolder());
-        writeFile(dataFolder() + "LayoutDataChoose.dll",
-                  "Container...: 1\r\nPallet......: " + QByteArray::number(pallets) +
-                      "\r\nArticoli....: 2\r\n");
-        chosen = path("risultato.dtopt");
-        ASSERT_TRUE(QFile::copy(work(), chosen));
-        exec(chosen, "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME, MG07_LENGTH) "
-                     "VALUES ('Motrice 7m', 7000)");
-        exec(chosen, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_IMPILABILE, MG02_LASTHEIGHT, "
-                     "MG02_VALORE) VALUES ('SAV-1', False, 1450, 20), ('SAV-2', True, 0, 0)");
-        exec(work(), "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME) VALUES ('VECCHIO')");
-        exec(data(), "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('OLD-1')");
-    }
-    QString work() const { return dataFolder() + "BrimloDataTemp.mdb"; }
-    QString data() const { return dataFolder() + "BrimloData.mdb"; }
-
-    // The result, the pallets and the saved truck among the containers.
-    QStringList state() {
-        const QStringList truck =
-            column(data(), "select MG01_QTA from MG01_CONTAINERS where MG01_NAME = 'Motrice 7m'");
-        return {column(work(), "select MG07_CONTNAME from MG07_OPTIM_CONT").join(','),
-                column(data(), "select MG02_CODE & '|' & MG02_IMPILABILE & '|' & "
-                               "MG02_LASTHEIGHT & '|' & MG02_VALORE from MG02_BOXES "
-                               "order by MG02_CODE")
-                    .join(','),
-                truck.isEmpty() ? QStringLiteral("no Motrice") : "Motrice 7m|" + truck.join(',')};
-    }
-    // Files an open uses for a while, which a start must not leave behind.
-    QStringList leftovers() const {
-        QStringList found;
-        for (const QString& name : QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden))
-            if (name.endsWith(".tmp") || name.endsWith(".journal") ||
-                name == "BrimloDataTempBkp.mdb")
-                found << name;
-        return found;
-    }
-
-    // Runs the killed program on the data folder; the steps it printed.
-    QStringList runOpen(int pallets, const QString& killAt, bool* killed) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(environment);
-        QStringList arguments = {dataFolder(), chosen, QString::number(pallets)};
-        if (!killAt.isEmpty())
-            arguments << killAt;
-        child.start(QStringLiteral(BRIMLO_KILLEDOPEN), arguments);
-        EXPECT_TRUE(child.waitForFinished(120000)) << "the program ends, killed or not";
-        *killed = child.exitStatus() == QProcess::CrashExit;
-        if (*killed == killAt.isEmpty())
-            ADD_FAILURE() << "exit code " << child.exitCode() << ": "
-                          << child.readAllStandardError().toStdString();
-        return QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    }
-
-    // Ends the started program as its shutdown would, its files let go.
-    static void closeProgram() {
-        fMain::Release();
-        bMain::cnLocale.reset();
-        bMain::cnDati.reset();
-        bMain::cnTemp.reset();
-    }
-
-    cFunction f;
-    QString chosen;
-};
 
 // Every step of an open, with the pallets in the containers' database and
 // in the other one (two transactions), and of a result saved by each earlier
@@ -326,30 +231,6 @@ void copyFolder(const QString& from, const QString& to) {
     }
 }
 
-// What lies under `path` itself: a link's target, a folder, or a file's
-// bytes.
-QString entryAt(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        return QStringLiteral("link to ") + info.symLinkTarget();
-    if (info.isDir())
-        return QStringLiteral("folder");
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("nothing");
-    return QStringLiteral("file ") + QString::fromLatin1(in.readAll().toHex());
-}
-
-// Every plain file in `folder` with its bytes.
-QMap<QString, QByteArray> filesIn(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile in(file.filePath());
-        files.insert(file.fileName(), in.open(QIODevice::ReadOnly) ? in.readAll() : "unreadable");
-    }
-    return files;
-}
-
 // An SQLite database of another program at `path`.
 void writeOtherProgramsDatabase(const QString& path) {
     sqlite3* db = nullptr;
@@ -370,8 +251,11 @@ void writeOtherProgramsDatabase(const QString& path) {
 // said; the start after it settles the open. Whatever lies under the copy's
 // name is put back only when it is a sound work database: otherwise the open
 // is finished when it can be, the work database is made anew when nothing
-// is in its place, and nothing is renamed or written through a link. A
-// folder under either name is named. Every start after it starts too.
+// is in its place, and nothing is renamed or written through a link. What
+// lay under the copy's name is kept under a name of its own, which the
+// start names, and the previous result is not said to be lost while it is
+// kept. A folder under either name is named. Every start after it starts
+// too.
 TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult) {
     enum Outcome { Old, New, Pending, Lost };
     const struct {
@@ -489,6 +373,7 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
                                     QStringLiteral("Apertura dell'ottimizzazione completata"),
                                     QStringLiteral("Apertura dell'ottimizzazione in sospeso"),
                                     QStringLiteral("Risultato precedente perso")};
+    const QString notRestored = QStringLiteral("Risultato precedente non ripristinato");
     const QStringList states[] = {kOldState, kNewState, pending, lost};
     // Not one of the data folder's files: the chosen file, what a link leads
     // to, where a link to nothing leads.
@@ -510,7 +395,9 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
             copyFolder(template_, base);
             useFolders(base);
             copy = dataFolder() + "BrimloDataTempBkp.mdb";
+            nameAsSetAside();
             change.apply();
+            const bool folder = change.says && std::string(change.says) == "cartella";
             const Outcome expected = change.change == Nothing    ? kill.untouched
                                      : change.change == DiskFull ? kill.diskFull
                                      : change.change == Copy     ? kill.copyChanged
@@ -537,8 +424,10 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
             EXPECT_EQ(recorder.shown.size(), 1);
             if (recorder.shown.isEmpty())
                 continue;
-            const QString& content = recorder.shown[0].content;
-            EXPECT_EQ(recorder.shown[0].mainInstruction, instructions[expected])
+            const QString content = recorder.shown[0].content;
+            // Only a folder under the copy's name keeps nothing of it.
+            EXPECT_EQ(recorder.shown[0].mainInstruction,
+                      expected == Lost && !folder ? notRestored : instructions[expected])
                 << content.toStdString();
             if (change.change == Journal)
                 EXPECT_TRUE(content.contains('"' + journal() + '"')) << content.toStdString();
@@ -552,9 +441,24 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
                     << content.toStdString();
             }
             EXPECT_FALSE(content.contains("rumore")) << "the journal's bytes are no file name";
+            // Kept as it lies, a folder where it is, anything else under a
+            // name of its own, which the start names.
+            const auto keptAsItLay = [&] {
+                if (change.change != Copy)
+                    return;
+                const QStringList kept = keptCopies();
+                if (folder) {
+                    EXPECT_EQ(entryAt(copy), copyBefore);
+                    EXPECT_TRUE(kept.isEmpty()) << kept.join(' ').toStdString();
+                    return;
+                }
+                EXPECT_EQ(entryAt(copy), QString("nothing"));
+                ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+                EXPECT_EQ(entryAt(kept[0]), copyBefore);
+                EXPECT_TRUE(content.contains('"' + kept[0] + '"')) << content.toStdString();
+            };
+            keptAsItLay();
             if (change.change == Copy) {
-                // Left as it lies; the next start starts on the same data.
-                EXPECT_EQ(entryAt(copy), copyBefore);
                 QStringList others = leftovers();
                 others.removeAll("BrimloDataTempBkp.mdb");
                 EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();
@@ -568,15 +472,11 @@ TEST_F(OpenRecovery, AnOpenKilledAndThenTamperedWithNeverCostsThePreviousResult)
                 EXPECT_EQ(again, states[expected]);
                 EXPECT_EQ(outside(), outsideBefore);
                 // A folder is named at every start until it goes.
-                const bool folder = change.says && std::string(change.says) == "cartella";
                 EXPECT_EQ(recorder.shown.size(), folder ? 1 : 0);
                 for (const auto& shown : recorder.shown)
                     EXPECT_TRUE(shown.content.contains("cartella")) << shown.content.toStdString();
-                // A copy with no journal beside a work database is one an
-                // open had done with: removed, unless it is a folder.
-                if (change.change == Copy) {
-                    EXPECT_EQ(entryAt(copy), folder ? QString("folder") : QString("nothing"));
-                }
+                // What was kept stays kept.
+                keptAsItLay();
             }
             if (expected != Pending) {
                 EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();

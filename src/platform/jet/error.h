@@ -31,6 +31,7 @@ public:
         PathNotFound = 3044,         // the folder of the file does not exist
         RowChanged = -2147217864,    // the row was changed or deleted since it was read
         DiskError = 3043,            // the disk or the network failed the read or write
+        LinkInPlace = 3051,          // a link stands where a lock file goes; never followed
     };
 
     Error(long number, QString description);

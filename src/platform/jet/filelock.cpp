@@ -42,12 +42,47 @@ Outcome lockByte(int fd, short type) {
 }
 
 // Whether the open lock file is still the one the path names (the last
-// holder of an earlier one may have removed it meanwhile).
+// holder of an earlier one may have removed it meanwhile); a link under the
+// name is not it.
 bool stillNamed(int fd, const QByteArray& path) {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Opens the lock file itself with `access`, making it when it is missing;
+// -1 with errno set when it cannot, ELOOP for a link under its name (one
+// that leads nowhere too), which is never followed: through it the program
+// would make, lock and open up the file it leads to. `created` tells whether
+// the file was made here.
+int openLockFile(const QByteArray& path, int access, bool& created) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int fd = ::open(path.constData(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        created = fd >= 0;
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        fd = ::open(path.constData(), access | O_NOFOLLOW | O_CLOEXEC);
+        // Gone in between, its last holder done with it: made again.
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+    }
+    return -1;
+}
+
+// Made here, the lock file is opened to everyone: every workstation must be
+// able to take the exclusive lock later. One that was there keeps the
+// permissions it has.
+void openUpIfCreated(int fd, bool created) {
+    if (created)
+        ::fchmod(fd, 0666);
+}
+
+[[noreturn]] void refuseLink(const QString& companion) {
+    throw Error(Error::LinkInPlace, QStringLiteral("Impossibile creare il file di blocco \"") +
+                                        companion +
+                                        QStringLiteral("\": al suo posto c'è un collegamento a un "
+                                                       "altro file."));
 }
 
 } // namespace
@@ -80,15 +115,17 @@ std::unique_ptr<FileLock> FileLock::shared(const QString& databasePath, int wait
     const QByteArray path = QFile::encodeName(companion);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (int attempt = 0; attempt < kAttempts;) {
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
+        bool created = false;
+        int fd = openLockFile(path, O_RDWR, created);
+        if (fd < 0 && errno != ELOOP)
             // A folder we may read but not write: a lock file someone else
             // made still serves for a shared lock.
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ELOOP)
+            refuseLink(companion);
         if (fd < 0)
             return nullptr;
-        // Every workstation must be able to take the exclusive lock later.
-        ::fchmod(fd, 0666);
+        openUpIfCreated(fd, created);
         const Outcome outcome = lockByte(fd, F_RDLCK);
         if (outcome == Outcome::Locked && stillNamed(fd, path))
             return std::unique_ptr<FileLock>(new FileLock(fd, companion, Shared));
@@ -113,14 +150,17 @@ std::unique_ptr<FileLock> FileLock::exclusive(const QString& databasePath) {
     const QString companion = companionOf(databasePath);
     const QByteArray path = QFile::encodeName(companion);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        bool created = false;
+        const int fd = openLockFile(path, O_RDWR, created);
+        if (fd < 0 && errno == ELOOP)
+            refuseLink(companion);
         if (fd < 0) {
             const int openErrno = errno;
             throw Error(numberOfSystemError(openErrno),
                         QStringLiteral("Impossibile creare il file di blocco \"") + companion +
                             QStringLiteral("\": ") + ErrorText::ofSystem(openErrno) + u'.');
         }
-        ::fchmod(fd, 0666);
+        openUpIfCreated(fd, created);
         const Outcome outcome = lockByte(fd, F_WRLCK);
         if (outcome == Outcome::Locked && stillNamed(fd, path))
             return std::unique_ptr<FileLock>(new FileLock(fd, companion, Exclusive));

@@ -12,6 +12,12 @@
 // Where the folder cannot hold the companion file (read-only, or a file
 // system without byte-range locks), a shared lock is skipped: the database
 // opens as it would without one.
+//
+// The companion file is never opened through a link: a link under its name
+// (one that leads nowhere too) is refused, naming it, since through it the
+// program would make, lock and open up to everyone the file it leads to. A
+// companion file made here is opened up to every workstation, one that was
+// there keeps its permissions.
 #pragma once
 
 #include <QString>
@@ -33,15 +39,17 @@ public:
 
     // Takes a shared lock, waiting up to `waitMs` while another process holds
     // the exclusive one. Returns null when the companion file cannot be made
-    // or locks are not available there. Throws Error::ProviderError naming
-    // the file when the exclusive lock stays held.
+    // or locks are not available there. Throws Error::FileInUse naming the
+    // file when the exclusive lock stays held, Error::LinkInPlace naming the
+    // companion file when a link stands in its place.
     static std::unique_ptr<FileLock> shared(const QString& databasePath, int waitMs);
 
     // Takes the exclusive lock at once. Throws Error::FileInUse (with
     // FileLock::inUse() in its description) when anyone else holds the file;
     // when the companion file cannot be made, Error::PathNotFound,
     // Error::ReadOnly or Error::DiskFull for a missing folder, one that
-    // cannot be written or a full disk, else Error::ProviderError.
+    // cannot be written or a full disk, Error::LinkInPlace naming it when a
+    // link stands in its place, else Error::ProviderError.
     static std::unique_ptr<FileLock> exclusive(const QString& databasePath);
 
     // The description's opening words for a file that others hold.
