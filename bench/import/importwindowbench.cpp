@@ -1,0 +1,244 @@
+// importwindowbench: a large CSV file of pallets (4,000,000 rows, about
+// 107 MB, unless a row count is given) chosen and imported through the
+// import window itself, as the planner does it, on a freshly installed data
+// folder. Prints the time to choose the file, the longest time the window's
+// event loop stood still while the file was chosen and while it was
+// imported (a 50 ms timer whose gaps are kept), the peak resident memory of
+// the program over the choice and the import (VmHWM, reset before), the
+// resident memory the imported table itself holds afterwards, and the rows
+// per second of the import beside a bare SQLite loop that stores the same
+// rows in one transaction in the same run. Goals: no stand-still over
+// 0.5 s, a peak under 300 MB whatever the file's size, the import's rows per
+// second no lower than before. Runs with a display (owndisplay.sh).
+#include "import/fimport.h"
+#include "installer.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The values of pallet `i`, as the file holds them.
+void palletRow(long i, char* line, size_t size) {
+    std::snprintf(line, size, "P%07ld;%ld;%ld;%ld;%ld,%ld\n", i, 1000 + i % 400, 800 + i % 300,
+                  900 + i % 700, 100 + i % 900, i % 10);
+}
+
+bool writeCsv(const QString& path, long rows) {
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!file)
+        return false;
+    std::fputs("code;len;wid;hei;weight\n", file);
+    char line[96];
+    for (long i = 0; i < rows; ++i) {
+        palletRow(i, line, sizeof line);
+        std::fputs(line, file);
+    }
+    return std::fclose(file) == 0;
+}
+
+// A line of /proc/self/status, in MB.
+double statusMb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+// Sets the peak resident memory back to the memory resident now.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        std::fprintf(stderr, "the peak memory cannot be reset\n");
+}
+
+// The longest gap between two turns of a 50 ms timer of the event loop.
+class StandStill : public QObject {
+public:
+    StandStill() {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this,
+                [this] { m_longest = qMax(m_longest, m_since.restart()); });
+    }
+    void start() {
+        m_longest = 0;
+        m_since.start();
+        m_timer.start();
+    }
+    // The longest gap until now, the time since the last turn included.
+    double stop() {
+        m_timer.stop();
+        return double(qMax(m_longest, m_since.elapsed())) / 1000;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+double bareLoop(const QString& database, long rows) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(database).constData(), &db);
+    jet::SqlFunctions::registerTextCollation(db);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    sqlite3_stmt* exists = nullptr;
+    sqlite3_prepare_v2(
+        db, "SELECT MG02_CODE FROM MG02_BOXES WHERE MG02_CODE = ? COLLATE BRIMLO_NOCASE LIMIT 1",
+        -1, &exists, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, "
+                       "MG02_WEIGHT, MG02_COLOR) VALUES (?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    char line[96];
+    for (long i = 0; i < rows; ++i) {
+        palletRow(i, line, sizeof line);
+        const QList<QByteArray> v = QByteArray(line).trimmed().split(';');
+        sqlite3_bind_text(exists, 1, v[0].constData(), int(v[0].size()), SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(exists) == SQLITE_ROW;
+        sqlite3_reset(exists);
+        if (found)
+            continue;
+        sqlite3_bind_text(insert, 1, v[0].constData(), int(v[0].size()), SQLITE_TRANSIENT);
+        for (int c = 1; c < 4; ++c)
+            sqlite3_bind_int(insert, c + 1, v[c].toInt());
+        sqlite3_bind_double(insert, 5, QByteArray(v[4]).replace(',', '.').toDouble());
+        sqlite3_bind_int(insert, 6, int(1 + i % 16581375));
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "commit failed: %s\n", sqlite3_errmsg(db));
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    sqlite3_finalize(exists);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return seconds;
+}
+
+bool installed(QTemporaryDir& dir) {
+    QString error;
+    if (dir.isValid() && Installation::installDataFolder(dir.path() + u'/', &error))
+        return true;
+    std::fprintf(stderr, "cannot lay out a data folder: %s\n", qPrintable(error));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const long rows = argc > 1 ? std::atol(argv[1]) : 4000000;
+
+    QTemporaryDir files;
+    const QString csv = files.filePath(QStringLiteral("pallets.csv"));
+    if (!files.isValid() || !writeCsv(csv, rows)) {
+        std::fprintf(stderr, "cannot write the file\n");
+        return 1;
+    }
+    std::printf("file: %ld rows, %.1f MB\n", rows, double(QFile(csv).size()) / 1e6);
+
+    QTemporaryDir data;
+    if (!installed(data))
+        return 1;
+    auto connection = std::make_shared<jet::Connection>(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + data.path() +
+        QStringLiteral("/BrimloData.mdb;"));
+    auto pallets = std::make_shared<jet::Recordset>();
+    pallets->Open(QStringLiteral("select * from [MG02_BOXES]"), *connection);
+    ImportTables tables;
+    tables.recordset = [&](int tipo) {
+        return tipo == 1 ? pallets.get() : nullptr;
+    };
+    tables.connection = [&](int) {
+        return connection;
+    };
+    FileDialog::setAnswerer([&](const FileDialog::Request&) { return csv; });
+    QList<TaskDialog::Message> messages;
+    TaskDialog::setAnswerer([&](const TaskDialog::Message& message) {
+        messages.append(message);
+        return int(TaskDialog::OkButton);
+    });
+
+    fImport window(tables);
+    window.show();
+    window.cmbTo->setCurrentIndex(1);
+    window.chkPrimaRigaHead->setChecked(true);
+    StandStill still;
+    QApplication::processEvents();
+    const double before = statusMb("VmRSS:");
+    resetPeak();
+
+    QElapsedTimer choosing;
+    choosing.start();
+    still.start();
+    window.cmdSelFileDati_Click();
+    const double chooseStill = still.stop();
+    const double chooseSeconds = double(choosing.nsecsElapsed()) / 1e9;
+    std::printf("choose: %.2f s, longest stand-still %.2f s, %lld columns, peak %.0f MB\n",
+                chooseSeconds, chooseStill, qint64(window.sourceColumns().size()),
+                statusMb("VmHWM:"));
+    const char* const map[][2] = {{"MG02_CODE", "code"},
+                                  {"MG02_LENGTH", "len"},
+                                  {"MG02_WIDTH", "wid"},
+                                  {"MG02_HEIGHT", "hei"},
+                                  {"MG02_WEIGHT", "weight"}};
+    for (int row = 1; row < window.GRID->rows(); ++row)
+        for (const auto& m : map)
+            if (window.GRID->textMatrix(row, 2) == QLatin1String(m[0])) {
+                window.GRID->setTextMatrix(row, 4, QString::fromLatin1(m[1]));
+                window.GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
+            }
+
+    QElapsedTimer importing;
+    importing.start();
+    still.start();
+    window.cmdImporta_Click();
+    const double importStill = still.stop();
+    const double importSeconds = double(importing.nsecsElapsed()) / 1e9;
+    const double peak = statusMb("VmHWM:");
+    const double after = statusMb("VmRSS:");
+    std::printf("import: %.2f s, %.0f rows/s, longest stand-still %.2f s, added %ld, skipped %ld\n",
+                importSeconds, double(rows) / importSeconds, importStill, window.lastCounts().added,
+                window.lastCounts().skipped);
+    for (const TaskDialog::Message& m : messages)
+        std::printf("  message: %s\n", qPrintable(m.mainInstruction));
+    std::printf("memory: resident %.0f MB before, peak %.0f MB over choice and import, "
+                "%.0f MB after (the imported rows held by the main window's recordset)\n",
+                before, peak, after);
+    std::fflush(stdout);
+
+    QTemporaryDir bare;
+    if (!installed(bare))
+        return 1;
+    const double bareSeconds = bareLoop(bare.path() + QStringLiteral("/BrimloData.mdb"), rows);
+    std::printf("bare SQLite loop (one transaction): %.2f s, %.0f rows/s; import at %.2f of it\n",
+                bareSeconds, double(rows) / bareSeconds, bareSeconds / importSeconds);
+    return 0;
+}
