@@ -36,6 +36,10 @@ QString textOf(const jet::Error& e, const QString& file) {
         return QStringLiteral("La cartella ") + quoted(QFileInfo(file).absolutePath()) +
                QStringLiteral(" non esiste. Scegliere una cartella esistente.");
     default:
+        if (QFileInfo(file).isDir())
+            return QStringLiteral("Al posto del file ") + quoted(file) +
+                   QStringLiteral(" c'è una cartella. Spostare o eliminare la cartella e "
+                                  "riprovare.");
         if (!QFileInfo::exists(file))
             return QStringLiteral("Il file ") + quoted(file) +
                    QStringLiteral(" non esiste o non è raggiungibile.");
