@@ -1,11 +1,13 @@
-// The CSV and XML readers of the import and the encoding detection.
+// The CSV and XML readers of the import, the encoding detection, and the
+// readings of a data file's bytes given piece by piece as a large file is
+// read: wherever the pieces are cut, they read as the whole text does.
 #include "import/csvreader.h"
+#include "import/datafilescan.h"
 #include "import/textdecode.h"
 #include "import/xmlreader.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,30 @@ TEST_P(CsvReading, GivesTheRowsAndFields) {
         ASSERT_EQ(reader.columnCount(r), c.rows[size_t(r)].size()) << "row " << r;
         for (int f = 0; f < reader.columnCount(r); ++f)
             EXPECT_EQ(reader.cell(r, f), c.rows[size_t(r)][f]) << "row " << r << " field " << f;
+    }
+}
+
+// The same text given in pieces of every size from one character up, so a
+// piece ends inside a quoted field, between a quote and its double, and
+// between CR and LF.
+TEST_P(CsvReading, GivesTheSameRowsWhereverThePiecesAreCut) {
+    const CsvCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    for (qsizetype size = 1; size <= 8; ++size) {
+        CsvReader reader;
+        reader.setFirstLineNames(c.names);
+        std::vector<QStringList> rows;
+        for (qsizetype at = 0; at < text.size(); at += size) {
+            ASSERT_TRUE(reader.read(QStringView(text).mid(at, size)));
+            for (QStringList& row : reader.takeRows())
+                rows.push_back(std::move(row));
+        }
+        ASSERT_TRUE(reader.finish()) << reader.lastError().toStdString();
+        for (QStringList& row : reader.takeRows())
+            rows.push_back(std::move(row));
+        EXPECT_EQ(rows, c.rows) << "pieces of " << size;
+        EXPECT_EQ(reader.nameCount(), c.header.size()) << "pieces of " << size;
+        EXPECT_EQ(reader.rowsRead(), long(c.rows.size())) << "pieces of " << size;
     }
 }
 
@@ -107,33 +133,77 @@ TEST(CsvReader, RefusesWhatIsNoTable) {
     }
 }
 
-TEST(CsvReader, MissingFileIsAFailureWithItsReason) {
-    CsvReader reader;
-    EXPECT_EQ(reader.load(QStringLiteral("/nonexistent/dati.csv")), 0);
-    EXPECT_TRUE(reader.lastError().contains(QStringLiteral("/nonexistent/dati.csv")));
+// A data file's bytes read by one of the scans, in pieces of `piece` bytes.
+struct Scanned {
+    QString error;
+    QStringList columns;
+    long rowCount = 0;
+    std::vector<DataRecord> rows;
+};
+
+Scanned scan(const QByteArray& bytes, DataFileScan::Stage stage, bool names, qsizetype piece,
+             bool windows1252 = false) {
+    DataFileScan scan(QStringLiteral("/dati/file.csv"), {false, names}, stage, windows1252);
+    Scanned out;
+    bool more = true;
+    for (qsizetype at = 0; more && at < bytes.size(); at += piece) {
+        more = scan.read(QByteArrayView(bytes).sliced(at, qMin(piece, bytes.size() - at)));
+        for (DataRecord& row : scan.takeRows())
+            out.rows.push_back(std::move(row));
+    }
+    if (more)
+        scan.finish();
+    for (DataRecord& row : scan.takeRows())
+        out.rows.push_back(std::move(row));
+    out.error = scan.error();
+    out.columns = scan.columns();
+    out.rowCount = scan.rowCount();
+    return out;
 }
 
-TEST(CsvReader, ReadsWindows1252WhenTheBytesAreNotUtf8) {
-    QTemporaryDir dir;
+// The check of the whole file, then its rows read as the check says.
+Scanned checkedRows(const QByteArray& bytes, bool names, qsizetype piece) {
+    DataFileScan check(QStringLiteral("/dati/file.csv"), {false, names},
+                       DataFileScan::Stage::Check);
+    check.read(bytes);
+    check.finish();
+    if (!check.error().isEmpty())
+        return {check.error(), {}, 0, {}};
+    Scanned rows = scan(bytes, DataFileScan::Stage::Rows, names, piece, check.windows1252());
+    EXPECT_EQ(rows.rowCount, check.rowCount());
+    rows.columns = check.columns();
+    return rows;
+}
+
+// The pieces the bytes are cut in: one byte, odd sizes that cut a UTF-16 or
+// UTF-32 character in two, and the whole file at once.
+const qsizetype pieceSizes[] = {1, 3, 5, 1 << 20};
+
+TEST(DataFileScan, ReadsWindows1252WhenTheBytesAreNotUtf8) {
     const struct {
+        const char* name;
         QByteArray bytes;
-        QString expected;
+        QStringList expected;
     } cases[] = {
-        {QByteArray("Citt\xe0;Prezzo \x80\n"), QString::fromUtf8("Città")},
-        {QByteArray("\xef\xbb\xbf") + QString::fromUtf8("Città;Prezzo €\n").toUtf8(),
-         QString::fromUtf8("Città")},
+        {"Windows-1252",
+         QByteArray("Citt\xe0;Prezzo \x80\n"),
+         {QString::fromUtf8("Città"), QString::fromUtf8("Prezzo €")}},
+        {"UTF-8 with its mark",
+         QByteArray("\xef\xbb\xbf") + QString::fromUtf8("Città;Prezzo €\n").toUtf8(),
+         {QString::fromUtf8("Città"), QString::fromUtf8("Prezzo €")}},
+        // Valid UTF-8 first, a Windows-1252 byte further on: the whole file
+        // is read as Windows-1252, as it is read whole.
+        {"UTF-8 bytes, then one that is not",
+         QString::fromUtf8("Città;Prezzo €\n").toUtf8() + QByteArray("x;\x80\n"),
+         {QString::fromUtf8("CittÃ") + QChar(0xA0), QString::fromUtf8("Prezzo â‚¬")}},
     };
-    for (const auto& c : cases) {
-        const QString path = dir.filePath(QStringLiteral("enc.csv"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(c.bytes);
-        file.close();
-        CsvReader reader;
-        ASSERT_EQ(reader.load(path), 1);
-        EXPECT_EQ(reader.cell(0, 0), c.expected);
-        EXPECT_EQ(reader.cell(0, 1), QString::fromUtf8("Prezzo €"));
-    }
+    for (const auto& c : cases)
+        for (const qsizetype piece : pieceSizes) {
+            const Scanned read = checkedRows(c.bytes, false, piece);
+            ASSERT_TRUE(read.error.isEmpty()) << c.name << ": " << read.error.toStdString();
+            ASSERT_FALSE(read.rows.empty()) << c.name;
+            EXPECT_EQ(read.rows[0].values, c.expected) << c.name << ", pieces of " << piece;
+        }
 }
 
 // The bytes of a text in UTF-16 or UTF-32, with the byte-order mark first.
@@ -142,17 +212,8 @@ QByteArray encoded(const QString& text, QStringConverter::Encoding encoding) {
     return encoder.encode(text);
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {};
-    file.write(bytes);
-    return path;
-}
-
-TEST(CsvReader, ReadsTheEncodingItsMarkSaysAndDropsTheMark) {
-    const QString text = QString::fromUtf8("CODICE;Città\r\nA1;Forlì €\r\n");
+TEST(DataFileScan, ReadsTheEncodingItsMarkSaysAndDropsTheMark) {
+    const QString text = QString::fromUtf8("CODICE;Città\r\nA1;Forlì € 𝄞\r\n");
     const struct {
         const char* name;
         QByteArray bytes;
@@ -162,19 +223,19 @@ TEST(CsvReader, ReadsTheEncodingItsMarkSaysAndDropsTheMark) {
         {"UTF-16 big-endian", encoded(text, QStringConverter::Utf16BE)},
         {"UTF-32 little-endian", encoded(text, QStringConverter::Utf32LE)},
     };
-    QTemporaryDir dir;
-    for (const auto& c : cases) {
-        CsvReader reader;
-        reader.setFirstLineNames(true);
-        ASSERT_EQ(reader.load(writeFile(dir, QStringLiteral("marked.csv"), c.bytes)), 1)
-            << c.name << ": " << reader.lastError().toStdString();
-        EXPECT_EQ(reader.columnName(0), QStringLiteral("CODICE")) << c.name;
-        EXPECT_EQ(reader.columnName(1), QString::fromUtf8("Città")) << c.name;
-        EXPECT_EQ(reader.cell(0, 1), QString::fromUtf8("Forlì €")) << c.name;
-    }
+    for (const auto& c : cases)
+        for (const qsizetype piece : pieceSizes) {
+            const Scanned read = checkedRows(c.bytes, true, piece);
+            ASSERT_TRUE(read.error.isEmpty()) << c.name << ": " << read.error.toStdString();
+            EXPECT_EQ(read.columns, (QStringList{"CODICE", QString::fromUtf8("Città")}))
+                << c.name << ", pieces of " << piece;
+            ASSERT_EQ(read.rows.size(), 1u) << c.name;
+            EXPECT_EQ(read.rows[0].values, (QStringList{"A1", QString::fromUtf8("Forlì € 𝄞")}))
+                << c.name << ", pieces of " << piece;
+        }
 }
 
-TEST(CsvReader, ReportsTheLineOfAByteThatIsNotText) {
+TEST(DataFileScan, ReportsTheLineOfAByteThatIsNotText) {
     const QByteArray utf8Head = QString::fromUtf8("CODICE;Nome\r\nA1;Però\r\n").toUtf8();
     QByteArray unpaired =
         encoded(QStringLiteral("CODICE;Nome\r\nA1;x\r\n"), QStringConverter::Utf16LE);
@@ -195,19 +256,72 @@ TEST(CsvReader, ReportsTheLineOfAByteThatIsNotText) {
         {"UTF-16 without its mark", QByteArray("C\0O\0D\0;\0N\0\n\0A\0;\0B\0\n\0", 20), 1,
          "UTF-16"},
     };
-    QTemporaryDir dir;
-    for (const auto& c : cases) {
-        const QString path = writeFile(dir, QStringLiteral("rotto.csv"), c.bytes);
-        CsvReader reader;
-        reader.setFirstLineNames(true);
-        EXPECT_EQ(reader.load(path), 0) << c.name;
-        EXPECT_TRUE(reader.lastError().contains(path)) << c.name;
-        EXPECT_TRUE(reader.lastError().contains(QStringLiteral("riga %1").arg(c.line)))
-            << c.name << ": " << reader.lastError().toStdString();
-        EXPECT_TRUE(reader.lastError().contains(QString::fromUtf8(c.says)))
-            << c.name << ": " << reader.lastError().toStdString();
-        EXPECT_EQ(reader.rowCount(), 0) << c.name;
+    for (const auto& c : cases)
+        for (const qsizetype piece : pieceSizes) {
+            const Scanned read = scan(c.bytes, DataFileScan::Stage::Check, true, piece);
+            EXPECT_TRUE(read.error.contains(QStringLiteral("/dati/file.csv"))) << c.name;
+            EXPECT_TRUE(read.error.contains(QStringLiteral("riga %1").arg(c.line)))
+                << c.name << ", pieces of " << piece << ": " << read.error.toStdString();
+            EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.says)))
+                << c.name << ": " << read.error.toStdString();
+        }
+}
+
+// Choosing a file reads its first record alone: what follows is the check's,
+// which refuses the file before the import writes anything.
+TEST(DataFileScan, TheColumnsNeedTheFirstRecordAlone) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool names;
+        QStringList columns;
+        const char* checkSays;
+    } cases[] = {
+        {"a NUL further on",
+         QByteArray("Codice; Nome \nA1;Uno\nA\0002;Due\n", 29),
+         true,
+         {"Codice", "Nome"},
+         "riga 3"},
+        {"a quote left open further on",
+         "a;b;c\n1;\"2\n",
+         false,
+         {"Colonna [1]", "Colonna [2]", "Colonna [3]"},
+         "Virgolette aperte alla riga 2"},
+        {"a blank name", "Codice;;Peso\n", true, {"Codice", "Colonna [2]", "Peso"}, nullptr},
+        {"a names line across two lines",
+         "Peso;\"Co\ndice\";Nome\n1;2;3\n",
+         true,
+         {"Peso", "Co\ndice", "Nome"},
+         nullptr},
+    };
+    for (const auto& c : cases)
+        for (const qsizetype piece : pieceSizes) {
+            const Scanned columns = scan(c.bytes, DataFileScan::Stage::Columns, c.names, piece);
+            EXPECT_TRUE(columns.error.isEmpty()) << c.name << ": " << columns.error.toStdString();
+            EXPECT_EQ(columns.columns, c.columns) << c.name << ", pieces of " << piece;
+            const Scanned check = scan(c.bytes, DataFileScan::Stage::Check, c.names, piece);
+            if (c.checkSays)
+                EXPECT_TRUE(check.error.contains(QString::fromUtf8(c.checkSays)))
+                    << c.name << ": " << check.error.toStdString();
+            else
+                EXPECT_TRUE(check.error.isEmpty()) << c.name << ": " << check.error.toStdString();
+            EXPECT_EQ(check.columns, c.columns) << c.name << ", pieces of " << piece;
+        }
+}
+
+// A first line without end (a file that is no table, or a device that never
+// ends) is refused once it passes the longest record, not kept in memory.
+TEST(DataFileScan, ARecordWithoutEndIsRefusedAtTheLongestRecord) {
+    DataFileScan columns(QStringLiteral("/dati/senza.csv"), {}, DataFileScan::Stage::Columns);
+    const QByteArray piece(1 << 20, 'x');
+    qsizetype read = 0;
+    while (columns.read(piece)) {
+        read += piece.size();
+        ASSERT_LE(read, 4 * CsvReader::maxRecordLength) << "never refused";
     }
+    EXPECT_TRUE(columns.error().contains(QStringLiteral("riga 1")))
+        << columns.error().toStdString();
+    EXPECT_FALSE(columns.hasColumns());
 }
 
 TEST(TextDecode, TellsUtf8FromWindows1252) {
@@ -236,6 +350,29 @@ TEST(XmlReader, GivesRecordsWithTheirTaggedFields) {
     EXPECT_EQ(reader.record(0).value(QStringLiteral("extra")), nullptr);
 }
 
+TEST(XmlReader, GivesTheSameRecordsWhereverThePiecesAreCut) {
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<dati><riga><codice>A1</codice><descr>Però &amp; <b>uno</b></descr>"
+                           "</riga>\n<riga><descr>Due</descr><codice>A2</codice></riga></dati>";
+    for (qsizetype size = 1; size <= 7; ++size) {
+        XmlReader reader;
+        std::vector<XmlRecord> records;
+        for (qsizetype at = 0; at < xml.size(); at += size) {
+            ASSERT_TRUE(reader.read(QByteArrayView(xml).sliced(at, qMin(size, xml.size() - at))))
+                << reader.lastError().toStdString();
+            for (XmlRecord& record : reader.takeRecords())
+                records.push_back(std::move(record));
+        }
+        ASSERT_TRUE(reader.finish()) << reader.lastError().toStdString();
+        ASSERT_EQ(records.size(), 2u) << "pieces of " << size;
+        EXPECT_EQ(*records[0].value(QStringLiteral("descr")), QString::fromUtf8("Però & uno"))
+            << "pieces of " << size;
+        EXPECT_EQ(records[1].fields[0].tag, QStringLiteral("descr")) << "pieces of " << size;
+        EXPECT_EQ(*records[1].value(QStringLiteral("codice")), QStringLiteral("A2"))
+            << "pieces of " << size;
+    }
+}
+
 TEST(XmlReader, ReadsAFieldNestedTensOfThousandsOfLevelsDeep) {
     // 60,000 levels inside one field, about 420 KB: the reading must not
     // need one call per level.
@@ -250,15 +387,8 @@ TEST(XmlReader, ReadsAFieldNestedTensOfThousandsOfLevelsDeep) {
     const QByteArray xml = "<dati><riga><codice>A1</codice><descr>" + field +
                            "</descr><peso>3</peso></riga><riga><codice>A2</codice>"
                            "<descr>x</descr><peso>4</peso></riga></dati>";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("profondo.xml"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(xml);
-    file.close();
-
     XmlReader reader;
-    ASSERT_EQ(reader.load(path), 1) << reader.lastError().toStdString();
+    ASSERT_EQ(reader.loadData(xml), 1) << reader.lastError().toStdString();
     ASSERT_EQ(reader.recordCount(), 2);
     ASSERT_EQ(reader.record(0).fields.size(), 3u);
     EXPECT_EQ(*reader.record(0).value(QStringLiteral("descr")), QStringLiteral("fondo"));
