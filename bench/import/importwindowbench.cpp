@@ -1,15 +1,21 @@
 // importwindowbench: a large CSV file of pallets (4,000,000 rows, about
-// 107 MB, unless a row count is given) chosen and imported through the
+// 117 MB, unless a row count is given) chosen and imported through the
 // import window itself, as the planner does it, on a freshly installed data
-// folder. Prints the time to choose the file, the longest time the window's
-// event loop stood still while the file was chosen and while it was
-// imported (a 50 ms timer whose gaps are kept), the peak resident memory of
-// the program over the choice and the import (VmHWM, reset before), the
-// resident memory the imported table itself holds afterwards, and the rows
-// per second of the import beside a bare SQLite loop that stores the same
-// rows in one transaction in the same run. Goals: no stand-still over
-// 0.5 s, a peak under 300 MB whatever the file's size, the import's rows per
-// second no lower than before. Runs with a display (owndisplay.sh).
+// folder. First a bare SQLite loop stores the same rows in one transaction,
+// for the rows per second to compare with. Then two imports, each in a
+// window of its own:
+// - the same file with one field too many on every data row, so every row
+//   is read and skipped and nothing is written: the memory and time the
+//   file's reading takes on its own;
+// - the file itself, every row added.
+// For each: the time to choose the file, the longest time the window's
+// event loop stood still (a 50 ms timer whose gaps are kept) while the file
+// was chosen, while the import read and wrote its rows, and while it closed
+// (the main window's recordset re-reads every row), the rows per second, and
+// the peak resident memory (VmHWM, set back before each import) over the
+// rows and at the end. Goals: no stand-still over 0.5 s, a peak under
+// 300 MB whatever the file's size, the import's rows per second no lower
+// than before. Runs with a display (owndisplay.sh).
 #include "import/fimport.h"
 #include "installer.h"
 #include "platform/dialogs/filedialog.h"
@@ -31,6 +37,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -41,7 +48,8 @@ void palletRow(long i, char* line, size_t size) {
                   900 + i % 700, 100 + i % 900, i % 10);
 }
 
-bool writeCsv(const QString& path, long rows) {
+// With `extra`, every data row has one field more than the names line.
+bool writeCsv(const QString& path, long rows, bool extra) {
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "w");
     if (!file)
         return false;
@@ -49,7 +57,11 @@ bool writeCsv(const QString& path, long rows) {
     char line[96];
     for (long i = 0; i < rows; ++i) {
         palletRow(i, line, sizeof line);
+        if (extra)
+            line[std::strlen(line) - 1] = ';';
         std::fputs(line, file);
+        if (extra)
+            std::fputs("x\n", file);
     }
     return std::fclose(file) == 0;
 }
@@ -85,11 +97,14 @@ public:
         m_since.start();
         m_timer.start();
     }
-    // The longest gap until now, the time since the last turn included.
-    double stop() {
-        m_timer.stop();
-        return double(qMax(m_longest, m_since.elapsed())) / 1000;
+    // The longest gap until now, the time since the last turn included, in
+    // seconds; a new measure starts.
+    double next() {
+        const double longest = double(qMax(m_longest, m_since.elapsed())) / 1000;
+        m_longest = 0;
+        return longest;
     }
+    void stop() { m_timer.stop(); }
 
 private:
     QTimer m_timer;
@@ -149,27 +164,23 @@ bool installed(QTemporaryDir& dir) {
     return false;
 }
 
-} // namespace
+struct Run {
+    double chooseSeconds = 0;
+    double chooseStill = 0;
+    double importSeconds = 0;
+    double rowsStill = 0;    // from the import's start to its last row
+    double closingStill = 0; // after its last row
+    double rowsPeakMb = 0;   // at the last row
+    double peakMb = 0;
+    ImportCounts counts;
+    QStringList messages;
+};
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const long rows = argc > 1 ? std::atol(argv[1]) : 4000000;
-
-    QTemporaryDir files;
-    const QString csv = files.filePath(QStringLiteral("pallets.csv"));
-    if (!files.isValid() || !writeCsv(csv, rows)) {
-        std::fprintf(stderr, "cannot write the file\n");
-        return 1;
-    }
-    std::printf("file: %ld rows, %.1f MB\n", rows, double(QFile(csv).size()) / 1e6);
-
-    QTemporaryDir data;
-    if (!installed(data))
-        return 1;
+// Chooses the file in a new window on the data folder's pallets, maps the
+// five columns and imports it.
+Run chooseAndImport(const QString& csv, const QString& database, long rows) {
     auto connection = std::make_shared<jet::Connection>(
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + data.path() +
-        QStringLiteral("/BrimloData.mdb;"));
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + database + u';');
     auto pallets = std::make_shared<jet::Recordset>();
     pallets->Open(QStringLiteral("select * from [MG02_BOXES]"), *connection);
     ImportTables tables;
@@ -180,9 +191,9 @@ int main(int argc, char** argv) {
         return connection;
     };
     FileDialog::setAnswerer([&](const FileDialog::Request&) { return csv; });
-    QList<TaskDialog::Message> messages;
+    Run run;
     TaskDialog::setAnswerer([&](const TaskDialog::Message& message) {
-        messages.append(message);
+        run.messages.append(message.mainInstruction + QStringLiteral(" ") + message.content);
         return int(TaskDialog::OkButton);
     });
 
@@ -190,20 +201,15 @@ int main(int argc, char** argv) {
     window.show();
     window.cmbTo->setCurrentIndex(1);
     window.chkPrimaRigaHead->setChecked(true);
-    StandStill still;
     QApplication::processEvents();
-    const double before = statusMb("VmRSS:");
     resetPeak();
-
-    QElapsedTimer choosing;
-    choosing.start();
+    StandStill still;
+    QElapsedTimer clock;
+    clock.start();
     still.start();
     window.cmdSelFileDati_Click();
-    const double chooseStill = still.stop();
-    const double chooseSeconds = double(choosing.nsecsElapsed()) / 1e9;
-    std::printf("choose: %.2f s, longest stand-still %.2f s, %lld columns, peak %.0f MB\n",
-                chooseSeconds, chooseStill, qint64(window.sourceColumns().size()),
-                statusMb("VmHWM:"));
+    run.chooseStill = still.next();
+    run.chooseSeconds = double(clock.nsecsElapsed()) / 1e9;
     const char* const map[][2] = {{"MG02_CODE", "code"},
                                   {"MG02_LENGTH", "len"},
                                   {"MG02_WIDTH", "wid"},
@@ -215,30 +221,74 @@ int main(int argc, char** argv) {
                 window.GRID->setTextMatrix(row, 4, QString::fromLatin1(m[1]));
                 window.GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
             }
-
-    QElapsedTimer importing;
-    importing.start();
-    still.start();
+    window.onRowProgress = [&](long row) {
+        if (row == rows - 1) {
+            run.rowsStill = still.next();
+            run.rowsPeakMb = statusMb("VmHWM:");
+        }
+    };
+    clock.start();
     window.cmdImporta_Click();
-    const double importStill = still.stop();
-    const double importSeconds = double(importing.nsecsElapsed()) / 1e9;
-    const double peak = statusMb("VmHWM:");
-    const double after = statusMb("VmRSS:");
-    std::printf("import: %.2f s, %.0f rows/s, longest stand-still %.2f s, added %ld, skipped %ld\n",
-                importSeconds, double(rows) / importSeconds, importStill, window.lastCounts().added,
-                window.lastCounts().skipped);
-    for (const TaskDialog::Message& m : messages)
-        std::printf("  message: %s\n", qPrintable(m.mainInstruction));
-    std::printf("memory: resident %.0f MB before, peak %.0f MB over choice and import, "
-                "%.0f MB after (the imported rows held by the main window's recordset)\n",
-                before, peak, after);
+    run.importSeconds = double(clock.nsecsElapsed()) / 1e9;
+    run.closingStill = still.next();
+    still.stop();
+    run.peakMb = statusMb("VmHWM:");
+    run.counts = window.lastCounts();
+    return run;
+}
+
+void print(const char* what, const Run& run, long rows) {
+    std::printf("%s\n  choose: %.2f s, longest stand-still %.2f s\n"
+                "  import: %.2f s, %.0f rows/s (added %ld, skipped %ld); longest stand-still "
+                "%.2f s over the rows, %.2f s after the last row\n"
+                "  memory: peak %.0f MB at the last row, %.0f MB at the end\n",
+                what, run.chooseSeconds, run.chooseStill, run.importSeconds,
+                double(rows) / run.importSeconds, run.counts.added, run.counts.skipped,
+                run.rowsStill, run.closingStill, run.rowsPeakMb, run.peakMb);
+    for (const QString& message : run.messages)
+        std::printf("  message: %s\n", qPrintable(message.left(200).replace(u'\n', u' ')));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    const long rows = argc > 1 ? std::atol(argv[1]) : 4000000;
+
+    QTemporaryDir files;
+    const QString csv = files.filePath(QStringLiteral("pallets.csv"));
+    const QString skipped = files.filePath(QStringLiteral("skipped.csv"));
+    if (!files.isValid() || !writeCsv(csv, rows, false) || !writeCsv(skipped, rows, true)) {
+        std::fprintf(stderr, "cannot write the files\n");
+        return 1;
+    }
+    std::printf("file: %ld rows, %.1f MB\n", rows, double(QFile(csv).size()) / 1e6);
     std::fflush(stdout);
 
     QTemporaryDir bare;
     if (!installed(bare))
         return 1;
     const double bareSeconds = bareLoop(bare.path() + QStringLiteral("/BrimloData.mdb"), rows);
-    std::printf("bare SQLite loop (one transaction): %.2f s, %.0f rows/s; import at %.2f of it\n",
-                bareSeconds, double(rows) / bareSeconds, bareSeconds / importSeconds);
+    std::printf("bare SQLite loop (one transaction): %.2f s, %.0f rows/s\n", bareSeconds,
+                double(rows) / bareSeconds);
+    std::fflush(stdout);
+
+    QTemporaryDir skippedData;
+    if (!installed(skippedData))
+        return 1;
+    print("every row read and skipped",
+          chooseAndImport(skipped, skippedData.path() + QStringLiteral("/BrimloData.mdb"), rows),
+          rows);
+
+    QTemporaryDir data;
+    if (!installed(data))
+        return 1;
+    const Run imported =
+        chooseAndImport(csv, data.path() + QStringLiteral("/BrimloData.mdb"), rows);
+    print("every row added", imported, rows);
+    std::printf("import / bare loop: %.2f of its rows per second\n",
+                bareSeconds / imported.importSeconds);
     return 0;
 }
