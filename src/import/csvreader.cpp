@@ -20,10 +20,6 @@ QChar CsvReader::detectSeparator(QStringView firstLine) {
     return counts[best] > 0 ? candidates[best] : QChar(u',');
 }
 
-int CsvReader::loadText(const QString& text) {
-    return read(text) && finish() ? 1 : 0;
-}
-
 bool CsvReader::read(QStringView text) {
     if (m_failed)
         return false;

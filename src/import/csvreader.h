@@ -36,9 +36,6 @@ public:
     // After the last piece. False, with lastError(), when a quote was left
     // open or the text held no record.
     bool finish();
-    // Reads a whole text into a new reader: 1 when it was read; 0 otherwise, with lastError()
-    // saying why (empty, a quote left open).
-    int loadText(const QString& text);
     QString lastError() const { return m_lastError; }
 
     QChar separator() const { return m_separator; }

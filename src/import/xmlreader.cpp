@@ -8,10 +8,6 @@ const QString* XmlRecord::value(const QString& tag) const {
     return nullptr;
 }
 
-int XmlReader::loadData(const QByteArray& data) {
-    return read(data) && finish() ? 1 : 0;
-}
-
 bool XmlReader::read(QByteArrayView bytes) {
     if (m_failed)
         return false;

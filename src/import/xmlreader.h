@@ -44,9 +44,6 @@ public:
     // After the last bytes. False, with lastError(), when the document is
     // empty, ends before it is whole, or its root holds no record.
     bool finish();
-    // Reads a whole document into a new reader: 1 when it was read and its root holds at
-    // least one record; 0 otherwise, with lastError() saying why.
-    int loadData(const QByteArray& data);
     QString lastError() const { return m_lastError; }
 
     QString rootTag() const { return m_rootTag; }

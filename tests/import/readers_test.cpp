@@ -13,6 +13,14 @@
 
 namespace {
 
+// A whole text or document read at once.
+bool readWhole(CsvReader& reader, const QString& text) {
+    return reader.read(text) && reader.finish();
+}
+bool readWhole(XmlReader& reader, const QByteArray& data) {
+    return reader.read(data) && reader.finish();
+}
+
 struct CsvCase {
     const char* name;
     const char* text;
@@ -27,7 +35,8 @@ TEST_P(CsvReading, GivesTheRowsAndFields) {
     const CsvCase& c = GetParam();
     CsvReader reader;
     reader.setFirstLineNames(c.names);
-    ASSERT_EQ(reader.loadText(QString::fromUtf8(c.text)), 1) << reader.lastError().toStdString();
+    ASSERT_EQ(readWhole(reader, QString::fromUtf8(c.text)), true)
+        << reader.lastError().toStdString();
     ASSERT_EQ(reader.nameCount(), c.header.size());
     for (int i = 0; i < c.header.size(); ++i)
         EXPECT_EQ(reader.columnName(i), c.header[i]);
@@ -127,7 +136,7 @@ TEST(CsvReader, RefusesWhatIsNoTable) {
     };
     for (const auto& c : cases) {
         CsvReader reader;
-        EXPECT_EQ(reader.loadText(QString::fromUtf8(c.text)), 0) << c.text;
+        EXPECT_EQ(readWhole(reader, QString::fromUtf8(c.text)), false) << c.text;
         EXPECT_EQ(reader.lastError(), QString::fromUtf8(c.error)) << c.text;
         EXPECT_EQ(reader.rowCount(), 0);
     }
@@ -339,7 +348,7 @@ TEST(XmlReader, GivesRecordsWithTheirTaggedFields) {
                            "  <riga><descr>Secondo</descr><codice> A2 </codice></riga>\n"
                            "  <riga><codice>A3</codice><descr>a<b>b</b>c</descr><extra/></riga>\n"
                            "</dati>\n";
-    ASSERT_EQ(reader.loadData(xml), 1) << reader.lastError().toStdString();
+    ASSERT_EQ(readWhole(reader, xml), true) << reader.lastError().toStdString();
     EXPECT_EQ(reader.rootTag(), QStringLiteral("dati"));
     ASSERT_EQ(reader.recordCount(), 3);
     EXPECT_EQ(reader.record(0).fields.size(), 2u);
@@ -388,7 +397,7 @@ TEST(XmlReader, ReadsAFieldNestedTensOfThousandsOfLevelsDeep) {
                            "</descr><peso>3</peso></riga><riga><codice>A2</codice>"
                            "<descr>x</descr><peso>4</peso></riga></dati>";
     XmlReader reader;
-    ASSERT_EQ(reader.loadData(xml), 1) << reader.lastError().toStdString();
+    ASSERT_EQ(readWhole(reader, xml), true) << reader.lastError().toStdString();
     ASSERT_EQ(reader.recordCount(), 2);
     ASSERT_EQ(reader.record(0).fields.size(), 3u);
     EXPECT_EQ(*reader.record(0).value(QStringLiteral("descr")), QStringLiteral("fondo"));
@@ -408,7 +417,7 @@ TEST(XmlReader, RefusesBrokenOrEmptyDocuments) {
     };
     for (const auto& c : cases) {
         XmlReader reader;
-        EXPECT_EQ(reader.loadData(c.data), 0) << c.data.constData();
+        EXPECT_EQ(readWhole(reader, c.data), false) << c.data.constData();
         EXPECT_TRUE(reader.lastError().startsWith(QString::fromUtf8(c.errorStart)))
             << reader.lastError().toStdString();
         EXPECT_EQ(reader.recordCount(), 0);
