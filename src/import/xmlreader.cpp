@@ -14,7 +14,12 @@ bool XmlReader::read(QByteArrayView bytes) {
     for (qsizetype i = 0; !m_anyText && i < bytes.size(); ++i)
         m_anyText = !QChar::isSpace(uchar(bytes[i]));
     m_xml.addData(bytes.toByteArray());
+    m_untokenized += bytes.size();
     pump();
+    if (!m_failed && m_untokenized > maxRecordLength)
+        fail(QStringLiteral("Il file contiene oltre %1 milioni di byte di seguito senza un "
+                            "elemento: non è un file di dati XML.")
+                 .arg(maxRecordLength / 1000000));
     return !m_failed;
 }
 
@@ -50,7 +55,10 @@ void XmlReader::failNotWellFormed() {
 // stack would hold one call per level.
 void XmlReader::pump() {
     for (;;) {
-        switch (m_xml.readNext()) {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token != QXmlStreamReader::Invalid)
+            m_untokenized = 0;
+        switch (token) {
         case QXmlStreamReader::StartElement:
             ++m_depth;
             if (m_depth == 1) {

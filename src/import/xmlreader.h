@@ -6,7 +6,8 @@
 // The document is read piece by piece, as a large file is read: each record
 // is handed out as soon as its end tag is read, or only counted, so a file
 // of any size needs the memory of a few records. A record whose text is
-// longer than maxRecordLength is refused.
+// longer than maxRecordLength is refused, and so is a document that runs
+// longer than that without a tag.
 #pragma once
 
 #include <QByteArrayView>
@@ -28,7 +29,9 @@ struct XmlRecord {
 
 class XmlReader {
 public:
-    // The most text a record may hold, in characters.
+    // The most text a record may hold, in characters; and the most bytes
+    // the document may run without a tag, which QXmlStreamReader keeps
+    // until the tag comes.
     static constexpr qsizetype maxRecordLength = 16 * 1024 * 1024;
 
     // Whether the records are kept for the caller (the default) or only
@@ -74,6 +77,7 @@ private:
     XmlRecord m_record; // the record being read
     XmlField m_field;   // the field being read
     qsizetype m_recordLength = 0;
+    qsizetype m_untokenized = 0; // bytes given since the last token read
     XmlRecord m_first;
     long m_recordsRead = 0;
     std::vector<XmlRecord> m_records;

@@ -319,18 +319,31 @@ TEST(DataFileScan, TheColumnsNeedTheFirstRecordAlone) {
 }
 
 // A first line without end (a file that is no table, or a device that never
-// ends) is refused once it passes the longest record, not kept in memory.
+// ends), or an XML text without end, is refused once it passes the longest
+// record, not kept in memory.
 TEST(DataFileScan, ARecordWithoutEndIsRefusedAtTheLongestRecord) {
-    DataFileScan columns(QStringLiteral("/dati/senza.csv"), {}, DataFileScan::Stage::Columns);
-    const QByteArray piece(1 << 20, 'x');
-    qsizetype read = 0;
-    while (columns.read(piece)) {
-        read += piece.size();
-        ASSERT_LE(read, 4 * CsvReader::maxRecordLength) << "never refused";
+    const struct {
+        const char* what;
+        DataFileFormat format;
+        QByteArray start;
+        const char* says;
+    } cases[] = {
+        {"a CSV line", {false, false}, "x", "riga 1"},
+        {"an XML text", {true, false}, "<dati><riga><a>", "senza un elemento"},
+    };
+    for (const auto& c : cases) {
+        DataFileScan columns(QStringLiteral("/dati/senza"), c.format, DataFileScan::Stage::Columns);
+        ASSERT_TRUE(columns.read(c.start)) << c.what;
+        const QByteArray piece(1 << 20, 'x');
+        qsizetype read = 0;
+        while (columns.read(piece)) {
+            read += piece.size();
+            ASSERT_LE(read, 4 * CsvReader::maxRecordLength) << c.what << " never refused";
+        }
+        EXPECT_TRUE(columns.error().contains(QString::fromUtf8(c.says)))
+            << c.what << ": " << columns.error().toStdString();
+        EXPECT_FALSE(columns.hasColumns()) << c.what;
     }
-    EXPECT_TRUE(columns.error().contains(QStringLiteral("riga 1")))
-        << columns.error().toStdString();
-    EXPECT_FALSE(columns.hasColumns());
 }
 
 TEST(TextDecode, TellsUtf8FromWindows1252) {
