@@ -15,7 +15,8 @@
 // the peak resident memory (VmHWM, set back before each import) over the
 // rows and at the end. Goals: no stand-still over 0.5 s, a peak under
 // 300 MB whatever the file's size, the import's rows per second no lower
-// than before. Runs with a display (owndisplay.sh).
+// than before. Runs with a display (owndisplay.sh). With --skipped-only, the
+// first import alone, for files far larger than the rows could be stored of.
 #include "import/fimport.h"
 #include "installer.h"
 #include "platform/dialogs/filedialog.h"
@@ -255,25 +256,37 @@ void print(const char* what, const Run& run, long rows) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const long rows = argc > 1 ? std::atol(argv[1]) : 4000000;
+    const QStringList arguments = QApplication::arguments().mid(1);
+    // --skipped-only: the file whose rows are all skipped alone, so a file
+    // of any size can be read without the hours its rows take to store.
+    const bool skippedOnly = arguments.contains(QStringLiteral("--skipped-only"));
+    long rows = 4000000;
+    for (const QString& argument : arguments)
+        if (!argument.startsWith(u'-'))
+            rows = argument.toLong();
 
     QTemporaryDir files;
     const QString csv = files.filePath(QStringLiteral("pallets.csv"));
     const QString skipped = files.filePath(QStringLiteral("skipped.csv"));
-    if (!files.isValid() || !writeCsv(csv, rows, false) || !writeCsv(skipped, rows, true)) {
+    if (!files.isValid() || !writeCsv(skipped, rows, true) ||
+        (!skippedOnly && !writeCsv(csv, rows, false))) {
         std::fprintf(stderr, "cannot write the files\n");
         return 1;
     }
-    std::printf("file: %ld rows, %.1f MB\n", rows, double(QFile(csv).size()) / 1e6);
+    std::printf("files: %ld rows, %.1f MB, %.1f MB with a field too many on every row\n", rows,
+                double(QFile(csv).size()) / 1e6, double(QFile(skipped).size()) / 1e6);
     std::fflush(stdout);
 
-    QTemporaryDir bare;
-    if (!installed(bare))
-        return 1;
-    const double bareSeconds = bareLoop(bare.path() + QStringLiteral("/BrimloData.mdb"), rows);
-    std::printf("bare SQLite loop (one transaction): %.2f s, %.0f rows/s\n", bareSeconds,
-                double(rows) / bareSeconds);
-    std::fflush(stdout);
+    double bareSeconds = 0;
+    if (!skippedOnly) {
+        QTemporaryDir bare;
+        if (!installed(bare))
+            return 1;
+        bareSeconds = bareLoop(bare.path() + QStringLiteral("/BrimloData.mdb"), rows);
+        std::printf("bare SQLite loop (one transaction): %.2f s, %.0f rows/s\n", bareSeconds,
+                    double(rows) / bareSeconds);
+        std::fflush(stdout);
+    }
 
     QTemporaryDir skippedData;
     if (!installed(skippedData))
@@ -281,6 +294,8 @@ int main(int argc, char** argv) {
     print("every row read and skipped",
           chooseAndImport(skipped, skippedData.path() + QStringLiteral("/BrimloData.mdb"), rows),
           rows);
+    if (skippedOnly)
+        return 0;
 
     QTemporaryDir data;
     if (!installed(data))

@@ -174,7 +174,10 @@ private:
     bool refuseChangedColumns(const QStringList& now);
     // Closes the window when the planner closed it while it worked.
     void closeIfAsked();
+    // The data file's import: the file checked whole, then its rows.
     void importDataFile(ImportSourceKind kind);
+    // The message of an import stopped after `read` source rows of
+    // `sourceRows` (-1: not counted), with what was written.
     void showStopped(const QString& reason, long read, long sourceRows, const ImportCounts& counts,
                      ImportSourceKind kind);
     void setFileOptionsEnabled(bool enabled);
