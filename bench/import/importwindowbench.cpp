@@ -273,8 +273,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the files\n");
         return 1;
     }
-    std::printf("files: %ld rows, %.1f MB, %.1f MB with a field too many on every row\n", rows,
-                double(QFile(csv).size()) / 1e6, double(QFile(skipped).size()) / 1e6);
+    if (!skippedOnly)
+        std::printf("file: %ld rows, %.1f MB\n", rows, double(QFile(csv).size()) / 1e6);
+    std::printf("file with a field too many on every row: %ld rows, %.1f MB\n", rows,
+                double(QFile(skipped).size()) / 1e6);
     std::fflush(stdout);
 
     double bareSeconds = 0;
