@@ -5,7 +5,7 @@
 // quotes may hold separators, line breaks and doubled quotes. Lines end in
 // CR LF, LF or CR; empty lines are not rows.
 //
-// The text is read piece by piece, as a large file is read: each record is
+// The text is read chunk by chunk, as a large file is read: each record is
 // a row as soon as its line ends, and the caller takes the rows as they
 // come, or has them counted only, so a file of any size needs the memory of
 // a few rows. A record longer than maxRecordLength is refused, so a file
@@ -23,17 +23,17 @@ public:
     static constexpr qsizetype maxRecordLength = 16 * 1024 * 1024;
 
     // Whether the first line holds the column names (not a data row); set
-    // before the first piece.
+    // before the first chunk.
     void setFirstLineNames(bool names) { m_firstLineNames = names; }
     // Whether the rows are kept for the caller (the default) or only
     // counted; the names line is kept either way.
     void setKeepRows(bool keep) { m_keepRows = keep; }
 
-    // Reads the next piece of the text. False, with lastError(), when a
+    // Reads the next chunk of the text. False, with lastError(), when a
     // record is longer than maxRecordLength; the reader then takes nothing
     // more.
     bool read(QStringView text);
-    // After the last piece. False, with lastError(), when a quote was left
+    // After the last chunk. False, with lastError(), when a quote was left
     // open or the text held no record.
     bool finish();
     QString lastError() const { return m_lastError; }
@@ -96,8 +96,8 @@ private:
     bool m_quoted = false;      // inside a quoted field
     bool m_fieldQuoted = false; // the field began with a quote
     bool m_lineHasContent = false;
-    bool m_quoteEnded = false; // a quote ended the last piece: doubled or closing
-    bool m_afterCr = false;    // a CR ended the last piece
+    bool m_quoteEnded = false; // a quote ended the last chunk: doubled or closing
+    bool m_afterCr = false;    // a CR ended the last chunk
     int m_line = 1;
     int m_recordEnd = 1; // the line the record being ended ends on
     int m_firstRecordEnd = 0;

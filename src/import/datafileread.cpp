@@ -27,7 +27,7 @@ std::atomic<int> runningThreads{0};
 // How many rows the reading thread keeps ready: enough to keep the writer
 // busy, few enough for a file without end.
 constexpr size_t rowsAhead = 8000;
-constexpr size_t pieceSize = 256 * 1024;
+constexpr size_t chunkSize = 256 * 1024;
 
 } // namespace
 
@@ -83,11 +83,11 @@ QString openFailure(const QString& path, int error) {
 enum class Pumped { Ended, Enough, Stopped, Failed };
 
 // Reads the open file `fd` into the scan until the scan needs no more, the
-// file ends (the scan then finished) or the stop comes; after each piece
+// file ends (the scan then finished) or the stop comes; after each chunk
 // `after` runs, and may wait. `failure` is the errno of a read that failed.
 template <class After>
 Pumped pump(DataFileReadState& state, int fd, DataFileScan& scan, int& failure, After&& after) {
-    QByteArray buffer(qsizetype(pieceSize), Qt::Uninitialized);
+    QByteArray buffer(qsizetype(chunkSize), Qt::Uninitialized);
     for (;;) {
         // A pipe without a writer shows no end until a writer has come and
         // gone: the wait lasts until bytes, an end or the stop come.
@@ -105,7 +105,7 @@ Pumped pump(DataFileReadState& state, int fd, DataFileScan& scan, int& failure, 
             return Pumped::Stopped;
         if (waits[0].revents == 0)
             continue;
-        const ssize_t count = ::read(fd, buffer.data(), pieceSize);
+        const ssize_t count = ::read(fd, buffer.data(), chunkSize);
         if (count > 0) {
             const bool more = scan.read(QByteArrayView(buffer.constData(), count));
             if (!after())

@@ -1,4 +1,4 @@
-// DataFileRead: a data file read on a thread of its own, a piece at a time,
+// DataFileRead: a data file read on a thread of its own, a chunk at a time,
 // so that neither a large file nor a "file" that never ends can hold the
 // import window or fill the memory. For the columns the thread reads the
 // file up to the end of its first record; for an import it checks the whole

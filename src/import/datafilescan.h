@@ -1,5 +1,5 @@
 // DataFileScan: what the import takes from the bytes of a data file, given
-// piece by piece as they are read (DataFileRead's thread reads them; nothing
+// chunk by chunk as they are read (DataFileRead's thread reads them; nothing
 // here waits). Three readings, each its own scan:
 // - Columns: the columns the window offers, from the first record alone
 //   (the names line, or data row 0; the first XML record), so choosing a

@@ -211,7 +211,7 @@ QString StreamDecoder::decodeWhole(QByteArrayView bytes) {
 void StreamDecoder::findNonText(const QString& text) {
     const qsizetype at = firstNonText(text);
     const qsizetype end = at < 0 ? text.size() : at;
-    // Lines end in CR LF, LF or CR; a CR LF may be split between two pieces.
+    // Lines end in CR LF, LF or CR; a CR LF may be split between two chunks.
     for (qsizetype i = 0; i < end; ++i) {
         const QChar c = text[i];
         if (c == u'\n') {

@@ -3,7 +3,7 @@
 // UTF-8 when its bytes are valid UTF-8, else the Windows-1252 code page that
 // spreadsheet programs on the office desktops write. A text holds no NUL
 // character: a file with one is damaged, or UTF-16 written without its mark.
-// A large file is decoded piece by piece by a StreamDecoder, which reads it
+// A large file is decoded chunk by chunk by a StreamDecoder, which reads it
 // as decodeText reads it whole once it is told what a file without a mark
 // is (a first reading of the whole file finds that out).
 #pragma once
@@ -47,10 +47,10 @@ public:
 
     // The text of the next bytes of the file; `last` with the file's last
     // bytes. Bytes that end in the middle of a character wait for the next
-    // piece; at the end they are a character that is not text.
+    // chunk; at the end they are a character that is not text.
     QString decode(QByteArrayView bytes, bool last);
 
-    // As Decoded says; known once the piece that holds them is decoded.
+    // As Decoded says; known once the chunk that holds them is decoded.
     QString encoding() const;
     int badLine() const { return m_badLine; }
     bool nul() const { return m_nul; }

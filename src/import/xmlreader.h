@@ -3,7 +3,7 @@
 // elements are its fields, each a tag and its text content (the text of the
 // element and of any elements inside it). Deeper structure is not kept.
 //
-// The document is read piece by piece, as a large file is read: each record
+// The document is read chunk by chunk, as a large file is read: each record
 // is handed out as soon as its end tag is read, or only counted, so a file
 // of any size needs the memory of a few records. A record whose text is
 // longer than maxRecordLength is refused, and so is a document that runs

@@ -1,6 +1,6 @@
 // The CSV and XML readers of the import, the encoding detection, and the
-// readings of a data file's bytes given piece by piece as a large file is
-// read: wherever the pieces are cut, they read as the whole text does.
+// readings of a data file's bytes given chunk by chunk as a large file is
+// read: wherever the chunks are cut, they read as the whole text does.
 #include "import/csvreader.h"
 #include "import/datafilescan.h"
 #include "import/textdecode.h"
@@ -48,10 +48,10 @@ TEST_P(CsvReading, GivesTheRowsAndFields) {
     }
 }
 
-// The same text given in pieces of every size from one character up, so a
-// piece ends inside a quoted field, between a quote and its double, and
+// The same text given in chunks of every size from one character up, so a
+// chunk ends inside a quoted field, between a quote and its double, and
 // between CR and LF.
-TEST_P(CsvReading, GivesTheSameRowsWhereverThePiecesAreCut) {
+TEST_P(CsvReading, GivesTheSameRowsWhereverTheChunksAreCut) {
     const CsvCase& c = GetParam();
     const QString text = QString::fromUtf8(c.text);
     for (qsizetype size = 1; size <= 8; ++size) {
@@ -66,9 +66,9 @@ TEST_P(CsvReading, GivesTheSameRowsWhereverThePiecesAreCut) {
         ASSERT_TRUE(reader.finish()) << reader.lastError().toStdString();
         for (QStringList& row : reader.takeRows())
             rows.push_back(std::move(row));
-        EXPECT_EQ(rows, c.rows) << "pieces of " << size;
-        EXPECT_EQ(reader.nameCount(), c.header.size()) << "pieces of " << size;
-        EXPECT_EQ(reader.rowsRead(), long(c.rows.size())) << "pieces of " << size;
+        EXPECT_EQ(rows, c.rows) << "chunks of " << size;
+        EXPECT_EQ(reader.nameCount(), c.header.size()) << "chunks of " << size;
+        EXPECT_EQ(reader.rowsRead(), long(c.rows.size())) << "chunks of " << size;
     }
 }
 
@@ -142,7 +142,7 @@ TEST(CsvReader, RefusesWhatIsNoTable) {
     }
 }
 
-// A data file's bytes read by one of the scans, in pieces of `piece` bytes.
+// A data file's bytes read by one of the scans, in chunks of `chunk` bytes.
 struct Scanned {
     QString error;
     QStringList columns;
@@ -150,13 +150,13 @@ struct Scanned {
     std::vector<DataRecord> rows;
 };
 
-Scanned scan(const QByteArray& bytes, DataFileScan::Stage stage, bool names, qsizetype piece,
+Scanned scan(const QByteArray& bytes, DataFileScan::Stage stage, bool names, qsizetype chunk,
              bool windows1252 = false) {
     DataFileScan scan(QStringLiteral("/dati/file.csv"), {false, names}, stage, windows1252);
     Scanned out;
     bool more = true;
-    for (qsizetype at = 0; more && at < bytes.size(); at += piece) {
-        more = scan.read(QByteArrayView(bytes).sliced(at, qMin(piece, bytes.size() - at)));
+    for (qsizetype at = 0; more && at < bytes.size(); at += chunk) {
+        more = scan.read(QByteArrayView(bytes).sliced(at, qMin(chunk, bytes.size() - at)));
         for (DataRecord& row : scan.takeRows())
             out.rows.push_back(std::move(row));
     }
@@ -171,22 +171,22 @@ Scanned scan(const QByteArray& bytes, DataFileScan::Stage stage, bool names, qsi
 }
 
 // The check of the whole file, then its rows read as the check says.
-Scanned checkedRows(const QByteArray& bytes, bool names, qsizetype piece) {
+Scanned checkedRows(const QByteArray& bytes, bool names, qsizetype chunk) {
     DataFileScan check(QStringLiteral("/dati/file.csv"), {false, names},
                        DataFileScan::Stage::Check);
     check.read(bytes);
     check.finish();
     if (!check.error().isEmpty())
         return {check.error(), {}, 0, {}};
-    Scanned rows = scan(bytes, DataFileScan::Stage::Rows, names, piece, check.windows1252());
+    Scanned rows = scan(bytes, DataFileScan::Stage::Rows, names, chunk, check.windows1252());
     EXPECT_EQ(rows.rowCount, check.rowCount());
     rows.columns = check.columns();
     return rows;
 }
 
-// The pieces the bytes are cut in: one byte, odd sizes that cut a UTF-16 or
+// The chunks the bytes are cut in: one byte, odd sizes that cut a UTF-16 or
 // UTF-32 character in two, and the whole file at once.
-const qsizetype pieceSizes[] = {1, 3, 5, 1 << 20};
+const qsizetype chunkSizes[] = {1, 3, 5, 1 << 20};
 
 TEST(DataFileScan, ReadsWindows1252WhenTheBytesAreNotUtf8) {
     const struct {
@@ -207,11 +207,11 @@ TEST(DataFileScan, ReadsWindows1252WhenTheBytesAreNotUtf8) {
          {QString::fromUtf8("CittÃ") + QChar(0xA0), QString::fromUtf8("Prezzo â‚¬")}},
     };
     for (const auto& c : cases)
-        for (const qsizetype piece : pieceSizes) {
-            const Scanned read = checkedRows(c.bytes, false, piece);
+        for (const qsizetype chunk : chunkSizes) {
+            const Scanned read = checkedRows(c.bytes, false, chunk);
             ASSERT_TRUE(read.error.isEmpty()) << c.name << ": " << read.error.toStdString();
             ASSERT_FALSE(read.rows.empty()) << c.name;
-            EXPECT_EQ(read.rows[0].values, c.expected) << c.name << ", pieces of " << piece;
+            EXPECT_EQ(read.rows[0].values, c.expected) << c.name << ", chunks of " << chunk;
         }
 }
 
@@ -233,14 +233,14 @@ TEST(DataFileScan, ReadsTheEncodingItsMarkSaysAndDropsTheMark) {
         {"UTF-32 little-endian", encoded(text, QStringConverter::Utf32LE)},
     };
     for (const auto& c : cases)
-        for (const qsizetype piece : pieceSizes) {
-            const Scanned read = checkedRows(c.bytes, true, piece);
+        for (const qsizetype chunk : chunkSizes) {
+            const Scanned read = checkedRows(c.bytes, true, chunk);
             ASSERT_TRUE(read.error.isEmpty()) << c.name << ": " << read.error.toStdString();
             EXPECT_EQ(read.columns, (QStringList{"CODICE", QString::fromUtf8("Città")}))
-                << c.name << ", pieces of " << piece;
+                << c.name << ", chunks of " << chunk;
             ASSERT_EQ(read.rows.size(), 1u) << c.name;
             EXPECT_EQ(read.rows[0].values, (QStringList{"A1", QString::fromUtf8("Forlì € 𝄞")}))
-                << c.name << ", pieces of " << piece;
+                << c.name << ", chunks of " << chunk;
         }
 }
 
@@ -266,11 +266,11 @@ TEST(DataFileScan, ReportsTheLineOfAByteThatIsNotText) {
          "UTF-16"},
     };
     for (const auto& c : cases)
-        for (const qsizetype piece : pieceSizes) {
-            const Scanned read = scan(c.bytes, DataFileScan::Stage::Check, true, piece);
+        for (const qsizetype chunk : chunkSizes) {
+            const Scanned read = scan(c.bytes, DataFileScan::Stage::Check, true, chunk);
             EXPECT_TRUE(read.error.contains(QStringLiteral("/dati/file.csv"))) << c.name;
             EXPECT_TRUE(read.error.contains(QStringLiteral("riga %1").arg(c.line)))
-                << c.name << ", pieces of " << piece << ": " << read.error.toStdString();
+                << c.name << ", chunks of " << chunk << ": " << read.error.toStdString();
             EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.says)))
                 << c.name << ": " << read.error.toStdString();
         }
@@ -304,17 +304,17 @@ TEST(DataFileScan, TheColumnsNeedTheFirstRecordAlone) {
          nullptr},
     };
     for (const auto& c : cases)
-        for (const qsizetype piece : pieceSizes) {
-            const Scanned columns = scan(c.bytes, DataFileScan::Stage::Columns, c.names, piece);
+        for (const qsizetype chunk : chunkSizes) {
+            const Scanned columns = scan(c.bytes, DataFileScan::Stage::Columns, c.names, chunk);
             EXPECT_TRUE(columns.error.isEmpty()) << c.name << ": " << columns.error.toStdString();
-            EXPECT_EQ(columns.columns, c.columns) << c.name << ", pieces of " << piece;
-            const Scanned check = scan(c.bytes, DataFileScan::Stage::Check, c.names, piece);
+            EXPECT_EQ(columns.columns, c.columns) << c.name << ", chunks of " << chunk;
+            const Scanned check = scan(c.bytes, DataFileScan::Stage::Check, c.names, chunk);
             if (c.checkSays)
                 EXPECT_TRUE(check.error.contains(QString::fromUtf8(c.checkSays)))
                     << c.name << ": " << check.error.toStdString();
             else
                 EXPECT_TRUE(check.error.isEmpty()) << c.name << ": " << check.error.toStdString();
-            EXPECT_EQ(check.columns, c.columns) << c.name << ", pieces of " << piece;
+            EXPECT_EQ(check.columns, c.columns) << c.name << ", chunks of " << chunk;
         }
 }
 
@@ -334,10 +334,10 @@ TEST(DataFileScan, ARecordWithoutEndIsRefusedAtTheLongestRecord) {
     for (const auto& c : cases) {
         DataFileScan columns(QStringLiteral("/dati/senza"), c.format, DataFileScan::Stage::Columns);
         ASSERT_TRUE(columns.read(c.start)) << c.what;
-        const QByteArray piece(1 << 20, 'x');
+        const QByteArray chunk(1 << 20, 'x');
         qsizetype read = 0;
-        while (columns.read(piece)) {
-            read += piece.size();
+        while (columns.read(chunk)) {
+            read += chunk.size();
             ASSERT_LE(read, 4 * CsvReader::maxRecordLength) << c.what << " never refused";
         }
         EXPECT_TRUE(columns.error().contains(QString::fromUtf8(c.says)))
@@ -372,7 +372,7 @@ TEST(XmlReader, GivesRecordsWithTheirTaggedFields) {
     EXPECT_EQ(reader.record(0).value(QStringLiteral("extra")), nullptr);
 }
 
-TEST(XmlReader, GivesTheSameRecordsWhereverThePiecesAreCut) {
+TEST(XmlReader, GivesTheSameRecordsWhereverTheChunksAreCut) {
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<dati><riga><codice>A1</codice><descr>Però &amp; <b>uno</b></descr>"
                            "</riga>\n<riga><descr>Due</descr><codice>A2</codice></riga></dati>";
@@ -386,12 +386,12 @@ TEST(XmlReader, GivesTheSameRecordsWhereverThePiecesAreCut) {
                 records.push_back(std::move(record));
         }
         ASSERT_TRUE(reader.finish()) << reader.lastError().toStdString();
-        ASSERT_EQ(records.size(), 2u) << "pieces of " << size;
+        ASSERT_EQ(records.size(), 2u) << "chunks of " << size;
         EXPECT_EQ(*records[0].value(QStringLiteral("descr")), QString::fromUtf8("Però & uno"))
-            << "pieces of " << size;
-        EXPECT_EQ(records[1].fields[0].tag, QStringLiteral("descr")) << "pieces of " << size;
+            << "chunks of " << size;
+        EXPECT_EQ(records[1].fields[0].tag, QStringLiteral("descr")) << "chunks of " << size;
         EXPECT_EQ(*records[1].value(QStringLiteral("codice")), QStringLiteral("A2"))
-            << "pieces of " << size;
+            << "chunks of " << size;
     }
 }
 
