@@ -16,13 +16,12 @@
 // pauses 6 s before every tenth row (a slow server) is imported while the
 // other workstation writes: goal, it never waits much longer than one batch
 // (0.5 s) and is never refused.
-#include "import/csvreader.h"
+#include "import/datafileread.h"
 #include "import/importloops.h"
 #include "import/importtargets.h"
 #include "import/rowwriter.h"
 #include "import/sourceconnection.h"
 #include "import/sourcedatabase.h"
-#include "import/xmlreader.h"
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
@@ -31,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -138,15 +138,27 @@ Figures report(const char* what, long rows, const Timing& timer, const ImportCou
     return f;
 }
 
-// The CSV file imported into the folder's pallets as the import window does.
-Figures importCsv(const char* what, Folder& folder, const QString& csvPath, long rows) {
+// A data file read for its rows, once it is checked whole.
+void awaitChecked(DataFileRead& read) {
+    QEventLoop loop;
+    QObject::connect(&read, &DataFileRead::changed, &loop, &QEventLoop::quit);
+    while (!read.isChecked() && !read.hasEnded())
+        loop.exec();
+}
+
+// A data file imported into the folder's pallets as the import window does.
+Figures importFile(const char* what, Folder& folder, const QString& path, long rows) {
     Timing timer;
     timer.start();
-    CsvReader reader;
-    reader.setFirstLineNames(true);
-    reader.load(csvPath);
-    RowWriter writer(*ImportTargets::byTipo(1), *folder.pallets, *folder.connection, mapping(), {});
-    ImportLoops::csv(reader, reader.columnCount(0), writer, progress());
+    const bool xml = path.endsWith(QStringLiteral(".xml"));
+    DataFileRead read(path, {xml, !xml});
+    read.start(DataFileRead::Purpose::Rows);
+    awaitChecked(read);
+    ImportOptions options;
+    options.source = xml ? ImportSourceKind::Xml : ImportSourceKind::Csv;
+    RowWriter writer(*ImportTargets::byTipo(1), *folder.pallets, *folder.connection, mapping(),
+                     options);
+    ImportLoops::file(read, int(read.columns().size()), columns, writer, progress());
     writer.finish();
     return report(what, rows, timer, &writer.counts());
 }
@@ -334,8 +346,6 @@ int main(int argc, char** argv) {
     csvFile.close();
     xmlFile.close();
 
-    const ImportTarget& pallets = *ImportTargets::byTipo(1);
-
     Folder bare;
     if (!bare.open())
         return 1;
@@ -348,7 +358,7 @@ int main(int argc, char** argv) {
         if (!folder.open())
             return 1;
         OtherWorkstation other(folder.database());
-        const Figures seconds = importCsv("CSV import", folder, csvPath, rows);
+        const Figures seconds = importFile("CSV import", folder, csvPath, rows);
         std::printf("CSV import / bare loop: wall %.2f, cpu %.2f; goal: 10000 rows/s, %s\n",
                     seconds.wall / bareSeconds.wall, seconds.cpu / bareSeconds.cpu,
                     double(rows) / seconds.wall >= 10000 ? "reached" : "not reached");
@@ -358,8 +368,8 @@ int main(int argc, char** argv) {
         Folder folder;
         if (!folder.open())
             return 1;
-        const Figures first = importCsv("CSV import into an empty table", folder, csvPath, rows);
-        const Figures second = importCsv("CSV re-import of the same rows", folder, csvPath, rows);
+        const Figures first = importFile("CSV import into an empty table", folder, csvPath, rows);
+        const Figures second = importFile("CSV re-import of the same rows", folder, csvPath, rows);
         std::printf("re-import / first import: wall %.2f, cpu %.2f; goal: within 2, %s\n",
                     second.wall / first.wall, second.cpu / first.cpu,
                     second.wall <= 2 * first.wall ? "reached" : "not reached");
@@ -368,16 +378,7 @@ int main(int argc, char** argv) {
         Folder folder;
         if (!folder.open())
             return 1;
-        Timing timer;
-        timer.start();
-        XmlReader reader;
-        reader.load(xmlPath);
-        ImportOptions options;
-        options.source = ImportSourceKind::Xml;
-        RowWriter writer(pallets, *folder.pallets, *folder.connection, mapping(), options);
-        ImportLoops::xml(reader, columns, writer, progress());
-        writer.finish();
-        report("XML import", rows, timer, &writer.counts());
+        importFile("XML import", folder, xmlPath, rows);
     }
     {
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(addLenta));

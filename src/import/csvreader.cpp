@@ -1,10 +1,6 @@
 // The RFC 4180 reader of the import's CSV files.
 #include "import/csvreader.h"
 
-#include "import/textdecode.h"
-
-#include <QFile>
-
 QChar CsvReader::detectSeparator(QStringView firstLine) {
     static const QChar candidates[] = {u';', u',', u'\t', u'|'};
     int counts[4] = {0, 0, 0, 0};
@@ -24,131 +20,183 @@ QChar CsvReader::detectSeparator(QStringView firstLine) {
     return counts[best] > 0 ? candidates[best] : QChar(u',');
 }
 
-int CsvReader::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_names.clear();
-        m_rows.clear();
-        m_lastError =
-            QStringLiteral("Impossibile aprire il file %1: %2").arg(path, file.errorString());
-        return 0;
-    }
-    return loadData(file.readAll(), path);
-}
-
-int CsvReader::loadData(const QByteArray& bytes, const QString& path) {
-    const TextDecode::Decoded decoded = TextDecode::decodeText(bytes);
-    if (decoded.badLine > 0) {
-        m_names.clear();
-        m_rows.clear();
-        m_lastError =
-            decoded.nul
-                ? QStringLiteral("Il file %1 contiene un carattere nullo alla riga %2, che in un "
-                                 "testo CSV non può esserci: il file è danneggiato, oppure è "
-                                 "stato salvato in UTF-16 senza indicarne la codifica. Salvare "
-                                 "di nuovo il file come CSV UTF-8 e ripetere l'operazione.")
-                      .arg(path)
-                      .arg(decoded.badLine)
-                : QStringLiteral("Il file %1 è scritto in %2, ma la riga %3 contiene byte che "
-                                 "non sono testo %2 valido. Correggere la riga o salvare di nuovo "
-                                 "il file come CSV %2, poi ripetere l'operazione.")
-                      .arg(path, decoded.encoding)
-                      .arg(decoded.badLine);
-        return 0;
-    }
-    return loadText(decoded.text);
-}
-
-int CsvReader::loadText(const QString& text) {
-    m_names.clear();
-    m_rows.clear();
-    m_lastError.clear();
-    if (text.trimmed().isEmpty()) {
-        m_lastError = QStringLiteral("Il file è vuoto.");
-        return 0;
-    }
-    qsizetype firstEnd = 0;
-    while (firstEnd < text.size() && text[firstEnd] != u'\n' && text[firstEnd] != u'\r')
-        ++firstEnd;
-    m_separator = detectSeparator(QStringView(text).left(firstEnd));
-
-    std::vector<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;      // inside a quoted field
-    bool fieldQuoted = false; // the field began with a quote
-    bool lineHasContent = false;
-    int line = 1;
-    int quoteLine = 0;
-    const auto endField = [&] {
-        record.append(field);
-        field.clear();
-        fieldQuoted = false;
-    };
-    const auto endRecord = [&] {
-        if (lineHasContent || record.size() > 0) {
-            endField();
-            records.push_back(record);
+bool CsvReader::read(QStringView text) {
+    if (m_failed)
+        return false;
+    if (!m_separatorKnown) {
+        // The separator is the first line's: the text waits until that line
+        // has ended.
+        m_firstLine.append(text);
+        qsizetype end = 0;
+        while (end < m_firstLine.size() && m_firstLine[end] != u'\n' && m_firstLine[end] != u'\r')
+            ++end;
+        if (end == m_firstLine.size()) {
+            if (m_firstLine.size() > maxRecordLength)
+                failTooLong();
+            return !m_failed;
         }
-        record.clear();
-        field.clear();
-        fieldQuoted = false;
-        lineHasContent = false;
-    };
+        m_separator = detectSeparator(QStringView(m_firstLine).left(end));
+        m_separatorKnown = true;
+        const QString first = std::exchange(m_firstLine, QString());
+        parse(first);
+        return !m_failed;
+    }
+    parse(text);
+    return !m_failed;
+}
+
+bool CsvReader::finish() {
+    if (m_failed)
+        return false;
+    if (!m_separatorKnown) {
+        m_separator = detectSeparator(m_firstLine);
+        m_separatorKnown = true;
+        const QString first = std::exchange(m_firstLine, QString());
+        parse(first);
+        if (m_failed)
+            return false;
+    }
+    if (m_quoteEnded) {
+        m_quoteEnded = false;
+        m_quoted = false;
+    }
+    m_failed = true;
+    if (m_quoted) {
+        m_lastError =
+            QStringLiteral("Virgolette aperte alla riga %1 e mai chiuse.").arg(m_quoteLine);
+    } else {
+        m_recordEnd = m_line;
+        endRecord();
+        // A text of blanks alone is no table either.
+        if (m_records == 0 || !m_anyText)
+            m_lastError = QStringLiteral("Il file è vuoto.");
+        else
+            m_failed = false;
+    }
+    if (m_failed)
+        m_rows.clear();
+    return !m_failed;
+}
+
+void CsvReader::failTooLong() {
+    m_failed = true;
+    m_rows.clear();
+    m_lastError = QStringLiteral("Alla riga %1 comincia un record di oltre %2 milioni di "
+                                 "caratteri: il file non è una tabella CSV.")
+                      .arg(m_recordLine)
+                      .arg(maxRecordLength / 1000000);
+}
+
+void CsvReader::parse(QStringView text) {
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    if (n == 0)
+        return;
+    // Only the first record is built when the rows are counted.
+    const auto append = [this](QChar c) {
+        if (m_keepRows || m_records == 0)
+            m_field.append(c);
+        ++m_fieldLength;
+    };
+    qsizetype i = 0;
+    if (m_afterCr) {
+        m_afterCr = false;
+        if (text[0] == u'\n')
+            i = 1;
+    }
+    if (m_quoteEnded) {
+        m_quoteEnded = false;
+        if (text[0] == u'"') {
+            append(u'"');
+            i = 1;
+        } else {
+            m_quoted = false;
+        }
+    }
+    for (; i < n; ++i) {
         const QChar c = text[i];
-        if (quoted) {
+        if (m_recordLength++ == 0)
+            m_recordLine = m_line;
+        if (m_recordLength > maxRecordLength) {
+            failTooLong();
+            return;
+        }
+        if (!m_anyText && !c.isSpace())
+            m_anyText = true;
+        if (m_quoted) {
             if (c == u'"') {
-                if (i + 1 < n && text[i + 1] == u'"') {
-                    field.append(u'"');
-                    ++i;
-                } else {
-                    quoted = false;
-                }
+                // A doubled quote is a quote; one alone closes the field.
+                if (i + 1 == n)
+                    m_quoteEnded = true;
+                else if (text[i + 1] == u'"')
+                    append(text[++i]);
+                else
+                    m_quoted = false;
             } else {
                 if (c == u'\n')
-                    ++line;
-                field.append(c);
+                    ++m_line;
+                append(c);
             }
             continue;
         }
-        if (c == u'"' && field.isEmpty() && !fieldQuoted) {
-            quoted = true;
-            fieldQuoted = true;
-            quoteLine = line;
-            lineHasContent = true;
+        if (c == u'"' && m_fieldLength == 0 && !m_fieldQuoted) {
+            m_quoted = true;
+            m_fieldQuoted = true;
+            m_quoteLine = m_line;
+            m_lineHasContent = true;
         } else if (c == m_separator) {
             endField();
-            lineHasContent = true;
+            m_lineHasContent = true;
         } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            ++line;
+            if (c == u'\r') {
+                if (i + 1 == n)
+                    m_afterCr = true;
+                else if (text[i + 1] == u'\n')
+                    ++i;
+            }
+            m_recordEnd = m_line++;
             endRecord();
         } else {
             // A quote inside an unquoted field, or after a closing quote, is
             // taken as it stands.
-            field.append(c);
-            lineHasContent = true;
+            append(c);
+            m_lineHasContent = true;
         }
     }
-    if (quoted) {
-        m_lastError = QStringLiteral("Virgolette aperte alla riga %1 e mai chiuse.").arg(quoteLine);
-        return 0;
+}
+
+void CsvReader::endField() {
+    if (m_keepRows || m_records == 0)
+        m_record.append(m_field);
+    ++m_recordFields;
+    m_field.clear();
+    m_fieldLength = 0;
+    m_fieldQuoted = false;
+}
+
+void CsvReader::endRecord() {
+    if (m_lineHasContent || m_recordFields > 0) {
+        endField();
+        if (m_records == 0)
+            m_firstRecordEnd = m_recordEnd;
+        if (m_records == 0 && m_firstLineNames) {
+            m_names = m_record;
+            m_layoutColumns = int(m_names.size());
+        } else {
+            if (m_records == 0)
+                m_layoutColumns = m_recordFields;
+            ++m_rowsRead;
+            if (m_keepRows)
+                m_rows.push_back(m_record);
+        }
+        ++m_records;
     }
-    endRecord();
-    if (records.empty()) {
-        m_lastError = QStringLiteral("Il file è vuoto.");
-        return 0;
-    }
-    auto first = records.begin();
-    if (m_firstLineNames) {
-        m_names = *first;
-        ++first;
-    }
-    m_rows.assign(first, records.end());
-    return 1;
+    m_record.clear();
+    m_recordFields = 0;
+    m_recordLength = 0;
+    m_field.clear();
+    m_fieldLength = 0;
+    m_fieldQuoted = false;
+    m_lineHasContent = false;
 }
 
 int CsvReader::columnCount(int row) const {
@@ -157,12 +205,12 @@ int CsvReader::columnCount(int row) const {
     return int(m_rows[size_t(row)].size());
 }
 
-int CsvReader::layoutColumns() const {
-    return m_firstLineNames ? nameCount() : columnCount(0);
-}
-
 QString CsvReader::cell(int row, int field) const {
     if (row < 0 || row >= rowCount())
         return {};
     return m_rows[size_t(row)].value(field);
+}
+
+std::vector<QStringList> CsvReader::takeRows() {
+    return std::exchange(m_rows, {});
 }

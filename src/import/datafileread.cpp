@@ -1,12 +1,17 @@
 // A data file read on a thread of its own.
 #include "import/datafileread.h"
 
+#include "platform/jet/errortext.h"
+
 #include <QFile>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -19,15 +24,25 @@ namespace {
 
 std::atomic<int> runningThreads{0};
 
+// How many rows the reading thread keeps ready: enough to keep the writer
+// busy, few enough for a file without end.
+constexpr size_t rowsAhead = 8000;
+constexpr size_t chunkSize = 256 * 1024;
+
 } // namespace
 
 // Shared by the caller and the reading thread, which may outlive the caller.
 struct DataFileReadState {
     std::mutex mutex;
+    std::condition_variable room;
     DataFileRead* owner = nullptr; // null once the caller is gone
+    bool notified = false;
+    bool checked = false;
     bool ended = false;
-    int error = 0; // errno of the failure
-    QByteArray bytes;
+    QString error;
+    QStringList columns;
+    long rowCount = 0;
+    std::deque<DataRecord> rows;
     // The stop: a byte written to wake[1] wakes the thread's wait.
     int wake[2] = {-1, -1};
     std::atomic<bool> stopping{false};
@@ -41,22 +56,38 @@ struct DataFileReadState {
             if (fd >= 0)
                 ::close(fd);
     }
-    void end(QByteArray read, int failure) {
+    // Under the mutex: tells the owner in its own thread, once until it
+    // looks again.
+    void notify() {
+        if (owner && !notified) {
+            notified = true;
+            QMetaObject::invokeMethod(owner, &DataFileRead::changed, Qt::QueuedConnection);
+        }
+    }
+    void end(const QString& why = QString()) {
         std::lock_guard lock(mutex);
         ended = true;
-        error = failure;
-        bytes = std::move(read);
-        if (owner)
-            QMetaObject::invokeMethod(owner, &DataFileRead::ended, Qt::QueuedConnection);
+        if (error.isEmpty())
+            error = why;
+        notify();
     }
 };
 
 namespace {
 
-// The bytes of the open file `fd` to its end; 0, or the errno of the
-// failure, in `failure`. Returns false when stopped.
-bool readAll(DataFileReadState& state, int fd, QByteArray& bytes, int& failure) {
-    char buffer[65536];
+QString openFailure(const QString& path, int error) {
+    return QStringLiteral("Impossibile aprire il file %1: %2.")
+        .arg(path, jet::ErrorText::ofSystem(error));
+}
+
+enum class Pumped { Ended, Enough, Stopped, Failed };
+
+// Reads the open file `fd` into the scan until the scan needs no more, the
+// file ends (the scan then finished) or the stop comes; after each chunk
+// `after` runs, and may wait. `failure` is the errno of a read that failed.
+template <class After>
+Pumped pump(DataFileReadState& state, int fd, DataFileScan& scan, int& failure, After&& after) {
+    QByteArray buffer(qsizetype(chunkSize), Qt::Uninitialized);
     for (;;) {
         // A pipe without a writer shows no end until a writer has come and
         // gone: the wait lasts until bytes, an end or the stop come.
@@ -68,48 +99,120 @@ bool readAll(DataFileReadState& state, int fd, QByteArray& bytes, int& failure) 
             if (errno == EINTR)
                 continue;
             failure = errno;
-            return true;
+            return Pumped::Failed;
         }
         if (state.stopping)
-            return false;
+            return Pumped::Stopped;
         if (waits[0].revents == 0)
             continue;
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        const ssize_t count = ::read(fd, buffer.data(), chunkSize);
         if (count > 0) {
-            bytes.append(buffer, count);
+            const bool more = scan.read(QByteArrayView(buffer.constData(), count));
+            if (!after())
+                return Pumped::Stopped;
+            if (!more)
+                return Pumped::Enough;
         } else if (count == 0) {
-            return true;
+            scan.finish();
+            return after() ? Pumped::Ended : Pumped::Stopped;
         } else if (errno != EAGAIN && errno != EINTR) {
             failure = errno;
-            return true;
+            return Pumped::Failed;
         }
     }
 }
 
-void run(const std::shared_ptr<DataFileReadState>& state, const QString& path) {
+// Hands the rows the scan read to the caller; waits while the caller has
+// enough of them. False when stopped.
+bool handOver(DataFileReadState& state, DataFileScan& scan) {
+    std::vector<DataRecord> rows = scan.takeRows();
+    std::unique_lock lock(state.mutex);
+    state.room.wait(lock, [&] { return state.stopping || state.rows.size() < rowsAhead; });
+    if (state.stopping)
+        return false;
+    if (!rows.empty()) {
+        for (DataRecord& row : rows)
+            state.rows.push_back(std::move(row));
+        state.notify();
+    }
+    return true;
+}
+
+void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
+         DataFileFormat format, DataFileRead::Purpose purpose) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        state->end({}, errno);
+        state->end(openFailure(path, errno));
         return;
     }
-    QByteArray bytes;
-    int failure = 0;
+    const auto closeFile = qScopeGuard([&fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
     struct stat info = {};
-    if (::fstat(fd, &info) != 0)
-        failure = errno;
-    else if (S_ISDIR(info.st_mode))
-        failure = EISDIR;
-    const bool read = failure != 0 || readAll(*state, fd, bytes, failure);
-    ::close(fd);
-    if (read)
-        state->end(failure == 0 ? bytes : QByteArray(), failure);
+    if (::fstat(fd, &info) != 0) {
+        state->end(openFailure(path, errno));
+        return;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        state->end(openFailure(path, EISDIR));
+        return;
+    }
+    const auto readFailure = [&](int failure) {
+        return QStringLiteral("Impossibile leggere il file %1: %2.")
+            .arg(path, jet::ErrorText::ofSystem(failure));
+    };
+    const bool rows = purpose == DataFileRead::Purpose::Rows;
+    int failure = 0;
+    bool windows1252 = false;
+    {
+        DataFileScan first(path, format,
+                           rows ? DataFileScan::Stage::Check : DataFileScan::Stage::Columns);
+        const Pumped how = pump(*state, fd, first, failure, [] { return true; });
+        if (how == Pumped::Stopped) {
+            state->end();
+            return;
+        }
+        if (how == Pumped::Failed || !first.error().isEmpty()) {
+            state->end(how == Pumped::Failed ? readFailure(failure) : first.error());
+            return;
+        }
+        std::lock_guard lock(state->mutex);
+        state->columns = first.columns();
+        state->rowCount = first.rowCount();
+        state->checked = true;
+        state->ended = !rows;
+        state->notify();
+        if (!rows)
+            return;
+        windows1252 = first.windows1252();
+    }
+    // The rows are read from the start again: from the same file, even when
+    // another has taken its name meanwhile; a pipe is opened anew.
+    if (S_ISREG(info.st_mode)) {
+        if (::lseek(fd, 0, SEEK_SET) < 0) {
+            state->end(readFailure(errno));
+            return;
+        }
+    } else {
+        ::close(fd);
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            state->end(openFailure(path, errno));
+            return;
+        }
+    }
+    DataFileScan rest(path, format, DataFileScan::Stage::Rows, windows1252);
+    const Pumped how = pump(*state, fd, rest, failure, [&] { return handOver(*state, rest); });
+    state->end(how == Pumped::Failed ? readFailure(failure) : rest.error());
 }
 
 } // namespace
 
-DataFileRead::DataFileRead(const QString& path)
-    : m_state(std::make_shared<DataFileReadState>()), m_path(path) {
+DataFileRead::DataFileRead(const QString& path, DataFileFormat format)
+    : m_state(std::make_shared<DataFileReadState>()), m_path(path), m_format(format) {
     m_state->owner = this;
 }
 
@@ -119,10 +222,10 @@ DataFileRead::~DataFileRead() {
     m_state->owner = nullptr;
 }
 
-void DataFileRead::start() {
+void DataFileRead::start(Purpose purpose) {
     ++runningThreads;
-    QThread* thread = QThread::create([state = m_state, path = m_path] {
-        run(state, path);
+    QThread* thread = QThread::create([state = m_state, path = m_path, format = m_format, purpose] {
+        run(state, path, format, purpose);
         --runningThreads;
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -132,6 +235,11 @@ void DataFileRead::start() {
 void DataFileRead::stop() {
     if (m_state->stopping.exchange(true))
         return;
+    {
+        // Under the mutex, so a thread about to wait for room sees the stop.
+        std::lock_guard lock(m_state->mutex);
+    }
+    m_state->room.notify_all();
     if (m_state->wake[1] >= 0) {
         const char byte = 0;
         // The pipe is empty: the one byte always fits.
@@ -139,19 +247,51 @@ void DataFileRead::stop() {
     }
 }
 
+bool DataFileRead::isChecked() const {
+    std::lock_guard lock(m_state->mutex);
+    m_state->notified = false;
+    return m_state->checked;
+}
+
 bool DataFileRead::hasEnded() const {
     std::lock_guard lock(m_state->mutex);
+    m_state->notified = false;
     return m_state->ended;
 }
 
 QString DataFileRead::error() const {
     std::lock_guard lock(m_state->mutex);
-    return m_state->error == 0 ? QString() : qt_error_string(m_state->error);
+    return m_state->error;
 }
 
-QByteArray DataFileRead::takeBytes() {
+QStringList DataFileRead::columns() const {
     std::lock_guard lock(m_state->mutex);
-    return std::exchange(m_state->bytes, QByteArray());
+    return m_state->columns;
+}
+
+long DataFileRead::rowCount() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->rowCount;
+}
+
+std::vector<DataRecord> DataFileRead::takeRows() {
+    std::vector<DataRecord> rows;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->notified = false;
+        rows.reserve(m_state->rows.size());
+        for (DataRecord& row : m_state->rows)
+            rows.push_back(std::move(row));
+        m_state->rows.clear();
+    }
+    m_state->room.notify_all();
+    return rows;
+}
+
+bool DataFileRead::hasRows() const {
+    std::lock_guard lock(m_state->mutex);
+    m_state->notified = false;
+    return !m_state->rows.empty();
 }
 
 int DataFileRead::running() {

@@ -1,18 +1,28 @@
-// DataFileRead: the bytes of a data file, read on a thread of its own, so
-// that a "file" that never ends cannot hold the import window: a named pipe
-// that no program writes to keeps open() waiting, and one whose writer never
-// closes it keeps read() waiting, for good. The thread opens the file without
-// waiting for a writer and then waits for its bytes and for the caller's stop
-// at once, so a stop ends it straight away wherever it is. The caller never
-// waits for the thread: it cleans up after itself, and ends on its own even
-// when a stop comes while it reads a disk that is slow to answer.
+// DataFileRead: a data file read on a thread of its own, a chunk at a time,
+// so that neither a large file nor a "file" that never ends can hold the
+// import window or fill the memory. For the columns the thread reads the
+// file up to the end of its first record; for an import it checks the whole
+// file first (DataFileScan says what is checked) and then reads it again
+// from its start and hands its rows over as they come, at most a few
+// thousand ahead of the caller.
+//
+// A named pipe that no program writes to keeps open() waiting, and one whose
+// writer never closes it keeps read() waiting, for good: the thread opens
+// the file without waiting for a writer and then waits for its bytes, for
+// room for its rows and for the caller's stop at once, so a stop ends it
+// straight away wherever it is. The caller never waits for the thread: it
+// cleans up after itself, and ends on its own even when a stop comes while
+// it reads a disk that is slow to answer.
 #pragma once
 
-#include <QByteArray>
+#include "import/datafilescan.h"
+
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
 struct DataFileReadState;
 
@@ -20,29 +30,40 @@ class DataFileRead : public QObject {
     Q_OBJECT
 
 public:
-    explicit DataFileRead(const QString& path);
+    enum class Purpose { Columns, Rows };
+
+    DataFileRead(const QString& path, DataFileFormat format);
     // Stops the read.
     ~DataFileRead() override;
 
-    void start();
+    void start(Purpose purpose);
     void stop();
 
-    // True once every byte was read or the file could not be read.
+    // True once the columns are known (Columns), or the whole file was
+    // checked (Rows): then columns() and rowCount() hold.
+    bool isChecked() const;
+    // True when the reading ended: all it was started for was read, the file
+    // was refused, or it was stopped.
     bool hasEnded() const;
-    // Why the file could not be opened or read, in the system's words;
-    // empty when it was read.
+    // Why the file could not be read or is refused, in the planner's words
+    // (the file named); empty otherwise.
     QString error() const;
-    // The bytes read, once it has ended.
-    QByteArray takeBytes();
+    QStringList columns() const;
+    // The data rows of the file, as the check counted them.
+    long rowCount() const;
+    // Moves the rows read so far to the caller.
+    std::vector<DataRecord> takeRows();
+    bool hasRows() const;
 
     // Reading threads of the whole program that have not ended yet.
     static int running();
 
 signals:
-    // Sent to this object's thread when the read has ended.
-    void ended();
+    // Something of the above changed; sent to this object's thread.
+    void changed();
 
 private:
     std::shared_ptr<DataFileReadState> m_state;
     QString m_path;
+    DataFileFormat m_format;
 };

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class DataFileRead;
 class FileDialog;
 class FlexGrid;
 class ImportCancel;
@@ -154,11 +155,31 @@ private:
     // Asks the running import, if any, to stop after the row it writes.
     void stopImport();
     void setSourceColumns(const QStringList& entries, const QStringList& names);
-    // The bytes of the data file, read as an import reads its source: the
-    // window locked but answering, and the import button or the window's
-    // closing stopping the read. nullopt when stopped, or when the file
-    // could not be read (then with the message shown).
-    std::optional<QByteArray> readDataFile();
+    // Waits for the reading of a data file until it has what it was started
+    // for (the columns, or the check of the whole file) or has ended, as an
+    // import waits for its source: the window locked but answering, and the
+    // import button or the window's closing stopping the read. False when
+    // stopped.
+    bool awaitDataFile(DataFileRead& read);
+    // The columns of the data file `path` of kind `extension` (CSV or XML)
+    // as the window offers them; nullopt when the file cannot be read or has
+    // too many columns (with the message shown), or when the read was
+    // stopped. Only the file's first record is read.
+    std::optional<QStringList> readColumns(const QString& path, const QString& extension,
+                                           bool firstLineNames);
+    // Makes `names` the source columns of the data file.
+    void applyColumns(const QStringList& names, bool firstLineNames);
+    // True, with the message shown, when the data file's columns are no
+    // longer those the mapping was made from.
+    bool refuseChangedColumns(const QStringList& now);
+    // Closes the window when the planner closed it while it worked.
+    void closeIfAsked();
+    // The data file's import: the file checked whole, then its rows.
+    void importDataFile(ImportSourceKind kind);
+    // The message of an import stopped after `read` source rows of
+    // `sourceRows` (-1: not counted), with what was written.
+    void showStopped(const QString& reason, long read, long sourceRows, const ImportCounts& counts,
+                     ImportSourceKind kind);
     void setFileOptionsEnabled(bool enabled);
     QString currentExtension() const;
     // True when the file is one the program keeps open: reading it would
@@ -166,7 +187,7 @@ private:
     bool isProgramDatabase(const QString& file) const;
     // True, with the message shown, when the data file has more columns than
     // the window can count.
-    bool refuseTooManyColumns(int columns);
+    bool refuseTooManyColumns(const QString& file, int columns);
     // The mapping of the grid for the import; false with the message shown
     // when a chosen source column is not among the source's columns.
     bool buildMapping(ImportMapping* mapping);
@@ -186,6 +207,7 @@ private:
     std::unique_ptr<SourceDatabase> cnOrigine;
     QStringList m_sourceEntries;      // as offered in grid column 4
     QStringList m_sourceNames;        // the source's own column names, same order
+    bool m_columnsWithNames = false;  // a CSV file's columns came from its names line
     bool m_importing = false;         // an import runs, or the data file is read
     ImportCancel* m_cancel = nullptr; // the running import's, or the read's
     bool m_closeAfterImport = false;

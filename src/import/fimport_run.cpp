@@ -1,12 +1,11 @@
 // fImport: the import button, the three imports and the help page.
 #include "import/fimport.h"
 
-#include "import/csvreader.h"
+#include "import/datafileread.h"
 #include "import/importcancel.h"
 #include "import/importlock.h"
 #include "import/importtargets.h"
 #include "import/sourcedatabase.h"
-#include "import/xmlreader.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
@@ -187,16 +186,13 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
         }
     }
     m_lastCounts = writer->counts();
-    const QString counts = countsText(m_lastCounts, kind);
     // A stop is reported however it came, the window's closing included, so
     // the planner always learns that the rest of the source was not imported.
     // An import that ran to its end closes with the same message whatever its
     // source, so the values a column did not take are told of after a
     // database import as after a file import.
     if (stop.stopped) {
-        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Importazione interrotta."),
-                    stop.reason + QStringLiteral("\r\n\r\n") + rowsReadText(row, sourceRows) +
-                        QStringLiteral("\r\n") + counts);
+        showStopped(stop.reason, row, sourceRows, m_lastCounts, kind);
     } else {
         // A database import leaves the rows already present as they are.
         const QString done =
@@ -206,13 +202,16 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
                 : QStringLiteral("I nuovi dati sono tati aggiunti e quelli già presenti sono "
                                  "stati aggiornati.");
         MexBox(QStringLiteral("Elaborazione terminata"), QStringLiteral("Importazione completata."),
-               done + QStringLiteral("\r\n\r\n") + counts);
+               done + QStringLiteral("\r\n\r\n") + countsText(m_lastCounts, kind));
     }
-    if (m_closeAfterImport) {
-        // The planner closed the window while the import ran.
-        m_closeAfterImport = false;
-        reject();
-    }
+    closeIfAsked();
+}
+
+void fImport::showStopped(const QString& reason, long read, long sourceRows,
+                          const ImportCounts& counts, ImportSourceKind kind) {
+    showMessage(QStringLiteral("Attenzione"), QStringLiteral("Importazione interrotta."),
+                reason + QStringLiteral("\r\n\r\n") + rowsReadText(read, sourceRows) +
+                    QStringLiteral("\r\n") + countsText(counts, kind));
 }
 
 QString fImport::rowsReadText(long read, long sourceRows) {
@@ -239,41 +238,41 @@ QString fImport::rowsReadText(long read, long sourceRows) {
 }
 
 void fImport::ImportFileDatiCSV() {
-    const std::optional<QByteArray> bytes = readDataFile();
-    if (!bytes)
-        return;
-    CsvReader reader;
-    reader.setFirstLineNames(chkPrimaRigaHead->isChecked());
-    if (reader.loadData(*bytes, sFileDati) != 1) {
-        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
-                    reader.lastError());
-        return;
-    }
-    if (refuseTooManyColumns(reader.layoutColumns()))
-        return;
-    const int expected = nNumeroColonne;
-    runImport(QStringLiteral("fImport.ImportFileDatiCSV"), ImportSourceKind::Csv,
-              [&](RowWriter& writer, const ImportProgress& progress) {
-                  return ImportLoops::csv(reader, expected, writer, progress);
-              });
+    importDataFile(ImportSourceKind::Csv);
 }
 
 void fImport::ImportFileDatiXML() {
-    const std::optional<QByteArray> bytes = readDataFile();
-    if (!bytes)
-        return;
-    XmlReader reader;
-    if (reader.loadData(*bytes) != 1) {
-        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
-                    reader.lastError());
+    importDataFile(ImportSourceKind::Xml);
+}
+
+// The file is checked whole before anything is written: it must be read to
+// its end, and still have the columns the mapping was made from.
+void fImport::importDataFile(ImportSourceKind kind) {
+    const bool xml = kind == ImportSourceKind::Xml;
+    DataFileRead read(sFileDati, {xml, !xml && chkPrimaRigaHead->isChecked()});
+    read.start(DataFileRead::Purpose::Rows);
+    if (!awaitDataFile(read)) {
+        m_lastCounts = ImportCounts();
+        showStopped(QStringLiteral("L'importazione è stata interrotta su richiesta, mentre il "
+                                   "file veniva controllato."),
+                    0, -1, m_lastCounts, kind);
+        closeIfAsked();
         return;
     }
-    if (refuseTooManyColumns(int(reader.record(0).fields.size())))
+    if (!read.error().isEmpty()) {
+        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
+                    read.error());
         return;
-    nNumeroColonne = qint16(reader.record(0).fields.size());
-    runImport(QStringLiteral("fImport.ImportFileDatiXML"), ImportSourceKind::Xml,
-              [&](RowWriter& writer, const ImportProgress& progress) {
-                  return ImportLoops::xml(reader, m_sourceNames, writer, progress);
+    }
+    if (refuseChangedColumns(read.columns()))
+        return;
+    if (xml)
+        nNumeroColonne = qint16(read.columns().size());
+    const int expected = nNumeroColonne;
+    runImport(xml ? QStringLiteral("fImport.ImportFileDatiXML")
+                  : QStringLiteral("fImport.ImportFileDatiCSV"),
+              kind, [&](RowWriter& writer, const ImportProgress& progress) {
+                  return ImportLoops::file(read, expected, m_sourceNames, writer, progress);
               });
 }
 

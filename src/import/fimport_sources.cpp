@@ -2,15 +2,14 @@
 // the source columns they offer in grid column 4.
 #include "import/fimport.h"
 
+#include "import/columnchange.h"
 #include "import/connectiondialog.h"
-#include "import/csvreader.h"
 #include "import/datafileread.h"
 #include "import/importcancel.h"
 #include "import/importlock.h"
 #include "import/importpictures.h"
 #include "import/importtargets.h"
 #include "import/sourcedatabase.h"
-#include "import/xmlreader.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/jet/connection.h"
@@ -42,14 +41,27 @@ void fImport::setFileOptionsEnabled(bool enabled) {
     cmdSalvaImp->setEnabled(enabled);
 }
 
-bool fImport::refuseTooManyColumns(int columns) {
+bool fImport::refuseTooManyColumns(const QString& file, int columns) {
     if (columns <= maxSourceColumns)
         return false;
     showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),
                 QStringLiteral("Il file %1 ha %2 colonne: se ne possono importare al massimo %3.")
-                    .arg(sFileDati)
+                    .arg(file)
                     .arg(columns)
                     .arg(maxSourceColumns));
+    return true;
+}
+
+bool fImport::refuseChangedColumns(const QStringList& now) {
+    const QString change = ColumnChange::describe(m_sourceNames, now, sEstensione == u"XML");
+    if (change.isEmpty())
+        return false;
+    showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),
+                QStringLiteral("Il file %1 è cambiato da quando è stato scelto: %2. I collegamenti "
+                               "delle colonne erano fatti sulle colonne di allora, quindi non è "
+                               "stato importato nulla. Scegliere di nuovo il file e controllare i "
+                               "collegamenti.")
+                    .arg(sFileDati, change));
     return true;
 }
 
@@ -61,10 +73,21 @@ void fImport::cmdSelFileDati_Click() {
     CDL->setFilterIndex(1);
     if (!CDL->showOpen())
         return; // the earlier source stays
+    const QString file = CDL->fileName();
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString extension = (dot < 0 ? file : file.mid(dot + 1)).toUpper();
+    // The file becomes the source once its columns are read: a file that
+    // cannot be read, or a read the planner stops, leaves the earlier
+    // source whole, its columns and mapping with it.
+    std::optional<QStringList> columns;
+    if (extension == u"CSV" || extension == u"XML") {
+        columns = readColumns(file, extension, chkPrimaRigaHead->isChecked());
+        if (!columns)
+            return;
+    }
     TipoSource = 1;
-    sFileDati = CDL->fileName();
-    const qsizetype dot = sFileDati.lastIndexOf(u'.');
-    sEstensione = (dot < 0 ? sFileDati : sFileDati.mid(dot + 1)).toUpper();
+    sFileDati = file;
+    sEstensione = extension;
     txtConnString->setText(sFileDati);
     const int picture = sEstensione == u"CSV" ? 97 : sEstensione == u"XML" ? 98 : 0;
     cmbTable->clear();
@@ -73,7 +96,10 @@ void fImport::cmdSelFileDati_Click() {
     cmbTable->addItem(ImportPictures::byNumber(picture), entry, entry);
     cmbTable2->addItem(entry);
     cmbTable->setCurrentIndex(0);
-    cmbTable_Click();
+    // The columns were just read: the source list's selection would read
+    // them again.
+    if (columns)
+        applyColumns(*columns, chkPrimaRigaHead->isChecked());
     setFileOptionsEnabled(true);
 }
 
@@ -88,8 +114,7 @@ void fImport::CaricaCampiFileDati() {
         SetColonneXML();
 }
 
-std::optional<QByteArray> fImport::readDataFile() {
-    DataFileRead read(sFileDati);
+bool fImport::awaitDataFile(DataFileRead& read) {
     ImportCancel cancel;
     {
         ImportLock lock(*this, m_importing);
@@ -102,63 +127,68 @@ std::optional<QByteArray> fImport::readDataFile() {
         const int value = PRG->value();
         PRG->setRange(0, 0);
         QEventLoop loop;
-        connect(&read, &DataFileRead::ended, &loop, &QEventLoop::quit);
+        connect(&read, &DataFileRead::changed, &loop, &QEventLoop::quit);
         connect(&cancel, &ImportCancel::requested, &loop, &QEventLoop::quit);
-        read.start();
-        while (!read.hasEnded() && !cancel.isRequested())
+        while (!read.isChecked() && !read.hasEnded() && !cancel.isRequested())
             loop.exec();
         PRG->setRange(minimum, maximum);
         PRG->setValue(value);
     }
-    if (cancel.isRequested()) {
-        read.stop();
-        if (m_closeAfterImport) {
-            // The planner closed the window while the file was read.
-            m_closeAfterImport = false;
-            reject();
-        }
+    if (!cancel.isRequested())
+        return true;
+    read.stop();
+    return false;
+}
+
+void fImport::closeIfAsked() {
+    if (m_closeAfterImport) {
+        // The planner closed the window while it worked.
+        m_closeAfterImport = false;
+        reject();
+    }
+}
+
+std::optional<QStringList> fImport::readColumns(const QString& path, const QString& extension,
+                                                bool firstLineNames) {
+    DataFileRead read(path, {extension == u"XML", firstLineNames});
+    read.start(DataFileRead::Purpose::Columns);
+    if (!awaitDataFile(read)) {
+        closeIfAsked();
         return std::nullopt;
     }
     if (!read.error().isEmpty()) {
-        showMessage(
-            QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
-            QStringLiteral("Impossibile aprire il file %1: %2").arg(sFileDati, read.error()));
+        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
+                    read.error());
         return std::nullopt;
     }
-    return read.takeBytes();
+    const QStringList columns = read.columns();
+    if (refuseTooManyColumns(path, int(columns.size())))
+        return std::nullopt;
+    return columns;
+}
+
+void fImport::applyColumns(const QStringList& names, bool firstLineNames) {
+    nNumeroColonne = qint16(names.size());
+    m_columnsWithNames = firstLineNames;
+    setSourceColumns(names, names);
 }
 
 void fImport::SetColonneCSV() {
     Procedure proc(QStringLiteral("fImport.SetColonneCSV"));
     proc.run([&] {
         proc.at(1000);
-        const std::optional<QByteArray> bytes = readDataFile();
-        if (!bytes)
-            return;
-        CsvReader reader;
-        reader.setFirstLineNames(chkPrimaRigaHead->isChecked());
-        if (reader.loadData(*bytes, sFileDati) != 1) {
-            showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
-                        reader.lastError());
+        // With a names line the names lay out the columns, so a stray
+        // separator in the first data row does not shift them.
+        const bool names = chkPrimaRigaHead->isChecked();
+        const std::optional<QStringList> columns = readColumns(sFileDati, sEstensione, names);
+        if (!columns) {
+            // The columns stay as they were read, and so does the way the
+            // file's first line is taken.
+            chkPrimaRigaHead->setChecked(m_columnsWithNames);
             return;
         }
         proc.at(1010);
-        // With a names line the names lay out the columns, so a stray
-        // separator in the first data row does not shift them.
-        const int count = reader.layoutColumns();
-        if (refuseTooManyColumns(count))
-            return;
-        nNumeroColonne = qint16(count);
-        QStringList names;
-        for (int i = 1; i <= count; ++i) {
-            QString name =
-                chkPrimaRigaHead->isChecked() ? reader.columnName(i - 1).trimmed() : QString();
-            if (name.isEmpty())
-                name = QStringLiteral("Colonna [%1]").arg(i);
-            names.append(name);
-        }
-        proc.at(1020);
-        setSourceColumns(names, names);
+        applyColumns(*columns, names);
     });
 }
 
@@ -166,25 +196,11 @@ void fImport::SetColonneXML() {
     Procedure proc(QStringLiteral("fImport.SetColonneXML"));
     proc.run([&] {
         proc.at(1000);
-        const std::optional<QByteArray> bytes = readDataFile();
-        if (!bytes)
+        const std::optional<QStringList> columns = readColumns(sFileDati, sEstensione, false);
+        if (!columns)
             return;
-        XmlReader reader;
-        if (reader.loadData(*bytes) != 1) {
-            showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
-                        reader.lastError());
-            return;
-        }
         proc.at(1010);
-        const XmlRecord& first = reader.record(0);
-        if (refuseTooManyColumns(int(first.fields.size())))
-            return;
-        nNumeroColonne = qint16(first.fields.size());
-        QStringList names;
-        for (const XmlField& field : first.fields)
-            names.append(field.tag);
-        proc.at(1020);
-        setSourceColumns(names, names);
+        applyColumns(*columns, false);
     });
 }
 

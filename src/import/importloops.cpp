@@ -1,12 +1,11 @@
 // The loops over the rows of the three kinds of source.
 #include "import/importloops.h"
 
-#include "import/csvreader.h"
+#include "import/datafileread.h"
 #include "import/importcancel.h"
 #include "import/rowwriter.h"
 #include "import/sourcedatabase.h"
 #include "import/sourcequery.h"
-#include "import/xmlreader.h"
 #include "services/procedure.h"
 
 #include <QDeadlineTimer>
@@ -58,11 +57,13 @@ ImportStop& sourceFailed(ImportStop& stop, const QString& table, const SourceQue
 }
 
 // Lets the window answer until `ready` holds, the planner stops the import
-// or the deadline passes; false when the planner stopped it.
-bool await(const std::function<bool()>& ready, const SourceQuery& query,
-           const ImportProgress& progress, QDeadlineTimer deadline = QDeadlineTimer::Forever) {
+// or the deadline passes; false when the planner stopped it. `source` tells
+// of its changes with changed().
+template <class Source>
+bool await(const std::function<bool()>& ready, const Source& source, const ImportProgress& progress,
+           QDeadlineTimer deadline = QDeadlineTimer::Forever) {
     QEventLoop loop;
-    QObject::connect(&query, &SourceQuery::changed, &loop, &QEventLoop::quit);
+    QObject::connect(&source, &Source::changed, &loop, &QEventLoop::quit);
     if (progress.cancel)
         QObject::connect(progress.cancel, &ImportCancel::requested, &loop, &QEventLoop::quit);
     QTimer timer;
@@ -95,55 +96,57 @@ int columnPosition(const QStringList& columns, const QString& name) {
 
 namespace ImportLoops {
 
-ImportStop csv(const CsvReader& reader, int expectedColumns, RowWriter& writer,
-               const ImportProgress& progress) {
+ImportStop file(DataFileRead& read, int expectedColumns, const QStringList& sourceColumns,
+                RowWriter& writer, const ImportProgress& progress) {
     ImportStop stop;
-    const int rows = reader.rowCount();
-    progress.start(rows);
-    for (int r = 0; r < rows; ++r) {
-        if (cancelled(progress))
-            return stoppedByPlanner(stop);
-        progress.step();
-        if (reader.columnCount(r) != expectedColumns) {
-            writer.skip();
-            continue;
+    progress.start(read.rowCount());
+    const auto more = [&] {
+        return read.hasRows() || read.hasEnded();
+    };
+    for (;;) {
+        // Ended before the rows are taken: every row it read is among them.
+        const bool ended = read.hasEnded();
+        const std::vector<DataRecord> block = read.takeRows();
+        for (const DataRecord& row : block) {
+            if (cancelled(progress))
+                return stoppedByPlanner(stop);
+            progress.step();
+            if (row.values.size() != expectedColumns) {
+                writer.skip();
+                continue;
+            }
+            const auto values = [&](int source) -> std::optional<QVariant> {
+                if (row.tags.isEmpty()) {
+                    if (source < 0 || source >= expectedColumns)
+                        return std::nullopt;
+                    return QVariant(row.values.at(source));
+                }
+                if (source < 0 || source >= sourceColumns.size())
+                    return std::nullopt;
+                const qsizetype field = row.tags.indexOf(sourceColumns.at(source));
+                if (field < 0)
+                    return std::nullopt;
+                return QVariant(row.values.at(field));
+            };
+            if (!guarded(stop, [&] { writer.write(values); }))
+                return stop;
         }
-        const auto values = [&](int source) -> std::optional<QVariant> {
-            if (source < 0 || source >= expectedColumns)
-                return std::nullopt;
-            return QVariant(reader.cell(r, source));
-        };
-        if (!guarded(stop, [&] { writer.write(values); }))
-            return stop;
+        if (ended)
+            break;
+        if (!await(more, read, progress, writer.batchDue()))
+            return stoppedByPlanner(stop);
+        if (!more()) {
+            // The file keeps the import waiting past the batch's time (a
+            // slow disk or pipe): the rows written are saved now.
+            if (!guarded(stop, [&] { writer.commit(); }))
+                return stop;
+            if (!await(more, read, progress))
+                return stoppedByPlanner(stop);
+        }
     }
-    return stop;
-}
-
-ImportStop xml(const XmlReader& reader, const QStringList& sourceColumns, RowWriter& writer,
-               const ImportProgress& progress) {
-    ImportStop stop;
-    const int records = reader.recordCount();
-    const size_t expected = records > 0 ? reader.record(0).fields.size() : 0;
-    progress.start(records);
-    for (int r = 0; r < records; ++r) {
-        if (cancelled(progress))
-            return stoppedByPlanner(stop);
-        progress.step();
-        const XmlRecord& record = reader.record(r);
-        if (record.fields.size() != expected) {
-            writer.skip();
-            continue;
-        }
-        const auto values = [&](int source) -> std::optional<QVariant> {
-            if (source < 0 || source >= sourceColumns.size())
-                return std::nullopt;
-            const QString* text = record.value(sourceColumns.at(source));
-            if (!text)
-                return std::nullopt;
-            return QVariant(*text);
-        };
-        if (!guarded(stop, [&] { writer.write(values); }))
-            return stop;
+    if (!read.error().isEmpty()) {
+        stop.stopped = true;
+        stop.reason = read.error();
     }
     return stop;
 }

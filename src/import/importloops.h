@@ -1,5 +1,5 @@
-// The three import loops: the rows of a CSV file, the records of an XML file
-// and the rows of a database table, each written through a RowWriter. Every
+// The two import loops: the rows of a data file (CSV or XML) and the rows of
+// a database table, each written through a RowWriter. Every
 // source row, written or skipped, advances the progress by one; rows with
 // another number of fields than the source lays out are skipped and
 // counted. A loop that cannot go on (the key look-up or the source failing)
@@ -12,11 +12,10 @@
 
 #include <functional>
 
-class CsvReader;
+class DataFileRead;
 class ImportCancel;
 class RowWriter;
 class SourceDatabase;
-class XmlReader;
 
 struct ImportProgress {
     std::function<void(long maximum)> start; // maximum < 0: not known
@@ -31,15 +30,14 @@ struct ImportStop {
 
 namespace ImportLoops {
 
-// Data rows of the reader; `expectedColumns` is the number of columns the
-// file lays out (as the column names were offered).
-ImportStop csv(const CsvReader& reader, int expectedColumns, RowWriter& writer,
-               const ImportProgress& progress);
-// Records of the reader; values are bound by tag: `sourceColumns` are the
-// tags of the first record, a record with another number of fields is
-// skipped.
-ImportStop xml(const XmlReader& reader, const QStringList& sourceColumns, RowWriter& writer,
-               const ImportProgress& progress);
+// The rows of a data file whose reading was started for its rows and has
+// checked the file, as they come; `expectedColumns` is the number of columns
+// the file lays out (as the column names were offered), a row with another
+// number is skipped. A CSV row's values are taken by position; an XML
+// record's are bound by tag, `sourceColumns` being the tags of the first
+// record. A file that cannot be read to its end stops the loop, saying why.
+ImportStop file(DataFileRead& read, int expectedColumns, const QStringList& sourceColumns,
+                RowWriter& writer, const ImportProgress& progress);
 // How long a database import waits for the count of its rows before it
 // goes on without it.
 constexpr int countPatienceMs = 3000;

@@ -3,10 +3,17 @@
 // UTF-8 when its bytes are valid UTF-8, else the Windows-1252 code page that
 // spreadsheet programs on the office desktops write. A text holds no NUL
 // character: a file with one is damaged, or UTF-16 written without its mark.
+// A large file is decoded chunk by chunk by a StreamDecoder, which reads it
+// as decodeText reads it whole once it is told what a file without a mark
+// is (a first reading of the whole file finds that out).
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringConverter>
+
+#include <optional>
 
 namespace TextDecode {
 
@@ -31,5 +38,40 @@ QString fromWindows1252(const QByteArray& bytes);
 Decoded decodeText(const QByteArray& bytes);
 // The text alone, for files whose reader takes what it can.
 QString decode(const QByteArray& bytes);
+
+class StreamDecoder {
+public:
+    // `windows1252`: a file without a mark is read as Windows-1252, not as
+    // UTF-8.
+    explicit StreamDecoder(bool windows1252 = false) : m_windows1252(windows1252) {}
+
+    // The text of the next bytes of the file; `last` with the file's last
+    // bytes. Bytes that end in the middle of a character wait for the next
+    // chunk; at the end they are a character that is not text.
+    QString decode(QByteArrayView bytes, bool last);
+
+    // As Decoded says; known once the chunk that holds them is decoded.
+    QString encoding() const;
+    int badLine() const { return m_badLine; }
+    bool nul() const { return m_nul; }
+    // Whether a file without a mark held bytes that are not UTF-8 (read as
+    // UTF-8 they are replacement characters).
+    bool notUtf8() const { return m_notUtf8; }
+
+private:
+    QString decodeWhole(QByteArrayView bytes);
+    void findNonText(const QString& text);
+
+    bool m_windows1252;
+    bool m_started = false;
+    std::optional<QStringConverter::Encoding> m_marked;
+    QByteArray m_pending; // bytes of a character not yet whole
+    bool m_notUtf8 = false;
+    bool m_invalid = false; // bytes the mark's encoding does not allow
+    int m_line = 1;
+    bool m_afterCr = false;
+    int m_badLine = 0;
+    bool m_nul = false;
+};
 
 } // namespace TextDecode

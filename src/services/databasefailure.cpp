@@ -39,6 +39,10 @@ QString textOf(const jet::Error& e, const QString& file) {
         // Names the lock file, not the database.
         return e.description();
     default:
+        if (QFileInfo(file).isDir())
+            return QStringLiteral("Al posto del file ") + quoted(file) +
+                   QStringLiteral(" c'è una cartella. Spostare o eliminare la cartella e "
+                                  "riprovare.");
         if (!QFileInfo::exists(file))
             return QStringLiteral("Il file ") + quoted(file) +
                    QStringLiteral(" non esiste o non è raggiungibile.");

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -32,15 +33,17 @@ namespace {
 // and goes), so the wait ends and the test fails instead.
 class NeverEndingPipe {
 public:
-    // With `writer`, the test writes a first line and keeps the pipe open
-    // for writing; without, no program writes to it.
-    NeverEndingPipe(const QString& path, bool writer) : m_path(QFile::encodeName(path)) {
+    // With `start`, the test writes those bytes, the start of a first
+    // record that never ends, and keeps the pipe open for writing; without,
+    // no program writes to it.
+    NeverEndingPipe(const QString& path, const char* start) : m_path(QFile::encodeName(path)) {
         EXPECT_EQ(::mkfifo(m_path.constData(), 0600), 0) << std::strerror(errno);
-        if (writer) {
+        if (start) {
             // Opened at both ends, it waits for no reader.
             m_writer = ::open(m_path.constData(), O_RDWR | O_CLOEXEC);
             EXPECT_GE(m_writer, 0) << std::strerror(errno);
-            EXPECT_EQ(::write(m_writer, "a;b\r\n", 5), 5);
+            const auto length = ssize_t(std::strlen(start));
+            EXPECT_EQ(::write(m_writer, start, size_t(length)), length);
         }
         m_rescue = std::thread([this] {
             std::unique_lock lock(m_mutex);
@@ -110,26 +113,30 @@ TEST_F(PipeFile, ChoosingItLeavesTheWindowAnswering) {
     const struct {
         const char* what;
         const char* name;
-        bool writer;
+        const char* start;
         bool closeWindow;
     } cases[] = {
-        {"no writer, stopped with the button", "vuota.csv", false, false},
-        {"a writer that never closes, stopped with the button", "aperta.csv", true, false},
-        {"no writer, the window closed", "chiusa.csv", false, true},
-        {"an XML pipe whose writer never closes, the window closed", "aperta.xml", true, true},
+        {"no writer, stopped with the button", "vuota.csv", nullptr, false},
+        {"a writer that never ends its first line, stopped with the button", "aperta.csv", "a;b",
+         false},
+        {"no writer, the window closed", "chiusa.csv", nullptr, true},
+        {"an XML pipe whose writer never ends its first record, the window closed", "aperta.xml",
+         "<dati><riga><a>1</a>", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fImport w(tables());
         w.show();
-        nextFile = writeFile(QStringLiteral("prima.csv"), "1;2\r\n");
+        const QString first = writeFile(QStringLiteral("prima.csv"), "1;2\r\n");
+        nextFile = first;
         w.cmdSelFileDati_Click();
         const QStringList earlier = w.sourceColumns();
         ASSERT_EQ(earlier.size(), 2) << lastMessageText().toStdString();
+        w.GRID->setTextMatrix(1, 4, QStringLiteral("Colonna [2]"));
 
         messages.clear();
         const QString path = files.filePath(QString::fromLatin1(c.name));
-        NeverEndingPipe pipe(path, c.writer);
+        NeverEndingPipe pipe(path, c.start);
         // Runs only if the window answers while the pipe is read.
         bool answered = false;
         QTimer::singleShot(0, &w, [&] {
@@ -145,8 +152,12 @@ TEST_F(PipeFile, ChoosingItLeavesTheWindowAnswering) {
         EXPECT_TRUE(answered);
         EXPECT_FALSE(w.isImporting());
         EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
-        // A stopped read leaves the columns as a file that cannot be read does.
+        // A stopped read leaves the earlier file whole: its path, columns
+        // and mapping.
+        EXPECT_EQ(w.fileDati(), first);
+        EXPECT_EQ(w.txtConnString->text(), first);
         EXPECT_EQ(w.sourceColumns(), earlier);
+        EXPECT_EQ(w.GRID->textMatrix(1, 4), QStringLiteral("Colonna [2]"));
         EXPECT_EQ(w.isVisible(), !c.closeWindow);
         EXPECT_TRUE(QTest::qWaitFor([] { return DataFileRead::running() == 0; }, kPatienceMs));
         if (c.closeWindow)
@@ -159,11 +170,12 @@ TEST_F(PipeFile, ChoosingItLeavesTheWindowAnswering) {
     }
 }
 
-// A pipe whose writer wrote its lines and left is read to its end; the
-// import reads it again, finds no writer any more, and is stopped as well.
+// A pipe whose writer wrote its lines and left gives its columns; the
+// import reads it again, finds no writer any more, and is stopped as well,
+// saying so and that nothing was imported.
 TEST_F(PipeFile, TheImportsOwnReadIsStoppedToo) {
     const QString path = files.filePath(QStringLiteral("clienti.csv"));
-    NeverEndingPipe pipe(path, false);
+    NeverEndingPipe pipe(path, nullptr);
     fImport w(tables());
     w.cmbTo->setCurrentIndex(3); // customers
     nextFile = path;
@@ -182,8 +194,28 @@ TEST_F(PipeFile, TheImportsOwnReadIsStoppedToo) {
     w.cmdImporta_Click();
     EXPECT_TRUE(answered);
     EXPECT_FALSE(w.isImporting());
-    EXPECT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+    EXPECT_TRUE(messages[0].content.contains(QStringLiteral("interrotta su richiesta")) &&
+                messages[0].content.contains(
+                    QStringLiteral("Nessuna riga dell'origine è stata importata.")))
+        << messages[0].content.toStdString();
     EXPECT_EQ(count(QStringLiteral("AN04_CLIENTI")), seeded);
+    EXPECT_TRUE(QTest::qWaitFor([] { return DataFileRead::running() == 0; }, kPatienceMs));
+}
+
+// A device that never ends is no data file: choosing one ends at its first
+// bytes, with the reason said, instead of reading for good.
+TEST_F(PipeFile, ADeviceWithoutEndIsRefusedAtItsFirstBytes) {
+    const QString zeros = files.filePath(QStringLiteral("zeri.csv"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeros));
+    fImport w(tables());
+    nextFile = zeros;
+    w.cmdSelFileDati_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].content.contains(QStringLiteral("carattere nullo alla riga 1")))
+        << messages[0].content.toStdString();
+    EXPECT_TRUE(w.fileDati().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([] { return DataFileRead::running() == 0; }, kPatienceMs));
 }
 

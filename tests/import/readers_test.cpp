@@ -1,15 +1,25 @@
-// The CSV and XML readers of the import and the encoding detection.
+// The CSV and XML readers of the import, the encoding detection, and the
+// readings of a data file's bytes given chunk by chunk as a large file is
+// read: wherever the chunks are cut, they read as the whole text does.
 #include "import/csvreader.h"
+#include "import/datafilescan.h"
 #include "import/textdecode.h"
 #include "import/xmlreader.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A whole text or document read at once.
+bool readWhole(CsvReader& reader, const QString& text) {
+    return reader.read(text) && reader.finish();
+}
+bool readWhole(XmlReader& reader, const QByteArray& data) {
+    return reader.read(data) && reader.finish();
+}
 
 struct CsvCase {
     const char* name;
@@ -25,7 +35,8 @@ TEST_P(CsvReading, GivesTheRowsAndFields) {
     const CsvCase& c = GetParam();
     CsvReader reader;
     reader.setFirstLineNames(c.names);
-    ASSERT_EQ(reader.loadText(QString::fromUtf8(c.text)), 1) << reader.lastError().toStdString();
+    ASSERT_EQ(readWhole(reader, QString::fromUtf8(c.text)), true)
+        << reader.lastError().toStdString();
     ASSERT_EQ(reader.nameCount(), c.header.size());
     for (int i = 0; i < c.header.size(); ++i)
         EXPECT_EQ(reader.columnName(i), c.header[i]);
@@ -34,6 +45,30 @@ TEST_P(CsvReading, GivesTheRowsAndFields) {
         ASSERT_EQ(reader.columnCount(r), c.rows[size_t(r)].size()) << "row " << r;
         for (int f = 0; f < reader.columnCount(r); ++f)
             EXPECT_EQ(reader.cell(r, f), c.rows[size_t(r)][f]) << "row " << r << " field " << f;
+    }
+}
+
+// The same text given in chunks of every size from one character up, so a
+// chunk ends inside a quoted field, between a quote and its double, and
+// between CR and LF.
+TEST_P(CsvReading, GivesTheSameRowsWhereverTheChunksAreCut) {
+    const CsvCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    for (qsizetype size = 1; size <= 8; ++size) {
+        CsvReader reader;
+        reader.setFirstLineNames(c.names);
+        std::vector<QStringList> rows;
+        for (qsizetype at = 0; at < text.size(); at += size) {
+            ASSERT_TRUE(reader.read(QStringView(text).mid(at, size)));
+            for (QStringList& row : reader.takeRows())
+                rows.push_back(std::move(row));
+        }
+        ASSERT_TRUE(reader.finish()) << reader.lastError().toStdString();
+        for (QStringList& row : reader.takeRows())
+            rows.push_back(std::move(row));
+        EXPECT_EQ(rows, c.rows) << "chunks of " << size;
+        EXPECT_EQ(reader.nameCount(), c.header.size()) << "chunks of " << size;
+        EXPECT_EQ(reader.rowsRead(), long(c.rows.size())) << "chunks of " << size;
     }
 }
 
@@ -101,39 +136,83 @@ TEST(CsvReader, RefusesWhatIsNoTable) {
     };
     for (const auto& c : cases) {
         CsvReader reader;
-        EXPECT_EQ(reader.loadText(QString::fromUtf8(c.text)), 0) << c.text;
+        EXPECT_EQ(readWhole(reader, QString::fromUtf8(c.text)), false) << c.text;
         EXPECT_EQ(reader.lastError(), QString::fromUtf8(c.error)) << c.text;
         EXPECT_EQ(reader.rowCount(), 0);
     }
 }
 
-TEST(CsvReader, MissingFileIsAFailureWithItsReason) {
-    CsvReader reader;
-    EXPECT_EQ(reader.load(QStringLiteral("/nonexistent/dati.csv")), 0);
-    EXPECT_TRUE(reader.lastError().contains(QStringLiteral("/nonexistent/dati.csv")));
+// A data file's bytes read by one of the scans, in chunks of `chunk` bytes.
+struct Scanned {
+    QString error;
+    QStringList columns;
+    long rowCount = 0;
+    std::vector<DataRecord> rows;
+};
+
+Scanned scan(const QByteArray& bytes, DataFileScan::Stage stage, bool names, qsizetype chunk,
+             bool windows1252 = false) {
+    DataFileScan scan(QStringLiteral("/dati/file.csv"), {false, names}, stage, windows1252);
+    Scanned out;
+    bool more = true;
+    for (qsizetype at = 0; more && at < bytes.size(); at += chunk) {
+        more = scan.read(QByteArrayView(bytes).sliced(at, qMin(chunk, bytes.size() - at)));
+        for (DataRecord& row : scan.takeRows())
+            out.rows.push_back(std::move(row));
+    }
+    if (more)
+        scan.finish();
+    for (DataRecord& row : scan.takeRows())
+        out.rows.push_back(std::move(row));
+    out.error = scan.error();
+    out.columns = scan.columns();
+    out.rowCount = scan.rowCount();
+    return out;
 }
 
-TEST(CsvReader, ReadsWindows1252WhenTheBytesAreNotUtf8) {
-    QTemporaryDir dir;
+// The check of the whole file, then its rows read as the check says.
+Scanned checkedRows(const QByteArray& bytes, bool names, qsizetype chunk) {
+    DataFileScan check(QStringLiteral("/dati/file.csv"), {false, names},
+                       DataFileScan::Stage::Check);
+    check.read(bytes);
+    check.finish();
+    if (!check.error().isEmpty())
+        return {check.error(), {}, 0, {}};
+    Scanned rows = scan(bytes, DataFileScan::Stage::Rows, names, chunk, check.windows1252());
+    EXPECT_EQ(rows.rowCount, check.rowCount());
+    rows.columns = check.columns();
+    return rows;
+}
+
+// The chunks the bytes are cut in: one byte, odd sizes that cut a UTF-16 or
+// UTF-32 character in two, and the whole file at once.
+const qsizetype chunkSizes[] = {1, 3, 5, 1 << 20};
+
+TEST(DataFileScan, ReadsWindows1252WhenTheBytesAreNotUtf8) {
     const struct {
+        const char* name;
         QByteArray bytes;
-        QString expected;
+        QStringList expected;
     } cases[] = {
-        {QByteArray("Citt\xe0;Prezzo \x80\n"), QString::fromUtf8("Città")},
-        {QByteArray("\xef\xbb\xbf") + QString::fromUtf8("Città;Prezzo €\n").toUtf8(),
-         QString::fromUtf8("Città")},
+        {"Windows-1252",
+         QByteArray("Citt\xe0;Prezzo \x80\n"),
+         {QString::fromUtf8("Città"), QString::fromUtf8("Prezzo €")}},
+        {"UTF-8 with its mark",
+         QByteArray("\xef\xbb\xbf") + QString::fromUtf8("Città;Prezzo €\n").toUtf8(),
+         {QString::fromUtf8("Città"), QString::fromUtf8("Prezzo €")}},
+        // Valid UTF-8 first, a Windows-1252 byte further on: the whole file
+        // is read as Windows-1252, as it is read whole.
+        {"UTF-8 bytes, then one that is not",
+         QString::fromUtf8("Città;Prezzo €\n").toUtf8() + QByteArray("x;\x80\n"),
+         {QString::fromUtf8("CittÃ") + QChar(0xA0), QString::fromUtf8("Prezzo â‚¬")}},
     };
-    for (const auto& c : cases) {
-        const QString path = dir.filePath(QStringLiteral("enc.csv"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(c.bytes);
-        file.close();
-        CsvReader reader;
-        ASSERT_EQ(reader.load(path), 1);
-        EXPECT_EQ(reader.cell(0, 0), c.expected);
-        EXPECT_EQ(reader.cell(0, 1), QString::fromUtf8("Prezzo €"));
-    }
+    for (const auto& c : cases)
+        for (const qsizetype chunk : chunkSizes) {
+            const Scanned read = checkedRows(c.bytes, false, chunk);
+            ASSERT_TRUE(read.error.isEmpty()) << c.name << ": " << read.error.toStdString();
+            ASSERT_FALSE(read.rows.empty()) << c.name;
+            EXPECT_EQ(read.rows[0].values, c.expected) << c.name << ", chunks of " << chunk;
+        }
 }
 
 // The bytes of a text in UTF-16 or UTF-32, with the byte-order mark first.
@@ -142,17 +221,8 @@ QByteArray encoded(const QString& text, QStringConverter::Encoding encoding) {
     return encoder.encode(text);
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {};
-    file.write(bytes);
-    return path;
-}
-
-TEST(CsvReader, ReadsTheEncodingItsMarkSaysAndDropsTheMark) {
-    const QString text = QString::fromUtf8("CODICE;Città\r\nA1;Forlì €\r\n");
+TEST(DataFileScan, ReadsTheEncodingItsMarkSaysAndDropsTheMark) {
+    const QString text = QString::fromUtf8("CODICE;Città\r\nA1;Forlì € 𝄞\r\n");
     const struct {
         const char* name;
         QByteArray bytes;
@@ -162,19 +232,19 @@ TEST(CsvReader, ReadsTheEncodingItsMarkSaysAndDropsTheMark) {
         {"UTF-16 big-endian", encoded(text, QStringConverter::Utf16BE)},
         {"UTF-32 little-endian", encoded(text, QStringConverter::Utf32LE)},
     };
-    QTemporaryDir dir;
-    for (const auto& c : cases) {
-        CsvReader reader;
-        reader.setFirstLineNames(true);
-        ASSERT_EQ(reader.load(writeFile(dir, QStringLiteral("marked.csv"), c.bytes)), 1)
-            << c.name << ": " << reader.lastError().toStdString();
-        EXPECT_EQ(reader.columnName(0), QStringLiteral("CODICE")) << c.name;
-        EXPECT_EQ(reader.columnName(1), QString::fromUtf8("Città")) << c.name;
-        EXPECT_EQ(reader.cell(0, 1), QString::fromUtf8("Forlì €")) << c.name;
-    }
+    for (const auto& c : cases)
+        for (const qsizetype chunk : chunkSizes) {
+            const Scanned read = checkedRows(c.bytes, true, chunk);
+            ASSERT_TRUE(read.error.isEmpty()) << c.name << ": " << read.error.toStdString();
+            EXPECT_EQ(read.columns, (QStringList{"CODICE", QString::fromUtf8("Città")}))
+                << c.name << ", chunks of " << chunk;
+            ASSERT_EQ(read.rows.size(), 1u) << c.name;
+            EXPECT_EQ(read.rows[0].values, (QStringList{"A1", QString::fromUtf8("Forlì € 𝄞")}))
+                << c.name << ", chunks of " << chunk;
+        }
 }
 
-TEST(CsvReader, ReportsTheLineOfAByteThatIsNotText) {
+TEST(DataFileScan, ReportsTheLineOfAByteThatIsNotText) {
     const QByteArray utf8Head = QString::fromUtf8("CODICE;Nome\r\nA1;Però\r\n").toUtf8();
     QByteArray unpaired =
         encoded(QStringLiteral("CODICE;Nome\r\nA1;x\r\n"), QStringConverter::Utf16LE);
@@ -195,18 +265,84 @@ TEST(CsvReader, ReportsTheLineOfAByteThatIsNotText) {
         {"UTF-16 without its mark", QByteArray("C\0O\0D\0;\0N\0\n\0A\0;\0B\0\n\0", 20), 1,
          "UTF-16"},
     };
-    QTemporaryDir dir;
+    for (const auto& c : cases)
+        for (const qsizetype chunk : chunkSizes) {
+            const Scanned read = scan(c.bytes, DataFileScan::Stage::Check, true, chunk);
+            EXPECT_TRUE(read.error.contains(QStringLiteral("/dati/file.csv"))) << c.name;
+            EXPECT_TRUE(read.error.contains(QStringLiteral("riga %1").arg(c.line)))
+                << c.name << ", chunks of " << chunk << ": " << read.error.toStdString();
+            EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.says)))
+                << c.name << ": " << read.error.toStdString();
+        }
+}
+
+// Choosing a file reads its first record alone: what follows is the check's,
+// which refuses the file before the import writes anything.
+TEST(DataFileScan, TheColumnsNeedTheFirstRecordAlone) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool names;
+        QStringList columns;
+        const char* checkSays;
+    } cases[] = {
+        {"a NUL further on",
+         QByteArray("Codice; Nome \nA1;Uno\nA\0002;Due\n", 29),
+         true,
+         {"Codice", "Nome"},
+         "riga 3"},
+        {"a quote left open further on",
+         "a;b;c\n1;\"2\n",
+         false,
+         {"Colonna [1]", "Colonna [2]", "Colonna [3]"},
+         "Virgolette aperte alla riga 2"},
+        {"a blank name", "Codice;;Peso\n", true, {"Codice", "Colonna [2]", "Peso"}, nullptr},
+        {"a names line across two lines",
+         "Peso;\"Co\ndice\";Nome\n1;2;3\n",
+         true,
+         {"Peso", "Co\ndice", "Nome"},
+         nullptr},
+    };
+    for (const auto& c : cases)
+        for (const qsizetype chunk : chunkSizes) {
+            const Scanned columns = scan(c.bytes, DataFileScan::Stage::Columns, c.names, chunk);
+            EXPECT_TRUE(columns.error.isEmpty()) << c.name << ": " << columns.error.toStdString();
+            EXPECT_EQ(columns.columns, c.columns) << c.name << ", chunks of " << chunk;
+            const Scanned check = scan(c.bytes, DataFileScan::Stage::Check, c.names, chunk);
+            if (c.checkSays)
+                EXPECT_TRUE(check.error.contains(QString::fromUtf8(c.checkSays)))
+                    << c.name << ": " << check.error.toStdString();
+            else
+                EXPECT_TRUE(check.error.isEmpty()) << c.name << ": " << check.error.toStdString();
+            EXPECT_EQ(check.columns, c.columns) << c.name << ", chunks of " << chunk;
+        }
+}
+
+// A first line without end (a file that is no table, or a device that never
+// ends), or an XML text without end, is refused once it passes the longest
+// record, not kept in memory.
+TEST(DataFileScan, ARecordWithoutEndIsRefusedAtTheLongestRecord) {
+    const struct {
+        const char* what;
+        DataFileFormat format;
+        QByteArray start;
+        const char* says;
+    } cases[] = {
+        {"a CSV line", {false, false}, "x", "riga 1"},
+        {"an XML text", {true, false}, "<dati><riga><a>", "senza un elemento"},
+    };
     for (const auto& c : cases) {
-        const QString path = writeFile(dir, QStringLiteral("rotto.csv"), c.bytes);
-        CsvReader reader;
-        reader.setFirstLineNames(true);
-        EXPECT_EQ(reader.load(path), 0) << c.name;
-        EXPECT_TRUE(reader.lastError().contains(path)) << c.name;
-        EXPECT_TRUE(reader.lastError().contains(QStringLiteral("riga %1").arg(c.line)))
-            << c.name << ": " << reader.lastError().toStdString();
-        EXPECT_TRUE(reader.lastError().contains(QString::fromUtf8(c.says)))
-            << c.name << ": " << reader.lastError().toStdString();
-        EXPECT_EQ(reader.rowCount(), 0) << c.name;
+        DataFileScan columns(QStringLiteral("/dati/senza"), c.format, DataFileScan::Stage::Columns);
+        ASSERT_TRUE(columns.read(c.start)) << c.what;
+        const QByteArray chunk(1 << 20, 'x');
+        qsizetype read = 0;
+        while (columns.read(chunk)) {
+            read += chunk.size();
+            ASSERT_LE(read, 4 * CsvReader::maxRecordLength) << c.what << " never refused";
+        }
+        EXPECT_TRUE(columns.error().contains(QString::fromUtf8(c.says)))
+            << c.what << ": " << columns.error().toStdString();
+        EXPECT_FALSE(columns.hasColumns()) << c.what;
     }
 }
 
@@ -225,7 +361,7 @@ TEST(XmlReader, GivesRecordsWithTheirTaggedFields) {
                            "  <riga><descr>Secondo</descr><codice> A2 </codice></riga>\n"
                            "  <riga><codice>A3</codice><descr>a<b>b</b>c</descr><extra/></riga>\n"
                            "</dati>\n";
-    ASSERT_EQ(reader.loadData(xml), 1) << reader.lastError().toStdString();
+    ASSERT_EQ(readWhole(reader, xml), true) << reader.lastError().toStdString();
     EXPECT_EQ(reader.rootTag(), QStringLiteral("dati"));
     ASSERT_EQ(reader.recordCount(), 3);
     EXPECT_EQ(reader.record(0).fields.size(), 2u);
@@ -234,6 +370,29 @@ TEST(XmlReader, GivesRecordsWithTheirTaggedFields) {
     EXPECT_EQ(*reader.record(2).value(QStringLiteral("descr")), QStringLiteral("abc"));
     EXPECT_EQ(reader.record(2).fields.size(), 3u);
     EXPECT_EQ(reader.record(0).value(QStringLiteral("extra")), nullptr);
+}
+
+TEST(XmlReader, GivesTheSameRecordsWhereverTheChunksAreCut) {
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<dati><riga><codice>A1</codice><descr>Però &amp; <b>uno</b></descr>"
+                           "</riga>\n<riga><descr>Due</descr><codice>A2</codice></riga></dati>";
+    for (qsizetype size = 1; size <= 7; ++size) {
+        XmlReader reader;
+        std::vector<XmlRecord> records;
+        for (qsizetype at = 0; at < xml.size(); at += size) {
+            ASSERT_TRUE(reader.read(QByteArrayView(xml).sliced(at, qMin(size, xml.size() - at))))
+                << reader.lastError().toStdString();
+            for (XmlRecord& record : reader.takeRecords())
+                records.push_back(std::move(record));
+        }
+        ASSERT_TRUE(reader.finish()) << reader.lastError().toStdString();
+        ASSERT_EQ(records.size(), 2u) << "chunks of " << size;
+        EXPECT_EQ(*records[0].value(QStringLiteral("descr")), QString::fromUtf8("Però & uno"))
+            << "chunks of " << size;
+        EXPECT_EQ(records[1].fields[0].tag, QStringLiteral("descr")) << "chunks of " << size;
+        EXPECT_EQ(*records[1].value(QStringLiteral("codice")), QStringLiteral("A2"))
+            << "chunks of " << size;
+    }
 }
 
 TEST(XmlReader, ReadsAFieldNestedTensOfThousandsOfLevelsDeep) {
@@ -250,15 +409,8 @@ TEST(XmlReader, ReadsAFieldNestedTensOfThousandsOfLevelsDeep) {
     const QByteArray xml = "<dati><riga><codice>A1</codice><descr>" + field +
                            "</descr><peso>3</peso></riga><riga><codice>A2</codice>"
                            "<descr>x</descr><peso>4</peso></riga></dati>";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("profondo.xml"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(xml);
-    file.close();
-
     XmlReader reader;
-    ASSERT_EQ(reader.load(path), 1) << reader.lastError().toStdString();
+    ASSERT_EQ(readWhole(reader, xml), true) << reader.lastError().toStdString();
     ASSERT_EQ(reader.recordCount(), 2);
     ASSERT_EQ(reader.record(0).fields.size(), 3u);
     EXPECT_EQ(*reader.record(0).value(QStringLiteral("descr")), QStringLiteral("fondo"));
@@ -278,7 +430,7 @@ TEST(XmlReader, RefusesBrokenOrEmptyDocuments) {
     };
     for (const auto& c : cases) {
         XmlReader reader;
-        EXPECT_EQ(reader.loadData(c.data), 0) << c.data.constData();
+        EXPECT_EQ(readWhole(reader, c.data), false) << c.data.constData();
         EXPECT_TRUE(reader.lastError().startsWith(QString::fromUtf8(c.errorStart)))
             << reader.lastError().toStdString();
         EXPECT_EQ(reader.recordCount(), 0);

@@ -285,8 +285,7 @@ TEST_F(ImportWindow, FilesThatCannotBeReadSayWhy) {
         const char* content;
     } cases[] = {
         {"vuoto.csv", "", "Il file è vuoto."},
-        {"rotto.xml", "<dati><r><a>1</a></r>\n<r><a>2</b></r></dati>",
-         "XML non valido alla riga 2"},
+        {"rotto.xml", "<dati>\n<r><a>1</b></r></dati>", "XML non valido alla riga 2"},
         {"senza.xml", "<dati></dati>", "Il file non contiene record di dati."},
     };
     fImport w(tables());
@@ -473,15 +472,39 @@ TEST_F(ImportWindow, ACsvFileWithMoreColumnsThanTheWindowCountsIsRefused) {
     EXPECT_TRUE(messages[0].content.contains(QString::number(columns)));
     EXPECT_EQ(w.sourceColumns(), (QStringList{"Nome", "L"}));
     EXPECT_EQ(w.numeroColonne(), 2);
-    // The import refuses the file as well, rather than skip its rows one by
-    // one.
-    const long seeded = count("MG01_CONTAINERS");
-    for (const char* column : {"MG01_NAME", "MG01_LENGTH", "MG01_WIDTH", "MG01_HIEGHT"})
-        map(w, column, column == QLatin1String("MG01_NAME") ? "Nome" : "L");
-    w.cmdImporta_Click();
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[1].content, messages[0].content);
-    EXPECT_EQ(count("MG01_CONTAINERS"), seeded);
+    EXPECT_EQ(w.fileDati(), narrow);
+}
+
+// A file whose check fails after it was chosen (its first record read well,
+// a later one not) is refused whole: nothing is written.
+TEST_F(ImportWindow, AFileThatFailsItsCheckWritesNothing) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* content;
+    } cases[] = {
+        {"rotto.xml", "<dati><r><a>C1</a></r>\n<r><a>C2</b></r></dati>",
+         "XML non valido alla riga 2"},
+        {"nullo.csv", QByteArray("C1;1\nC2;2\nC\0003;3\n", 16), "carattere nullo alla riga 3"},
+        {"aperte.csv", "C1;1\nC2;\"2\n", "Virgolette aperte alla riga 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fImport w(tables());
+        chooseFile(w, writeFile(QString::fromLatin1(c.name), c.bytes));
+        ASSERT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+        const QString key = w.sourceColumns().first();
+        for (const char* column : {"MG01_NAME", "MG01_LENGTH", "MG01_WIDTH", "MG01_HIEGHT"})
+            map(w, column, key);
+        const long seeded = count("MG01_CONTAINERS");
+        w.cmdImporta_Click();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Errore imprevisto."));
+        EXPECT_TRUE(messages[0].content.contains(QString::fromUtf8(c.content)))
+            << messages[0].content.toStdString();
+        EXPECT_EQ(count("MG01_CONTAINERS"), seeded);
+        messages.clear();
+    }
 }
 
 TEST_F(ImportWindow, EveryMessageCarriesTheApplicationTitle) {

@@ -21,6 +21,7 @@
 #include "support/faultydisk.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -282,9 +283,10 @@ TEST_F(OptimisationRun, AnEngineThatCannotBeStartedIsSaidSoAndThePreviousResultS
 }
 
 // An exchange database the run cannot write (one the user may not write
-// opens read-only) or whose disk is full stops the run before anything
-// changes, with a message that names the file in the planner's words
-// instead of the statement that failed; the previous result stays.
+// opens read-only), whose disk is full or that is a folder stops the run
+// before anything changes, with a message that names the file in the
+// planner's words instead of the statement that failed; the previous result
+// stays.
 TEST_F(OptimisationRun, AnExchangeDatabaseThatCannotBeWrittenIsNamed) {
     EngineLibrary engine(QStringLiteral(TEST_ENGINE_WHOLE), QStringLiteral("BrimloLoad"));
     FakeClock clock;
@@ -326,6 +328,23 @@ TEST_F(OptimisationRun, AnExchangeDatabaseThatCannotBeWrittenIsNamed) {
         EXPECT_FALSE(window->bOttimizzazione);
         EXPECT_TRUE(window->gridCamion->isEnabled());
     }
+    // A folder in the exchange database's place is named as a folder, not as
+    // a database that is damaged.
+    const QString aside = bMain::sDbBoxData + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(bMain::sDbBoxData, aside));
+    ASSERT_TRUE(QDir().mkdir(bMain::sDbBoxData));
+    dialogs.shown.clear();
+    window->OttimizzaMagazzino(0);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ottimizzazione non avviata."));
+    const QString content = lastContent();
+    EXPECT_TRUE(content.contains(u'"' + bMain::sDbBoxData + u'"') &&
+                content.contains(QStringLiteral("c'è una cartella")) &&
+                !content.contains(QStringLiteral("danneggiato")))
+        << content.toStdString();
+    expectPreviousResultOnDisk(QStringLiteral("Previous"));
+    ASSERT_TRUE(QDir().rmdir(bMain::sDbBoxData));
+    ASSERT_TRUE(QFile::rename(aside, bMain::sDbBoxData));
     qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");
 }
 

@@ -45,6 +45,17 @@ const SystemCause kSystemCauses[] = {
     {ENOLCK, Error::ProviderError, "il blocco dei file non è disponibile"},
     {EOPNOTSUPP, Error::ProviderError, "il blocco dei file non è disponibile"},
     {EIO, Error::DiskError, "errore di lettura o di scrittura sul disco"},
+    {EISDIR, Error::ProviderError, "è una cartella, non un file"},
+    {ENXIO, Error::ProviderError,
+     "non è un file che si possa leggere (è un socket, o un dispositivo che non c'è)"},
+    {ELOOP, Error::ProviderError,
+     "il percorso passa per troppi collegamenti simbolici, o per un collegamento che rimanda a "
+     "se stesso"},
+    {ENAMETOOLONG, Error::ProviderError, "il percorso o il nome del file è troppo lungo"},
+    {EMFILE, Error::ProviderError, "il programma ha già troppi file aperti"},
+    {ENFILE, Error::ProviderError, "il sistema ha già troppi file aperti"},
+    {ENODEV, Error::ProviderError, "il dispositivo non si può leggere come un file"},
+    {ENOMEM, Error::ProviderError, "la memoria non basta"},
 };
 
 const SystemCause* systemCause(int error) {
