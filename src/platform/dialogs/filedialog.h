@@ -15,7 +15,10 @@
 // gone once it has answered: a dialog kept for the next use goes on reading
 // its folders while hidden, and the completions of a path typed in it can
 // open at any later time, take the planner's keys and clicks, and leave the
-// next use refusing a typed path.
+// next use refusing a typed path. A new dialog draws its buttons' icons
+// anew, and Qt's pixmap cache keeps their pictures: some 18 KB at each open
+// or save (backupmemorybench), the icons of files and folders aside, which
+// every dialog shares.
 #pragma once
 
 #include <QString>

@@ -45,7 +45,6 @@ public:
     void accept() override;
 
 private:
-    void acceptTypedName();
     void closeCompletions();
     void say(const Missing& missing);
 
