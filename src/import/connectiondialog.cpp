@@ -1,9 +1,10 @@
 // The connection dialog of the import's database source.
 #include "import/connectiondialog.h"
 
+#include "platform/dialogs/filedialog.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -89,10 +90,11 @@ void ConnectionDialog::driverChanged() {
 }
 
 void ConnectionDialog::browse() {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Seleziona database"),
-                                                      m_database->text());
-    if (!file.isEmpty())
-        m_database->setText(file);
+    FileDialog dialog(this);
+    dialog.setDialogTitle(QStringLiteral("Seleziona database"));
+    dialog.setFileName(m_database->text().trimmed());
+    if (dialog.showOpen())
+        m_database->setText(dialog.fileName());
 }
 
 SourceConnection ConnectionDialog::settings() const {

@@ -9,13 +9,16 @@
 #include "import/rowwriter.h"
 #include "import/sourcedatabase.h"
 #include "importfixture.h"
+#include "platform/dialogs/filedialog.h"
 #include "platform/grid/flexgrid.h"
 #include "postgresserver.h"
 #include "sourcefixture.h"
 #include "support/patience.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -707,6 +710,46 @@ TEST_F(PostgresDown, AFileThatIsNotADatabaseIsRefusedByName) {
     EXPECT_FALSE(w.isDatabaseOpen());
     EXPECT_EQ(w.cmbTable->count(), 0);
     EXPECT_TRUE(w.txtConnString->text().isEmpty());
+}
+
+// The file of a SQLite source is chosen in the program's own file dialog,
+// which proposes the file written so far.
+TEST(SourceConnection, TheDatabaseFileIsChosenInTheProgramsFileDialog) {
+    QList<FileDialog::Request> asked;
+    FileDialog::setAnswerer([&](const FileDialog::Request& request) {
+        asked << request;
+        return QStringLiteral("/dati/origine.sqlite");
+    });
+    const auto noAnswerer = qScopeGuard([] { FileDialog::setAnswerer({}); });
+    // A file dialog of Qt's own, had the button opened one, is closed.
+    bool qtsOwn = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* other = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            qtsOwn = true;
+            other->reject();
+        }
+    });
+    closer.start(10);
+    ConnectionDialog dialog;
+    // The field of the database file is the one the settings read it from.
+    for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
+        field->setText(QStringLiteral("/dati/prima.sqlite"));
+        if (dialog.settings().database == QLatin1String("/dati/prima.sqlite"))
+            break;
+    }
+    QPushButton* browse = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("Sfoglia..."))
+            browse = button;
+    ASSERT_NE(browse, nullptr);
+    browse->click();
+    EXPECT_FALSE(qtsOwn);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].mode, FileDialog::Open);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Seleziona database"));
+    EXPECT_EQ(asked[0].fileName, QStringLiteral("/dati/prima.sqlite"));
+    EXPECT_EQ(dialog.settings().database, QStringLiteral("/dati/origine.sqlite"));
 }
 
 TEST(SourceConnection, PasswordsAreMaskedWhereverShown) {

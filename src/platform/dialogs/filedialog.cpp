@@ -1,12 +1,10 @@
-// The shared file dialog over QFileDialog, or the installed answerer.
+// The shared file dialog: a new dialog for each use, or the installed answerer.
 #include "platform/dialogs/filedialog.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
-#include <QFileDialog>
-#include <QFileInfo>
+#include "platform/dialogs/filedialogwindow.h"
+
 #include <QGuiApplication>
-#include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -32,24 +30,6 @@ QStringList FileDialog::nameFilters(const QString& filter) {
     return filters;
 }
 
-FileDialog::~FileDialog() {
-    // Gone already when the owner went first.
-    for (const QPointer<QFileDialog>& window : m_windows)
-        delete window;
-}
-
-QFileDialog& FileDialog::window(Mode mode) {
-    QPointer<QFileDialog>& window = m_windows[mode];
-    if (window.isNull()) {
-        window = new QFileDialog(m_owner);
-        window->setOption(QFileDialog::DontUseNativeDialog);
-        window->setAcceptMode(mode == Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        window->setFileMode(mode == Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        m_allFiles = window->nameFilters();
-    }
-    return *window;
-}
-
 bool FileDialog::showOpen() {
     return show(Open);
 }
@@ -73,36 +53,19 @@ bool FileDialog::show(Mode mode) {
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
             return false;
-        QFileDialog& dialog = window(mode);
-        dialog.setWindowTitle(m_title);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !m_confirmOverwrite);
-        dialog.setNameFilters(request.nameFilters.isEmpty() ? m_allFiles : request.nameFilters);
-        if (!request.nameFilters.isEmpty())
-            dialog.selectNameFilter(request.nameFilters.value(m_filterIndex - 1));
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!m_fileName.isEmpty()) {
-            const QFileInfo info(m_fileName);
-            dialog.setDirectory(info.absolutePath());
-            dialog.selectFile(info.fileName());
-        } else if (name != nullptr) {
-            // The dialog offers no way to empty the name it proposes; the
-            // name of its last use would be proposed otherwise.
-            name->clear();
+        QPointer<FileDialogWindow> dialog = new FileDialogWindow(m_owner, mode);
+        dialog->setWindowTitle(m_title);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !m_confirmOverwrite);
+        if (!request.nameFilters.isEmpty()) {
+            dialog->setNameFilters(request.nameFilters);
+            dialog->selectNameFilter(request.nameFilters.value(m_filterIndex - 1));
         }
-        if (name != nullptr) {
-            // As in a new dialog, what the planner types replaces the name
-            // proposed instead of running on after the name of the last use.
-            name->selectAll();
-            name->setFocus();
-        }
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().first();
-        // The completions of a typed path can open after the dialog has
-        // closed. A new dialog took them with it; this one is kept, and its
-        // list left open would take the planner's next click, then stand
-        // under the name at the next use.
-        if (name != nullptr && name->completer() != nullptr)
-            name->completer()->popup()->hide();
+        dialog->propose(m_fileName);
+        const int result = dialog->exec();
+        // Gone already when its owner went while it was open.
+        if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            chosen = dialog->selectedFiles().first();
+        delete dialog;
     }
     if (chosen.isEmpty())
         return false;

@@ -11,22 +11,21 @@
 // the request and returns the chosen path (empty: cancel); with none on a
 // platform without a screen the dialog counts as cancelled.
 //
-// On screen it is one dialog for opening and one for saving, each made at
-// its first show and set up anew for the next: a new dialog, or one that
-// changes between opening and saving, makes its icons again, and Qt keeps
-// each new icon's pixmaps in its pixmap cache, so each open or save would
-// leave some 20 KB behind. A kept dialog is handed back as a new one would
-// be: the name it proposes selected, so that typing replaces it, and the
-// completions of a typed path closed with it.
+// On screen each open or save is a dialog of its own (FileDialogWindow),
+// gone once it has answered: a dialog kept for the next use goes on reading
+// its folders while hidden, and the completions of a path typed in it can
+// open at any later time, take the planner's keys and clicks, and leave the
+// next use refusing a typed path. A new dialog draws its buttons' icons
+// anew, and Qt's pixmap cache keeps their pictures: some 18 KB at each open
+// or save (backupmemorybench), the icons of files and folders aside, which
+// every dialog shares.
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QFileDialog;
 class QWidget;
 
 class FileDialog {
@@ -44,7 +43,6 @@ public:
     using Answerer = std::function<QString(const Request&)>;
 
     explicit FileDialog(QWidget* owner = nullptr) : m_owner(owner) {}
-    ~FileDialog();
     FileDialog(const FileDialog&) = delete;
     FileDialog& operator=(const FileDialog&) = delete;
 
@@ -74,14 +72,8 @@ public:
 
 private:
     bool show(Mode mode);
-    // The dialog on screen for `mode`, made at its first show; the owner's
-    // child.
-    QFileDialog& window(Mode mode);
 
     QWidget* m_owner;
-    QPointer<QFileDialog> m_windows[2]; // by Mode
-    // The filters a dialog has before any is set ("All files").
-    QStringList m_allFiles;
     QString m_title;
     QString m_filter;
     int m_filterIndex = 1;

@@ -1,6 +1,7 @@
-// The shared file dialog: filters, the remembered file name, cancel, and
-// the one dialog on screen that serves them all.
+// The shared file dialog: filters, the remembered file name, cancel, a new
+// dialog for each use, and the words for a path that does not exist.
 #include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/filedialogwindow.h"
 #include "support/patience.h"
 
 #include <QApplication>
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -64,23 +63,12 @@ TEST(FileDialog, RemembersTheChosenFileAndCancelKeepsIt) {
 
 namespace {
 
-// The application's style, counting the standard icons it is asked for.
-class CountingStyle : public QProxyStyle {
-public:
-    CountingStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
-                       const QWidget* widget) const override {
-        ++icons;
-        return QProxyStyle::standardIcon(icon, option, widget);
-    }
-    mutable int icons = 0;
-};
-
-// What a file dialog on screen showed: its title, the name proposed, the
-// filters offered.
+// What a file dialog on screen showed: its title, the name proposed (and
+// whether it was selected, so that typing replaces it), the filters offered.
 struct Shown {
     QString title;
     QString name;
+    bool nameSelected = false;
     QStringList filters;
 };
 
@@ -95,7 +83,7 @@ Shown showAndCancel(FileDialog& dialog, FileDialog::Mode mode) {
         answer.stop();
         const auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         shown = {window->windowTitle(), name ? name->text() : QStringLiteral("?"),
-                 window->nameFilters()};
+                 name && name->selectedText() == name->text(), window->nameFilters()};
         window->reject();
     });
     answer.start(10);
@@ -112,18 +100,18 @@ Shown showAndCancel(FileDialog& dialog, FileDialog::Mode mode) {
 
 } // namespace
 
-// Every open and save of a window shows one of the same two dialogs, set
-// up anew: the icons a new dialog makes (or one that changes between open
-// and save) would each stay in Qt's pixmap cache, some 20 KB at every
-// backup, while the two dialogs make theirs once.
-TEST(FileDialog, EachDialogIsOneOfTheWindowsTwoDialogsSetUpAnew) {
+// Every open and save is a new dialog set up from the window's settings,
+// gone once it has answered, with nothing of it left to open later.
+TEST(FileDialog, EachUseIsANewDialogGoneOnceAnswered) {
     FileDialog::setAnswerer({});
-    const QString styleBefore = QApplication::style()->name();
-    auto* style = new CountingStyle;
-    QApplication::setStyle(style);
     QTemporaryDir folder;
     QWidget owner;
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     FileDialog dialog(&owner);
+    const auto nothingLeft = [&] {
+        return owner.findChildren<QFileDialog*>().isEmpty() &&
+               QApplication::topLevelWidgets().size() == windowsBefore;
+    };
     const auto backup = [&](const QString& name) {
         dialog.setDialogTitle(QStringLiteral("Backup database locale"));
         dialog.setFilter(QStringLiteral("File backup dati completo (*.bkopt)|*.bkopt"));
@@ -137,10 +125,11 @@ TEST(FileDialog, EachDialogIsOneOfTheWindowsTwoDialogsSetUpAnew) {
     const Shown first = backup(QStringLiteral("2024-03-05.bkopt"));
     EXPECT_EQ(first.title, QStringLiteral("Backup database locale"));
     EXPECT_EQ(first.name, QStringLiteral("2024-03-05.bkopt"));
+    EXPECT_TRUE(first.nameSelected);
     EXPECT_EQ(first.filters, QStringList{QStringLiteral("File backup dati completo (*.bkopt)")});
+    EXPECT_TRUE(nothingLeft());
     EXPECT_EQ(restore().title, QStringLiteral("Ripristino database locale"));
-    const int iconsOfTwoDialogs = style->icons;
-    EXPECT_GT(iconsOfTwoDialogs, 0);
+    EXPECT_TRUE(nothingLeft());
 
     // A save whose caller empties the name, then a backup and a restore again.
     dialog.setDialogTitle(QStringLiteral("Salva ottimizzazione"));
@@ -150,11 +139,11 @@ TEST(FileDialog, EachDialogIsOneOfTheWindowsTwoDialogsSetUpAnew) {
     EXPECT_EQ(result.title, QStringLiteral("Salva ottimizzazione"));
     EXPECT_EQ(result.name, QString());
     EXPECT_EQ(result.filters, QStringList{QStringLiteral("Dati ottimizzati (*.dtopt)")});
-    EXPECT_EQ(backup(QStringLiteral("2024-03-06.bkopt")).name, QStringLiteral("2024-03-06.bkopt"));
+    const Shown again = backup(QStringLiteral("2024-03-06.bkopt"));
+    EXPECT_EQ(again.name, QStringLiteral("2024-03-06.bkopt"));
+    EXPECT_TRUE(again.nameSelected);
     restore();
-
-    EXPECT_EQ(style->icons, iconsOfTwoDialogs) << "no dialog made anew";
-    QApplication::setStyle(styleBefore);
+    EXPECT_TRUE(nothingLeft());
 }
 
 namespace {
@@ -213,5 +202,50 @@ TEST(FileDialog, ATypedPathIsChosenOnEveryUseAndTheNextClickActs) {
         ASSERT_TRUE(dialog.showOpen()) << "use " << use;
         EXPECT_EQ(dialog.fileName(), path) << "use " << use;
         EXPECT_TRUE(clickTick()) << "the first click after use " << use;
+    }
+}
+
+// A path is missing when its folder does not exist, or, to be opened, the
+// file itself; the words are those of a backup into a missing folder.
+TEST(FileDialog, AMissingFileOrFolderIsNamed) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("dati.bkopt"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    const QString noFolder = QStringLiteral("La cartella \"%1\" non esiste. Scegliere una cartella "
+                                            "esistente.")
+                                 .arg(folder.filePath(QStringLiteral("manca")));
+    struct Case {
+        const char* name;
+        FileDialog::Mode mode;
+        QString path;
+        QString instruction; // empty: nothing missing
+        QString content;
+    };
+    const Case cases[] = {
+        {"an existing file", FileDialog::Open, file, {}, {}},
+        {"an existing folder", FileDialog::Open, folder.path(), {}, {}},
+        {"a file to open that is not there", FileDialog::Open,
+         folder.filePath(QStringLiteral("altro.bkopt")), QStringLiteral("File non trovato"),
+         QStringLiteral("Il file \"%1\" non esiste o non è raggiungibile.")
+             .arg(folder.filePath(QStringLiteral("altro.bkopt")))},
+        {"a file to open in a missing folder", FileDialog::Open,
+         folder.filePath(QStringLiteral("manca/dati.bkopt")),
+         QStringLiteral("Cartella non trovata"), noFolder},
+        {"a new file to save",
+         FileDialog::Save,
+         folder.filePath(QStringLiteral("nuovo.bkopt")),
+         {},
+         {}},
+        {"a file to save in a missing folder", FileDialog::Save,
+         folder.filePath(QStringLiteral("manca/nuovo.bkopt")),
+         QStringLiteral("Cartella non trovata"), noFolder},
+    };
+    for (const Case& c : cases) {
+        const auto missing = FileDialogWindow::missingPath(c.path, c.mode);
+        EXPECT_EQ(missing.has_value(), !c.instruction.isEmpty()) << c.name;
+        if (missing) {
+            EXPECT_EQ(missing->mainInstruction, c.instruction) << c.name;
+            EXPECT_EQ(missing->content, c.content) << c.name;
+        }
     }
 }

@@ -1,0 +1,53 @@
+// The window of one open or save: Qt's own file dialog, made for a single
+// use, that takes the planner's typing as it is meant.
+//
+// - Enter in the name field chooses what the field says. The dialog selects
+//   each folder of a path in its list while the path is typed, and lets go
+//   of it only while the field has the keys; a folder left selected would
+//   otherwise stand for the path, and the dialog would open that folder and
+//   empty the name instead of choosing the file.
+// - A path whose file (when opening) or folder does not exist is named in
+//   the program's words over the dialog, which stays open with the name as
+//   typed.
+// - Once the dialog has gone into a folder (a typed folder and Enter), no
+//   list of completions stands under the name: the dialog lists what its
+//   folders hold as it reads them, and would open the completions of the
+//   path typed before once the folder has been read, where they would take
+//   the planner's next click.
+#pragma once
+
+#include "platform/dialogs/filedialog.h"
+
+#include <QFileDialog>
+
+#include <optional>
+
+class QLineEdit;
+
+class FileDialogWindow : public QFileDialog {
+    Q_OBJECT
+
+public:
+    FileDialogWindow(QWidget* owner, FileDialog::Mode mode);
+
+    // Shows the folder of `path` and proposes its file name, selected so
+    // that what the planner types replaces it; an empty path proposes none.
+    void propose(const QString& path);
+
+    // What the planner reads when `path` cannot be chosen in `mode` because
+    // it (when opening) or its folder does not exist.
+    struct Missing {
+        QString mainInstruction;
+        QString content;
+    };
+    static std::optional<Missing> missingPath(const QString& path, FileDialog::Mode mode);
+
+    void accept() override;
+
+private:
+    void closeCompletions();
+    void say(const Missing& missing);
+
+    FileDialog::Mode m_mode;
+    QLineEdit* m_name;
+};

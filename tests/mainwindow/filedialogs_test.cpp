@@ -1,0 +1,320 @@
+// The file dialogs of the window's commands on every use of a run, driven
+// as a planner drives them through the X server, without a window manager:
+// a typed full path and Enter choose the file, a typed folder and Enter show
+// the folder and a double click on a file in it chooses the file, a path
+// that does not exist is named in the program's words and one Escape closes
+// the dialog.
+#include "mainwindowfixture.h"
+
+#include "navbar/navbar.h"
+#include "platform/commandbars/ribbonbar.h"
+#include "support/patience.h"
+#include "support/serverinput.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A command whose file dialog a case drives: the control that starts it,
+// the dialog's title and the main instruction of the message it closes with.
+struct Command {
+    const char* control; // a ribbon key, or the containers bar's button
+    const char* dialogTitle;
+    const char* done;
+};
+
+const Command kBackup{"ID_BACKUPDB", "Backup database locale", "Backup eseguito con successo"};
+const Command kAttach{"ID_IMPOSTAPERCORSODATABASE", "Collega un database condiviso",
+                      "Nuovo database collegato con successo."};
+const Command kRestore{"ID_RESTOREDB", "Ripristino database locale", ""};
+const Command kExport{"cmdExportExcel", "Esporta dati in HTML", ""};
+
+class FileDialogs : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kPatienceMs));
+        input = std::make_unique<ServerInput>(window);
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            // A step may open a modal loop; the steps after it run inside.
+            if (running || steps.isEmpty())
+                return;
+            running = true;
+            if (steps.first()())
+                steps.removeFirst();
+            running = false;
+        });
+    }
+    void TearDown() override {
+        ticker.stop();
+        input.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    // The planner's steps run from a timer, so they go on inside the loops
+    // of the modal dialogs the commands open. A step is done when it
+    // returns true.
+    void then(std::function<bool()> step) { steps.append(std::move(step)); }
+    // Input sent through the server, done once the window has read it and
+    // carried it out (one turn of the loop after it was read).
+    void send(std::function<void()> sendInput) {
+        auto turns = std::make_shared<int>(0);
+        then([this, sendInput] {
+            sendInput();
+            input->mark();
+            return true;
+        });
+        then([this, turns] { return input->markRead() && ++*turns > 1; });
+    }
+    // Runs the steps; false when one of them waited in vain, after closing
+    // whatever dialog was left open.
+    bool run() {
+        ticker.start();
+        const bool done = QTest::qWaitFor([&] { return steps.isEmpty(); }, kPatienceMs);
+        if (!done) {
+            steps.clear();
+            closeAll();
+        }
+        ticker.stop();
+        return done;
+    }
+
+    // The file dialog on screen, or null.
+    static QFileDialog* fileDialog() {
+        return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    }
+    static QLineEdit* nameField(QFileDialog* dialog) {
+        return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    }
+    // Closes every dialog left open, the innermost first.
+    static void closeAll() {
+        const bool closed = QTest::qWaitFor(
+            [] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    modal->close();
+                    return false;
+                }
+                return true;
+            },
+            kPatienceMs);
+        EXPECT_TRUE(closed) << "a dialog would not close";
+    }
+
+    QWidget* commandWidget(const Command& command) {
+        const QString key = QString::fromLatin1(command.control);
+        if (key == QLatin1String("cmdExportExcel"))
+            return window->navContainer->findChild<QWidget*>(key);
+        CommandBarControl* c = control(key);
+        RibbonBar* ribbon = window->CmdBars->ribbonBar();
+        for (QObject* owner = c; owner != nullptr; owner = owner->parent())
+            if (auto* tab = qobject_cast<RibbonTab*>(owner))
+                ribbon->setSelectedTab(tab);
+        return ribbon->widgetOf(c);
+    }
+
+    // A click on the command, and the wait for its dialog to take the keys.
+    void open(const Command& command) {
+        send([this, command] {
+            messagesBefore = dialogs.shown.size();
+            QWidget* widget = commandWidget(command);
+            ASSERT_NE(widget, nullptr) << command.control;
+            input->click(widget);
+        });
+        then([command] {
+            QFileDialog* dialog = fileDialog();
+            return dialog != nullptr &&
+                   dialog->windowTitle() == QLatin1String(command.dialogTitle) &&
+                   dialog->isActiveWindow() && nameField(dialog)->hasFocus();
+        });
+    }
+    // Typed into the name field, and Enter.
+    void typeAndEnter(const QString& text) {
+        send([this, text] {
+            input->type(text);
+            input->press(Qt::Key_Return);
+        });
+    }
+    // No dialog is left open by what the planner did last; one left open is
+    // a failure, and closed (the innermost first) so the command ends.
+    void expectNoneOpen(const std::string& what, std::shared_ptr<bool> failed) {
+        then([what, failed] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr)
+                return true;
+            if (!*failed) {
+                QFileDialog* dialog = fileDialog();
+                ADD_FAILURE() << what << ": " << modal->windowTitle().toStdString()
+                              << " still open, name \""
+                              << (dialog ? nameField(dialog)->text().toStdString() : "") << "\"";
+                *failed = true;
+            }
+            modal->close();
+            return false;
+        });
+    }
+    // The dialog closed on the planner's choice, and the command went on to
+    // its closing message.
+    void expectChosen(const Command& command, int use) {
+        auto failed = std::make_shared<bool>(false);
+        expectNoneOpen(std::string(command.dialogTitle) + ", use " + std::to_string(use), failed);
+        then([this, failed] { return *failed || dialogs.shown.size() > messagesBefore; });
+        then([this, command, failed, use] {
+            if (!*failed) {
+                EXPECT_EQ(dialogs.shown.last().mainInstruction, QString::fromUtf8(command.done))
+                    << command.dialogTitle << ", use " << use;
+            }
+            return true;
+        });
+    }
+    int messagesSaying(const QString& mainInstruction) const {
+        int count = 0;
+        for (const TaskDialog::Message& m : dialogs.shown)
+            count += m.mainInstruction == mainInstruction ? 1 : 0;
+        return count;
+    }
+
+    void backUp() {
+        open(kBackup);
+        typeAndEnter(backupFile());
+        expectChosen(kBackup, 1);
+    }
+    QString backupFile() const { return folder.filePath(QStringLiteral("condiviso.bkopt")); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ServerInput> input;
+    QList<std::function<bool()>> steps;
+    QTimer ticker;
+    bool running = false;
+    qsizetype messagesBefore = 0;
+};
+
+// A backup, then the backup attached as the shared database ten times by
+// its full path: every use takes the path, none leaves its dialog open.
+TEST_F(FileDialogs, ATypedFullPathIsChosenOnEveryUse) {
+    backUp();
+    for (int use = 1; use <= 10; ++use) {
+        open(kAttach);
+        typeAndEnter(backupFile());
+        expectChosen(kAttach, use);
+    }
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(QFileInfo::exists(backupFile()));
+    EXPECT_EQ(messagesSaying(QString::fromUtf8(kAttach.done)), 10);
+}
+
+// The backup's folder typed and Enter: the dialog shows the folder with no
+// list of completions under the name, and a double click on the backup in
+// the list attaches it, on every use.
+TEST_F(FileDialogs, ADoubleClickAfterATypedFolderChoosesTheFile) {
+    backUp();
+    const QString name = QFileInfo(backupFile()).fileName();
+    for (int use = 1; use <= 3; ++use) {
+        open(kAttach);
+        typeAndEnter(folder.path());
+        auto row = std::make_shared<std::pair<QAbstractItemView*, QPoint>>();
+        then([this, name, row] {
+            QFileDialog* dialog = fileDialog();
+            if (dialog == nullptr)
+                return false;
+            for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+                auto* files = qobject_cast<QFileSystemModel*>(view->model());
+                if (files == nullptr || !view->isVisible() ||
+                    files->filePath(view->rootIndex()) != folder.path())
+                    continue;
+                const QModelIndex file = files->index(folder.filePath(name));
+                const QRect rect = view->visualRect(file);
+                if (file.isValid() && !rect.isEmpty() && view->viewport()->rect().contains(rect)) {
+                    *row = {view, rect.center()};
+                    return true;
+                }
+            }
+            return false;
+        });
+        then([use] {
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr)
+                << "use " << use << ": a list of completions stands under the name";
+            return true;
+        });
+        send([this, row] { input->doubleClick(row->first->viewport(), row->second); });
+        expectChosen(kAttach, use);
+    }
+    ASSERT_TRUE(run());
+}
+
+struct MissingCase {
+    const char* name;
+    Command command;
+    const char* typed; // below the test's folder
+    const char* mainInstruction;
+    const char* content; // %1: the test's folder
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissingPaths : public FileDialogs, public ::testing::WithParamInterface<MissingCase> {};
+
+// A path that does not exist, typed and Enter: the dialog stays open and a
+// message names what is missing, in the words of a backup into a missing
+// folder; one Escape then closes the dialog and the command does nothing.
+// Each case twice, the second time on a later use of the run.
+TEST_P(MissingPaths, AreNamedAndOneEscapeCloses) {
+    const MissingCase& c = GetParam();
+    const QString typed = folder.filePath(QString::fromLatin1(c.typed));
+    for (int use = 1; use <= 2; ++use) {
+        open(c.command);
+        typeAndEnter(typed);
+        then([use, typed] {
+            QWidget* front = QApplication::activeModalWidget();
+            QFileDialog* dialog = fileDialog();
+            EXPECT_NE(dialog, nullptr) << "use " << use << ": in front of the window after Enter: "
+                                       << (front ? front->windowTitle().toStdString() : "nothing");
+            if (dialog != nullptr) {
+                EXPECT_EQ(nameField(dialog)->text(), typed) << "use " << use;
+            }
+            return true;
+        });
+        send([this] { input->press(Qt::Key_Escape); });
+        expectNoneOpen("one Escape, use " + std::to_string(use), std::make_shared<bool>(false));
+    }
+    ASSERT_TRUE(run());
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    for (const TaskDialog::Message& message : dialogs.shown) {
+        EXPECT_EQ(message.windowTitle, QLatin1String(c.command.dialogTitle));
+        EXPECT_EQ(message.mainInstruction, QLatin1String(c.mainInstruction));
+        EXPECT_EQ(message.content, QString::fromUtf8(c.content).arg(folder.path()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(typed));
+}
+
+const MissingCase kMissingCases[] = {
+    {"attach_missing_folder", kAttach, "manca/condiviso.bkopt", "Cartella non trovata",
+     "La cartella \"%1/manca\" non esiste. Scegliere una cartella esistente."},
+    {"restore_missing_file", kRestore, "manca.bkopt", "File non trovato",
+     "Il file \"%1/manca.bkopt\" non esiste o non è raggiungibile."},
+    {"backup_missing_folder", kBackup, "manca/copia.bkopt", "Cartella non trovata",
+     "La cartella \"%1/manca\" non esiste. Scegliere una cartella esistente."},
+    {"export_missing_folder", kExport, "manca/container.htm", "Cartella non trovata",
+     "La cartella \"%1/manca\" non esiste. Scegliere una cartella esistente."},
+};
+
+INSTANTIATE_TEST_SUITE_P(FileDialogs, MissingPaths, ::testing::ValuesIn(kMissingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
