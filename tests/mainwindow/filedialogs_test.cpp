@@ -256,6 +256,33 @@ TEST_F(FileDialogs, ADoubleClickAfterATypedFolderChoosesTheFile) {
     ASSERT_TRUE(run());
 }
 
+// A dialog opened from the keys and closed with Escape leaves the keys on
+// the control that opened it, in an active window: without a window manager
+// nothing else gives them back, and the planner could go on only with the
+// mouse.
+TEST_F(FileDialogs, EscapeGivesTheKeysBackToTheControlThatOpenedTheDialog) {
+    QWidget* const exportButton = commandWidget(kExport);
+    then([exportButton] {
+        exportButton->setFocus(Qt::TabFocusReason);
+        return exportButton->hasFocus();
+    });
+    send([this] { input->type(QStringLiteral(" ")); });
+    then([] {
+        QFileDialog* dialog = fileDialog();
+        return dialog != nullptr && dialog->windowTitle() == QLatin1String(kExport.dialogTitle) &&
+               dialog->isActiveWindow();
+    });
+    send([this] { input->press(Qt::Key_Escape); });
+    then([] { return QApplication::activeModalWidget() == nullptr; });
+    ASSERT_TRUE(run());
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->isActiveWindow() && exportButton->hasFocus(); }, kPatienceMs))
+        << "the keys are on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("nothing"));
+}
+
 struct MissingCase {
     const char* name;
     Command command;

@@ -2,6 +2,7 @@
 // window, and reports the pressed button.
 #include "platform/dialogs/taskdialog.h"
 
+#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialogwindow.h"
 
 #include <QApplication>
@@ -65,22 +66,13 @@ int TaskDialog::showDialog() {
         emit buttonClicked(pressed);
         return pressed;
     }
-    // The window the box stands over and the control in it that had the
-    // keys: the planner goes on there once the box is answered.
-    const QPointer<QWidget> back =
-        m_message.owner ? m_message.owner->window() : QApplication::activeWindow();
-    const QPointer<QWidget> keys = back ? back->focusWidget() : nullptr;
+    // The planner goes on in the control that had the keys once the box is
+    // answered.
+    const KeysBack keys(m_message.owner);
     TaskDialogWindow window(m_message);
     connect(&window, &TaskDialogWindow::buttonClicked, this, &TaskDialog::buttonClicked);
     pressed = window.exec();
-    // Without a window manager nobody activates the window under a box that
-    // closes, and the keys would go nowhere; the control gets them back
-    // also when what ran meanwhile moved them.
-    if (back && back->isVisible()) {
-        if (keys && keys->window() == back && keys->isVisible() && keys->isEnabled())
-            keys->setFocus(Qt::OtherFocusReason);
-        back->activateWindow();
-    }
+    keys.giveBack();
     return pressed;
 }
 

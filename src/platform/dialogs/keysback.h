@@ -1,0 +1,24 @@
+// The keys given back when a modal dialog closes: the window it stood over
+// is activated again and the control in it that had the keys gets them
+// back. Without a window manager nobody activates the window under a
+// dialog that closes, and the keys would go nowhere; with one, they would go
+// to whatever the window's own order finds first.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class KeysBack {
+public:
+    // Remembers the window of `owner` (the active window when there is no
+    // owner) and its control with the keys; made before the dialog shows.
+    explicit KeysBack(QWidget* owner);
+
+    // Gives the keys back, also when what ran meanwhile moved them; called
+    // once the dialog has closed. Nothing when the window is gone or hidden.
+    void giveBack() const;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_keys;
+};
