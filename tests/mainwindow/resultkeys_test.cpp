@@ -147,6 +147,20 @@ TEST_F(ResultKeys, CtrlTabWalksRoundTheGridsAndTheToolbar) {
     }
 }
 
+// The grid reached by Ctrl+Tab, never clicked, takes the arrows: Down
+// moves to the next pallet and Up back.
+TEST_F(ResultKeys, TheArrowsMoveAlongTheRowsOfAGridReachedByTheKeys) {
+    clickIn(window->gridOptimCont);
+    key(kCtrlTab);
+    key(kCtrlTab);
+    ASSERT_EQ(keysOn(), QStringLiteral("gridOptim"));
+    const int first = window->gridOptim->row();
+    key({Qt::Key_Down});
+    EXPECT_EQ(window->gridOptim->row(), first + 1);
+    key({Qt::Key_Up});
+    EXPECT_EQ(window->gridOptim->row(), first);
+}
+
 TEST_F(ResultKeys, TabAndTheArrowsWalkRoundTheButtons) {
     const struct {
         const char* name;

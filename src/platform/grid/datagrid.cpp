@@ -581,14 +581,30 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view->viewport() && event->type() == QEvent::MouseMove)
         emit mouseMove();
     // Back in the cells: editing means the cells again, not the filter bar.
-    if (watched == m_view && event->type() == QEvent::FocusIn)
+    // Keys that reach the cells without a click find the row on the grid's
+    // column, which may be a hidden one (the key): the arrows would have no
+    // cell to move along, so the row is shown on its first visible cell.
+    if (watched == m_view && event->type() == QEvent::FocusIn) {
         m_filterActive = false;
+        if (m_view->isColumnHidden(m_col))
+            setCol(firstShownColumn());
+    }
     // An open editor takes its own Esc; one that reaches the cells takes a
     // refused row back.
     if (watched == m_view && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && takeBackRefusedRow())
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+int DataGrid::firstShownColumn() const {
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            return column;
+    }
+    return m_col;
 }
 
 void DataGrid::setBar(QWidget* bar) {

@@ -194,6 +194,8 @@ private:
     // Esc on a row held after a refusal: the pending edit goes; false when
     // the current row holds none.
     bool takeBackRefusedRow();
+    // The leftmost column on screen; the grid's column when none is shown.
+    int firstShownColumn() const;
     void raiseDataError(const jet::Error& error);
     void reportDataError(long number, const QString& description);
     void applyPalette();
