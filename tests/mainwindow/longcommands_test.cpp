@@ -79,18 +79,6 @@ public:
         };
     }
 
-    // Three pallets, all selected, and one container on offer.
-    void offerARun() {
-        for (const char* code : {"P1", "P2", "P3"})
-            bMain::cnLocale->Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, "
-                                                    "MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, "
-                                                    "MG02_QTA) VALUES ('%1', 1200, 800, 1000, 1)")
-                                         .arg(QLatin1String(code)));
-        bMain::cnLocale->Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = "
-                                                "True WHERE MG01_NAME = 'Container 20'''"));
-        window->InizialieRecordset();
-        window->navMagazzino_SelezionaTutti();
-    }
     void optimise() { execute(QStringLiteral("ID_OPTIM_CONT")); }
     bool optimised() const { return endedAsARun(dialogs.shown); }
     long loadPlans() const { return storedLoadPlans(); }
@@ -127,6 +115,7 @@ public:
     using RoutesFixture::companyGeolocated;
     using RoutesFixture::customerGeolocated;
     using RoutesFixture::destinationGeolocated;
+    using RoutesFixture::offerARun;
     using RoutesFixture::roadDistancesFetched;
     using RoutesFixture::routeOrdered;
     using RoutesFixture::startCompanyGeolocation;

@@ -49,6 +49,20 @@ protected:
         window->CmdBars_Execute(c);
     }
 
+    // Three pallets of 1200 x 800 x 1000, all selected, and the 20-foot
+    // container the only one on offer: a run for the engine to pack.
+    void offerARun() {
+        for (const char* code : {"P1", "P2", "P3"})
+            bMain::cnLocale->Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, "
+                                                    "MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, "
+                                                    "MG02_QTA) VALUES ('%1', 1200, 800, 1000, 1)")
+                                         .arg(QLatin1String(code)));
+        bMain::cnLocale->Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = "
+                                                "(MG01_NAME = 'Container 20''')"));
+        window->InizialieRecordset();
+        window->navMagazzino_SelezionaTutti();
+    }
+
     // Ids of the checked panel buttons.
     QList<int> checkedPanelButtons() const {
         QList<int> checked;

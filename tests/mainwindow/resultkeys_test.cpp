@@ -56,18 +56,9 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    // Three pallets, all selected, packed by the engine into the one
-    // container on offer.
+    // The run on offer, packed by the program's engine.
     void optimise() {
-        for (const char* code : {"P1", "P2", "P3"})
-            bMain::cnLocale->Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, "
-                                                    "MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, "
-                                                    "MG02_QTA) VALUES ('%1', 1200, 800, 1000, 1)")
-                                         .arg(QLatin1String(code)));
-        bMain::cnLocale->Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = "
-                                                "(MG01_NAME = 'Container 20''')"));
-        window->InizialieRecordset();
-        window->navMagazzino_SelezionaTutti();
+        offerARun();
         execute(QStringLiteral("ID_OPTIM_CONT"));
     }
 
