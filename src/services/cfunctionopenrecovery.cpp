@@ -593,7 +593,8 @@ void cFunction::RecoverOpenOptimize() {
             QCoreApplication::processEvents();
         });
     } catch (const jet::Error& e) {
-        // A link in place of the journal's lock: settled without its lock,
+        // The journal's lock refused (a link or no plain file in its place,
+        // or one that cannot be opened): settled without its lock,
         // the open could be settled by two copies of the program at once.
         const Told told = showPending(OpenJournal::read(bMain::sDbTemp).chosen, e.description(),
                                       QStringLiteral("Nulla è stato cambiato.") + kRetry);

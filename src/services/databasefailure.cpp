@@ -35,7 +35,7 @@ QString textOf(const jet::Error& e, const QString& file) {
     case jet::Error::PathNotFound:
         return QStringLiteral("La cartella ") + quoted(QFileInfo(file).absolutePath()) +
                QStringLiteral(" non esiste. Scegliere una cartella esistente.");
-    case jet::Error::LinkInPlace:
+    case jet::Error::LockRefused:
         // Names the lock file, not the database.
         return e.description();
     default:
@@ -94,7 +94,7 @@ bool currentIsPassing() {
         case jet::Error::DiskFull:
         case jet::Error::ReadOnly:
         case jet::Error::DiskError:
-        case jet::Error::LinkInPlace:
+        case jet::Error::LockRefused:
             return true;
         default:
             return false;

@@ -1,9 +1,10 @@
 // What the user reads when a database file cannot be used: the failures a
 // user can act on (a file that another program holds, a full disk, a file or
 // folder that cannot be written, a folder that does not exist) in the
-// program's own words, naming the file (or the lock file beside it that a
-// link stands in place of). The database layer's texts are for the standard
-// error report, never for a planner's message.
+// program's own words, naming the file (or the lock file beside it that is
+// refused: a link or no plain file in its place, or one that cannot be
+// opened). The database layer's texts are for the standard error report,
+// never for a planner's message.
 #pragma once
 
 #include <QString>
@@ -26,7 +27,7 @@ bool currentIsFileInUse();
 // Whether the failure being handled (only inside a catch block) passes with
 // time or with the user's help and says nothing of the files themselves: a
 // file that another program holds, a full disk, a file or folder that cannot
-// be written, a failing disk or network, a link in place of a lock file.
+// be written, a failing disk or network, a refused lock file.
 bool currentIsPassing();
 
 } // namespace DatabaseFailure

@@ -83,7 +83,7 @@ std::unique_ptr<jet::FileLock> hold(const QString& workDatabase,
         try {
             return jet::FileLock::exclusive(path(workDatabase));
         } catch (const jet::Error& e) {
-            if (e.number() == jet::Error::LinkInPlace)
+            if (e.number() == jet::Error::LockRefused)
                 throw;
             if (e.number() != jet::Error::FileInUse)
                 return nullptr;

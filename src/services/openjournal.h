@@ -57,8 +57,9 @@ bool clear(const QString& workDatabase);
 // settle one open at the same time: while another process holds it, waits,
 // calling `whileWaiting` between tries. Null when the folder takes no lock
 // (read-only, a file system without locks): the caller then goes on alone.
-// Throws jet::Error LinkInPlace, naming the lock file, when a link stands
-// in its place: the lock is never taken through it.
+// Throws jet::Error LockRefused, naming the lock file, when a link or
+// anything else that is no plain file stands in its place, or when it is
+// there but cannot be opened: the open is never settled without the lock.
 std::unique_ptr<jet::FileLock> hold(const QString& workDatabase,
                                     const std::function<void()>& whileWaiting);
 

@@ -98,6 +98,31 @@ void openOn(jet::Connection& connection, const QString& databaseFile, const QStr
     }
 }
 
+// Opens, as openOn does, a database of the data folder that the start
+// cannot go on without. A lock file refused beside it (a link or no plain
+// file in its place, or one that cannot be opened) is for the planner to
+// clear, not a fault of the program: it is said in the plain box, naming
+// it, and false ends the start.
+bool openRequired(jet::Connection& connection, const QString& databaseFile,
+                  const QStringList& required) {
+    try {
+        openOn(connection, databaseFile, required);
+        return true;
+    } catch (const jet::Error& e) {
+        if (e.number() != jet::Error::LockRefused)
+            throw;
+        StartupWarning::show(
+            QStringLiteral("Impossibile aprire il file di dati"),
+            QStringLiteral("Il file di dati \"") + databaseFile +
+                QStringLiteral("\" non può essere aperto senza il suo file di blocco:\r\n") +
+                e.description() +
+                QStringLiteral("\r\n\r\nIl programma non viene avviato. Eliminare o spostare "
+                               "ciò che occupa il posto del file di blocco e riavviare il "
+                               "programma."));
+        return false;
+    }
+}
+
 // Every save goes into the databases opened at the start: one that cannot
 // take a write (a read-only file, a full disk) is said now, once, naming the
 // file, instead of at every save. The connection is closed again.
@@ -185,7 +210,7 @@ void upgradeTelling(jet::Connection& cn, DatabaseCheck::Kind kind) {
 
 bool Main() {
     Procedure proc(QStringLiteral("bMain.Main"));
-    const bool started = proc.run([&] {
+    const bool started = proc.run(false, [&] {
         proc.at(1000);
         AppTitle::setTitle(QString::fromLatin1(AppTitle::kNormalTitle));
         proc.at(1005);
@@ -250,7 +275,8 @@ bool Main() {
         LeftOvers::removeCompactionCopies(sPathDati);
         proc.at(1060);
         cnLocale = std::make_shared<jet::Connection>();
-        openOn(*cnLocale, sDbLocale, SystemTables::dataDatabase());
+        if (!openRequired(*cnLocale, sDbLocale, SystemTables::dataDatabase()))
+            return false;
         requireWritable(*cnLocale, sDbLocale);
         proc.at(1065);
         cnDati = std::make_shared<jet::Connection>();
@@ -270,7 +296,8 @@ bool Main() {
         // aside or beside pallets that are not its own.
         oFunction->RecoverOpenOptimize();
         cnTemp = std::make_shared<jet::Connection>();
-        openOn(*cnTemp, sDbTemp, SystemTables::workDatabase());
+        if (!openRequired(*cnTemp, sDbTemp, SystemTables::workDatabase()))
+            return false;
         requireWritable(*cnTemp, sDbTemp);
         proc.at(1075);
         AggiornaDatabaseVersione1_17();
@@ -298,6 +325,7 @@ bool Main() {
             fMain::Instance()->close();
         proc.at(1110);
         restoreCursor();
+        return true;
     });
     if (!started) {
         // A start-up that cannot go on ends the program instead of leaving

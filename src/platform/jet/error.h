@@ -31,7 +31,8 @@ public:
         PathNotFound = 3044,         // the folder of the file does not exist
         RowChanged = -2147217864,    // the row was changed or deleted since it was read
         DiskError = 3043,            // the disk or the network failed the read or write
-        LinkInPlace = 3051,          // a link stands where a lock file goes; never followed
+        LockRefused = 3051,          // a lock file's place holds a link, no plain file, or a
+                                     // file this user may not open; never used
     };
 
     Error(long number, QString description);

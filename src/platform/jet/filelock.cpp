@@ -51,18 +51,24 @@ bool stillNamed(int fd, const QByteArray& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// Opens what stands under the lock file's name with `flags`, never through
+// a link (through it the program would make, lock and open up the file it
+// leads to) and never waiting: a FIFO under the name would hold an open for
+// reading until some writer came, for ever.
+int openPlace(const QByteArray& path, int flags) {
+    return ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+}
+
 // Opens the lock file itself with `access`, making it when it is missing;
-// -1 with errno set when it cannot, ELOOP for a link under its name (one
-// that leads nowhere too), which is never followed: through it the program
-// would make, lock and open up the file it leads to. `created` tells whether
-// the file was made here.
+// -1 with errno set when it cannot. `created` tells whether the file was
+// made here.
 int openLockFile(const QByteArray& path, int access, bool& created) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        int fd = ::open(path.constData(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        int fd = openPlace(path, access | O_CREAT | O_EXCL);
         created = fd >= 0;
         if (fd >= 0 || errno != EEXIST)
             return fd;
-        fd = ::open(path.constData(), access | O_NOFOLLOW | O_CLOEXEC);
+        fd = openPlace(path, access);
         // Gone in between, its last holder done with it: made again.
         if (fd >= 0 || errno != ENOENT)
             return fd;
@@ -78,11 +84,58 @@ void openUpIfCreated(int fd, bool created) {
         ::fchmod(fd, 0666);
 }
 
-[[noreturn]] void refuseLink(const QString& companion) {
-    throw Error(Error::LinkInPlace, QStringLiteral("Impossibile creare il file di blocco \"") +
-                                        companion +
-                                        QStringLiteral("\": al suo posto c'è un collegamento a un "
-                                                       "altro file."));
+// What stands in the lock file's place when it is no plain file, in the
+// words that name it; empty for a plain file.
+QString notAFile(mode_t type) {
+    if (S_ISREG(type))
+        return {};
+    if (S_ISLNK(type))
+        return QStringLiteral("un collegamento a un altro file");
+    if (S_ISDIR(type))
+        return QStringLiteral("una cartella, non un file");
+    if (S_ISFIFO(type))
+        return QStringLiteral("una FIFO (pipe con nome), non un file");
+    if (S_ISSOCK(type))
+        return QStringLiteral("un socket, non un file");
+    return QStringLiteral("un dispositivo, non un file");
+}
+
+[[noreturn]] void refuseInPlace(const QString& companion, const QString& what) {
+    throw Error(Error::LockRefused, QStringLiteral("Impossibile creare il file di blocco \"") +
+                                        companion + QStringLiteral("\": al suo posto c'è ") + what +
+                                        u'.');
+}
+
+// What an open found under the lock file's name that is no plain file (a
+// FIFO, a folder, a device) is refused before anything is locked through
+// it.
+void requirePlainFile(int fd, const QString& companion) {
+    struct stat opened {};
+    const QString what = ::fstat(fd, &opened) == 0 ? notAFile(opened.st_mode) : QString();
+    if (what.isEmpty())
+        return;
+    ::close(fd);
+    refuseInPlace(companion, what);
+}
+
+// After the lock file's place failed an open with `openErrno`: refuses,
+// naming it, what stands there that is no plain file, and a lock file this
+// user may not open (another user's, closed to the others): used without its
+// lock, the database would be replaced under the program by a restore from
+// another workstation. Returns when nothing stands there, or when the
+// folder cannot be reached.
+void refuseWhatStandsThere(const QString& companion, const QByteArray& path, int openErrno) {
+    struct stat there {};
+    if (::lstat(path.constData(), &there) != 0)
+        return;
+    const QString what = notAFile(there.st_mode);
+    if (!what.isEmpty())
+        refuseInPlace(companion, what);
+    if (openErrno == EACCES || openErrno == EPERM)
+        throw Error(Error::LockRefused,
+                    QStringLiteral("Impossibile aprire il file di blocco \"") + companion +
+                        QStringLiteral("\": c'è già, ma i suoi permessi non consentono a questo "
+                                       "utente di aprirlo."));
 }
 
 } // namespace
@@ -117,14 +170,15 @@ std::unique_ptr<FileLock> FileLock::shared(const QString& databasePath, int wait
     for (int attempt = 0; attempt < kAttempts;) {
         bool created = false;
         int fd = openLockFile(path, O_RDWR, created);
-        if (fd < 0 && errno != ELOOP)
+        if (fd < 0)
             // A folder we may read but not write: a lock file someone else
             // made still serves for a shared lock.
-            fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 && errno == ELOOP)
-            refuseLink(companion);
-        if (fd < 0)
+            fd = openPlace(path, O_RDONLY);
+        if (fd < 0) {
+            refuseWhatStandsThere(companion, path, errno);
             return nullptr;
+        }
+        requirePlainFile(fd, companion);
         openUpIfCreated(fd, created);
         const Outcome outcome = lockByte(fd, F_RDLCK);
         if (outcome == Outcome::Locked && stillNamed(fd, path))
@@ -152,14 +206,14 @@ std::unique_ptr<FileLock> FileLock::exclusive(const QString& databasePath) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         bool created = false;
         const int fd = openLockFile(path, O_RDWR, created);
-        if (fd < 0 && errno == ELOOP)
-            refuseLink(companion);
         if (fd < 0) {
             const int openErrno = errno;
+            refuseWhatStandsThere(companion, path, openErrno);
             throw Error(numberOfSystemError(openErrno),
                         QStringLiteral("Impossibile creare il file di blocco \"") + companion +
                             QStringLiteral("\": ") + ErrorText::ofSystem(openErrno) + u'.');
         }
+        requirePlainFile(fd, companion);
         openUpIfCreated(fd, created);
         const Outcome outcome = lockByte(fd, F_WRLCK);
         if (outcome == Outcome::Locked && stillNamed(fd, path))

@@ -15,7 +15,11 @@
 //
 // The companion file is never opened through a link: a link under its name
 // (one that leads nowhere too) is refused, naming it, since through it the
-// program would make, lock and open up to everyone the file it leads to. A
+// program would make, lock and open up to everyone the file it leads to.
+// Whatever else stands there that is no plain file (a FIFO, a socket, a
+// device, a folder) is refused at once the same way, and no open of it ever
+// waits. A companion file that is there but that this user may not open is
+// refused too, naming it: the database is not used without its lock. A
 // companion file made here is opened up to every workstation, one that was
 // there keeps its permissions.
 #pragma once
@@ -38,18 +42,21 @@ public:
     static QString companionOf(const QString& databasePath);
 
     // Takes a shared lock, waiting up to `waitMs` while another process holds
-    // the exclusive one. Returns null when the companion file cannot be made
-    // or locks are not available there. Throws Error::FileInUse naming the
-    // file when the exclusive lock stays held, Error::LinkInPlace naming the
-    // companion file when a link stands in its place.
+    // the exclusive one. Returns null when the companion file is not there
+    // and cannot be made, or locks are not available there. Throws
+    // Error::FileInUse naming the file when the exclusive lock stays held,
+    // Error::LockRefused naming the companion file when a link or anything
+    // else that is no plain file stands in its place, or when it is there
+    // but cannot be opened.
     static std::unique_ptr<FileLock> shared(const QString& databasePath, int waitMs);
 
     // Takes the exclusive lock at once. Throws Error::FileInUse (with
     // FileLock::inUse() in its description) when anyone else holds the file;
     // when the companion file cannot be made, Error::PathNotFound,
     // Error::ReadOnly or Error::DiskFull for a missing folder, one that
-    // cannot be written or a full disk, Error::LinkInPlace naming it when a
-    // link stands in its place, else Error::ProviderError.
+    // cannot be written or a full disk, Error::LockRefused naming it when a
+    // link or anything else that is no plain file stands in its place, or
+    // when it is there but cannot be opened, else Error::ProviderError.
     static std::unique_ptr<FileLock> exclusive(const QString& databasePath);
 
     // The description's opening words for a file that others hold.

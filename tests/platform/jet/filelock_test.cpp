@@ -1,9 +1,13 @@
-// The lock file beside a database as a shared and an exclusive lock open it:
-// made afresh it is open to every workstation; a link in its place is
-// refused, naming it, and never followed; a file that was there keeps its
-// permissions.
+// The lock file beside a database as a shared and an exclusive lock open it,
+// for a planner who is an ordinary user: made afresh it is open to every
+// workstation; a link in its place is refused, naming it, and never
+// followed, and so is, at once, whatever else is no plain file (a FIFO that
+// an open for reading would wait on for ever, a folder, a socket), and a
+// lock file that is there but that the planner may not open; a file that was
+// there keeps its permissions.
 #include "platform/jet/error.h"
 #include "platform/jet/filelock.h"
+#include "support/ordinaryuser.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,20 +16,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-// The permission bits of the file at `path`, -1 when there is none.
+// The kind and permission bits of the file at `path`, -1 when there is none.
 int modeOf(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
-    return int(info.st_mode & 07777);
+    return int(info.st_mode);
+}
+
+// Leaves nothing at `path`, whatever was there.
+void clearPlace(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0)
+        ::rmdir(name.constData());
+}
+
+// A socket that a program listening on it left at `path`.
+void makeSocket(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
 }
 
 class JetFileLock : public ::testing::Test {
@@ -54,19 +81,38 @@ protected:
     mode_t m_oldMask = 0;
 };
 
-TEST_F(JetFileLock, ALockFileIsNeverOpenedThroughALinkNorOpenedUpWhenItWasThere) {
-    enum Before { Nothing, LinkToPrivateFile, LinkToNothing, SecondNameOfPrivateFile };
+TEST_F(JetFileLock, OnlyAPlainLockFileItsUserMayOpenIsTakenAndOneThatWasThereKeepsItsPermissions) {
+    enum Before {
+        Nothing,
+        LinkToPrivateFile,
+        LinkToNothing,
+        SecondNameOfPrivateFile,
+        Fifo,
+        Folder,
+        Socket,
+        ClosedFile
+    };
+    const QString inPlace = QStringLiteral("Impossibile creare il file di blocco \"%1\": al suo "
+                                           "posto c'è ");
     const struct {
         const char* name;
         Before before;
-        bool refused;
-        int mode; // of the lock file's file afterwards, -1 for none
+        QString refusal; // %1 the lock file; empty when the lock is taken
     } cases[] = {
-        {"no lock file: made, open to every workstation", Nothing, false, 0666},
-        {"a link to a private file", LinkToPrivateFile, true, 0600},
-        {"a link to nothing", LinkToNothing, true, -1},
-        {"a second name of a private file: taken, its permissions kept", SecondNameOfPrivateFile,
-         false, 0600},
+        {"no lock file: made, open to every workstation", Nothing, {}},
+        {"a link to a private file", LinkToPrivateFile,
+         inPlace + "un collegamento a un altro file."},
+        {"a link to nothing", LinkToNothing, inPlace + "un collegamento a un altro file."},
+        {"a second name of a private file: taken, its permissions kept",
+         SecondNameOfPrivateFile,
+         {}},
+        {"a FIFO the user may read but not write", Fifo,
+         inPlace + "una FIFO (pipe con nome), non un file."},
+        {"a folder", Folder, inPlace + "una cartella, non un file."},
+        {"a socket", Socket, inPlace + "un socket, non un file."},
+        {"a lock file of another user, closed to the others", ClosedFile,
+         "Impossibile aprire il file di blocco \"%1\": c'è già, ma i suoi permessi non "
+         "consentono a questo utente di aprirlo."},
     };
     const struct {
         const char* name;
@@ -81,34 +127,70 @@ TEST_F(JetFileLock, ALockFileIsNeverOpenedThroughALinkNorOpenedUpWhenItWasThere)
              return jet::FileLock::exclusive(db);
          }},
     };
+    // What the planner's side puts in the lock file's place before the lock.
+    const auto putInPlace = [this](Before before) {
+        const QByteArray lock = QFile::encodeName(lockFile());
+        switch (before) {
+        case Nothing:
+        case ClosedFile:
+            break;
+        case LinkToPrivateFile:
+            ASSERT_NO_FATAL_FAILURE(makePrivateFile());
+            ASSERT_TRUE(QFile::link(privateFile(), lockFile()));
+            break;
+        case LinkToNothing:
+            ASSERT_TRUE(QFile::link(privateFile(), lockFile()));
+            break;
+        case SecondNameOfPrivateFile:
+            ASSERT_NO_FATAL_FAILURE(makePrivateFile());
+            ASSERT_EQ(::link(QFile::encodeName(privateFile()).constData(), lock.constData()), 0);
+            break;
+        case Fifo:
+            ASSERT_EQ(::mkfifo(lock.constData(), 0444), 0);
+            break;
+        case Folder:
+            ASSERT_TRUE(QDir().mkdir(lockFile()));
+            break;
+        case Socket:
+            ASSERT_NO_FATAL_FAILURE(makeSocket(lockFile()));
+            break;
+        }
+    };
     for (const auto& mode : modes) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(mode.name) + ", " + c.name);
-            QFile::remove(lockFile());
+            clearPlace(lockFile());
             QFile::remove(privateFile());
-            if (c.before == LinkToPrivateFile || c.before == SecondNameOfPrivateFile)
-                makePrivateFile();
-            if (c.before == LinkToPrivateFile || c.before == LinkToNothing)
-                ASSERT_TRUE(QFile::link(privateFile(), lockFile()));
-            if (c.before == SecondNameOfPrivateFile)
-                ASSERT_EQ(::link(QFile::encodeName(privateFile()).constData(),
-                                 QFile::encodeName(lockFile()).constData()),
-                          0);
+            ASSERT_NO_FATAL_FAILURE(putInPlace(c.before));
+            ASSERT_TRUE(OrdinaryUser::give(m_data.path()) &&
+                        OrdinaryUser::give(m_elsewhere.path()));
+            if (c.before == ClosedFile) {
+                ASSERT_TRUE(OrdinaryUser::makeClosedFile(lockFile()));
+            }
+            const bool linked = c.before == LinkToPrivateFile || c.before == LinkToNothing ||
+                                c.before == SecondNameOfPrivateFile;
+            // The file whose permissions the lock must keep.
+            const QString kept = linked ? privateFile() : lockFile();
+            const int modeBefore = modeOf(kept);
+
             std::unique_ptr<jet::FileLock> held;
             long number = 0;
             QString description;
-            try {
-                held = mode.take(database());
-            } catch (const jet::Error& e) {
-                number = e.number();
-                description = e.description();
+            {
+                OrdinaryUser planner;
+                try {
+                    held = mode.take(database());
+                } catch (const jet::Error& e) {
+                    number = e.number();
+                    description = e.description();
+                }
             }
-            EXPECT_EQ(number, c.refused ? long(jet::Error::LinkInPlace) : 0L);
-            EXPECT_EQ(held != nullptr, !c.refused);
-            if (c.refused)
-                EXPECT_EQ(description, "Impossibile creare il file di blocco \"" + lockFile() +
-                                           "\": al suo posto c'è un collegamento a un altro file.");
-            EXPECT_EQ(modeOf(c.before == Nothing ? lockFile() : privateFile()), c.mode);
+            EXPECT_EQ(number, c.refusal.isEmpty() ? 0L : long(jet::Error::LockRefused));
+            EXPECT_EQ(held != nullptr, c.refusal.isEmpty());
+            if (!c.refusal.isEmpty()) {
+                EXPECT_EQ(description, c.refusal.arg(lockFile()));
+            }
+            EXPECT_EQ(modeOf(kept), c.before == Nothing ? int(S_IFREG | 0666) : modeBefore);
             held.reset();
             if (c.before == LinkToPrivateFile || c.before == SecondNameOfPrivateFile) {
                 QFile in(privateFile());
