@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 ImportLock::ImportLock(fImport& window, bool& busy)
-    : m_busy(busy), m_button(window.cmdImporta), m_caption(m_button->text()) {
+    : m_busy(busy), m_button(window.cmdImporta), m_caption(m_button->text()), m_keys(&window) {
     m_busy = true;
     for (QWidget* child : window.findChildren<QWidget*>()) {
         if (child != m_button && child->isEnabled() &&
@@ -31,5 +31,6 @@ ImportLock::~ImportLock() {
     for (const QPointer<QWidget>& child : m_disabled)
         if (child)
             child->setEnabled(true);
+    m_keys.giveBack();
     m_busy = false;
 }

@@ -32,17 +32,18 @@ protected:
 
 } // namespace
 
-ButtonRow::ButtonRow(QWidget* parent) : QWidget(parent) {}
+ButtonRow::ButtonRow(QWidget* parent)
+    : QWidget(parent), m_keys(new Trackpane::ButtonKeys::Row(this)) {}
 
 QPushButton* ButtonRow::addButton(const QString& name, const QString& caption,
                                   const QRect& geometry) {
     auto* button = new RowButton(caption, this);
     button->setObjectName(name);
     button->setGeometry(geometry);
-    m_buttons.push_back(button);
+    m_keys->add(button);
     return button;
 }
 
 bool ButtonRow::focusNextPrevChild(bool next) {
-    return Trackpane::ButtonKeys::walk(m_buttons, focusWidget(), next);
+    return m_keys->walk(next);
 }

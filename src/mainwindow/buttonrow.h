@@ -3,15 +3,16 @@
 // Shift+Tab and the arrows go round the buttons that can be pressed and stay
 // in the row, Space and Enter press the focused button, and the bars' focus
 // frame shows which one that is. A click presses a button and gives it the
-// keys, as any push button.
+// keys, as any push button. A button disabled while its command works gets
+// the keys back once it is enabled again.
 #pragma once
 
 #include <QWidget>
 
-#include <vector>
-
-class QAbstractButton;
 class QPushButton;
+namespace Trackpane::ButtonKeys {
+class Row;
+}
 
 class ButtonRow : public QWidget {
     Q_OBJECT
@@ -27,6 +28,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // Every button, in the order they were added.
-    std::vector<QAbstractButton*> m_buttons;
+    // The keys' walk round every button, in the order they were added.
+    Trackpane::ButtonKeys::Row* m_keys;
 };

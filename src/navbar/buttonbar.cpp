@@ -20,7 +20,7 @@ QString key(const char* name) {
 
 ButtonBar::ButtonBar(Defaults defaults, QWidget* parent)
     : QWidget(parent), store_(std::make_unique<PropertyStore>(std::move(defaults))),
-      hot_(std::make_unique<HotButtonMarker>()) {
+      hot_(std::make_unique<HotButtonMarker>()), keys_(new ButtonKeys::Row(this)) {
     // Tahoma is rare on Linux; the condensed face keeps the captions inside
     // their buttons as Tahoma does.
     QFont barFont;
@@ -137,7 +137,7 @@ NavButton* ButtonBar::addButton(const char* name, const char* tag, int iconSize,
         new NavButton(key(name), QString::fromUtf8(tag), nextTabIndex_++, iconSize, owner);
     button->setGeometry(geometry);
     connect(button, &NavButton::PointerMoved, this, &ButtonBar::CheckMouseIn);
-    buttons_.push_back(button);
+    keys_->add(button);
     return button;
 }
 
@@ -161,7 +161,7 @@ void ButtonBar::showEvent(QShowEvent* event) {
 }
 
 bool ButtonBar::focusNextPrevChild(bool next) {
-    return ButtonKeys::walk(buttons_, focusWidget(), next);
+    return keys_->walk(next);
 }
 
 void ButtonBar::CheckMouseIn(NavButton* button) {

@@ -17,10 +17,11 @@
 #include <utility>
 #include <vector>
 
-class QAbstractButton;
-
 namespace Trackpane {
 
+namespace ButtonKeys {
+class Row;
+}
 class HotButtonMarker;
 class NavButton;
 class PropertyStore;
@@ -130,8 +131,8 @@ private:
 
     std::unique_ptr<PropertyStore> store_;
     std::unique_ptr<HotButtonMarker> hot_;
-    // Every button, in the order of their tab indices.
-    std::vector<QAbstractButton*> buttons_;
+    // The keys' walk round every button, in the order of their tab indices.
+    ButtonKeys::Row* keys_;
     int nextTabIndex_ = 0;
     bool layingOut_ = false;
 };

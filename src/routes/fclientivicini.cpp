@@ -4,6 +4,7 @@
 #include "customers/coordinates.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/glyphicon.h"
+#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/grid/typednumber.h"
@@ -271,10 +272,15 @@ void fMain::showNearbyCustomers() {
     Procedure proc(QStringLiteral("fMain.showNearbyCustomers"));
     proc.run([&] {
         proc.at(1000);
+        // Once the search is closed the planner goes on in the control that
+        // had the keys, with or without a window manager, as after a message
+        // box.
+        const KeysBack keys(this);
         fClientiVicini form(this);
         form.oConn = bMain::cnDati;
         form.rstProvince = rstProvince ? rstProvince->Clone() : nullptr;
         form.Form_Load();
         form.exec();
+        keys.giveBack();
     });
 }

@@ -6,6 +6,7 @@
 // the dialog.
 #include "mainwindowfixture.h"
 
+#include "import/fimport.h"
 #include "navbar/navbar.h"
 #include "platform/commandbars/ribbonbar.h"
 #include "support/patience.h"
@@ -13,10 +14,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +44,7 @@ const Command kAttach{"ID_IMPOSTAPERCORSODATABASE", "Collega un database condivi
                       "Nuovo database collegato con successo."};
 const Command kRestore{"ID_RESTOREDB", "Ripristino database locale", ""};
 const Command kExport{"cmdExportExcel", "Esporta dati in HTML", ""};
+const Command kImport{"ID_IMPORTDATA", "Seleziona File di Dati", ""};
 
 class FileDialogs : public MainWindowFixture {
 protected:
@@ -281,6 +287,66 @@ TEST_F(FileDialogs, EscapeGivesTheKeysBackToTheControlThatOpenedTheDialog) {
         << "the keys are on "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                         : std::string("nothing"));
+}
+
+// The import window opened from the ribbon, "Seleziona file di dati" pressed
+// from the keys and a data file chosen by its typed path: once the file's
+// columns are read the keys are back on the button, in the active import
+// window, as after the other file dialogs.
+TEST_F(FileDialogs, AChosenDataFileGivesTheKeysBackToTheImportWindowsButton) {
+    const QString data = folder.filePath(QStringLiteral("container.csv"));
+    {
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Nome;Lunghezza\nCassa;1200\n");
+    }
+    auto import = std::make_shared<QPointer<fImport>>();
+    auto keysOn = std::make_shared<QString>();
+    send([this] {
+        QWidget* widget = commandWidget(kImport);
+        ASSERT_NE(widget, nullptr);
+        input->click(widget);
+    });
+    then([import] {
+        *import = qobject_cast<fImport*>(QApplication::activeModalWidget());
+        return *import && (*import)->isActiveWindow();
+    });
+    then([import] {
+        (*import)->cmdSelFileDati->setFocus(Qt::TabFocusReason);
+        return (*import)->cmdSelFileDati->hasFocus();
+    });
+    send([this] { input->type(QStringLiteral(" ")); });
+    then([] {
+        QFileDialog* dialog = fileDialog();
+        return dialog != nullptr && dialog->windowTitle() == QLatin1String(kImport.dialogTitle) &&
+               dialog->isActiveWindow() && nameField(dialog)->hasFocus();
+    });
+    typeAndEnter(data);
+    then([import, data] {
+        return *import && QApplication::activeModalWidget() == *import &&
+               (*import)->txtConnString->text() == data;
+    });
+    // The keys, waited for inside the import window's loop, which only the
+    // window's closing ends: in vain, the wait gives up and says where they
+    // are.
+    auto back = std::make_shared<bool>(false);
+    auto patience = std::make_shared<QDeadlineTimer>(QDeadlineTimer::Forever);
+    then([import, back, patience] {
+        *back = (*import)->isActiveWindow() && (*import)->cmdSelFileDati->hasFocus();
+        if (!*back && patience->isForever())
+            *patience = QDeadlineTimer(kPatienceMs);
+        return *back || patience->hasExpired();
+    });
+    then([import, keysOn] {
+        QWidget* focus = QApplication::focusWidget();
+        *keysOn = focus ? QString::fromLatin1(focus->metaObject()->className()) + u' ' +
+                              focus->objectName()
+                        : QStringLiteral("nothing");
+        (*import)->close();
+        return true;
+    });
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(*back) << "the keys are on " << keysOn->toStdString();
 }
 
 struct MissingCase {

@@ -1,11 +1,15 @@
 // Where the keys are in the real window, with a window manager and
 // without: at start in the grid of the panel on view; after the ribbon was
 // reached with F10 or Alt and let go, back where they were; after a message
-// box, back on the control the planner was in; and after the 3D viewer was
-// closed, in a main window that is restored, active and in front, also
-// when the minimised viewer had taken the main window down with it.
+// box or a second window closed with Escape (a print preview, the nearby
+// customers), back on the control the planner was in; and after the 3D
+// viewer was closed, in a main window that is restored, active and in
+// front, also when the minimised viewer had taken the main window down
+// with it.
 #include "mainwindowfixture.h"
 
+#include "optimisation/enginelibrary.h"
+#include "optimisation/runengine.h"
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/commandbars/ribbonkeyboard.h"
 #include "platform/dialogs/filedialog.h"
@@ -13,10 +17,13 @@
 #include "platform/grid/datagrid.h"
 #include "services/cfunction.h"
 #include "support/patience.h"
+#include "support/serverinput.h"
 #include "support/windowmanager.h"
 #include "viewer3d/f3d.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -201,6 +208,68 @@ TEST_P(FocusPlace, TheViewerClosedGivesBackAUsableMainWindow) {
         if (minimised && GetParam())
             EXPECT_TRUE(wentDown) << "the window manager left the main window up";
         EXPECT_TRUE(keysOn(grid));
+    }
+}
+
+// A run packed by the program's engine and kept as a load plan, then each
+// second window opened over a control with the keys and closed with Escape
+// through the X server: the keys are back on that control, in an active
+// main window, as after a message box.
+TEST_P(FocusPlace, EscapeOnASecondWindowGivesTheKeysBack) {
+    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &engine;
+    const auto noEngine = qScopeGuard([] { OptimisationRunEngine::services() = {}; });
+    offerARun();
+    execute(QStringLiteral("ID_OPTIM_CONT"));
+    ASSERT_TRUE(window->btnOptimCreaPDC->isEnabled());
+    window->btnOptimCreaPDC->click();
+    ASSERT_EQ(window->PanelInFront(), window->picOptim);
+    ServerInput input(window);
+    const struct {
+        const char* name;
+        QWidget* (*from)(fMain&);
+        std::function<void()> open;
+        const char* opened;
+    } cases[] = {
+        {"the load list from its button", [](fMain& w) -> QWidget* { return w.btnOptimStampa; },
+         [this] { key(Qt::Key_Space); }, "ReportPreviewDialog"},
+        {"the nearby customers", [](fMain& w) -> QWidget* { return w.gridOptimCont->view(); },
+         [this] { execute(QStringLiteral("ID_CUSTNEAR")); }, "fClientiVicini"},
+        {"the load plans' statistics", [](fMain& w) -> QWidget* { return w.gridOptim->view(); },
+         [this] { execute(QStringLiteral("ID_STATISTICHEPIANIDICARICO")); }, "ReportPreviewDialog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts in an active main window, whatever the one
+        // before left.
+        QWidget* from = c.from(*window);
+        from->setFocus(Qt::OtherFocusReason);
+        window->activateWindow();
+        ASSERT_TRUE(keysOn(from));
+        // Escape once the window has the keys, from a timer: the command
+        // works in between (reads, lays out) and then waits in the
+        // window's loop. A window that never takes the keys is closed
+        // without them, and the case fails.
+        QString opened;
+        QDeadlineTimer patience(kPatienceMs);
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* second = QApplication::activeModalWidget();
+            if (second && second->isActiveWindow()) {
+                opened = second->objectName();
+                closer.stop();
+                input.press(Qt::Key_Escape);
+            } else if (second && patience.hasExpired()) {
+                closer.stop();
+                second->close();
+            }
+        });
+        closer.start();
+        c.open();
+        closer.stop();
+        EXPECT_EQ(opened, QString::fromLatin1(c.opened));
+        EXPECT_TRUE(keysOn(from));
     }
 }
 

@@ -3,7 +3,7 @@
 // the other grid, Ctrl+Shift+Tab walks the same round backwards, Tab and
 // the arrows walk round the toolbar's buttons, Space and Enter press the
 // focused one, and a frame shows which one that is. A load plan is made
-// from the keys alone.
+// from the keys alone, and the keys stay on its button for the next.
 #include "mainwindowfixture.h"
 
 #include "optimisation/enginelibrary.h"
@@ -206,6 +206,25 @@ TEST_F(ResultKeys, SpaceAndEnterPressTheFocusedButton) {
         key({pressing});
         EXPECT_EQ(storedLoadPlans(), plans + 1);
     }
+}
+
+// "Crea PDC" is disabled while it makes the plan, which moves the keys on
+// to "Stampa lista carico": once the plan is made they are back on "Crea
+// PDC", and the next Space makes one more plan instead of printing.
+TEST_F(ResultKeys, TheKeysComeBackToAButtonEnabledAgainAfterItsCommand) {
+    const long plans = storedLoadPlans();
+    clickIn(window->gridOptimCont);
+    key(kCtrlTab);
+    key(kTab);
+    key(kTab);
+    ASSERT_EQ(keysOn(), QStringLiteral("btnOptimCreaPDC"));
+    key({Qt::Key_Space});
+    ASSERT_EQ(storedLoadPlans(), plans + 1);
+    ASSERT_TRUE(window->btnOptimCreaPDC->isEnabled());
+    ASSERT_EQ(keysOn(), QStringLiteral("btnOptimCreaPDC"));
+    key({Qt::Key_Space});
+    EXPECT_EQ(storedLoadPlans(), plans + 2);
+    EXPECT_EQ(keysOn(), QStringLiteral("btnOptimCreaPDC"));
 }
 
 // The button with the keys wears a frame in the ribbon's keyboard blue all

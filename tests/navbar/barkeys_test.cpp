@@ -1,7 +1,8 @@
 // The bars from the keyboard: the keys reach a bar's buttons (a click does
 // not take the focus), Tab, Shift+Tab and the arrows walk round the buttons
 // the bar shows and can be pressed, Space and Enter press the focused one,
-// and a frame shows which one that is.
+// and a frame shows which one that is. A button disabled while its command
+// works gets the keys back once it is enabled again.
 #include "navbar/navbar.h"
 #include "navbar/navbarmini.h"
 #include "navbar/navbutton.h"
@@ -157,6 +158,55 @@ TEST(BarKeys, TheSmallBarTakesTheSameKeys) {
     EXPECT_EQ(w.focused(), QStringLiteral("cmdDelAll"));
     w.key(Qt::Key_Space);
     EXPECT_EQ(w.pressed, QStringList{QStringLiteral("cmdDelAll")});
+}
+
+// A command that disables its own button while it works moves the keys off
+// it: they come back once the button is enabled again, unless the planner
+// has put them elsewhere meanwhile.
+TEST(BarKeys, AButtonEnabledAgainAfterItsCommandGetsTheKeysBack) {
+    using Buttons = QList<NavButton*>;
+    const auto enable = [](const Buttons& buttons, bool enabled) {
+        for (NavButton* button : buttons)
+            button->setEnabled(enabled);
+    };
+    const struct {
+        const char* name;
+        // Which buttons the command disables while it works, and a step in
+        // between; the keys end on `to`.
+        std::function<Buttons(Window<NavBar>&)> locked;
+        std::function<void(Window<NavBar>&)> meanwhile;
+        const char* to;
+    } cases[] = {
+        {"its own button",
+         [](Window<NavBar>& w) { return Buttons{w.button("cmdDel")}; },
+         {},
+         "cmdDel"},
+        {"every button of the bar, one by one",
+         [](Window<NavBar>& w) { return w.bar->findChildren<NavButton*>(); },
+         {},
+         "cmdDel"},
+        {"the keys put in the field meanwhile",
+         [](Window<NavBar>& w) { return Buttons{w.button("cmdDel")}; },
+         [](Window<NavBar>& w) { w.field->setFocus(Qt::MouseFocusReason); }, "field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window<NavBar> w;
+        w.field->setObjectName(QStringLiteral("field"));
+        ASSERT_TRUE(w.active());
+        QObject::connect(w.button("cmdDel"), &NavButton::clicked, [&] {
+            const Buttons locked = c.locked(w);
+            enable(locked, false);
+            if (c.meanwhile)
+                c.meanwhile(w);
+            enable(locked, true);
+        });
+        w.button("cmdDel")->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(w.focused(), QStringLiteral("cmdDel"));
+        w.key(Qt::Key_Space);
+        EXPECT_EQ(w.pressed, QStringList{QStringLiteral("cmdDel")});
+        EXPECT_EQ(w.focused(), QString::fromLatin1(c.to));
+    }
 }
 
 // The focused button wears a frame in the ribbon's keyboard blue all round;

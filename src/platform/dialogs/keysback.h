@@ -2,7 +2,9 @@
 // is activated again and the control in it that had the keys gets them
 // back. Without a window manager nobody activates the window under a
 // dialog that closes, and the keys would go nowhere; with one, they would go
-// to whatever the window's own order finds first.
+// to whatever the window's own order finds first. A window that disables
+// its controls while it works gives the keys back the same way once it
+// enables them again: Qt handed them on from the control that had them.
 #pragma once
 
 #include <QPointer>
@@ -11,11 +13,13 @@
 class KeysBack {
 public:
     // Remembers the window of `owner` (the active window when there is no
-    // owner) and its control with the keys; made before the dialog shows.
+    // owner) and its control with the keys; made before the dialog shows
+    // (or the lock disables).
     explicit KeysBack(QWidget* owner);
 
     // Gives the keys back, also when what ran meanwhile moved them; called
-    // once the dialog has closed. Nothing when the window is gone or hidden.
+    // once the dialog has closed (or the lock has ended). Nothing when the
+    // window is gone or hidden.
     void giveBack() const;
 
 private:
