@@ -62,14 +62,14 @@ bool CsvReader::finish() {
     }
     m_failed = true;
     if (m_quoted) {
-        m_lastError =
-            QStringLiteral("Virgolette aperte alla riga %1 e mai chiuse.").arg(m_quoteLine);
+        m_lastError = QStringLiteral("Il file %1 ha virgolette aperte alla riga %2 e mai chiuse.")
+                          .arg(m_file, QString::number(m_quoteLine));
     } else {
         m_recordEnd = m_line;
         endRecord();
         // A text of blanks alone is no table either.
         if (m_records == 0 || !m_anyText)
-            m_lastError = QStringLiteral("Il file è vuoto.");
+            m_lastError = QStringLiteral("Il file %1 è vuoto.").arg(m_file);
         else
             m_failed = false;
     }
@@ -81,10 +81,10 @@ bool CsvReader::finish() {
 void CsvReader::failTooLong() {
     m_failed = true;
     m_rows.clear();
-    m_lastError = QStringLiteral("Alla riga %1 comincia un record di oltre %2 milioni di "
-                                 "caratteri: il file non è una tabella CSV.")
-                      .arg(m_recordLine)
-                      .arg(maxRecordLength / 1000000);
+    m_lastError =
+        QStringLiteral("Alla riga %1 del file %2 comincia un record di oltre %3 milioni "
+                       "di caratteri: il file non è una tabella CSV.")
+            .arg(QString::number(m_recordLine), m_file, QString::number(maxRecordLength / 1000000));
 }
 
 void CsvReader::parse(QStringView text) {

@@ -22,6 +22,9 @@ public:
     // The longest record taken, in characters.
     static constexpr qsizetype maxRecordLength = 16 * 1024 * 1024;
 
+    // `file` is the path the refusals name.
+    explicit CsvReader(const QString& file) : m_file(file) {}
+
     // Whether the first line holds the column names (not a data row); set
     // before the first chunk.
     void setFirstLineNames(bool names) { m_firstLineNames = names; }
@@ -72,6 +75,7 @@ private:
     void endField();
     void endRecord();
 
+    QString m_file;
     bool m_firstLineNames = false;
     bool m_keepRows = true;
     QString m_lastError;

@@ -3,7 +3,8 @@
 
 DataFileScan::DataFileScan(const QString& path, DataFileFormat format, Stage stage,
                            bool windows1252)
-    : m_path(path), m_format(format), m_stage(stage), m_decoder(windows1252) {
+    : m_path(path), m_format(format), m_stage(stage), m_decoder(windows1252), m_csv(path),
+      m_xml(path) {
     m_csv.setFirstLineNames(format.firstLineNames);
     m_csv.setKeepRows(stage == Stage::Rows);
     m_xml.setKeepRecords(stage == Stage::Rows);
