@@ -116,7 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
                               true,
                               {"a", "b"},
                               {{"5\" disk", "x"}}},
-                      CsvCase{"names line alone", "Codice;Nome\n", true, {"Codice", "Nome"}, {}}),
+                      CsvCase{"names line alone", "Codice;Nome\n", true, {"Codice", "Nome"}, {}},
+                      CsvCase{"empty lines before the names line",
+                              "\r\n\n\rCodice;Nome\r\nA1;Uno\r\n",
+                              true,
+                              {"Codice", "Nome"},
+                              {{"A1", "Uno"}}},
+                      CsvCase{"a quoted first name holding a line break",
+                              "\"Co\r\ndice\";Nome\nA1;Uno\n",
+                              true,
+                              {"Co\r\ndice", "Nome"},
+                              {{"A1", "Uno"}}},
+                      CsvCase{"quoted separators and quotes in the first record",
+                              "\n\"a\tb\"\"\n\"\tc\n1\t2\n",
+                              true,
+                              {"a\tb\"\n", "c"},
+                              {{"1", "2"}}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -280,6 +280,44 @@ TEST_F(ImportWindow, ADataFileOffersItsColumnsAndEnablesTheOptions) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// The separator is taken from the first record that is not empty: empty
+// lines before the names line, or a line break in its first quoted name, do
+// not make the file one column; its rows are read by the same separator.
+TEST_F(ImportWindow, TheSeparatorIsTheFirstRecordsThatIsNotEmpty) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList columns;
+    } cases[] = {
+        {"empty lines before the names line",
+         "\r\n\r\nCodice;Ragione sociale;Localit\xc3\xa0\r\nC1;Rossi, Bianchi;Roma\r\n",
+         {"Codice", "Ragione sociale", QString::fromUtf8("Località")}},
+        {"a line break in the first quoted name",
+         "\"Codice\r\ncliente\";Ragione sociale;Localit\xc3\xa0\r\nC1;Rossi, Bianchi;Roma\r\n",
+         {"Codice\r\ncliente", "Ragione sociale", QString::fromUtf8("Località")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fImport w(tables());
+        w.cmbTo->setCurrentIndex(3); // customers
+        w.chkPrimaRigaHead->setChecked(true);
+        chooseFile(w, writeFile(QStringLiteral("clienti.csv"), c.bytes));
+        ASSERT_EQ(w.sourceColumns(), c.columns) << lastMessageText().toStdString();
+        map(w, "AN04_CODICE", c.columns[0]);
+        map(w, "AN04_RAGSOC", QStringLiteral("Ragione sociale"));
+        map(w, "AN04_LOCALITA", QString::fromUtf8("Località"));
+        messages.clear();
+        w.cmdImporta_Click();
+        EXPECT_TRUE(onlyCompletion()) << lastMessageText().toStdString();
+        EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "C1", "AN04_RAGSOC"),
+                  QVariant(QStringLiteral("Rossi, Bianchi")));
+        EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "C1", "AN04_LOCALITA"),
+                  QVariant(QStringLiteral("Roma")));
+        connection->Execute(QStringLiteral("delete from AN04_CLIENTI where AN04_CODICE = 'C1'"));
+        recordsets.value(4)->Requery();
+    }
+}
+
 // Every refusal of a data file names the file: those of its first record,
 // when it is chosen, and those of the check of the whole file, when it is
 // imported (nothing is then imported).
