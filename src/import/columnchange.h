@@ -11,7 +11,10 @@ namespace ColumnChange {
 
 // The first column whose name changed, and the change of their number; an
 // empty text when `now` holds the names of `before` in the same order.
-// `xml`: the names are the tags of the first record.
+// `xml`: the names are the tags of the first record, and since a record's
+// values are taken by tag their order does not count: the first tag gone and
+// the first tag come are said instead, an empty text when `now` holds the
+// tags of `before`, each as many times, in any order.
 QString describe(const QStringList& before, const QStringList& now, bool xml);
 
 } // namespace ColumnChange

@@ -1,44 +1,87 @@
 // The RFC 4180 reader of the import's CSV files.
 #include "import/csvreader.h"
 
-QChar CsvReader::detectSeparator(QStringView firstLine) {
-    static const QChar candidates[] = {u';', u',', u'\t', u'|'};
-    int counts[4] = {0, 0, 0, 0};
-    bool quoted = false;
-    for (const QChar c : firstLine) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted)
-            for (int i = 0; i < 4; ++i)
-                if (c == candidates[i])
-                    ++counts[i];
+namespace {
+
+// The separators a file may use; the first wins a tie.
+constexpr char16_t candidates[] = {u';', u',', u'\t', u'|'};
+
+} // namespace
+
+// Looks on through the text kept for the end of the first record that is not
+// empty; true once it is found (or, with `last`, once the text ends), the
+// separator then being the candidate found most often outside its quotes. A
+// quote opens a quoted field where a field begins, as parse() takes it. A
+// record past maxRecordLength settles the separator too, for parse() to
+// refuse it. The empty lines before the record are read at once, so a file
+// of empty lines alone is not kept.
+bool CsvReader::findSeparator(bool last) {
+    FirstRecord& first = m_first;
+    const qsizetype n = first.text.size();
+    qsizetype recordStart = 0;
+    bool ended = false;
+    qsizetype i = first.scanned;
+    for (; i < n && !ended; ++i) {
+        const QChar c = first.text[i];
+        if (first.quoted) {
+            if (c == u'"') {
+                // A doubled quote is a quote, one alone closes the field:
+                // the next text tells which.
+                if (i + 1 == n && !last)
+                    break;
+                if (i + 1 < n && first.text[i + 1] == u'"')
+                    ++i;
+                else
+                    first.quoted = false;
+            }
+            ++first.length;
+            continue;
+        }
+        if (c == u'\n' || c == u'\r') {
+            if (first.length > 0)
+                ended = true;
+            else
+                recordStart = i + 1;
+            continue;
+        }
+        ++first.length;
+        if (c == u'"' && first.fieldStart) {
+            first.quoted = true;
+            first.fieldStart = false;
+            continue;
+        }
+        first.fieldStart = false;
+        for (int k = 0; k < 4; ++k)
+            if (c == candidates[k]) {
+                ++first.counts[k];
+                first.fieldStart = true;
+            }
+    }
+    if (!ended && !last && first.length <= maxRecordLength) {
+        // Empty lines hold no field: they are read without the separator.
+        parse(QStringView(first.text).first(recordStart));
+        first.text.remove(0, recordStart);
+        first.scanned = i - recordStart;
+        return false;
     }
     int best = 0;
-    for (int i = 1; i < 4; ++i)
-        if (counts[i] > counts[best])
-            best = i;
-    return counts[best] > 0 ? candidates[best] : QChar(u',');
+    for (int k = 1; k < 4; ++k)
+        if (first.counts[k] > first.counts[best])
+            best = k;
+    m_separator = first.counts[best] > 0 ? QChar(candidates[best]) : QChar(u',');
+    m_separatorKnown = true;
+    return true;
 }
 
 bool CsvReader::read(QStringView text) {
     if (m_failed)
         return false;
     if (!m_separatorKnown) {
-        // The separator is the first line's: the text waits until that line
-        // has ended.
-        m_firstLine.append(text);
-        qsizetype end = 0;
-        while (end < m_firstLine.size() && m_firstLine[end] != u'\n' && m_firstLine[end] != u'\r')
-            ++end;
-        if (end == m_firstLine.size()) {
-            if (m_firstLine.size() > maxRecordLength)
-                failTooLong();
+        // The text waits until the first record that is not empty has ended.
+        m_first.text.append(text);
+        if (!findSeparator(false))
             return !m_failed;
-        }
-        m_separator = detectSeparator(QStringView(m_firstLine).left(end));
-        m_separatorKnown = true;
-        const QString first = std::exchange(m_firstLine, QString());
-        parse(first);
+        parse(std::exchange(m_first, {}).text);
         return !m_failed;
     }
     parse(text);
@@ -49,10 +92,8 @@ bool CsvReader::finish() {
     if (m_failed)
         return false;
     if (!m_separatorKnown) {
-        m_separator = detectSeparator(m_firstLine);
-        m_separatorKnown = true;
-        const QString first = std::exchange(m_firstLine, QString());
-        parse(first);
+        findSeparator(true);
+        parse(std::exchange(m_first, {}).text);
         if (m_failed)
             return false;
     }
@@ -62,14 +103,14 @@ bool CsvReader::finish() {
     }
     m_failed = true;
     if (m_quoted) {
-        m_lastError =
-            QStringLiteral("Virgolette aperte alla riga %1 e mai chiuse.").arg(m_quoteLine);
+        m_lastError = QStringLiteral("Il file %1 ha virgolette aperte alla riga %2 e mai chiuse.")
+                          .arg(m_file, QString::number(m_quoteLine));
     } else {
         m_recordEnd = m_line;
         endRecord();
         // A text of blanks alone is no table either.
         if (m_records == 0 || !m_anyText)
-            m_lastError = QStringLiteral("Il file è vuoto.");
+            m_lastError = QStringLiteral("Il file %1 è vuoto.").arg(m_file);
         else
             m_failed = false;
     }
@@ -81,10 +122,10 @@ bool CsvReader::finish() {
 void CsvReader::failTooLong() {
     m_failed = true;
     m_rows.clear();
-    m_lastError = QStringLiteral("Alla riga %1 comincia un record di oltre %2 milioni di "
-                                 "caratteri: il file non è una tabella CSV.")
-                      .arg(m_recordLine)
-                      .arg(maxRecordLength / 1000000);
+    m_lastError =
+        QStringLiteral("Alla riga %1 del file %2 comincia un record di oltre %3 milioni "
+                       "di caratteri: il file non è una tabella CSV.")
+            .arg(QString::number(m_recordLine), m_file, QString::number(maxRecordLength / 1000000));
 }
 
 void CsvReader::parse(QStringView text) {

@@ -1,9 +1,10 @@
 // CsvReader: a small RFC 4180 reader for the data files of the import.
-// Fields are separated by the character found most often outside quotes on
-// the file's first line (";", ",", tab or "|"; ";" wins a tie, as the
-// spreadsheet programs of Italian desktops write it); a field in double
-// quotes may hold separators, line breaks and doubled quotes. Lines end in
-// CR LF, LF or CR; empty lines are not rows.
+// Fields are separated by the character found most often outside quotes in
+// the file's first record that is not empty (";", ",", tab or "|"; ";" wins
+// a tie, as the spreadsheet programs of Italian desktops write it): empty
+// lines before it, and line breaks inside its quoted fields, do not cut it
+// short. A field in double quotes may hold separators, line breaks and
+// doubled quotes. Lines end in CR LF, LF or CR; empty lines are not rows.
 //
 // The text is read chunk by chunk, as a large file is read: each record is
 // a row as soon as its line ends, and the caller takes the rows as they
@@ -21,6 +22,9 @@ class CsvReader {
 public:
     // The longest record taken, in characters.
     static constexpr qsizetype maxRecordLength = 16 * 1024 * 1024;
+
+    // `file` is the path the refusals name.
+    explicit CsvReader(const QString& file) : m_file(file) {}
 
     // Whether the first line holds the column names (not a data row); set
     // before the first chunk.
@@ -63,20 +67,30 @@ public:
     // Hands the kept rows to the caller.
     std::vector<QStringList> takeRows();
 
-    // The separator a first line suggests.
-    static QChar detectSeparator(QStringView firstLine);
-
 private:
+    // Before the separator is known: the text read so far, and how far the
+    // first record that is not empty was looked at.
+    struct FirstRecord {
+        QString text;
+        qsizetype scanned = 0;
+        qsizetype length = 0; // characters of the record; 0 on an empty line
+        bool quoted = false;
+        bool fieldStart = true;
+        int counts[4] = {}; // of each candidate separator, outside quotes
+    };
+
+    bool findSeparator(bool last);
     void parse(QStringView text);
     void failTooLong();
     void endField();
     void endRecord();
 
+    QString m_file;
     bool m_firstLineNames = false;
     bool m_keepRows = true;
     QString m_lastError;
     QChar m_separator = u';';
-    QString m_firstLine; // the text read before the first line ended
+    FirstRecord m_first;
     bool m_separatorKnown = false;
     QStringList m_names;
     int m_layoutColumns = 0;

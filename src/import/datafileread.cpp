@@ -1,6 +1,7 @@
 // A data file read on a thread of its own.
 #include "import/datafileread.h"
 
+#include "import/datafilechange.h"
 #include "platform/jet/errortext.h"
 
 #include <QFile>
@@ -80,13 +81,16 @@ QString openFailure(const QString& path, int error) {
         .arg(path, jet::ErrorText::ofSystem(error));
 }
 
-enum class Pumped { Ended, Enough, Stopped, Failed };
+enum class Pumped { Ended, Enough, Stopped, Failed, Changed };
 
 // Reads the open file `fd` into the scan until the scan needs no more, the
-// file ends (the scan then finished) or the stop comes; after each chunk
-// `after` runs, and may wait. `failure` is the errno of a read that failed.
+// file ends (the scan then finished), the stop comes or, with `change`
+// given, the file is found changed after a read (the bytes of that read then
+// go nowhere); after each chunk `after` runs, and may wait. `failure` is the
+// errno of a read that failed.
 template <class After>
-Pumped pump(DataFileReadState& state, int fd, DataFileScan& scan, int& failure, After&& after) {
+Pumped pump(DataFileReadState& state, int fd, DataFileScan& scan, DataFileChange* change,
+            int& failure, After&& after) {
     QByteArray buffer(qsizetype(chunkSize), Qt::Uninitialized);
     for (;;) {
         // A pipe without a writer shows no end until a writer has come and
@@ -106,6 +110,8 @@ Pumped pump(DataFileReadState& state, int fd, DataFileScan& scan, int& failure, 
         if (waits[0].revents == 0)
             continue;
         const ssize_t count = ::read(fd, buffer.data(), chunkSize);
+        if (count >= 0 && change && !change->unchanged(fd))
+            return Pumped::Changed;
         if (count > 0) {
             const bool more = scan.read(QByteArrayView(buffer.constData(), count));
             if (!after())
@@ -165,14 +171,22 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
             .arg(path, jet::ErrorText::ofSystem(failure));
     };
     const bool rows = purpose == DataFileRead::Purpose::Rows;
+    // The rows are read from bytes the check read: a file that changes
+    // meanwhile stops the reading where it is seen.
+    DataFileChange change(path, info);
+    DataFileChange* const watch = rows ? &change : nullptr;
     int failure = 0;
     bool windows1252 = false;
     {
         DataFileScan first(path, format,
                            rows ? DataFileScan::Stage::Check : DataFileScan::Stage::Columns);
-        const Pumped how = pump(*state, fd, first, failure, [] { return true; });
+        const Pumped how = pump(*state, fd, first, watch, failure, [] { return true; });
         if (how == Pumped::Stopped) {
             state->end();
+            return;
+        }
+        if (how == Pumped::Changed) {
+            state->end(change.why());
             return;
         }
         if (how == Pumped::Failed || !first.error().isEmpty()) {
@@ -188,9 +202,11 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
         if (!rows)
             return;
         windows1252 = first.windows1252();
+        change.setHead(first.head());
     }
-    // The rows are read from the start again: from the same file, even when
-    // another has taken its name meanwhile; a pipe is opened anew.
+    // The rows are read from the start again, from the same open file; a
+    // pipe is opened anew (another file in its place is seen at the first
+    // read).
     if (S_ISREG(info.st_mode)) {
         if (::lseek(fd, 0, SEEK_SET) < 0) {
             state->end(readFailure(errno));
@@ -205,8 +221,11 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
         }
     }
     DataFileScan rest(path, format, DataFileScan::Stage::Rows, windows1252);
-    const Pumped how = pump(*state, fd, rest, failure, [&] { return handOver(*state, rest); });
-    state->end(how == Pumped::Failed ? readFailure(failure) : rest.error());
+    const Pumped how =
+        pump(*state, fd, rest, watch, failure, [&] { return handOver(*state, rest); });
+    state->end(how == Pumped::Failed    ? readFailure(failure)
+               : how == Pumped::Changed ? change.why()
+                                        : rest.error());
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // file up to the end of its first record; for an import it checks the whole
 // file first (DataFileScan says what is checked) and then reads it again
 // from its start and hands its rows over as they come, at most a few
-// thousand ahead of the caller.
+// thousand ahead of the caller. A file that changes while an import reads
+// it ends the reading where the change is seen, its bytes from then on left
+// unread (DataFileChange says what is looked at).
 //
 // A named pipe that no program writes to keeps open() waiting, and one whose
 // writer never closes it keeps read() waiting, for good: the thread opens

@@ -17,9 +17,9 @@ bool XmlReader::read(QByteArrayView bytes) {
     m_untokenized += bytes.size();
     pump();
     if (!m_failed && m_untokenized > maxRecordLength)
-        fail(QStringLiteral("Il file contiene oltre %1 milioni di byte di seguito senza un "
+        fail(QStringLiteral("Il file %1 contiene oltre %2 milioni di byte di seguito senza un "
                             "elemento: non è un file di dati XML.")
-                 .arg(maxRecordLength / 1000000));
+                 .arg(m_file, QString::number(maxRecordLength / 1000000)));
     return !m_failed;
 }
 
@@ -27,11 +27,11 @@ bool XmlReader::finish() {
     if (m_failed)
         return false;
     if (!m_anyText)
-        fail(QStringLiteral("Il file è vuoto."));
+        fail(QStringLiteral("Il file %1 è vuoto.").arg(m_file));
     else if (m_xml.hasError())
         failNotWellFormed(); // the document ended before it was whole
     else if (m_recordsRead == 0)
-        fail(QStringLiteral("Il file non contiene record di dati."));
+        fail(QStringLiteral("Il file %1 non contiene record di dati.").arg(m_file));
     return !m_failed;
 }
 
@@ -42,10 +42,9 @@ void XmlReader::fail(const QString& why) {
 }
 
 void XmlReader::failNotWellFormed() {
-    fail(QStringLiteral("XML non valido alla riga %1, colonna %2: %3")
-             .arg(m_xml.lineNumber())
-             .arg(m_xml.columnNumber())
-             .arg(m_xml.errorString()));
+    fail(QStringLiteral("XML non valido nel file %1 alla riga %2, colonna %3: %4")
+             .arg(m_file, QString::number(m_xml.lineNumber()),
+                  QString::number(m_xml.columnNumber()), m_xml.errorString()));
 }
 
 // Reads the tokens of the bytes given so far. The depth says what an element
@@ -101,10 +100,10 @@ void XmlReader::pump() {
             if (m_depth >= 3) {
                 m_recordLength += m_xml.text().size();
                 if (m_recordLength > maxRecordLength) {
-                    fail(QStringLiteral("Il record %1 ha più di %2 milioni di caratteri di "
-                                        "testo: il file non è un file di dati.")
-                             .arg(m_recordsRead + 1)
-                             .arg(maxRecordLength / 1000000));
+                    fail(QStringLiteral("Il record %1 del file %2 ha più di %3 milioni di "
+                                        "caratteri di testo: il file non è un file di dati.")
+                             .arg(QString::number(m_recordsRead + 1), m_file,
+                                  QString::number(maxRecordLength / 1000000)));
                     return;
                 }
                 if (m_keepRecords || m_recordsRead == 0)

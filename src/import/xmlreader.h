@@ -34,6 +34,9 @@ public:
     // until the tag comes.
     static constexpr qsizetype maxRecordLength = 16 * 1024 * 1024;
 
+    // `file` is the path the refusals name.
+    explicit XmlReader(const QString& file) : m_file(file) {}
+
     // Whether the records are kept for the caller (the default) or only
     // counted; the first record is kept either way.
     void setKeepRecords(bool keep) { m_keepRecords = keep; }
@@ -66,6 +69,7 @@ private:
     void fail(const QString& why);
     void failNotWellFormed();
 
+    QString m_file;
     bool m_keepRecords = true;
     bool m_firstRecordOnly = false;
     QXmlStreamReader m_xml;

@@ -1,8 +1,10 @@
 // A data file that changed on disk since it was chosen, or that cannot be
 // read: the import compares the file's columns with those its mapping was
-// made from and refuses a file whose columns changed, writing nothing; a
-// newly chosen file that cannot be read leaves the earlier file whole; and
-// the system's reasons are said in the program's own Italian words.
+// made from and refuses a file whose columns changed, writing nothing (an
+// XML file's tags in another order are no change: its values are taken by
+// tag); a newly chosen file that cannot be read leaves the earlier file
+// whole; and the system's reasons are said in the program's own Italian
+// words.
 #include "importfixture.h"
 #include "platform/grid/flexgrid.h"
 
@@ -70,12 +72,18 @@ TEST_F(ChangedFile, AFileWhoseColumnsChangedSinceItWasChosenIsRefused) {
          "il file aveva 5 colonne e ora ne ha 6"},
         {"no names line, a column fewer", "less.csv", false, numbered, "P1;1200;800;1000;7\n",
          "1200;800;1000;7\n", "il file aveva 5 colonne e ora ne ha 4"},
-        {"XML tags in another order", "tags.xml", false, named,
+        {"an XML tag renamed", "tags.xml", false, named,
          "<d><r><code>P1</code><len>1200</len><wid>800</wid><hei>1000</hei><weight>7</weight>"
          "</r></d>",
-         "<d><r><weight>7</weight><len>1200</len><wid>800</wid><hei>1000</hei><code>P1</code>"
+         "<d><r><code>P1</code><len>1200</len><wid>800</wid><hei>1000</hei><peso>7</peso>"
          "</r></d>",
-         "il campo 1 del primo record era <code> e ora è <weight>"},
+         "il primo record non ha più il campo <weight>; il primo record ha il campo <peso>, che "
+         "prima non aveva"},
+        {"an XML tag fewer", "fewer.xml", false, named,
+         "<d><r><code>P1</code><len>1200</len><wid>800</wid><hei>1000</hei><weight>7</weight>"
+         "</r></d>",
+         "<d><r><len>1200</len><wid>800</wid><hei>1000</hei><weight>7</weight></r></d>",
+         "il primo record non ha più il campo <code>; il primo record aveva 5 campi e ora ne ha 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,6 +111,35 @@ TEST_F(ChangedFile, AFileWhoseColumnsChangedSinceItWasChosenIsRefused) {
         connection->Execute(QStringLiteral("delete from MG02_BOXES where MG02_CODE = 'P1'"));
         recordsets.value(1)->Requery();
     }
+}
+
+// An XML record's values are taken by tag: a file whose records hold the
+// tags they held when it was chosen, in another order, is imported by them.
+TEST_F(ChangedFile, XmlTagsInAnotherOrderAreImportedByTag) {
+    const QString path = writeFile(
+        QStringLiteral("ordine.xml"),
+        "<d><r><code>P1</code><len>1200</len><wid>800</wid><hei>1000</hei><weight>7</weight>"
+        "</r></d>");
+    fImport w(tables());
+    chooseAndMap(w, path, false, {"code", "len", "wid", "hei", "weight"});
+    writeFile(QStringLiteral("ordine.xml"),
+              "<d><r><weight>7</weight><hei>1000</hei><code>P1</code><wid>800</wid><len>1200</len>"
+              "</r><r><len>1300</len><code>P2</code><weight>9</weight><wid>700</wid><hei>900</hei>"
+              "</r></d>");
+    messages.clear();
+    w.cmdImporta_Click();
+    EXPECT_TRUE(onlyCompletion()) << lastMessageText().toStdString();
+    const struct {
+        const char* code;
+        const char* column;
+        QVariant stored;
+    } stored[] = {
+        {"P1", "MG02_WEIGHT", 7.0}, {"P1", "MG02_LENGTH", 1200}, {"P1", "MG02_HEIGHT", 1000},
+        {"P2", "MG02_WEIGHT", 9.0}, {"P2", "MG02_WIDTH", 700},   {"P2", "MG02_LENGTH", 1300},
+    };
+    for (const auto& s : stored)
+        EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", s.code, s.column), s.stored)
+            << s.code << " " << s.column;
 }
 
 // A newly chosen file that cannot be read leaves the earlier file whole: its

@@ -33,7 +33,7 @@ class CsvReading : public ::testing::TestWithParam<CsvCase> {};
 
 TEST_P(CsvReading, GivesTheRowsAndFields) {
     const CsvCase& c = GetParam();
-    CsvReader reader;
+    CsvReader reader(QStringLiteral("/dati/file.csv"));
     reader.setFirstLineNames(c.names);
     ASSERT_EQ(readWhole(reader, QString::fromUtf8(c.text)), true)
         << reader.lastError().toStdString();
@@ -55,7 +55,7 @@ TEST_P(CsvReading, GivesTheSameRowsWhereverTheChunksAreCut) {
     const CsvCase& c = GetParam();
     const QString text = QString::fromUtf8(c.text);
     for (qsizetype size = 1; size <= 8; ++size) {
-        CsvReader reader;
+        CsvReader reader(QStringLiteral("/dati/file.csv"));
         reader.setFirstLineNames(c.names);
         std::vector<QStringList> rows;
         for (qsizetype at = 0; at < text.size(); at += size) {
@@ -116,7 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
                               true,
                               {"a", "b"},
                               {{"5\" disk", "x"}}},
-                      CsvCase{"names line alone", "Codice;Nome\n", true, {"Codice", "Nome"}, {}}),
+                      CsvCase{"names line alone", "Codice;Nome\n", true, {"Codice", "Nome"}, {}},
+                      CsvCase{"empty lines before the names line",
+                              "\r\n\n\rCodice;Nome\r\nA1;Uno\r\n",
+                              true,
+                              {"Codice", "Nome"},
+                              {{"A1", "Uno"}}},
+                      CsvCase{"a quoted first name holding a line break",
+                              "\"Co\r\ndice\";Nome\nA1;Uno\n",
+                              true,
+                              {"Co\r\ndice", "Nome"},
+                              {{"A1", "Uno"}}},
+                      CsvCase{"quoted separators and quotes in the first record",
+                              "\n\"a\tb\"\"\n\"\tc\n1\t2\n",
+                              true,
+                              {"a\tb\"\n", "c"},
+                              {{"1", "2"}}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -130,12 +145,13 @@ TEST(CsvReader, RefusesWhatIsNoTable) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"", "Il file è vuoto."},
-        {"\r\n\r\n  \n", "Il file è vuoto."},
-        {"a;b\n1;\"open\n2;3\n", "Virgolette aperte alla riga 2 e mai chiuse."},
+        {"", "Il file /dati/file.csv è vuoto."},
+        {"\r\n\r\n  \n", "Il file /dati/file.csv è vuoto."},
+        {"a;b\n1;\"open\n2;3\n",
+         "Il file /dati/file.csv ha virgolette aperte alla riga 2 e mai chiuse."},
     };
     for (const auto& c : cases) {
-        CsvReader reader;
+        CsvReader reader(QStringLiteral("/dati/file.csv"));
         EXPECT_EQ(readWhole(reader, QString::fromUtf8(c.text)), false) << c.text;
         EXPECT_EQ(reader.lastError(), QString::fromUtf8(c.error)) << c.text;
         EXPECT_EQ(reader.rowCount(), 0);
@@ -295,7 +311,7 @@ TEST(DataFileScan, TheColumnsNeedTheFirstRecordAlone) {
          "a;b;c\n1;\"2\n",
          false,
          {"Colonna [1]", "Colonna [2]", "Colonna [3]"},
-         "Virgolette aperte alla riga 2"},
+         "virgolette aperte alla riga 2"},
         {"a blank name", "Codice;;Peso\n", true, {"Codice", "Colonna [2]", "Peso"}, nullptr},
         {"a names line across two lines",
          "Peso;\"Co\ndice\";Nome\n1;2;3\n",
@@ -354,7 +370,7 @@ TEST(TextDecode, TellsUtf8FromWindows1252) {
 }
 
 TEST(XmlReader, GivesRecordsWithTheirTaggedFields) {
-    XmlReader reader;
+    XmlReader reader(QStringLiteral("/dati/file.xml"));
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<dati>\n"
                            "  <riga><codice>A1</codice><descr>Primo &amp; unico</descr></riga>\n"
@@ -377,7 +393,7 @@ TEST(XmlReader, GivesTheSameRecordsWhereverTheChunksAreCut) {
                            "<dati><riga><codice>A1</codice><descr>Però &amp; <b>uno</b></descr>"
                            "</riga>\n<riga><descr>Due</descr><codice>A2</codice></riga></dati>";
     for (qsizetype size = 1; size <= 7; ++size) {
-        XmlReader reader;
+        XmlReader reader(QStringLiteral("/dati/file.xml"));
         std::vector<XmlRecord> records;
         for (qsizetype at = 0; at < xml.size(); at += size) {
             ASSERT_TRUE(reader.read(QByteArrayView(xml).sliced(at, qMin(size, xml.size() - at))))
@@ -409,7 +425,7 @@ TEST(XmlReader, ReadsAFieldNestedTensOfThousandsOfLevelsDeep) {
     const QByteArray xml = "<dati><riga><codice>A1</codice><descr>" + field +
                            "</descr><peso>3</peso></riga><riga><codice>A2</codice>"
                            "<descr>x</descr><peso>4</peso></riga></dati>";
-    XmlReader reader;
+    XmlReader reader(QStringLiteral("/dati/file.xml"));
     ASSERT_EQ(readWhole(reader, xml), true) << reader.lastError().toStdString();
     ASSERT_EQ(reader.recordCount(), 2);
     ASSERT_EQ(reader.record(0).fields.size(), 3u);
@@ -423,13 +439,14 @@ TEST(XmlReader, RefusesBrokenOrEmptyDocuments) {
         QByteArray data;
         const char* errorStart;
     } cases[] = {
-        {"", "Il file è vuoto."},
-        {"<dati><riga><a>1</a></riga>\n<riga><a>2</b></riga></dati>", "XML non valido alla riga 2"},
-        {"<dati><riga><a>1</a></riga>", "XML non valido alla riga 1"},
-        {"<dati/>", "Il file non contiene record di dati."},
+        {"", "Il file /dati/file.xml è vuoto."},
+        {"<dati><riga><a>1</a></riga>\n<riga><a>2</b></riga></dati>",
+         "XML non valido nel file /dati/file.xml alla riga 2"},
+        {"<dati><riga><a>1</a></riga>", "XML non valido nel file /dati/file.xml alla riga 1"},
+        {"<dati/>", "Il file /dati/file.xml non contiene record di dati."},
     };
     for (const auto& c : cases) {
-        XmlReader reader;
+        XmlReader reader(QStringLiteral("/dati/file.xml"));
         EXPECT_EQ(readWhole(reader, c.data), false) << c.data.constData();
         EXPECT_TRUE(reader.lastError().startsWith(QString::fromUtf8(c.errorStart)))
             << reader.lastError().toStdString();

@@ -1,7 +1,9 @@
 // The import window: its state at open, the target list and the mapping
 // grid, data-file sources, the settings files and the checks before an
 // import starts.
+#include "import/csvreader.h"
 #include "import/importtargets.h"
+#include "import/xmlreader.h"
 #include "importfixture.h"
 #include "platform/grid/flexgrid.h"
 #include "startup/apptitle.h"
@@ -278,25 +280,95 @@ TEST_F(ImportWindow, ADataFileOffersItsColumnsAndEnablesTheOptions) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(ImportWindow, FilesThatCannotBeReadSayWhy) {
+// The separator is taken from the first record that is not empty: empty
+// lines before the names line, or a line break in its first quoted name, do
+// not make the file one column; its rows are read by the same separator.
+TEST_F(ImportWindow, TheSeparatorIsTheFirstRecordsThatIsNotEmpty) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList columns;
+    } cases[] = {
+        {"empty lines before the names line",
+         "\r\n\r\nCodice;Ragione sociale;Localit\xc3\xa0\r\nC1;Rossi, Bianchi;Roma\r\n",
+         {"Codice", "Ragione sociale", QString::fromUtf8("Località")}},
+        {"a line break in the first quoted name",
+         "\"Codice\r\ncliente\";Ragione sociale;Localit\xc3\xa0\r\nC1;Rossi, Bianchi;Roma\r\n",
+         {"Codice\r\ncliente", "Ragione sociale", QString::fromUtf8("Località")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fImport w(tables());
+        w.cmbTo->setCurrentIndex(3); // customers
+        w.chkPrimaRigaHead->setChecked(true);
+        chooseFile(w, writeFile(QStringLiteral("clienti.csv"), c.bytes));
+        ASSERT_EQ(w.sourceColumns(), c.columns) << lastMessageText().toStdString();
+        map(w, "AN04_CODICE", c.columns[0]);
+        map(w, "AN04_RAGSOC", QStringLiteral("Ragione sociale"));
+        map(w, "AN04_LOCALITA", QString::fromUtf8("Località"));
+        messages.clear();
+        w.cmdImporta_Click();
+        EXPECT_TRUE(onlyCompletion()) << lastMessageText().toStdString();
+        EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "C1", "AN04_RAGSOC"),
+                  QVariant(QStringLiteral("Rossi, Bianchi")));
+        EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", "C1", "AN04_LOCALITA"),
+                  QVariant(QStringLiteral("Roma")));
+        connection->Execute(QStringLiteral("delete from AN04_CLIENTI where AN04_CODICE = 'C1'"));
+        recordsets.value(4)->Requery();
+    }
+}
+
+// Every refusal of a data file names the file: those of its first record,
+// when it is chosen, and those of the check of the whole file, when it is
+// imported (nothing is then imported).
+TEST_F(ImportWindow, FilesThatCannotBeReadSayWhyAndNameTheFile) {
+    // Past the longest record the readers take, by more than the chunk they
+    // are given at a time.
+    const QByteArray endless(CsvReader::maxRecordLength + (1 << 20), 'x');
+    // Text past the longest record, in many small elements of one field.
+    QByteArray longField;
+    for (qsizetype text = 0; text <= XmlReader::maxRecordLength; text += 4000)
+        longField += "<b>" + QByteArray(4000, 'x') + "</b>";
     const struct {
         const char* name;
         QByteArray bytes;
+        bool imported; // the first record reads: the check of the import refuses the file
         const char* content;
     } cases[] = {
-        {"vuoto.csv", "", "Il file è vuoto."},
-        {"rotto.xml", "<dati>\n<r><a>1</b></r></dati>", "XML non valido alla riga 2"},
-        {"senza.xml", "<dati></dati>", "Il file non contiene record di dati."},
+        {"vuoto.csv", "", false, "è vuoto."},
+        {"bianco.csv", "\r\n  \r\n", true, "è vuoto."},
+        {"virgolette.csv", "C1;Roma\r\n\"C2;Milano\r\n", true,
+         "ha virgolette aperte alla riga 2 e mai chiuse."},
+        {"lungo.csv", "C1;Roma\r\n" + endless, true, "comincia un record di oltre 16 milioni"},
+        {"vuoto.xml", "", false, "è vuoto."},
+        {"rotto.xml", "<dati>\n<r><a>1</b></r></dati>", false, "XML non valido"},
+        {"rotto dopo.xml", "<dati><r><a>1</a></r>\n<r><a>2</b></r></dati>", true, "XML non valido"},
+        {"senza.xml", "<dati></dati>", false, "non contiene record di dati."},
+        {"senza elementi.xml", "<dati><r><a>" + endless, false, "senza un elemento"},
+        {"record lungo.xml", "<dati><r><a>1</a></r><r><a>" + longField + "</a></r></dati>", true,
+         "Il record 2 del file"},
     };
-    fImport w(tables());
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fImport w(tables());
+        w.cmbTo->setCurrentIndex(3); // customers: their code alone is mandatory
+        const long before = count(QStringLiteral("AN04_CLIENTI"));
+        const QString path = writeFile(QString::fromLatin1(c.name), c.bytes);
         messages.clear();
-        chooseFile(w, writeFile(QString::fromLatin1(c.name), c.bytes));
-        ASSERT_EQ(messages.size(), 1) << c.name;
+        chooseFile(w, path);
+        if (c.imported) {
+            ASSERT_TRUE(messages.isEmpty()) << lastMessageText().toStdString();
+            ASSERT_EQ(w.fileDati(), path);
+            w.GRID->setTextMatrix(1, 4, w.sourceColumns().value(0));
+            w.cmdImporta_Click();
+        }
+        ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].windowTitle, QStringLiteral("Attenzione"));
         EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Errore imprevisto."));
-        EXPECT_TRUE(messages[0].content.startsWith(QString::fromUtf8(c.content)))
+        EXPECT_TRUE(messages[0].content.contains(path) &&
+                    messages[0].content.contains(QString::fromUtf8(c.content)))
             << messages[0].content.toStdString();
+        EXPECT_EQ(count(QStringLiteral("AN04_CLIENTI")), before);
     }
 }
 
@@ -483,10 +555,9 @@ TEST_F(ImportWindow, AFileThatFailsItsCheckWritesNothing) {
         QByteArray bytes;
         const char* content;
     } cases[] = {
-        {"rotto.xml", "<dati><r><a>C1</a></r>\n<r><a>C2</b></r></dati>",
-         "XML non valido alla riga 2"},
+        {"rotto.xml", "<dati><r><a>C1</a></r>\n<r><a>C2</b></r></dati>", "rotto.xml alla riga 2"},
         {"nullo.csv", QByteArray("C1;1\nC2;2\nC\0003;3\n", 16), "carattere nullo alla riga 3"},
-        {"aperte.csv", "C1;1\nC2;\"2\n", "Virgolette aperte alla riga 2"},
+        {"aperte.csv", "C1;1\nC2;\"2\n", "aperte.csv ha virgolette aperte alla riga 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
