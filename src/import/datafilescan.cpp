@@ -97,13 +97,11 @@ bool DataFileScan::refuseBadText() {
                              "testo CSV non può esserci: il file è danneggiato, oppure è stato "
                              "salvato in UTF-16 senza indicarne la codifica. Salvare di nuovo il "
                              "file come CSV UTF-8 e ripetere l'operazione.")
-                  .arg(m_path)
-                  .arg(line)
+                  .arg(m_path, QString::number(line))
             : QStringLiteral("Il file %1 è scritto in %2, ma la riga %3 contiene byte che non "
                              "sono testo %2 valido. Correggere la riga o salvare di nuovo il file "
                              "come CSV %2, poi ripetere l'operazione.")
-                  .arg(m_path, m_decoder.encoding())
-                  .arg(line);
+                  .arg(m_path, m_decoder.encoding(), QString::number(line));
     return true;
 }
 

@@ -46,9 +46,7 @@ bool fImport::refuseTooManyColumns(const QString& file, int columns) {
         return false;
     showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),
                 QStringLiteral("Il file %1 ha %2 colonne: se ne possono importare al massimo %3.")
-                    .arg(file)
-                    .arg(columns)
-                    .arg(maxSourceColumns));
+                    .arg(file, QString::number(columns), QString::number(maxSourceColumns)));
     return true;
 }
 

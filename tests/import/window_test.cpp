@@ -347,6 +347,13 @@ TEST_F(ImportWindow, FilesThatCannotBeReadSayWhyAndNameTheFile) {
         {"senza elementi.xml", "<dati><r><a>" + endless, false, "senza un elemento"},
         {"record lungo.xml", "<dati><r><a>1</a></r><r><a>" + longField + "</a></r></dati>", true,
          "Il record 2 del file"},
+        // Markers in a name are part of it, not places for the message's values.
+        {"nullo %1 %2.csv", QByteArray("C1;Roma\r\nC2\0;Milano\r\n", 21), true,
+         "contiene un carattere nullo alla riga 2"},
+        {"utf8 %1 %3.csv",
+         "\xef\xbb\xbf"
+         "C1;Roma\r\nC2;Cant\xf9\r\n",
+         true, "la riga 2 contiene byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

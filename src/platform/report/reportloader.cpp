@@ -20,10 +20,9 @@ struct FileReader {
     [[noreturn]] void fail(const QString& what) {
         throw ReportError(QStringLiteral("Il file dei report \"%1\" non è valido (riga %2, "
                                          "colonna %3): %4")
-                              .arg(QDir::toNativeSeparators(file))
-                              .arg(xml.lineNumber())
-                              .arg(xml.columnNumber())
-                              .arg(what));
+                              .arg(QDir::toNativeSeparators(file),
+                                   QString::number(xml.lineNumber()),
+                                   QString::number(xml.columnNumber()), what));
     }
 
     QString attr(const char* name) const {

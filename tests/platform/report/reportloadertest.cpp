@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -93,7 +94,8 @@ TEST(ReportLoader, RefusesBadFilesNamingTheFile) {
          "Primo", "format"},
     };
     for (const BadCase& c : cases) {
-        QTemporaryDir dir;
+        // A marker in the folder's name is part of the name the refusal shows.
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/report %2 %4-XXXXXX"));
         const QString path =
             c.content.isEmpty() ? dir.filePath(QStringLiteral("Defs.xml")) : write(dir, c.content);
         try {
