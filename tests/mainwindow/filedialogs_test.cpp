@@ -3,28 +3,45 @@
 // a typed full path and Enter choose the file, a typed folder and Enter show
 // the folder and a double click on a file in it chooses the file, a path
 // that does not exist is named in the program's words and one Escape closes
-// the dialog.
+// the dialog, a name with double quotes is one name, and one click on the
+// accept button accepts a typed path with its list of completions open.
 #include "mainwindowfixture.h"
 
 #include "import/fimport.h"
 #include "navbar/navbar.h"
+#include "optimisation/enginelibrary.h"
+#include "optimisation/runengine.h"
 #include "platform/commandbars/ribbonbar.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportpreviewdialog.h"
+#include "startup/apptitle.h"
 #include "support/patience.h"
 #include "support/serverinput.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 #include <memory>
@@ -42,7 +59,8 @@ struct Command {
 const Command kBackup{"ID_BACKUPDB", "Backup database locale", "Backup eseguito con successo"};
 const Command kAttach{"ID_IMPOSTAPERCORSODATABASE", "Collega un database condiviso",
                       "Nuovo database collegato con successo."};
-const Command kRestore{"ID_RESTOREDB", "Ripristino database locale", ""};
+const Command kRestore{"ID_RESTOREDB", "Ripristino database locale",
+                       "Ripristino eseguito con successo"};
 const Command kExport{"cmdExportExcel", "Esporta dati in HTML", ""};
 const Command kImport{"ID_IMPORTDATA", "Seleziona File di Dati", ""};
 
@@ -61,8 +79,16 @@ protected:
             if (running || steps.isEmpty())
                 return;
             running = true;
-            if (steps.first()())
+            if (steps.first()()) {
                 steps.removeFirst();
+                waited.restart();
+            } else if (waited.hasExpired(kPatienceMs)) {
+                // The wait in run() cannot end while the loops of the
+                // dialogs above it run: the steps end here.
+                steps.clear();
+                gaveUp = true;
+                closeAll();
+            }
             running = false;
         });
     }
@@ -90,6 +116,7 @@ protected:
     // Runs the steps; false when one of them waited in vain, after closing
     // whatever dialog was left open.
     bool run() {
+        waited.start();
         ticker.start();
         const bool done = QTest::qWaitFor([&] { return steps.isEmpty(); }, kPatienceMs);
         if (!done) {
@@ -97,7 +124,7 @@ protected:
             closeAll();
         }
         ticker.stop();
-        return done;
+        return done && !gaveUp;
     }
 
     // The file dialog on screen, or null.
@@ -155,6 +182,22 @@ protected:
             input->press(Qt::Key_Return);
         });
     }
+    // Typed into the name field, then one click on the accept button once
+    // the list of completions stands open under the name.
+    void typeAndClickAccept(const QString& text) {
+        send([this, text] { input->type(text); });
+        then([] {
+            QFileDialog* dialog = fileDialog();
+            return dialog != nullptr && nameField(dialog)->completer()->popup()->isVisible();
+        });
+        send([this] {
+            QFileDialog* dialog = fileDialog();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            input->click(buttons->button(dialog->acceptMode() == QFileDialog::AcceptOpen
+                                             ? QDialogButtonBox::Open
+                                             : QDialogButtonBox::Save));
+        });
+    }
     // No dialog is left open by what the planner did last; one left open is
     // a failure, and closed (the innermost first) so the command ends.
     void expectNoneOpen(const std::string& what, std::shared_ptr<bool> failed) {
@@ -200,12 +243,22 @@ protected:
         expectChosen(kBackup, 1);
     }
     QString backupFile() const { return folder.filePath(QStringLiteral("condiviso.bkopt")); }
+    // The files below the test's folder, by their paths there.
+    QStringList filesInFolder() const {
+        QStringList files;
+        QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(folder.path()).relativeFilePath(it.next());
+        return files;
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<ServerInput> input;
     QList<std::function<bool()>> steps;
     QTimer ticker;
+    QElapsedTimer waited; // by the first step not yet done
     bool running = false;
+    bool gaveUp = false;
     qsizetype messagesBefore = 0;
 };
 
@@ -409,5 +462,206 @@ const MissingCase kMissingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(FileDialogs, MissingPaths, ::testing::ValuesIn(kMissingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct QuotedCase {
+    const char* name;
+    const char* folderMade; // below the test's folder, or null
+    // Each typed and Enter: the first below the test's folder, the next
+    // ones in the folder the dialog then shows.
+    QStringList typed;
+    const char* written; // below the test's folder
+};
+
+void PrintTo(const QuotedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QuotedNames : public FileDialogs, public ::testing::WithParamInterface<QuotedCase> {};
+
+// A backup under a name with double quotes, the same backup again, then a
+// restore of it, each through its dialog: the backup is written under the
+// name as typed, in the folder typed; the second one asks before replacing
+// that file, and the restore reads it.
+TEST_P(QuotedNames, AreOneNameToWriteAndToRead) {
+    const QuotedCase& c = GetParam();
+    if (c.folderMade != nullptr) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromUtf8(c.folderMade)));
+    }
+    const QString written = folder.filePath(QString::fromUtf8(c.written));
+    const auto typeAll = [this, &c] {
+        typeAndEnter(folder.filePath(c.typed.first()));
+        for (qsizetype i = 1; i < c.typed.size(); ++i)
+            typeAndEnter(c.typed[i]);
+    };
+    open(kBackup);
+    typeAll();
+    expectChosen(kBackup, 1);
+
+    open(kBackup);
+    typeAll();
+    auto asked = std::make_shared<QString>();
+    then([asked] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (question == nullptr || !question->isVisible())
+            return false;
+        *asked = question->windowTitle() + u'|' + question->text();
+        return true;
+    });
+    send([this] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        input->click(question->button(QMessageBox::Yes));
+    });
+    expectChosen(kBackup, 2);
+
+    open(kRestore);
+    typeAndEnter(written);
+    expectChosen(kRestore, 1);
+    ASSERT_TRUE(run());
+
+    EXPECT_EQ(filesInFolder(), QStringList{QString::fromUtf8(c.written)});
+    EXPECT_EQ(*asked, QString::fromLatin1(kBackup.dialogTitle) + u'|' +
+                          QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                              .arg(QFileInfo(written).fileName()));
+}
+
+const QuotedCase kQuotedCases[] = {
+    {"quotes_in_the_name",
+     nullptr,
+     {QStringLiteral("Backup \"serale\".bkopt")},
+     "Backup \"serale\".bkopt"},
+    {"the_whole_name_in_quotes", nullptr, {QStringLiteral("\"serale.bkopt\"")}, "\"serale.bkopt\""},
+    {"two_names_in_quotes",
+     nullptr,
+     {QStringLiteral("\"lunedi.bkopt\" \"martedi.bkopt\"")},
+     "\"lunedi.bkopt\" \"martedi.bkopt\""},
+    {"a_folder_with_quotes_then_a_name",
+     "Backup \"serali\"",
+     {QStringLiteral("Backup \"serali\""), QStringLiteral("giorno.bkopt")},
+     "Backup \"serali\"/giorno.bkopt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FileDialogs, QuotedNames, ::testing::ValuesIn(kQuotedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OneClickCase {
+    const char* name;
+    const char* backedUp; // the backup made first, by Enter
+    Command command;
+    const char* typed; // the path then typed, below the test's folder
+};
+
+void PrintTo(const OneClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OneClick : public FileDialogs, public ::testing::WithParamInterface<OneClickCase> {};
+
+// A backup, then a full path typed into a dialog whose list of completions
+// opens under it: one click on the accept button chooses the path, and the
+// command goes on to its closing message.
+TEST_P(OneClick, OnTheAcceptButtonChoosesTheTypedPath) {
+    const OneClickCase& c = GetParam();
+    const QString typed = folder.filePath(QString::fromUtf8(c.typed));
+    open(kBackup);
+    typeAndEnter(folder.filePath(QString::fromUtf8(c.backedUp)));
+    expectChosen(kBackup, 1);
+    open(c.command);
+    typeAndClickAccept(typed);
+    expectChosen(c.command, 1);
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(QFileInfo::exists(typed));
+}
+
+const OneClickCase kOneClickCases[] = {
+    {"restore", "condiviso.bkopt", kRestore, "condiviso.bkopt"},
+    {"restore_a_name_with_quotes", "Backup \"serale\".bkopt", kRestore, "Backup \"serale\".bkopt"},
+    {"attach", "condiviso.bkopt", kAttach, "condiviso.bkopt"},
+    {"backup_under_the_start_of_an_earlier_name", "condiviso.bkopt", kBackup, "condiviso"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FileDialogs, OneClick, ::testing::ValuesIn(kOneClickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "Stampa lista carico" after an optimisation, "Stampa..." in its preview,
+// and a print to a file in a folder that does not exist: the print dialog
+// stays open with the path as typed, and a message under the program's
+// title names the missing folder as the file dialogs name one.
+TEST_F(FileDialogs, APrintToFileInAMissingFolderIsNamedAndThePrintDialogStaysOpen) {
+    EngineLibrary engine{QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad")};
+    OptimisationRunEngine::services().engine = &engine;
+    const auto noEngine = qScopeGuard([] { OptimisationRunEngine::services() = {}; });
+    offerARun();
+    execute(QStringLiteral("ID_OPTIM_CONT"));
+    ASSERT_EQ(window->PanelInFront(), window->picOptim);
+    dialogs.shown.clear(); // the end of the optimisation
+    const QString typed = folder.filePath(QStringLiteral("manca/lista.pdf"));
+    const auto preview = [] {
+        return qobject_cast<ReportPreviewDialog*>(QApplication::activeModalWidget());
+    };
+    const auto printDialog = [] {
+        return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    };
+
+    send([this] { input->click(window->btnOptimStampa); });
+    then([preview] { return preview() != nullptr && preview()->isActiveWindow(); });
+    send([this, preview] {
+        QToolBar* bar = preview()->preview()->toolBar();
+        for (QAction* action : bar->actions())
+            if (action->text() == QLatin1String("Stampa..."))
+                input->click(bar->widgetForAction(action));
+    });
+    // "Stampa su file", and the keys in its name field, whose path they
+    // replace.
+    then([printDialog] {
+        QPrintDialog* dialog = printDialog();
+        if (dialog == nullptr || !dialog->isActiveWindow())
+            return false;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        printers->setCurrentIndex(
+            printers->findText(QStringLiteral("Stampa su file"), Qt::MatchStartsWith));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        name->setFocus(Qt::TabFocusReason);
+        return name->isEnabled() && name->hasFocus();
+    });
+    typeAndEnter(typed);
+    auto front = std::make_shared<QString>();
+    then([this, front, printDialog] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *front = QStringLiteral("Qt's box: ") + box->text();
+            box->close();
+            return true;
+        }
+        if (dialogs.shown.isEmpty())
+            return false;
+        if (QPrintDialog* dialog = printDialog())
+            *front = dialog->windowTitle() + u'|' +
+                     dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+        return true;
+    });
+    // The dialogs closed, whatever stood in front.
+    then([printDialog] {
+        if (QPrintDialog* dialog = printDialog())
+            dialog->reject();
+        return true;
+    });
+    then([preview] {
+        if (preview() == nullptr)
+            return false;
+        preview()->reject();
+        return true;
+    });
+    ASSERT_TRUE(run());
+
+    EXPECT_EQ(*front, QStringLiteral("Stampa|") + typed);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const TaskDialog::Message& told = dialogs.shown[0];
+    EXPECT_EQ(told.windowTitle, QStringLiteral("Stampa"));
+    EXPECT_EQ(told.mainInstruction, QStringLiteral("Cartella non trovata"));
+    EXPECT_EQ(told.content, QStringLiteral("La cartella \"%1\" non esiste. Scegliere una cartella "
+                                           "esistente.")
+                                .arg(folder.filePath(QStringLiteral("manca"))));
+    EXPECT_EQ(told.footer, AppTitle::title());
+    EXPECT_FALSE(QFileInfo::exists(typed));
+}
 
 } // namespace

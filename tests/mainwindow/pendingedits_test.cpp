@@ -16,6 +16,7 @@
 #include "platform/grid/recordsetmodel.h"
 #include "services/errorreport.h"
 #include "services/keyeddictionary.h"
+#include "startup/apptitle.h"
 #include "support/patience.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -367,6 +368,35 @@ TEST_F(PendingEdits, ARefusedValueIsSaidInItalianAndEscTakesItBack) {
         EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
         dialogs.shown.clear();
     }
+}
+
+// A customer's name typed over one that another workstation has changed
+// since the grid read it: the grid keeps the other workstation's name and
+// says so in its own message, under the program's title as every other
+// message of the program.
+TEST_F(PendingEdits, TheGridsOwnRefusalCarriesTheProgramsTitle) {
+    const GridCase customers{"customers", &fMain::picClienti, &fMain::gridClienti, "AN04_CLIENTI",
+                             "AN04_CODICE"};
+    DataGrid* grid = show(customers);
+    const int row = 1;
+    const QVariant key = grid->model()->bookmark(row);
+    jet::Connection otherWorkstation(bMain::cnDati->ConnectionString());
+    otherWorkstation.Execute(
+        QStringLiteral("UPDATE AN04_CLIENTI SET AN04_RAGSOC = 'Loro' WHERE AN04_CODICE = '") +
+        key.toString() + u'\'');
+
+    clickCell(grid, row, 1);
+    type(QStringLiteral("Mia"));
+    press(Qt::Key_Return);
+    clickCell(grid, row + 1, 1);
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const TaskDialog::Message& told = dialogs.shown[0];
+    EXPECT_EQ(told.mainInstruction, QStringLiteral("I dati non sono stati salvati."));
+    EXPECT_EQ(told.footer, AppTitle::title());
+    EXPECT_EQ(stored(customers, QStringLiteral("AN04_RAGSOC"), key).toString(),
+              QStringLiteral("Loro"));
+    press(Qt::Key_Escape);
 }
 
 // A row refused in the grid of one panel stops the commands of every other

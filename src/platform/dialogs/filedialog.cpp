@@ -65,8 +65,8 @@ bool FileDialog::show(Mode mode) {
         dialog->propose(m_fileName);
         const int result = dialog->exec();
         // Gone already when its owner went while it was open.
-        if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-            chosen = dialog->selectedFiles().first();
+        if (dialog && result == QDialog::Accepted)
+            chosen = dialog->chosenFile();
         delete dialog;
         keys.giveBack();
     }

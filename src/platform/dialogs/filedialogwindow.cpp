@@ -1,5 +1,5 @@
-// Qt's file dialog for one use, with the name field's Enter, missing paths
-// and the completions of a typed folder made sound.
+// Qt's file dialog for one use, with the name field's Enter, missing paths,
+// names with double quotes and the completions of a typed path made sound.
 #include "platform/dialogs/filedialogwindow.h"
 
 #include "platform/dialogs/taskdialog.h"
@@ -7,11 +7,15 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 
@@ -43,13 +47,47 @@ private:
     QAbstractItemView* m_list;
 };
 
+// Hands a press on the dialog outside its list of completions to the widget
+// under it, once the list has closed; the release then reaches that widget
+// as the end of a click.
+class ClickThrough : public QObject {
+public:
+    ClickThrough(QWidget* dialog, QWidget* completions)
+        : QObject(dialog), m_dialog(dialog), m_completions(completions) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint global = press->globalPosition().toPoint();
+        QWindow* window = m_dialog->windowHandle();
+        if (m_completions->rect().contains(press->position().toPoint()) || window == nullptr ||
+            !m_dialog->rect().contains(m_dialog->mapFromGlobal(global)))
+            return false;
+        m_completions->hide();
+        const QPointF local = window->mapFromGlobal(global);
+        QMouseEvent passed(QEvent::MouseButtonPress, local, local, press->globalPosition(),
+                           press->button(), press->buttons(), press->modifiers(),
+                           press->pointingDevice());
+        QCoreApplication::sendEvent(window, &passed);
+        return true;
+    }
+
+private:
+    QWidget* m_dialog;
+    QWidget* m_completions;
+};
+
 } // namespace
 
 FileDialogWindow::FileDialogWindow(QWidget* owner, FileDialog::Mode mode)
     : QFileDialog(owner), m_mode(mode) {
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(mode == FileDialog::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    setFileMode(mode == FileDialog::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Opening too takes any name, so the accept button stays on: accept()
+    // names a file that is not there, and Qt's own check for an existing
+    // file reads a name with double quotes as a list of other names.
+    setFileMode(QFileDialog::AnyFile);
     setIconProvider(sharedIcons());
     m_name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     // The list and the detailed view share one selection.
@@ -57,9 +95,12 @@ FileDialogWindow::FileDialogWindow(QWidget* owner, FileDialog::Mode mode)
     if (m_name != nullptr && list != nullptr) {
         auto* guard = new TypedNameGuard(this, list);
         m_name->installEventFilter(guard);
-        // Installed after the completer's own filter, so it sees the key first.
-        if (m_name->completer() != nullptr)
-            m_name->completer()->popup()->installEventFilter(guard);
+        // Installed after the completer's own filter, so they see the key
+        // and the press before it does.
+        if (QCompleter* completer = m_name->completer()) {
+            completer->popup()->installEventFilter(guard);
+            completer->popup()->installEventFilter(new ClickThrough(this, completer->popup()));
+        }
     }
 }
 
@@ -95,17 +136,49 @@ std::optional<FileDialogWindow::Missing> FileDialogWindow::missingPath(const QSt
 }
 
 void FileDialogWindow::accept() {
-    const QStringList files = selectedFiles();
-    if (const auto missing = files.isEmpty() ? std::nullopt : missingPath(files.first(), m_mode)) {
-        closeCompletions();
-        say(*missing);
+    // Before any message, which the list would otherwise stand over and take
+    // the first click meant for, and before the dialog goes into a folder.
+    closeCompletions();
+    const bool quoted = m_name != nullptr && m_name->text().contains(u'"');
+    const QString path = quoted ? typedPath() : selectedFiles().value(0);
+    if (const auto missing = path.isEmpty() ? std::nullopt : missingPath(path, m_mode)) {
+        say(this, *missing);
         return;
     }
-    QFileDialog::accept();
-    // Still open: the dialog went into the folder chosen, or the planner
-    // kept a file that the save would have replaced.
-    if (isVisible())
-        closeCompletions();
+    if (quoted) {
+        acceptTyped(path);
+    } else {
+        m_chosen = path;
+        QFileDialog::accept();
+    }
+}
+
+// The name field's text as one path: as typed when absolute, else below the
+// folder shown; a leading "~" stands for the home folder, as Qt reads it.
+QString FileDialogWindow::typedPath() const {
+    QString text = m_name->text();
+    if (text == u'~' || text.startsWith(QStringLiteral("~/")))
+        text.replace(0, 1, QDir::homePath());
+    return directory().absoluteFilePath(text);
+}
+
+// What Qt's dialog does with a typed path, for one it would misread: a
+// folder is shown, and a file to be saved over is asked about in Qt's words.
+void FileDialogWindow::acceptTyped(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        setDirectory(path);
+        m_name->clear();
+        return;
+    }
+    if (m_mode == FileDialog::Save && info.exists() && !testOption(DontConfirmOverwrite) &&
+        QMessageBox::warning(
+            this, windowTitle(),
+            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    m_chosen = path;
+    QDialog::accept();
 }
 
 void FileDialogWindow::closeCompletions() {
@@ -118,10 +191,10 @@ void FileDialogWindow::closeCompletions() {
     completer->popup()->hide();
 }
 
-void FileDialogWindow::say(const Missing& missing) {
+void FileDialogWindow::say(QWidget* dialog, const Missing& missing) {
     TaskDialog message;
-    message.setOwner(this);
-    message.setWindowTitle(windowTitle());
+    message.setOwner(dialog);
+    message.setWindowTitle(dialog->windowTitle());
     message.setMainInstruction(missing.mainInstruction);
     message.setContent(missing.content);
     message.setFooter(QCoreApplication::applicationName());

@@ -14,6 +14,12 @@
 //   folders hold as it reads them, and would open the completions of the
 //   path typed before once the folder has been read, where they would take
 //   the planner's next click.
+// - A name typed with double quotes is one name, quotes and all: they are
+//   legal in a file name, and Qt's dialog would read the quoted parts as a
+//   list of names and choose another file, in another folder.
+// - A click on the dialog outside the list of completions acts where it
+//   lands: the list holds the mouse while it is open, and would take the
+//   click only to close, so the accept button would need a second one.
 #pragma once
 
 #include "platform/dialogs/filedialog.h"
@@ -41,13 +47,21 @@ public:
         QString content;
     };
     static std::optional<Missing> missingPath(const QString& path, FileDialog::Mode mode);
+    // Names what is missing over `dialog`, which stays open, in a message
+    // titled as the dialog, with the program's title.
+    static void say(QWidget* dialog, const Missing& missing);
+
+    // The full path of the file chosen, once the dialog was accepted.
+    QString chosenFile() const { return m_chosen; }
 
     void accept() override;
 
 private:
+    QString typedPath() const;
+    void acceptTyped(const QString& path);
     void closeCompletions();
-    void say(const Missing& missing);
 
     FileDialog::Mode m_mode;
     QLineEdit* m_name;
+    QString m_chosen;
 };

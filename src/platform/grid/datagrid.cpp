@@ -16,6 +16,7 @@
 #include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -488,6 +489,7 @@ void DataGrid::reportDataError(long number, const QString& description) {
     dialog.setWindowTitle(QStringLiteral("Errore"));
     dialog.setMainInstruction(QStringLiteral("I dati non sono stati salvati."));
     dialog.setContent(description);
+    dialog.setFooter(QCoreApplication::applicationName());
     dialog.setMainIcon(TaskDialog::WarningIcon);
     dialog.setCommonButtons(TaskDialog::OkButton);
     dialog.showDialog();

@@ -3,11 +3,14 @@
 #include "platform/report/reportpreview.h"
 
 #include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/filedialogwindow.h"
 #include "platform/dialogs/taskdialog.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -27,6 +30,30 @@ QPageLayout pageLayoutOf(const ReportDocument& doc) {
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
                        doc.isLandscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Qt's print dialog tries a print to file only by opening the file, and
+// refuses one in a missing folder in an untitled box of its own, as not
+// writable. Its accept button runs Qt's checks through a private slot; the
+// missing folder is named before them, as the program's file dialogs name
+// one, and the dialog stays open.
+void nameMissingFolder(QPrintDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (buttons == nullptr || file == nullptr ||
+        !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+        return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
+        // Off unless the planner prints to a file.
+        if (file->isEnabled() && !file->text().isEmpty()) {
+            if (const auto missing =
+                    FileDialogWindow::missingPath(file->text(), FileDialog::Save)) {
+                FileDialogWindow::say(&dialog, *missing);
+                return;
+            }
+        }
+        QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+    });
 }
 
 } // namespace
@@ -170,6 +197,7 @@ bool ReportPreview::print() {
     printer.setPageLayout(pageLayoutOf(m_document));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Stampa"));
+    nameMissingFolder(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return m_document.print(printer);
