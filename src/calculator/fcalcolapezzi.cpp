@@ -6,6 +6,7 @@
 #include "calculator/countrequest.h"
 #include "mainwindow/fhelp.h"
 #include "platform/commandbars/glyphicon.h"
+#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "render3d/draw3d.h"
@@ -310,7 +311,12 @@ void fCalcolaPezzi::ShowModal(QWidget* owner) {
         const QRect frame = owner->window()->frameGeometry();
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }
+    // Once the calculator is closed the planner goes on in the control that
+    // had the keys, with or without a window manager, as after a message
+    // box.
+    const KeysBack keys(owner);
     exec();
+    keys.giveBack();
 }
 
 void fCalcolaPezzi::CalcolaMisureUtile() {

@@ -2,6 +2,7 @@
 #include "import/connectiondialog.h"
 
 #include "platform/dialogs/filedialog.h"
+#include "platform/dialogs/keysback.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -118,8 +119,13 @@ std::optional<SourceConnection> ConnectionDialog::ask(QWidget* owner) {
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen" || platform == u"minimal")
         return std::nullopt;
+    // Once the dialog is closed the import goes on in the control that had
+    // the keys, with or without a window manager, as after a message box.
+    const KeysBack keys(owner);
     ConnectionDialog dialog(owner);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    keys.giveBack();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return dialog.settings();
 }

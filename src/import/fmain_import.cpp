@@ -3,6 +3,7 @@
 #include "import/fimport.h"
 #include "mainwindow/fhelp.h"
 #include "mainwindow/fmain.h"
+#include "platform/dialogs/keysback.h"
 #include "platform/jet/connection.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
@@ -54,6 +55,11 @@ void fMain::showImport(short TipoImport) {
         fImport dialog(std::move(tables), this);
         dialog.selectTarget(TipoImport);
         proc.at(1010);
+        // Once the window is closed the planner goes on in the control that
+        // had the keys, with or without a window manager, as after a
+        // message box.
+        const KeysBack keys(this);
         dialog.exec();
+        keys.giveBack();
     });
 }

@@ -9,6 +9,7 @@
 #include "mainwindow/makerlinks.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
@@ -428,7 +429,11 @@ void fMain::cmdHelp() {
 void fMain::cmdInfo() {
     if (!m_about)
         m_about = new fInfoSu(this);
+    // Once the box is closed the planner goes on in the control that had
+    // the keys, with or without a window manager, as after a message box.
+    const KeysBack keys(this);
     m_about->exec();
+    keys.giveBack();
 }
 
 void fMain::cmdHomePage() {

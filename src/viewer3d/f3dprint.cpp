@@ -3,6 +3,7 @@
 // the planner left it.
 #include "viewer3d/f3d.h"
 
+#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
@@ -90,12 +91,17 @@ void f3D::cmdStampa_Click() {
         const QRect place = m_draw->geometry();
         const qint32 backColor = m_draw->BackColor();
         m_failedPictures.clear();
+        // The print disables the viewer's controls, and its preview leaves
+        // the viewer without the keys where no window manager activates it:
+        // once the print is over the control that had them has them again.
+        const KeysBack keys(this);
         setPrinting(true);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto release = qScopeGuard([&] {
             prgStampa3D->hide();
             setPrinting(false);
             Form_Resize();
+            keys.giveBack();
             if (std::exchange(m_closeAfterPrint, false))
                 close();
         });

@@ -2,6 +2,7 @@
 // side texts, the filter bar, the notices of refused rows, and the "Info"
 // round trip through the container dialog fContainer.
 #include "mainwindow/fmain.h"
+#include "platform/dialogs/keysback.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
 #include "platform/jet/recordset.h"
@@ -95,7 +96,12 @@ void fMain::gridCamion_ButtonClick(int ColIndex) {
         proc.at(1020);
         // Owned by the main window: opens centred on it.
         dialog->move(frameGeometry().center() - dialog->rect().center());
+        // Once the dialog is closed the planner goes on in the control that
+        // had the keys, with or without a window manager, as after a
+        // message box.
+        const KeysBack keys(this);
         dialog->exec();
+        keys.giveBack();
         proc.at(1025);
         if (!dialog->SalvaDatiContainer)
             return;

@@ -2,16 +2,20 @@
 // without: at start in the grid of the panel on view; after the ribbon was
 // reached with F10 or Alt and let go, back where they were; after a message
 // box or a second window closed with Escape (a print preview, the nearby
-// customers), back on the control the planner was in; and after the 3D
-// viewer was closed, in a main window that is restored, active and in
-// front, also when the minimised viewer had taken the main window down
-// with it.
+// customers, the help, the import, a dialog), back on the control the
+// planner was in, also in a second window a window was opened from; and
+// after the 3D viewer was closed, in a main window that is restored, active
+// and in front, also when the minimised viewer had taken the main window
+// down with it.
 #include "mainwindowfixture.h"
 
+#include "calculator/fcalcolapezzi.h"
+#include "import/fimport.h"
 #include "optimisation/enginelibrary.h"
 #include "optimisation/runengine.h"
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/commandbars/ribbonkeyboard.h"
+#include "platform/dialogs/colorpicker.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/taskdialogwindow.h"
 #include "platform/grid/datagrid.h"
@@ -20,9 +24,15 @@
 #include "support/serverinput.h"
 #include "support/windowmanager.h"
 #include "viewer3d/f3d.h"
+#include "warehouse/warehousecolumns.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -47,7 +57,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, kPatienceMs));
     }
     void TearDown() override {
+        OptimisationRunEngine::services() = {};
         MainWindowFixture::TearDown();
+        m_engine.reset();
         m_manager.reset();
     }
 
@@ -55,18 +67,20 @@ protected:
         QTest::keyClick(window->windowHandle(), k, modifiers);
     }
 
-    // The main window is up (not minimised), active, and the keys are on
-    // `widget`; or where things are instead.
+    // The window of `widget` (the main window or a second one) is up (not
+    // minimised), active, and the keys are on `widget`; or where things are
+    // instead.
     ::testing::AssertionResult keysOn(QWidget* widget) {
+        QWidget* top = widget->window();
         const auto usable = [&] {
-            return !window->isMinimized() && window->isActiveWindow() &&
+            return !top->isMinimized() && top->isActiveWindow() &&
                    QApplication::focusWidget() == widget;
         };
         if (QTest::qWaitFor(usable, kPatienceMs))
             return ::testing::AssertionSuccess();
         QWidget* focus = QApplication::focusWidget();
         return ::testing::AssertionFailure()
-               << "active: " << window->isActiveWindow() << ", minimised: " << window->isMinimized()
+               << "active: " << top->isActiveWindow() << ", minimised: " << top->isMinimized()
                << ", keys on: "
                << (focus ? focus->metaObject()->className() + std::string(" ") +
                                focus->objectName().toStdString()
@@ -91,7 +105,69 @@ protected:
         });
     }
 
+    // How the planner closes a second window, through the X server.
+    enum class Closing { Escape, CloseBox };
+
+    // The window `open` shows, closed as `closing` says once it has the keys
+    // and `inside` ran in it: its class; nothing when no window took the
+    // keys or the window stayed open (it is then closed from here, and the
+    // case fails instead of waiting for ever).
+    QString closeOnce(const std::function<void()>& open, Closing closing,
+                      const std::function<void(QWidget&)>& inside = {}) {
+        // The window the new one opens over, a second window itself, is
+        // not the new one.
+        const QWidget* over = QApplication::activeModalWidget();
+        QString opened;
+        bool sent = false;
+        QPointer<QWidget> shown;
+        QDeadlineTimer patience(kPatienceMs);
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* second = sent ? shown.data() : QApplication::activeModalWidget();
+            if (!second || second == over)
+                return;
+            if (!sent && second->isActiveWindow()) {
+                closer.stop();
+                if (inside)
+                    inside(*second);
+                ServerInput input(second);
+                if (closing == Closing::Escape)
+                    input.press(Qt::Key_Escape);
+                else
+                    input.pressCloseBox();
+                opened = QString::fromLatin1(second->metaObject()->className());
+                sent = true;
+                shown = second;
+                patience.setRemainingTime(kPatienceMs);
+                closer.start();
+            } else if (patience.hasExpired()) {
+                closer.stop();
+                opened.clear();
+                second->close();
+            }
+        });
+        closer.start();
+        open();
+        return opened;
+    }
+
+    // What the second windows show: a run packed by the program's engine
+    // and kept as a load plan, and an article added from the articles' bar.
+    void planALoadAndAnArticle() {
+        m_engine = std::make_unique<EngineLibrary>(QCoreApplication::applicationDirPath(),
+                                                   QStringLiteral("BrimloLoad"));
+        OptimisationRunEngine::services().engine = m_engine.get();
+        offerARun();
+        execute(QStringLiteral("ID_OPTIM_CONT"));
+        ASSERT_TRUE(window->btnOptimCreaPDC->isEnabled());
+        window->btnOptimCreaPDC->click();
+        ASSERT_EQ(window->PanelInFront(), window->picOptim);
+        window->navArticoli_Aggiungi();
+    }
+
     std::unique_ptr<WindowManager> m_manager;
+    std::unique_ptr<EngineLibrary> m_engine;
 };
 
 std::string managerName(const ::testing::TestParamInfo<bool>& info) {
@@ -211,65 +287,124 @@ TEST_P(FocusPlace, TheViewerClosedGivesBackAUsableMainWindow) {
     }
 }
 
-// A run packed by the program's engine and kept as a load plan, then each
-// second window opened over a control with the keys and closed with Escape
-// through the X server: the keys are back on that control, in an active
-// main window, as after a message box.
+// Each second window opened over a control with the keys and closed with
+// Escape through the X server: the keys are back on that control, in an
+// active main window, as after a message box.
 TEST_P(FocusPlace, EscapeOnASecondWindowGivesTheKeysBack) {
-    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
-    OptimisationRunEngine::services().engine = &engine;
-    const auto noEngine = qScopeGuard([] { OptimisationRunEngine::services() = {}; });
-    offerARun();
-    execute(QStringLiteral("ID_OPTIM_CONT"));
-    ASSERT_TRUE(window->btnOptimCreaPDC->isEnabled());
-    window->btnOptimCreaPDC->click();
-    ASSERT_EQ(window->PanelInFront(), window->picOptim);
-    ServerInput input(window);
+    planALoadAndAnArticle();
     const struct {
         const char* name;
+        QWidget* fMain::*panel;
         QWidget* (*from)(fMain&);
         std::function<void()> open;
         const char* opened;
     } cases[] = {
-        {"the load list from its button", [](fMain& w) -> QWidget* { return w.btnOptimStampa; },
-         [this] { key(Qt::Key_Space); }, "ReportPreviewDialog"},
-        {"the nearby customers", [](fMain& w) -> QWidget* { return w.gridOptimCont->view(); },
+        {"the load list from its button", &fMain::picOptim,
+         [](fMain& w) -> QWidget* { return w.btnOptimStampa; }, [this] { key(Qt::Key_Space); },
+         "ReportPreviewDialog"},
+        {"the nearby customers", &fMain::picOptim,
+         [](fMain& w) -> QWidget* { return w.gridOptimCont->view(); },
          [this] { execute(QStringLiteral("ID_CUSTNEAR")); }, "fClientiVicini"},
-        {"the load plans' statistics", [](fMain& w) -> QWidget* { return w.gridOptim->view(); },
+        {"the load plans' statistics", &fMain::picOptim,
+         [](fMain& w) -> QWidget* { return w.gridOptim->view(); },
          [this] { execute(QStringLiteral("ID_STATISTICHEPIANIDICARICO")); }, "ReportPreviewDialog"},
+        {"the help", &fMain::picOptim, [](fMain& w) -> QWidget* { return w.gridOptim->view(); },
+         [this] { execute(QStringLiteral("ID_HELP")); }, "fHelp"},
+        {"the about box", &fMain::picOptim,
+         [](fMain& w) -> QWidget* { return w.gridOptimCont->view(); },
+         [this] { execute(QStringLiteral("ID_INFO")); }, "fInfoSu"},
+        {"the import", &fMain::picOptim, [](fMain& w) -> QWidget* { return w.gridOptim->view(); },
+         [this] { execute(QStringLiteral("ID_IMPORTDATA")); }, "fImport"},
+        {"a container's dialog from its cell", &fMain::picCamion,
+         [](fMain& w) -> QWidget* { return w.gridCamion->view(); },
+         [this] { emit window->gridCamion->buttonClick(WarehouseColumns::Camion::Info); },
+         "fContainer"},
+        {"the pieces calculator", &fMain::picArticoli,
+         [](fMain& w) -> QWidget* { return w.gridArticoli->view(); },
+         [this] { window->navArticoli_CalcolaPezzi(); }, "fCalcolaPezzi"},
+        // The picker a pallet's colour cell shows has the keys; the colour
+        // dialog opens from its pop-up.
+        {"the colours from a pallet's picker", &fMain::picPallet,
+         [](fMain& w) -> QWidget* {
+             emit w.gridPallet->buttonClick(WarehouseColumns::Pallet::Colore);
+             return w.cboColor->findChild<QToolButton*>();
+         },
+         [this] {
+             QMenu* popup = window->cboColor->popup();
+             QTimer::singleShot(0, popup, [popup] {
+                 if (QTest::qWaitFor([&] { return popup->isVisible(); }, kPatienceMs))
+                     popup->findChild<QPushButton*>()->click();
+             });
+             window->cboColor->findChild<QToolButton*>()->click();
+         },
+         "QColorDialog"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Each case starts in an active main window, whatever the one
         // before left.
+        window->BringToFront(window->*c.panel);
         QWidget* from = c.from(*window);
         from->setFocus(Qt::OtherFocusReason);
         window->activateWindow();
         ASSERT_TRUE(keysOn(from));
-        // Escape once the window has the keys, from a timer: the command
-        // works in between (reads, lays out) and then waits in the
-        // window's loop. A window that never takes the keys is closed
-        // without them, and the case fails.
-        QString opened;
-        QDeadlineTimer patience(kPatienceMs);
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            QWidget* second = QApplication::activeModalWidget();
-            if (second && second->isActiveWindow()) {
-                opened = second->objectName();
-                closer.stop();
-                input.press(Qt::Key_Escape);
-            } else if (second && patience.hasExpired()) {
-                closer.stop();
-                second->close();
-            }
-        });
-        closer.start();
-        c.open();
-        closer.stop();
-        EXPECT_EQ(opened, QString::fromLatin1(c.opened));
+        EXPECT_EQ(closeOnce(c.open, Closing::Escape), QString::fromLatin1(c.opened));
         EXPECT_TRUE(keysOn(from));
+    }
+}
+
+// A window opened from a second window over a control with the keys and
+// closed with Escape: the keys are back on that control, in the second
+// window, active again. The second window is closed by its close box: the
+// viewer's view takes Escape for its camera.
+TEST_P(FocusPlace, EscapeOnAWindowOverASecondWindowGivesItTheKeysBack) {
+    planALoadAndAnArticle();
+    const auto viewer = [this] {
+        execute(QStringLiteral("ID_VISUAL3D"));
+    };
+    const auto calculator = [this] {
+        window->navArticoli_CalcolaPezzi();
+    };
+    const auto import = [this] {
+        execute(QStringLiteral("ID_IMPORTDATA"));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> openSecond;
+        QWidget* (*from)(QWidget&);
+        void (*open)(QWidget&);
+        const char* opened;
+    } cases[] = {
+        {"the viewer's help", viewer,
+         [](QWidget& second) -> QWidget* { return static_cast<f3D&>(second).lst3Dpallet; },
+         [](QWidget& second) { static_cast<f3D&>(second).cmdHelp->click(); }, "fHelp"},
+        {"the viewer's print", viewer,
+         [](QWidget& second) -> QWidget* { return static_cast<f3D&>(second).lst3Dpallet; },
+         [](QWidget& second) { static_cast<f3D&>(second).cmdStampa->click(); }, "fReport"},
+        {"the calculator's help", calculator,
+         [](QWidget& second) -> QWidget* { return static_cast<fCalcolaPezzi&>(second).txtLungArt; },
+         [](QWidget& second) { static_cast<fCalcolaPezzi&>(second).cmdHelp->click(); }, "fHelp"},
+        {"the import's help", import,
+         [](QWidget& second) -> QWidget* { return static_cast<fImport&>(second).cmbTable; },
+         [](QWidget& second) { static_cast<fImport&>(second).cmdHelp_Click(); }, "fHelp"},
+        {"the import's connection", import,
+         [](QWidget& second) -> QWidget* { return static_cast<fImport&>(second).cmbTable; },
+         [](QWidget& second) { static_cast<fImport&>(second).cmdSelDatabase->click(); },
+         "ConnectionDialog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString opened;
+        const QString secondShown =
+            closeOnce(c.openSecond, Closing::CloseBox, [&](QWidget& second) {
+                QWidget* from = c.from(second);
+                from->setFocus(Qt::OtherFocusReason);
+                ASSERT_TRUE(keysOn(from));
+                opened = closeOnce([&] { c.open(second); }, Closing::Escape);
+                EXPECT_TRUE(keysOn(from));
+            });
+        EXPECT_FALSE(secondShown.isEmpty()) << "the second window never had the keys";
+        EXPECT_EQ(opened, QString::fromLatin1(c.opened));
     }
 }
 
