@@ -19,6 +19,8 @@
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/taskdialogwindow.h"
 #include "platform/grid/datagrid.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportpreviewdialog.h"
 #include "services/cfunction.h"
 #include "support/patience.h"
 #include "support/serverinput.h"
@@ -35,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -368,6 +371,10 @@ TEST_P(FocusPlace, EscapeOnAWindowOverASecondWindowGivesItTheKeysBack) {
     const auto import = [this] {
         execute(QStringLiteral("ID_IMPORTDATA"));
     };
+    const auto loadList = [this] {
+        window->BringToFront(window->picOptim);
+        window->btnOptimStampa->click();
+    };
     const struct {
         const char* name;
         std::function<void()> openSecond;
@@ -391,6 +398,10 @@ TEST_P(FocusPlace, EscapeOnAWindowOverASecondWindowGivesItTheKeysBack) {
          [](QWidget& second) -> QWidget* { return static_cast<fImport&>(second).cmbTable; },
          [](QWidget& second) { static_cast<fImport&>(second).cmdSelDatabase->click(); },
          "ConnectionDialog"},
+        {"the load list's print", loadList,
+         [](QWidget& second) -> QWidget* { return second.findChild<QSpinBox*>(); },
+         [](QWidget& second) { static_cast<ReportPreviewDialog&>(second).preview()->print(); },
+         "QPrintDialog"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

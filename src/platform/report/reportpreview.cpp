@@ -4,6 +4,7 @@
 
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/filedialogwindow.h"
+#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 
 #include <QAction>
@@ -198,7 +199,10 @@ bool ReportPreview::print() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Stampa"));
     nameMissingFolder(dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    const KeysBack keys(this);
+    const int answer = dialog.exec();
+    keys.giveBack();
+    if (answer != QDialog::Accepted)
         return false;
     return m_document.print(printer);
 }
