@@ -77,6 +77,16 @@ protected:
         return focus ? focus->objectName() : QStringLiteral("(none)");
     }
 
+    // From a click in the containers' grid to "Crea PDC": Ctrl+Tab to the
+    // result panel's buttons, then two Tabs.
+    void walkToCreaPDC() {
+        clickIn(window->gridOptimCont);
+        key(kCtrlTab);
+        key(kTab);
+        key(kTab);
+        ASSERT_EQ(keysOn(), QStringLiteral("btnOptimCreaPDC"));
+    }
+
     // The load plans stored on the data database.
     static long storedLoadPlans() {
         auto rs = bMain::cnDati->Execute(QStringLiteral("SELECT COUNT(*) FROM PC01_HEAD"));
@@ -192,17 +202,12 @@ TEST_F(ResultKeys, TabAndTheArrowsWalkRoundTheButtons) {
     EXPECT_EQ(storedLoadPlans(), plans);
 }
 
-// From a click in the containers' grid: Ctrl+Tab, two Tabs to "Crea PDC",
-// and the key makes a load plan of the result.
+// "Crea PDC" reached from the keys: the key makes a load plan of the result.
 TEST_F(ResultKeys, SpaceAndEnterPressTheFocusedButton) {
     for (const Qt::Key pressing : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(QTest::toString(pressing));
         const long plans = storedLoadPlans();
-        clickIn(window->gridOptimCont);
-        key(kCtrlTab);
-        key(kTab);
-        key(kTab);
-        ASSERT_EQ(keysOn(), QStringLiteral("btnOptimCreaPDC"));
+        ASSERT_NO_FATAL_FAILURE(walkToCreaPDC());
         key({pressing});
         EXPECT_EQ(storedLoadPlans(), plans + 1);
     }
@@ -213,11 +218,7 @@ TEST_F(ResultKeys, SpaceAndEnterPressTheFocusedButton) {
 // PDC", and the next Space makes one more plan instead of printing.
 TEST_F(ResultKeys, TheKeysComeBackToAButtonEnabledAgainAfterItsCommand) {
     const long plans = storedLoadPlans();
-    clickIn(window->gridOptimCont);
-    key(kCtrlTab);
-    key(kTab);
-    key(kTab);
-    ASSERT_EQ(keysOn(), QStringLiteral("btnOptimCreaPDC"));
+    ASSERT_NO_FATAL_FAILURE(walkToCreaPDC());
     key({Qt::Key_Space});
     ASSERT_EQ(storedLoadPlans(), plans + 1);
     ASSERT_TRUE(window->btnOptimCreaPDC->isEnabled());
