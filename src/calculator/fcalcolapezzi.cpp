@@ -311,12 +311,7 @@ void fCalcolaPezzi::ShowModal(QWidget* owner) {
         const QRect frame = owner->window()->frameGeometry();
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }
-    // Once the calculator is closed the planner goes on in the control that
-    // had the keys, with or without a window manager, as after a message
-    // box.
-    const KeysBack keys(owner);
-    exec();
-    keys.giveBack();
+    KeysBack::exec(*this, owner);
 }
 
 void fCalcolaPezzi::CalcolaMisureUtile() {

@@ -119,13 +119,8 @@ std::optional<SourceConnection> ConnectionDialog::ask(QWidget* owner) {
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen" || platform == u"minimal")
         return std::nullopt;
-    // Once the dialog is closed the import goes on in the control that had
-    // the keys, with or without a window manager, as after a message box.
-    const KeysBack keys(owner);
     ConnectionDialog dialog(owner);
-    const int result = dialog.exec();
-    keys.giveBack();
-    if (result != QDialog::Accepted)
+    if (KeysBack::exec(dialog, owner) != QDialog::Accepted)
         return std::nullopt;
     return dialog.settings();
 }

@@ -55,11 +55,6 @@ void fMain::showImport(short TipoImport) {
         fImport dialog(std::move(tables), this);
         dialog.selectTarget(TipoImport);
         proc.at(1010);
-        // Once the window is closed the planner goes on in the control that
-        // had the keys, with or without a window manager, as after a
-        // message box.
-        const KeysBack keys(this);
-        dialog.exec();
-        keys.giveBack();
+        KeysBack::exec(dialog, this);
     });
 }

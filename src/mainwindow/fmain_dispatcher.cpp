@@ -429,11 +429,7 @@ void fMain::cmdHelp() {
 void fMain::cmdInfo() {
     if (!m_about)
         m_about = new fInfoSu(this);
-    // Once the box is closed the planner goes on in the control that had
-    // the keys, with or without a window manager, as after a message box.
-    const KeysBack keys(this);
-    m_about->exec();
-    keys.giveBack();
+    KeysBack::exec(*m_about, this);
 }
 
 void fMain::cmdHomePage() {

@@ -272,15 +272,10 @@ void fMain::showNearbyCustomers() {
     Procedure proc(QStringLiteral("fMain.showNearbyCustomers"));
     proc.run([&] {
         proc.at(1000);
-        // Once the search is closed the planner goes on in the control that
-        // had the keys, with or without a window manager, as after a message
-        // box.
-        const KeysBack keys(this);
         fClientiVicini form(this);
         form.oConn = bMain::cnDati;
         form.rstProvince = rstProvince ? rstProvince->Clone() : nullptr;
         form.Form_Load();
-        form.exec();
-        keys.giveBack();
+        KeysBack::exec(form, this);
     });
 }

@@ -96,12 +96,7 @@ void fMain::gridCamion_ButtonClick(int ColIndex) {
         proc.at(1020);
         // Owned by the main window: opens centred on it.
         dialog->move(frameGeometry().center() - dialog->rect().center());
-        // Once the dialog is closed the planner goes on in the control that
-        // had the keys, with or without a window manager, as after a
-        // message box.
-        const KeysBack keys(this);
-        dialog->exec();
-        keys.giveBack();
+        KeysBack::exec(*dialog, this);
         proc.at(1025);
         if (!dialog->SalvaDatiContainer)
             return;

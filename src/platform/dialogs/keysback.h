@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QDialog;
+
 class KeysBack {
 public:
     // Remembers the window of `owner` (the active window when there is no
@@ -21,6 +23,10 @@ public:
     // once the dialog has closed (or the lock has ended). Nothing when the
     // window is gone or hidden.
     void giveBack() const;
+
+    // Runs `dialog` modally over `owner`'s window and gives the keys back
+    // once it has closed; what its exec() returned.
+    static int exec(QDialog& dialog, QWidget* owner);
 
 private:
     QPointer<QWidget> m_window;

@@ -199,10 +199,7 @@ bool ReportPreview::print() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Stampa"));
     nameMissingFolder(dialog);
-    const KeysBack keys(this);
-    const int answer = dialog.exec();
-    keys.giveBack();
-    if (answer != QDialog::Accepted)
+    if (KeysBack::exec(dialog, this) != QDialog::Accepted)
         return false;
     return m_document.print(printer);
 }

@@ -22,11 +22,7 @@ ReportPreviewDialog::ReportPreviewDialog(const QString& title, QWidget* owner) :
 }
 
 void ReportPreviewDialog::showModal(ReportDocument document, const QString& title, QWidget* owner) {
-    // Once the preview is closed the planner goes on in the control that had
-    // the keys, with or without a window manager, as after a message box.
-    const KeysBack keys(owner);
     ReportPreviewDialog dialog(title, owner);
     dialog.m_preview->setDocument(std::move(document));
-    dialog.exec();
-    keys.giveBack();
+    KeysBack::exec(dialog, owner);
 }
