@@ -19,6 +19,7 @@
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
 #include "startup/fsplash.h"
+#include "startup/serverplaces.h"
 #include "startup/startupenvironment.h"
 #include "startup/startupfiles.h"
 #include "startup/startupwarning.h"
@@ -218,6 +219,9 @@ bool Main() {
         // Numbers and dates the user sees follow the language the program
         // speaks, whatever the system's locale.
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        // From the splash on, clicks and screen readers meet each window
+        // where the X server has it, whatever the window manager says.
+        ServerPlaces::follow();
         proc.at(1010);
         fSplash* splash = fSplash::Load();
         QCoreApplication::processEvents();

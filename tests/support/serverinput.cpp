@@ -3,6 +3,7 @@
 #include "support/xcbclient.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -14,6 +15,7 @@
 
 using XcbClient::atom;
 using XcbClient::connection;
+using XcbClient::insideOnServer;
 
 namespace {
 
@@ -125,9 +127,15 @@ void ServerInput::clicks(QWidget* widget, const QPoint& at, int count) {
     xcb_connection_t* c = connection();
     if (!c)
         return;
-    QWidget* window = widget->window();
-    const QPoint global = widget->mapToGlobal(at);
-    const QPoint local = window->mapFromGlobal(global);
+    // Where the server has the window, whatever Qt was told of it: the
+    // planner clicks on what the screen shows.
+    const QPoint global =
+        insideOnServer(widget->window()).topLeft() + widget->mapTo(widget->window(), at);
+    // An open pop-up of the program holds the mouse: the server gives it
+    // every click, at the place the click has on it.
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* target = popup != nullptr ? popup : widget->window();
+    const QPoint local = global - insideOnServer(target).topLeft();
     nextTime(10000);
     for (int click = 0; click < count; ++click) {
         for (const bool press : {true, false}) {
@@ -137,7 +145,7 @@ void ServerInput::clicks(QWidget* widget, const QPoint& at, int count) {
             // The clicks of a double click close together.
             event.time = nextTime(10);
             event.root = rootWindow(c);
-            event.event = xcb_window_t(window->winId());
+            event.event = xcb_window_t(target->winId());
             event.child = XCB_WINDOW_NONE;
             event.root_x = int16_t(global.x());
             event.root_y = int16_t(global.y());

@@ -27,7 +27,10 @@ public:
     ServerInput& operator=(const ServerInput&) = delete;
 
     // A left click at the centre of `widget`, a visible widget of any of
-    // the program's windows.
+    // the program's windows, where the server shows it (which is not Qt's
+    // idea of it when a window manager misreports a window's place). While
+    // a pop-up of the program is open it gets the click, as it holds the
+    // mouse.
     void click(QWidget* widget);
     // A left double click at `at`, in the coordinates of `widget`.
     void doubleClick(QWidget* widget, const QPoint& at);

@@ -40,12 +40,15 @@ bool managerAnnounced(xcb_connection_t* c) {
 
 } // namespace
 
-WindowManager::WindowManager() {
+WindowManager::WindowManager(Kind kind) {
     xcb_connection_t* c = connection();
     if (!c)
         return;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (kind == Kind::Openbox)
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    else
+        m_process.start(QStringLiteral("icewm"), {});
     if (!m_process.waitForStarted(kPatienceMs))
         return;
     const bool ended = QTest::qWaitFor(

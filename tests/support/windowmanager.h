@@ -1,6 +1,7 @@
-// A window manager (openbox) on the test's own display, for what only a
-// window manager does to a window: the frame it adds once the window is
-// shown, and the maximising and restoring it carries out. The constructor
+// A window manager (openbox, or icewm) on the test's own display, for what
+// only a window manager does to a window: the frame it adds once the window
+// is shown, the place it reports for it, and the maximising and restoring it
+// carries out. The constructor
 // returns once the window manager manages windows (it has announced itself
 // on the root window); the destructor stops it, and windows shown after
 // that have no frame again. One at a time.
@@ -13,7 +14,9 @@ class QWidget;
 
 class WindowManager {
 public:
-    WindowManager();
+    enum class Kind { Openbox, Icewm };
+
+    explicit WindowManager(Kind kind = Kind::Openbox);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;

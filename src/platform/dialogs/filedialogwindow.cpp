@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -78,6 +79,42 @@ private:
     QWidget* m_completions;
 };
 
+// Keeps the list of completions above the name field, over the list of
+// files. Qt opens it under the field, where it stands over the type filter:
+// the planner could not see the filter, and a click there would pick a
+// completion instead of opening the filter's list. Where the screen has no
+// room above the field, the list stays where Qt put it.
+class CompletionsAbove : public QObject {
+public:
+    CompletionsAbove(QWidget* field, QWidget* completions)
+        : QObject(completions), m_field(field), m_completions(completions) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Qt places the list before it shows it and at each letter typed.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_placing)
+            place();
+        return false;
+    }
+
+private:
+    void place() {
+        const QPoint field = m_field->mapToGlobal(QPoint());
+        const QRect above(QPoint(field.x(), field.y() - m_completions->height()),
+                          m_completions->size());
+        const QScreen* screen = m_field->screen();
+        if (above == m_completions->geometry() ||
+            (screen != nullptr && !screen->availableGeometry().contains(above)))
+            return;
+        m_placing = true;
+        m_completions->setGeometry(above);
+        m_placing = false;
+    }
+
+    QWidget* m_field;
+    QWidget* m_completions;
+    bool m_placing = false;
+};
+
 } // namespace
 
 FileDialogWindow::FileDialogWindow(QWidget* owner, FileDialog::Mode mode)
@@ -100,7 +137,19 @@ FileDialogWindow::FileDialogWindow(QWidget* owner, FileDialog::Mode mode)
         if (QCompleter* completer = m_name->completer()) {
             completer->popup()->installEventFilter(guard);
             completer->popup()->installEventFilter(new ClickThrough(this, completer->popup()));
+            completer->popup()->installEventFilter(
+                new CompletionsAbove(m_name, completer->popup()));
         }
+    }
+}
+
+void FileDialogWindow::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    // Qt makes the list a window of its own, with no owner: a window the
+    // dialog does not own counts as blocked by it.
+    if (QCompleter* completer = m_name != nullptr ? m_name->completer() : nullptr) {
+        completer->popup()->winId();
+        completer->popup()->windowHandle()->setTransientParent(windowHandle());
     }
 }
 

@@ -20,6 +20,12 @@
 // - A click on the dialog outside the list of completions acts where it
 //   lands: the list holds the mouse while it is open, and would take the
 //   click only to close, so the accept button would need a second one.
+// - The list of completions opens above the name, so that the type filter
+//   under the name stays in view and one click away; and it belongs to the
+//   dialog, so that its closing does not make Qt ask the window manager to
+//   activate the dialog again, behind a list the click just opened (the
+//   filter's), which would then lose the keys to the dialog: Escape would
+//   close both.
 #pragma once
 
 #include "platform/dialogs/filedialog.h"
@@ -55,6 +61,9 @@ public:
     QString chosenFile() const { return m_chosen; }
 
     void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString typedPath() const;

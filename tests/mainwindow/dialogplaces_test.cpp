@@ -1,0 +1,206 @@
+// The program's second windows under the window managers a planner may
+// have, and without one: where Qt has each window is where the X server has
+// it, so its list of completions stands under its field and a screen reader
+// points at its controls; and a click given with the list of completions
+// open, at the place the server shows the control, reaches that control.
+#include "filedialogsfixture.h"
+
+#include "import/fimport.h"
+#include "support/xcbclient.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QPointer>
+
+#include <ostream>
+
+namespace {
+
+struct Desktop {
+    const char* name;
+    std::optional<WindowManager::Kind> manager;
+};
+
+void PrintTo(const Desktop& d, std::ostream* os) {
+    *os << d.name;
+}
+
+const Desktop kDesktops[] = {{"no_window_manager", std::nullopt},
+                             {"openbox", WindowManager::Kind::Openbox},
+                             {"icewm", WindowManager::Kind::Icewm}};
+
+// The place of `widget` on the screen as the server shows it.
+QRect onServer(const QWidget* widget) {
+    const QRect inside = XcbClient::insideOnServer(widget->window());
+    return QRect(inside.topLeft() + widget->mapTo(widget->window(), QPoint()), widget->size());
+}
+
+// Where Qt has `widget`, and where a screen reader is told it is, against
+// where the server shows it; empty when all three agree.
+std::string placesDiffer(const QWidget* widget) {
+    const QRect server = onServer(widget);
+    const QRect qt(widget->mapToGlobal(QPoint()), widget->size());
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
+    const QRect told = accessible ? accessible->rect() : QRect();
+    if (qt == server && told == server)
+        return {};
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    return widget->window()->windowTitle().toStdString() + ": server " + text(server) + ", Qt " +
+           text(qt) + ", screen reader " + text(told);
+}
+
+class DialogPlaces : public FileDialogs, public ::testing::WithParamInterface<Desktop> {
+protected:
+    std::optional<WindowManager::Kind> windowManager() const override { return GetParam().manager; }
+
+    // The place of the dialog in front and of its field `field`, checked
+    // once it is active.
+    void expectPlacesAgree(const std::function<QWidget*()>& field) {
+        then([field] {
+            QWidget* f = field();
+            if (f == nullptr || !f->window()->isActiveWindow())
+                return false;
+            EXPECT_EQ(placesDiffer(f->window()), "");
+            EXPECT_EQ(placesDiffer(f), "");
+            return true;
+        });
+    }
+    // The dialog in front closed with Escape.
+    void escape() {
+        send([this] { input->press(Qt::Key_Escape); });
+        expectNoneOpen("Escape", std::make_shared<bool>(false));
+    }
+};
+
+// The restore and backup dialogs, with their list of completions open, and
+// the import window, each opened by its command: Qt and a screen reader
+// have each window and its name field where the server shows them, and the
+// list of completions stands right above the name.
+TEST_P(DialogPlaces, AreWhereTheServerHasThem) {
+    backUp();
+    const auto name = [] {
+        return fileDialog() ? nameField(fileDialog()) : nullptr;
+    };
+    for (const Command& command : {kRestore, kBackup}) {
+        open(command);
+        expectPlacesAgree(name);
+        send([this] { input->type(folder.filePath(QStringLiteral("cond"))); });
+        then([name] {
+            QWidget* list = name() ? nameField(fileDialog())->completer()->popup() : nullptr;
+            if (list == nullptr || !list->isVisible())
+                return false;
+            const QRect field = onServer(name());
+            const QRect over = onServer(list);
+            EXPECT_EQ(over.left(), field.left()) << fileDialog()->windowTitle().toStdString();
+            EXPECT_EQ(over.bottom() + 1, field.top())
+                << fileDialog()->windowTitle().toStdString() << ": the field starts at "
+                << field.top() << ", the list ends at " << over.bottom();
+            return true;
+        });
+        send([this] { input->press(Qt::Key_Escape); });
+        escape();
+    }
+    send([this] { input->click(commandWidget(kImport)); });
+    expectPlacesAgree([]() -> QWidget* {
+        auto* import = qobject_cast<fImport*>(QApplication::activeModalWidget());
+        return import ? import->txtConnString : nullptr;
+    });
+    escape();
+    ASSERT_TRUE(run());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileDialogs, DialogPlaces, ::testing::ValuesIn(kDesktops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PressCase {
+    const char* name;
+    Command command;
+    const char* typed; // below the test's folder, where a backup was made
+    bool accept;       // the accept button pressed, else "Annulla"
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClicksWithTheListOpen : public FileDialogs,
+                              public ::testing::WithParamInterface<std::tuple<Desktop, PressCase>> {
+protected:
+    std::optional<WindowManager::Kind> windowManager() const override {
+        return std::get<0>(GetParam()).manager;
+    }
+};
+
+// A backup, then a path typed into a dialog whose list of completions opens
+// under it and one click on a button: the click reaches the button clicked.
+// "Annulla" closes the dialog and the command does nothing, not even a
+// restore over the planner's data; the accept button runs the command.
+TEST_P(ClicksWithTheListOpen, ReachTheButtonClicked) {
+    const PressCase& c = std::get<1>(GetParam());
+    backUp();
+    open(c.command);
+    typeAndClick(folder.filePath(QString::fromLatin1(c.typed)),
+                 c.accept ? &acceptButton : &cancelButton);
+    if (c.accept) {
+        expectChosen(c.command, 1);
+    } else {
+        expectNoneOpen("one click on Annulla", std::make_shared<bool>(false));
+    }
+    ASSERT_TRUE(run());
+    QStringList said;
+    for (qsizetype i = messagesBefore; i < dialogs.shown.size(); ++i)
+        said << dialogs.shown[i].mainInstruction;
+    EXPECT_EQ(said, c.accept ? QStringList{QString::fromUtf8(c.command.done)} : QStringList{});
+}
+
+const PressCase kPressCases[] = {
+    {"restore_cancel", kRestore, "condiviso.bkopt", false},
+    {"restore_open", kRestore, "condiviso.bkopt", true},
+    {"attach_cancel", kAttach, "cond", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(FileDialogs, ClicksWithTheListOpen,
+                         ::testing::Combine(::testing::ValuesIn(kDesktops),
+                                            ::testing::ValuesIn(kPressCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+class FilterClick : public DialogPlaces {};
+
+// The start of a name typed into "Collega condiviso", so that its list of
+// completions opens, and one click on the type filter: the filter's own list
+// opens, and Escape closes it alone.
+TEST_P(FilterClick, OpensTheFiltersList) {
+    backUp();
+    open(kAttach);
+    const auto filter = [](QFileDialog* dialog) -> QWidget* {
+        return dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    };
+    typeAndClick(folder.filePath(QStringLiteral("cond")), filter);
+    then([filter] {
+        auto* combo = static_cast<QComboBox*>(filter(fileDialog()));
+        return combo->view()->isVisible();
+    });
+    send([this] { input->press(Qt::Key_Escape); });
+    then([filter] {
+        QFileDialog* dialog = fileDialog();
+        EXPECT_NE(dialog, nullptr) << "Escape closed the dialog, not the filter's list";
+        if (dialog != nullptr) {
+            EXPECT_FALSE(static_cast<QComboBox*>(filter(dialog))->view()->isVisible());
+        }
+        return true;
+    });
+    escape();
+    ASSERT_TRUE(run());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileDialogs, FilterClick, ::testing::ValuesIn(kDesktops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
