@@ -290,8 +290,11 @@ bool Main() {
             openOn(*cnDati, sDbDefault, SystemTables::dataDatabase());
             requireWritable(*cnDati, sDbDefault);
         } catch (const std::exception& e) {
-            if (nDbCondiviso == 0 || !offerLocalMode(sDbDefault, QString::fromUtf8(e.what())))
+            if (nDbCondiviso == 0)
                 throw;
+            // The question has said why; the planner's "No" ends the start.
+            if (!offerLocalMode(sDbDefault, QString::fromUtf8(e.what())))
+                return false;
             sDbDefault = sDbLocale;
             nDbCondiviso = 0;
             openOn(*cnDati, sDbDefault, SystemTables::dataDatabase());

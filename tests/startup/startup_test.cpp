@@ -486,9 +486,8 @@ TEST_F(StartupFilesTest, ASharedDatabaseThatCannotBeOpenedOffersTheLocalOne) {
             EXPECT_EQ(bMain::sDbDefault, bMain::sDbLocale);
             EXPECT_EQ(bMain::cnDati->DataSource(), bMain::sDbLocale);
         } else {
-            ASSERT_EQ(recorder.shown.size(), 2);
-            EXPECT_TRUE(
-                recorder.shown[1].content.contains("Routine: bMain.Main()\r\n\r\nLine: 1065"));
+            // The question has said why: "No" ends the program, no other box.
+            EXPECT_EQ(recorder.shown.size(), 1);
             EXPECT_EQ(fMain::Existing(), nullptr);
         }
         EXPECT_EQ(fSplash::Current(), nullptr);
