@@ -302,8 +302,10 @@ bool Main() {
         proc.at(1070);
         sDbTemp = sPathDati + QStringLiteral("BrimloDataTemp.mdb");
         // An open of a saved result cut short leaves the work database set
-        // aside or beside pallets that are not its own.
-        oFunction->RecoverOpenOptimize();
+        // aside or beside pallets that are not its own; one whose journal
+        // cannot be held, as the planner has been told, ends the start.
+        if (!oFunction->RecoverOpenOptimize())
+            return false;
         cnTemp = std::make_shared<jet::Connection>();
         if (!openRequired(*cnTemp, sDbTemp, SystemTables::workDatabase()))
             return false;
