@@ -103,7 +103,12 @@ public:
     // a sound work database (never a link or a folder); otherwise the data in
     // place are kept, or the work database made anew when none is there. A
     // copy of the program started with another waits while that one settles.
-    void RecoverOpenOptimize();
+    // False when the open cannot be looked at, its journal's lock refused (a
+    // link or no plain file in its place, or one that cannot be opened): the
+    // planner has been told, nothing has been changed, and the start ends,
+    // since the work database may be set aside or beside pallets that are
+    // not its own.
+    bool RecoverOpenOptimize();
 
     // --- Backup, restore and the shared database ----------------------------
 

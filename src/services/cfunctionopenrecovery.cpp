@@ -573,13 +573,13 @@ Told settle(const OpenJournal::Entry& entry) {
 
 } // namespace
 
-void cFunction::RecoverOpenOptimize() {
+bool cFunction::RecoverOpenOptimize() {
     // The file an open compacts the chosen one into is of no use once the
     // open has ended, whichever way.
     if (!SetAsideCopy::anythingAt(OpenJournal::path(bMain::sDbTemp)) &&
         !SetAsideCopy::anythingAt(backupPath())) {
         FileReplace::removeCopy(candidatePath());
-        return;
+        return true;
     }
     // Another copy of the program started with this one settles the open
     // first; this one then finds it settled, or left for a later start.
@@ -596,10 +596,13 @@ void cFunction::RecoverOpenOptimize() {
         // The journal's lock refused (a link or no plain file in its place,
         // or one that cannot be opened): settled without its lock,
         // the open could be settled by two copies of the program at once.
+        // Nor can the program run with the open pending: the work database
+        // may be set aside, or hold a result beside pallets that are not its
+        // own, and the start would write it.
         const Told told = showPending(OpenJournal::read(bMain::sDbTemp).chosen, e.description(),
                                       QStringLiteral("Nulla è stato cambiato.") + kRetry);
         StartupWarning::show(told.instruction, told.content);
-        return;
+        return false;
     }
     const OpenJournal::Entry entry = OpenJournal::read(bMain::sDbTemp);
     FileReplace::removeCopy(candidatePath());
@@ -608,4 +611,5 @@ void cFunction::RecoverOpenOptimize() {
     held.reset();
     if (!told.instruction.isEmpty())
         StartupWarning::show(told.instruction, told.content);
+    return true;
 }

@@ -58,14 +58,20 @@ void restoreCursor() {
 
 // Everything the program saves goes into the data folder (the databases and
 // their journals, the settings files); in a folder it cannot write, every
-// save would fail after the start had looked sound.
-void requireWritableFolder(const QString& folder) {
+// save would fail after the start had looked sound. Such a folder (a
+// read-only disk, another user's folder) is for the planner to set right,
+// not a fault of the program: it is said in the plain box, naming it, and
+// false ends the start.
+bool writableFolder(const QString& folder) {
     QTemporaryFile probe(folder + QStringLiteral(".probe-XXXXXX"));
-    if (!probe.open())
-        throw AppError(QStringLiteral("La cartella dei dati \"") + folder +
-                       QStringLiteral("\" non può essere scritta: il programma non può salvare i "
-                                      "dati e non viene avviato. Verificare i permessi della "
-                                      "cartella."));
+    if (probe.open())
+        return true;
+    StartupWarning::show(QStringLiteral("Impossibile scrivere nella cartella dei dati"),
+                         QStringLiteral("La cartella dei dati \"") + folder +
+                             QStringLiteral("\" non può essere scritta: il programma non può "
+                                            "salvare i dati e non viene avviato. Verificare i "
+                                            "permessi della cartella."));
+    return false;
 }
 
 // Opens a connection on the database file through the service object's
@@ -248,8 +254,8 @@ bool Main() {
         }
         proc.at(1040);
         SetAllPath();
-        if (!sPathDati.isEmpty())
-            requireWritableFolder(sPathDati);
+        if (!sPathDati.isEmpty() && !writableFolder(sPathDati))
+            return false;
         proc.at(1045);
         StartupFiles::DatabaseChoice choice;
         const QString choiceFile = sPathDati + QStringLiteral("LayoutDataChoose.dll");
@@ -288,8 +294,11 @@ bool Main() {
             openOn(*cnDati, sDbDefault, SystemTables::dataDatabase());
             requireWritable(*cnDati, sDbDefault);
         } catch (const std::exception& e) {
-            if (nDbCondiviso == 0 || !offerLocalMode(sDbDefault, QString::fromUtf8(e.what())))
+            if (nDbCondiviso == 0)
                 throw;
+            // The question has said why; the planner's "No" ends the start.
+            if (!offerLocalMode(sDbDefault, QString::fromUtf8(e.what())))
+                return false;
             sDbDefault = sDbLocale;
             nDbCondiviso = 0;
             openOn(*cnDati, sDbDefault, SystemTables::dataDatabase());
@@ -297,8 +306,10 @@ bool Main() {
         proc.at(1070);
         sDbTemp = sPathDati + QStringLiteral("BrimloDataTemp.mdb");
         // An open of a saved result cut short leaves the work database set
-        // aside or beside pallets that are not its own.
-        oFunction->RecoverOpenOptimize();
+        // aside or beside pallets that are not its own; one whose journal
+        // cannot be held, as the planner has been told, ends the start.
+        if (!oFunction->RecoverOpenOptimize())
+            return false;
         cnTemp = std::make_shared<jet::Connection>();
         if (!openRequired(*cnTemp, sDbTemp, SystemTables::workDatabase()))
             return false;

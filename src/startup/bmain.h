@@ -78,8 +78,10 @@ extern double nContatoreOptim;
 // The program entry: shows the splash window, resolves the folders, opens the
 // databases, upgrades their schema, restores the main window's settings and
 // shows the main window. Returns true when the main window is on screen; after
-// a failed step the error report has been shown, the splash window is closed
-// and the caller ends the program.
+// a failed step the error report has been shown (the plain warning box when
+// the planner can set it right: a data folder that cannot be written, a lock
+// file refused), or the planner declined to start on the local database, and
+// then the splash window is closed and the caller ends the program.
 bool Main();
 
 // Sets sPathApp, sPathDati, sPathStampe, sPathHelp, sDbBoxData and sDb3D and

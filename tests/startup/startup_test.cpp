@@ -8,15 +8,13 @@
 #include "startup/fsplash.h"
 #include "startup/startupfiles.h"
 #include "support/faultydisk.h"
+#include "support/ordinaryuser.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <optional>
@@ -275,23 +273,6 @@ TEST_F(StartupFilesTest, ADatabaseWithoutTheProgramsTablesIsRefusedByName) {
     }
 }
 
-// Empty when this test program can run again as an ordinary user (the
-// "nobody" account): setpriv is there, the program is within that user's
-// reach and the temporary folder takes that user's files.
-QString whyNoOrdinaryUserCanRunThis() {
-    if (QStandardPaths::findExecutable("setpriv").isEmpty())
-        return "setpriv is needed to run as an ordinary user";
-    const QFileInfo temporary(QDir::tempPath());
-    if (!temporary.permissions().testFlag(QFile::WriteOther))
-        return "the temporary folder " + temporary.filePath() + " is closed to other users";
-    for (QFileInfo step(QCoreApplication::applicationFilePath()); !step.isRoot();
-         step = QFileInfo(step.absolutePath())) {
-        if (!step.permissions().testFlag(QFile::ExeOther))
-            return step.filePath() + " is closed to other users";
-    }
-    return {};
-}
-
 // A data file that is damaged or no database at all stops the start with one
 // report that names the file and says it cannot be read.
 TEST_F(StartupFilesTest, AnUnreadableDataFileIsNamedInTheReport) {
@@ -315,60 +296,62 @@ TEST_F(StartupFilesTest, AnUnreadableDataFileIsNamedInTheReport) {
 }
 
 // The databases, their journals and the settings files are all written in
-// the data folder: when it cannot be written, the start says so once, naming
-// the folder, and stops instead of running on as if writing worked.
+// the data folder: when the planner cannot write it (a read-only disk,
+// another user's folder), the start says so once in the plain box, naming
+// the folder, and ends instead of running on as if writing worked. Nothing
+// is left in the folder.
 TEST_F(StartupFilesTest, AReadOnlyDataFolderStopsTheStartWithOneReportNamingIt) {
-    install(dataFolder());
-    const QString folder = dataFolder();
-    const QFile::Permissions writable = QFileInfo(folder).permissions();
-    const QFile::Permissions readOnly =
-        writable & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther);
-    ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
-    const bool stillWritable = QFile(folder + "prova").open(QIODevice::WriteOnly);
-    if (stillWritable) {
-        QFile::remove(folder + "prova");
-        QFile::setPermissions(folder, writable);
-        // The administrator writes in any folder: the same test runs again
-        // as an ordinary user, for whom the folder is read-only.
-        ASSERT_TRUE(qEnvironmentVariableIsEmpty("BRIMLO_TEST_AS_USER"))
-            << "the folder stayed writable for an ordinary user";
-        const QString unreachable = whyNoOrdinaryUserCanRunThis();
-        if (!unreachable.isEmpty())
-            GTEST_SKIP() << unreachable.toStdString();
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("BRIMLO_TEST_AS_USER", "1");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", QDir::tempPath());
-        env.remove("XDG_CONFIG_HOME");
-        env.remove("XDG_RUNTIME_DIR");
-        child.setProcessEnvironment(env);
-        child.setWorkingDirectory(QDir::tempPath());
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStandardPaths::findExecutable("setpriv"),
-                    {"--reuid=65534", "--regid=65534", "--clear-groups",
-                     QCoreApplication::applicationFilePath(),
-                     "--gtest_filter=StartupFilesTest."
-                     "AReadOnlyDataFolderStopsTheStartWithOneReportNamingIt"});
-        ASSERT_TRUE(child.waitForFinished(-1));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-        return;
+    enum Cause { ReadOnlyDisk, AnotherUsersFolder };
+    const struct {
+        const char* name;
+        Cause cause;
+    } cases[] = {{"a read-only disk", ReadOnlyDisk}, {"another user's folder", AnotherUsersFolder}};
+    int index = 0;
+    for (const auto& [name, cause] : cases) {
+        SCOPED_TRACE(name);
+        useFolders(m_root.path() + "/readonly" + QString::number(index++));
+        const QString folder = dataFolder();
+        install(folder);
+        ASSERT_TRUE(OrdinaryUser::give(m_root.path()));
+        std::optional<FaultyDisk> disk;
+        if (cause == ReadOnlyDisk) {
+            disk.emplace();
+            disk->add(folder, FaultyDisk::ReadOnly);
+            disk->addPlainFiles(folder, FaultyDisk::ReadOnly);
+        } else {
+            ASSERT_TRUE(OrdinaryUser::makeReadOnlyFolder(folder));
+        }
+        const QStringList before = whatLiesIn(folder);
+
+        DialogRecorder recorder;
+        bool started = false;
+        {
+            OrdinaryUser planner;
+            started = bMain::Main();
+        }
+        const bool windowLeft = fMain::Existing() != nullptr;
+        const bool splashLeft = fSplash::Current() != nullptr;
+        resetState();
+        disk.reset();
+        // Writable again, for the temporary folder to go.
+        ASSERT_TRUE(OrdinaryUser::give(m_root.path()));
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileInfo(folder).permissions() |
+                                                      QFile::WriteOwner | QFile::WriteUser));
+
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(windowLeft);
+        EXPECT_FALSE(splashLeft);
+        ASSERT_EQ(recorder.shown.size(), 1);
+        const TaskDialog::Message& shown = recorder.shown[0];
+        EXPECT_EQ(shown.windowTitle, "Attenzione");
+        EXPECT_EQ(shown.mainInstruction, "Impossibile scrivere nella cartella dei dati");
+        EXPECT_EQ(shown.mainIcon, int(TaskDialog::WarningIcon));
+        EXPECT_TRUE(shown.content.contains(QStringLiteral("La cartella dei dati \"") + folder +
+                                           QStringLiteral("\" non può essere scritta")))
+            << shown.content.toStdString();
+        EXPECT_FALSE(shown.content.contains("Routine")) << shown.content.toStdString();
+        EXPECT_EQ(whatLiesIn(folder), before);
     }
-    DialogRecorder recorder;
-    const bool started = bMain::Main();
-    QFile::setPermissions(folder, writable);
-    EXPECT_FALSE(started);
-    ASSERT_EQ(recorder.shown.size(), 1);
-    const QString& report = recorder.shown[0].content;
-    EXPECT_TRUE(report.contains("Routine: bMain.Main()")) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("La cartella dei dati \"") + folder +
-                                QStringLiteral("\" non può essere scritta")))
-        << report.toStdString();
-    EXPECT_EQ(fMain::Existing(), nullptr);
-    EXPECT_EQ(fSplash::Current(), nullptr);
 }
 
 // A database the program cannot write (a read-only file, a disk with no room
@@ -503,9 +486,8 @@ TEST_F(StartupFilesTest, ASharedDatabaseThatCannotBeOpenedOffersTheLocalOne) {
             EXPECT_EQ(bMain::sDbDefault, bMain::sDbLocale);
             EXPECT_EQ(bMain::cnDati->DataSource(), bMain::sDbLocale);
         } else {
-            ASSERT_EQ(recorder.shown.size(), 2);
-            EXPECT_TRUE(
-                recorder.shown[1].content.contains("Routine: bMain.Main()\r\n\r\nLine: 1065"));
+            // The question has said why: "No" ends the program, no other box.
+            EXPECT_EQ(recorder.shown.size(), 1);
             EXPECT_EQ(fMain::Existing(), nullptr);
         }
         EXPECT_EQ(fSplash::Current(), nullptr);

@@ -11,11 +11,17 @@
 #include "startup/bmain.h"
 #include "startup/startupenvironment.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 class StartupFixture : public ::testing::Test {
 protected:
@@ -71,6 +77,38 @@ protected:
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(content);
+    }
+
+    // Everything below `folder`, hidden entries, links, FIFOs and sockets
+    // too, one line each in the order of their paths: the path below it, its
+    // kind and permission bits, where a link leads, and a digest of a plain
+    // file's bytes. Taken as the test itself.
+    static QStringList whatLiesIn(const QString& folder) {
+        QStringList found;
+        QDirIterator inside(folder,
+                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+        while (inside.hasNext()) {
+            const QString entry = inside.next();
+            struct stat info {};
+            if (::lstat(QFile::encodeName(entry).constData(), &info) != 0)
+                continue;
+            QString what = QString::number(info.st_mode, 8);
+            if (S_ISLNK(info.st_mode))
+                what += QStringLiteral(" to ") + QFileInfo(entry).symLinkTarget();
+            if (S_ISREG(info.st_mode)) {
+                QFile in(entry);
+                what += in.open(QIODevice::ReadOnly)
+                            ? QLatin1Char(' ') +
+                                  QString::fromLatin1(QCryptographicHash::hash(
+                                                          in.readAll(), QCryptographicHash::Sha256)
+                                                          .toHex())
+                            : QStringLiteral(" unreadable");
+            }
+            found << entry.mid(folder.size()) + QLatin1Char(' ') + what;
+        }
+        found.sort();
+        return found;
     }
 
     QTemporaryDir m_root;

@@ -60,3 +60,10 @@ bool OrdinaryUser::makeClosedFile(const QString& file) {
     const bool closed = ::fchmod(fd, asRoot() ? 0600 : 0) == 0;
     return ::close(fd) == 0 && closed;
 }
+
+bool OrdinaryUser::makeReadOnlyFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (asRoot() && ::lchown(path.constData(), 0, 0) != 0)
+        return false;
+    return ::chmod(path.constData(), asRoot() ? 0755 : 0555) == 0;
+}

@@ -26,4 +26,10 @@ public:
     // user's own without any permission, since no other user's can be made.
     // Called as the test itself; false when it fails.
     static bool makeClosedFile(const QString& file);
+
+    // Makes the existing `folder` one the ordinary user may enter and read
+    // but not write in: under root another user's (root's), with mode 755;
+    // otherwise the ordinary user's own with mode 555. Called as the test
+    // itself; false when it fails.
+    static bool makeReadOnlyFolder(const QString& folder);
 };
