@@ -13,8 +13,8 @@ constexpr char16_t candidates[] = {u';', u',', u'\t', u'|'};
 // separator then being the candidate found most often outside its quotes. A
 // quote opens a quoted field where a field begins, as parse() takes it. A
 // record past maxRecordLength settles the separator too, for parse() to
-// refuse it. The empty lines before the record are read at once, so a file
-// of empty lines alone is not kept.
+// refuse it. The empty lines before the record, and those of blanks alone,
+// are read at once, so a file of empty lines alone is not kept.
 bool CsvReader::findSeparator(bool last) {
     FirstRecord& first = m_first;
     const qsizetype n = first.text.size();
@@ -38,13 +38,22 @@ bool CsvReader::findSeparator(bool last) {
             continue;
         }
         if (c == u'\n' || c == u'\r') {
-            if (first.length > 0)
+            if (first.anyText) {
                 ended = true;
-            else
+            } else {
+                // Blanks alone: no record, and a tab among them no
+                // separator.
                 recordStart = i + 1;
+                first.length = 0;
+                first.fieldStart = true;
+                for (int& count : first.counts)
+                    count = 0;
+            }
             continue;
         }
         ++first.length;
+        if (!c.isSpace())
+            first.anyText = true;
         if (c == u'"' && first.fieldStart) {
             first.quoted = true;
             first.fieldStart = false;
@@ -161,8 +170,8 @@ void CsvReader::parse(QStringView text) {
             failTooLong();
             return;
         }
-        if (!m_anyText && !c.isSpace())
-            m_anyText = true;
+        if (!m_recordHasText && !c.isSpace())
+            m_anyText = m_recordHasText = true;
         if (m_quoted) {
             if (c == u'"') {
                 // A doubled quote is a quote; one alone closes the field.
@@ -215,7 +224,8 @@ void CsvReader::endField() {
 }
 
 void CsvReader::endRecord() {
-    if (m_lineHasContent || m_recordFields > 0) {
+    // Before the first record a line of blanks alone is an empty line.
+    if ((m_lineHasContent || m_recordFields > 0) && (m_records > 0 || m_recordHasText)) {
         endField();
         if (m_records == 0)
             m_firstRecordEnd = m_recordEnd;
@@ -238,6 +248,7 @@ void CsvReader::endRecord() {
     m_fieldLength = 0;
     m_fieldQuoted = false;
     m_lineHasContent = false;
+    m_recordHasText = false;
 }
 
 int CsvReader::columnCount(int row) const {

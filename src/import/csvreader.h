@@ -4,7 +4,9 @@
 // a tie, as the spreadsheet programs of Italian desktops write it): empty
 // lines before it, and line breaks inside its quoted fields, do not cut it
 // short. A field in double quotes may hold separators, line breaks and
-// doubled quotes. Lines end in CR LF, LF or CR; empty lines are not rows.
+// doubled quotes. Lines end in CR LF, LF or CR; empty lines are not rows,
+// and before the first record a line of blanks alone (spaces, tabs) is an
+// empty line too, as a text of blanks alone is no table.
 //
 // The text is read chunk by chunk, as a large file is read: each record is
 // a row as soon as its line ends, and the caller takes the rows as they
@@ -74,6 +76,7 @@ private:
         QString text;
         qsizetype scanned = 0;
         qsizetype length = 0; // characters of the record; 0 on an empty line
+        bool anyText = false; // a character of the record that is not blank
         bool quoted = false;
         bool fieldStart = true;
         int counts[4] = {}; // of each candidate separator, outside quotes
@@ -110,8 +113,9 @@ private:
     bool m_quoted = false;      // inside a quoted field
     bool m_fieldQuoted = false; // the field began with a quote
     bool m_lineHasContent = false;
-    bool m_quoteEnded = false; // a quote ended the last chunk: doubled or closing
-    bool m_afterCr = false;    // a CR ended the last chunk
+    bool m_recordHasText = false; // a character that is not blank
+    bool m_quoteEnded = false;    // a quote ended the last chunk: doubled or closing
+    bool m_afterCr = false;       // a CR ended the last chunk
     int m_line = 1;
     int m_recordEnd = 1; // the line the record being ended ends on
     int m_firstRecordEnd = 0;

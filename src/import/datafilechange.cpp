@@ -10,10 +10,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+bool same(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
 DataFileChange::DataFileChange(const QString& path, const struct stat& opened)
     : m_path(path), m_name(QFile::encodeName(path)), m_device(opened.st_dev),
       m_inode(opened.st_ino), m_regular(S_ISREG(opened.st_mode)), m_size(opened.st_size),
-      m_seconds(opened.st_mtim.tv_sec), m_nanoseconds(opened.st_mtim.tv_nsec) {}
+      m_modified(opened.st_mtim), m_changed(opened.st_ctim), m_mode(opened.st_mode),
+      m_owner(opened.st_uid), m_group(opened.st_gid) {}
 
 bool DataFileChange::unchanged(int fd) {
     struct stat now = {};
@@ -30,17 +39,25 @@ bool DataFileChange::unchanged(int fd) {
     if (now.st_size != m_size)
         return changed(QStringLiteral("era di %1 byte e ora è di %2 byte")
                            .arg(QString::number(m_size), QString::number(now.st_size)));
-    if (now.st_mtim.tv_sec != m_seconds || now.st_mtim.tv_nsec != m_nanoseconds)
+    if (!same(now.st_mtim, m_modified))
         return changed(QStringLiteral("la sua data di modifica è cambiata"));
-    if (m_head.isEmpty())
-        return true;
-    m_again.resize(m_head.size());
-    const ssize_t read = ::pread(fd, m_again.data(), size_t(m_again.size()), 0);
-    if (read < 0)
-        return changed(QStringLiteral("non si può più leggerne l'inizio (%1)")
-                           .arg(jet::ErrorText::ofSystem(errno)));
-    if (read != m_again.size() || m_again != m_head)
-        return changed(QStringLiteral("il suo inizio è stato riscritto"));
+    if (now.st_mode != m_mode)
+        return changed(QStringLiteral("i suoi permessi sono cambiati"));
+    if (now.st_uid != m_owner || now.st_gid != m_group)
+        return changed(QStringLiteral("il suo proprietario è cambiato"));
+    if (!m_head.isEmpty()) {
+        m_again.resize(m_head.size());
+        const ssize_t read = ::pread(fd, m_again.data(), size_t(m_again.size()), 0);
+        if (read < 0)
+            return changed(QStringLiteral("non si può più leggerne l'inizio (%1)")
+                               .arg(jet::ErrorText::ofSystem(errno)));
+        if (read != m_again.size() || m_again != m_head)
+            return changed(QStringLiteral("il suo inizio è stato riscritto"));
+    }
+    if (!same(now.st_ctim, m_changed))
+        return changed(QStringLiteral("è stato riscritto o ne sono cambiati gli attributi, anche "
+                                      "se la dimensione e la data di modifica sono quelle di "
+                                      "prima"));
     return true;
 }
 

@@ -9,18 +9,25 @@
 // - Its identity: the file its path names now (another put in its place, or
 //   none) against the one open.
 // - A regular file's size, and its modification time to the nanosecond.
+// - A regular file's permissions and owner.
 // - A regular file's head: its first bytes, to a little past the end of its
 //   first record (the names line), as the check read them, read again in
 //   place. A rewrite may keep the size and, within one tick of the file
-//   system's clock or with its time set back, the modification time too; a
-//   rewrite with the columns swapped still changes the names.
+//   system's clock, both times too; a rewrite with the columns swapped still
+//   changes the names.
+// - A regular file's change time, which the system moves on every write and
+//   every change of the file's attributes, and which no program can set
+//   back: a rewrite that keeps the size and puts the modification time back
+//   (a copy that keeps times, over the file) still moves it. So does any
+//   other change of its attributes, said as such.
 // What is not seen: bytes past the head rewritten to the same size within
-// that tick or with the time set back, and a pipe's bytes, which are read as
-// they come.
+// that tick, and a pipe's bytes, which are read as they come.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <ctime>
 
 #include <sys/types.h>
 
@@ -50,8 +57,11 @@ private:
     ino_t m_inode;
     bool m_regular;
     off_t m_size;
-    long long m_seconds;
-    long m_nanoseconds;
+    timespec m_modified;
+    timespec m_changed;
+    mode_t m_mode;
+    uid_t m_owner;
+    gid_t m_group;
     QByteArray m_head;
     QByteArray m_again; // the head read again
     QString m_why;

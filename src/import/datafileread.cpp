@@ -35,10 +35,11 @@ constexpr size_t chunkSize = 256 * 1024;
 // Shared by the caller and the reading thread, which may outlive the caller.
 struct DataFileReadState {
     std::mutex mutex;
-    std::condition_variable room;
+    std::condition_variable room;  // room for more rows, the rows asked for, or the stop
     DataFileRead* owner = nullptr; // null once the caller is gone
     bool notified = false;
     bool checked = false;
+    bool rowsWanted = false; // the caller took the check and asks for the rows
     bool ended = false;
     QString error;
     QStringList columns;
@@ -193,7 +194,13 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
             state->end(how == Pumped::Failed ? readFailure(failure) : first.error());
             return;
         }
-        std::lock_guard lock(state->mutex);
+        windows1252 = first.windows1252();
+        change.setHead(first.head());
+        if (!S_ISREG(info.st_mode)) {
+            ::close(fd);
+            fd = -1;
+        }
+        std::unique_lock lock(state->mutex);
         state->columns = first.columns();
         state->rowCount = first.rowCount();
         state->checked = true;
@@ -201,19 +208,25 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
         state->notify();
         if (!rows)
             return;
-        windows1252 = first.windows1252();
-        change.setHead(first.head());
+        // The caller looks at the check before it asks for the rows: any
+        // change from now on is seen while it imports, and said with what
+        // it imported.
+        state->room.wait(lock, [&] { return state->stopping || state->rowsWanted; });
+        if (state->stopping) {
+            state->ended = true;
+            state->notify();
+            return;
+        }
     }
     // The rows are read from the start again, from the same open file; a
     // pipe is opened anew (another file in its place is seen at the first
     // read).
-    if (S_ISREG(info.st_mode)) {
+    if (fd >= 0) {
         if (::lseek(fd, 0, SEEK_SET) < 0) {
             state->end(readFailure(errno));
             return;
         }
     } else {
-        ::close(fd);
         fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             state->end(openFailure(path, errno));
@@ -249,6 +262,14 @@ void DataFileRead::start(Purpose purpose) {
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
+}
+
+void DataFileRead::readRows() {
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->rowsWanted = true;
+    }
+    m_state->room.notify_all();
 }
 
 void DataFileRead::stop() {

@@ -2,11 +2,15 @@
 // so that neither a large file nor a "file" that never ends can hold the
 // import window or fill the memory. For the columns the thread reads the
 // file up to the end of its first record; for an import it checks the whole
-// file first (DataFileScan says what is checked) and then reads it again
-// from its start and hands its rows over as they come, at most a few
-// thousand ahead of the caller. A file that changes while an import reads
-// it ends the reading where the change is seen, its bytes from then on left
-// unread (DataFileChange says what is looked at).
+// file first (DataFileScan says what is checked) and then, once the caller
+// has taken the check and asks for the rows, reads it again from its start
+// and hands its rows over as they come, at most a few thousand ahead of the
+// caller. A file that changes while an import reads it ends the reading
+// where the change is seen, its bytes from then on left unread
+// (DataFileChange says what is looked at): since the rows are read only when
+// asked for, a change is never seen before the caller has looked at the
+// check, so it always comes as the end of the rows, even at their first
+// read.
 //
 // A named pipe that no program writes to keeps open() waiting, and one whose
 // writer never closes it keeps read() waiting, for good: the thread opens
@@ -39,6 +43,9 @@ public:
     ~DataFileRead() override;
 
     void start(Purpose purpose);
+    // Rows: reads the rows once the file is checked; until then the reading
+    // waits after its check.
+    void readRows();
     void stop();
 
     // True once the columns are known (Columns), or the whole file was

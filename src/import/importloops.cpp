@@ -99,6 +99,7 @@ namespace ImportLoops {
 ImportStop file(DataFileRead& read, int expectedColumns, const QStringList& sourceColumns,
                 RowWriter& writer, const ImportProgress& progress) {
     ImportStop stop;
+    read.readRows();
     progress.start(read.rowCount());
     const auto more = [&] {
         return read.hasRows() || read.hasEnded();

@@ -31,11 +31,12 @@ struct ImportStop {
 namespace ImportLoops {
 
 // The rows of a data file whose reading was started for its rows and has
-// checked the file, as they come; `expectedColumns` is the number of columns
-// the file lays out (as the column names were offered), a row with another
-// number is skipped. A CSV row's values are taken by position; an XML
-// record's are bound by tag, `sourceColumns` being the tags of the first
-// record. A file that cannot be read to its end stops the loop, saying why.
+// checked the file, as they come (the loop asks for them); `expectedColumns`
+// is the number of columns the file lays out (as the column names were
+// offered), a row with another number is skipped. A CSV row's values are
+// taken by position; an XML record's are bound by tag, `sourceColumns` being
+// the tags of the first record. A file that cannot be read to its end stops
+// the loop, saying why.
 ImportStop file(DataFileRead& read, int expectedColumns, const QStringList& sourceColumns,
                 RowWriter& writer, const ImportProgress& progress);
 // How long a database import waits for the count of its rows before it

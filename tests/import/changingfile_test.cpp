@@ -1,9 +1,11 @@
-// A data file that changes while it is imported: cut short, rewritten in
-// place with its columns swapped (keeping its inode, and even its size and
-// modification time), or another file put in its place. The import stops
-// where it sees the change: the rows stored before it stay stored and are
-// counted, no row of the changed bytes is stored, and the closing message
-// names the file and says that it changed, instead of saying the import was
+// A data file that changes while it is imported: cut short or grown,
+// rewritten in place (keeping its inode, and even its size and modification
+// time: with its columns swapped, or only its rows rewritten), its
+// permissions changed, another file put in its place, or its modification
+// time set back. The import stops where it sees the change, be it at the
+// first read of the rows or later: the rows stored before it stay stored and
+// are counted, no row of the changed bytes is stored, and the closing message
+// names the file and says what changed, instead of saying the import was
 // completed.
 #include "importfixture.h"
 #include "platform/grid/flexgrid.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 
 #include <functional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,80 +28,179 @@ namespace {
 // still has the rest to read.
 constexpr int fileRows = 40000;
 
+enum class Content {
+    Pallets,
+    Swapped, // the code and weight columns exchanged
+    Heavier, // every pallet weighing 9 instead of 7
+};
+
 // The pallets' file: each row padded by a note, so that a chunk holds a
-// thousand rows or so. `swapped`: the code and weight columns exchanged,
-// every line keeping its length, so the file keeps its size.
-QByteArray pallets(bool swapped) {
+// thousand rows or so. Every line of every content has the same length, so
+// the file keeps its size whatever it holds.
+QByteArray pallets(Content content) {
     const QByteArray note(160, 'n');
-    QByteArray text = swapped ? "weight;len;wid;hei;code;note\n" : "code;len;wid;hei;weight;note\n";
+    QByteArray text = content == Content::Swapped ? "weight;len;wid;hei;code;note\n"
+                                                  : "code;len;wid;hei;weight;note\n";
     for (int i = 0; i < fileRows; ++i) {
         const QByteArray code = 'P' + QByteArray::number(i).rightJustified(6, '0');
-        const QByteArray row =
-            swapped ? QByteArray("7;1200;800;1000;" + code) : QByteArray(code + ";1200;800;1000;7");
+        const QByteArray row = content == Content::Swapped ? QByteArray("7;1200;800;1000;" + code)
+                               : content == Content::Heavier
+                                   ? QByteArray(code + ";1200;800;1000;9")
+                                   : QByteArray(code + ";1200;800;1000;7");
         text += row + ';' + note + '\n';
     }
     return text;
 }
 
+// The same pallets as XML records, tagged by the names of the CSV file.
+QByteArray palletsXml() {
+    const QByteArray note(160, 'n');
+    QByteArray text = "<pallets>\n";
+    for (int i = 0; i < fileRows; ++i)
+        text += "<p><code>P" + QByteArray::number(i).rightJustified(6, '0') +
+                "</code><len>1200</len><wid>800</wid><hei>1000</hei><weight>7</weight><note>" +
+                note + "</note></p>\n";
+    return text + "</pallets>\n";
+}
+
+// Writes `bytes` over the file in place from the byte `from` on, keeping
+// its inode, and puts its access and modification times back, as a copy that
+// keeps times does.
+void rewriteKeepingTimes(const QString& path, const QByteArray& bytes, qsizetype from = 0) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat before = {};
+    ASSERT_EQ(::fstat(fd, &before), 0);
+    EXPECT_EQ(::pwrite(fd, bytes.constData() + from, size_t(bytes.size() - from), off_t(from)),
+              bytes.size() - from);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    // The change time the system gives a write comes from a clock that
+    // ticks in steps: on a machine fast enough to rewrite the file within
+    // the step the import opened it in, the times are put back until the
+    // step has passed, as they would be by a copy made any later.
+    struct stat after = {};
+    do {
+        EXPECT_EQ(::futimens(fd, times), 0);
+        ASSERT_EQ(::fstat(fd, &after), 0);
+    } while (after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+             after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ::close(fd);
+}
+
 class ChangingFile : public ImportFixture {
 protected:
-    long storedPallets() {
-        const auto rs = connection->Execute(QStringLiteral(
-            "select count(*) from MG02_BOXES where MG02_CODE like 'P0*' and MG02_WEIGHT = 7 and "
-            "MG02_LENGTH = 1200"));
+    long storedPallets(const char* weight = "7") {
+        const auto rs = connection->Execute(
+            QStringLiteral("select count(*) from MG02_BOXES where MG02_CODE like 'P0*' and "
+                           "MG02_WEIGHT = %1 and MG02_LENGTH = 1200")
+                .arg(QLatin1String(weight)));
         return rs->Fields(0).Value().toLongLong();
     }
+};
+
+// When the change comes.
+enum class When {
+    // After the import checked the file and before it reads the rows: when
+    // the window asks the main window for the table it imports into. The
+    // change is seen at the first read of the rows.
+    BeforeTheRows,
+    // When the first row is written.
+    AtRowZero,
 };
 
 TEST_F(ChangingFile, TheImportStopsWhereItSeesTheChangeAndSaysSo) {
     const struct {
         const char* what;
+        bool xml;
+        When when;
         std::function<void(const QString& path)> change;
+        const char* says; // how the file changed
     } cases[] = {
-        {"cut short",
+        {"cut short", false, When::AtRowZero,
          [](const QString& path) {
-             ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), pallets(false).size() / 2),
+             ASSERT_EQ(::truncate(QFile::encodeName(path).constData(),
+                                  pallets(Content::Pallets).size() / 2),
                        0);
-         }},
-        {"rewritten in place, its columns swapped",
+         },
+         "byte e ora è di"},
+        // Seen emptied, part written or written whole, as the reading
+        // comes on it.
+        {"rewritten in place, its columns swapped", false, When::AtRowZero,
          [](const QString& path) {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             file.write(pallets(true));
-         }},
-        // Size and time as they were: only the names line tells.
-        {"rewritten in place keeping its size and modification time",
+             file.write(pallets(Content::Swapped));
+         },
+         ""},
+        // Size and time as they were once the time is put back: the names
+        // line tells (or the time, should the reading come on the file
+        // before it is put back).
+        {"rewritten in place keeping its size and modification time", false, When::AtRowZero,
+         [](const QString& path) { rewriteKeepingTimes(path, pallets(Content::Swapped)); }, ""},
+        // Size, time and first bytes as they were: the change time tells.
+        {"its second half rewritten in place keeping its size and modification time", false,
+         When::BeforeTheRows,
          [](const QString& path) {
-             const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-             ASSERT_GE(fd, 0);
-             struct stat before = {};
-             ASSERT_EQ(::fstat(fd, &before), 0);
-             const QByteArray swapped = pallets(true);
-             EXPECT_EQ(::pwrite(fd, swapped.constData(), size_t(swapped.size()), 0),
-                       swapped.size());
-             const timespec times[2] = {before.st_atim, before.st_mtim};
-             EXPECT_EQ(::futimens(fd, times), 0);
-             ::close(fd);
-         }},
-        {"another file put in its place",
+             const QByteArray heavier = pallets(Content::Heavier);
+             rewriteKeepingTimes(path, heavier, heavier.size() / 2);
+         },
+         "è stato riscritto o ne sono cambiati gli attributi, anche se la dimensione e la data "
+         "di modifica sono quelle di prima"},
+        {"its permissions changed", false, When::AtRowZero,
+         [](const QString& path) {
+             struct stat info = {};
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+             ASSERT_EQ(
+                 ::chmod(QFile::encodeName(path).constData(), (info.st_mode & 07777) ^ S_IROTH), 0);
+         },
+         "i suoi permessi sono cambiati"},
+        {"another file put in its place", false, When::AtRowZero,
          [](const QString& path) {
              const QString other = path + QStringLiteral(".nuovo");
              QFile file(other);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(pallets(true));
+             file.write(pallets(Content::Swapped));
              file.close();
              ASSERT_EQ(::rename(QFile::encodeName(other).constData(),
                                 QFile::encodeName(path).constData()),
                        0);
-         }},
+         },
+         "al suo posto ora c'è un altro file"},
+        {"grown before the rows are read", false, When::BeforeTheRows,
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("P040000;1200;800;1000;7;n\n");
+         },
+         "byte e ora è di"},
+        {"an XML file whose time was set back before the rows are read", true, When::BeforeTheRows,
+         [](const QString& path) {
+             const timespec twoHoursAgo[2] = {{::time(nullptr) - 7200, 0},
+                                              {::time(nullptr) - 7200, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), twoHoursAgo, 0),
+                       0);
+         },
+         "la sua data di modifica è cambiata"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = writeFile(QStringLiteral("bancali.csv"), pallets(false));
+        const QString path =
+            c.xml ? writeFile(QStringLiteral("bancali.xml"), palletsXml())
+                  : writeFile(QStringLiteral("bancali.csv"), pallets(Content::Pallets));
         // Saved an hour ago: a rewrite now has another modification time.
         const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), anHourAgo, 0), 0);
-        fImport w(tables());
+        std::function<void()> beforeTheRows;
+        ImportTables mainWindow = tables();
+        mainWindow.connection = [this, &beforeTheRows](int) {
+            if (beforeTheRows)
+                std::exchange(beforeTheRows, {})();
+            return connection;
+        };
+        fImport w(mainWindow);
         w.cmbTo->setCurrentIndex(1); // pallets in stock
         w.chkPrimaRigaHead->setChecked(true);
         nextFile = path;
@@ -120,8 +222,12 @@ TEST_F(ChangingFile, TheImportStopsWhereItSeesTheChangeAndSaysSo) {
                 }
         const long before = storedPallets();
         long read = 0;
+        if (c.when == When::BeforeTheRows)
+            beforeTheRows = [&] {
+                c.change(path);
+            };
         w.onRowProgress = [&](long row) {
-            if (row == 0)
+            if (row == 0 && c.when == When::AtRowZero)
                 c.change(path);
             read = row + 1;
         };
@@ -132,22 +238,28 @@ TEST_F(ChangingFile, TheImportStopsWhereItSeesTheChangeAndSaysSo) {
         EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
         const QString content = messages[0].content;
         EXPECT_TRUE(content.startsWith(QStringLiteral("Il file %1 è cambiato durante "
-                                                      "l'importazione")
-                                           .arg(path)))
+                                                      "l'importazione: ")
+                                           .arg(path)) &&
+                    content.contains(QString::fromUtf8(c.says)))
             << content.toStdString();
-        // What was stored before the change stays, and is counted.
+        // What was stored before the change stays, and is counted: nothing
+        // when the change came before the rows.
         const long stored = storedPallets() - before;
-        EXPECT_GT(stored, 0);
+        if (c.when == When::BeforeTheRows)
+            EXPECT_EQ(read, 0);
+        else
+            EXPECT_GT(stored, 0);
         EXPECT_LT(stored, fileRows);
         EXPECT_EQ(stored, read);
         EXPECT_EQ(w.lastCounts().added + w.lastCounts().updated, stored);
         EXPECT_TRUE(content.contains(fImport::rowsReadText(read, fileRows)) &&
                     content.contains(QStringLiteral("Righe aggiunte: %1").arg(stored)))
             << content.toStdString();
-        // Nothing of the changed bytes: no pallet named by its weight, no
-        // code refused as a weight, no row cut short.
+        // Nothing of the changed bytes: no pallet named by its weight, none
+        // of the new weight, no code refused as a weight, no row cut short.
         EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "7", "MG02_CODE"),
                   QVariant(QStringLiteral("<missing>")));
+        EXPECT_EQ(storedPallets("9"), 0);
         EXPECT_EQ(w.lastCounts().refusedValues, 0);
         EXPECT_EQ(w.lastCounts().skipped, 0);
         connection->Execute(

@@ -281,8 +281,9 @@ TEST_F(ImportWindow, ADataFileOffersItsColumnsAndEnablesTheOptions) {
 }
 
 // The separator is taken from the first record that is not empty: empty
-// lines before the names line, or a line break in its first quoted name, do
-// not make the file one column; its rows are read by the same separator.
+// lines before the names line (lines of blanks alone among them), or a line
+// break in its first quoted name, do not make the file one column; its rows
+// are read by the same separator.
 TEST_F(ImportWindow, TheSeparatorIsTheFirstRecordsThatIsNotEmpty) {
     const struct {
         const char* what;
@@ -291,6 +292,12 @@ TEST_F(ImportWindow, TheSeparatorIsTheFirstRecordsThatIsNotEmpty) {
     } cases[] = {
         {"empty lines before the names line",
          "\r\n\r\nCodice;Ragione sociale;Localit\xc3\xa0\r\nC1;Rossi, Bianchi;Roma\r\n",
+         {"Codice", "Ragione sociale", QString::fromUtf8("Località")}},
+        {"a line of blanks before the names line",
+         "   \r\nCodice;Ragione sociale;Localit\xc3\xa0\r\nC1;Rossi, Bianchi;Roma\r\n",
+         {"Codice", "Ragione sociale", QString::fromUtf8("Località")}},
+        {"lines of blanks and tabs before the names line",
+         "\t \t\r\n\r\n \nCodice;Ragione sociale;Localit\xc3\xa0\r\nC1;Rossi, Bianchi;Roma\r\n",
          {"Codice", "Ragione sociale", QString::fromUtf8("Località")}},
         {"a line break in the first quoted name",
          "\"Codice\r\ncliente\";Ragione sociale;Localit\xc3\xa0\r\nC1;Rossi, Bianchi;Roma\r\n",
@@ -336,7 +343,7 @@ TEST_F(ImportWindow, FilesThatCannotBeReadSayWhyAndNameTheFile) {
         const char* content;
     } cases[] = {
         {"vuoto.csv", "", false, "è vuoto."},
-        {"bianco.csv", "\r\n  \r\n", true, "è vuoto."},
+        {"bianco.csv", "\r\n  \r\n", false, "è vuoto."},
         {"virgolette.csv", "C1;Roma\r\n\"C2;Milano\r\n", true,
          "ha virgolette aperte alla riga 2 e mai chiuse."},
         {"lungo.csv", "C1;Roma\r\n" + endless, true, "comincia un record di oltre 16 milioni"},
