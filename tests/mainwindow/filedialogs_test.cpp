@@ -263,20 +263,9 @@ TEST_P(QuotedNames, AreOneNameToWriteAndToRead) {
     typeAll();
     expectChosen(kBackup, 1);
 
+    answerReplaceWith(TaskDialog::YesButton);
     open(kBackup);
     typeAll();
-    auto asked = std::make_shared<QString>();
-    then([asked] {
-        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (question == nullptr || !question->isVisible())
-            return false;
-        *asked = question->windowTitle() + u'|' + question->text();
-        return true;
-    });
-    send([this] {
-        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        input->click(question->button(QMessageBox::Yes));
-    });
     expectChosen(kBackup, 2);
 
     open(kRestore);
@@ -285,9 +274,10 @@ TEST_P(QuotedNames, AreOneNameToWriteAndToRead) {
     ASSERT_TRUE(run());
 
     EXPECT_EQ(filesInFolder(), QStringList{QString::fromUtf8(c.written)});
-    EXPECT_EQ(*asked, QString::fromLatin1(kBackup.dialogTitle) + u'|' +
-                          QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                              .arg(QFileInfo(written).fileName()));
+    const QList<TaskDialog::Message> asked = replaceQuestions();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].content,
+              QStringLiteral("Il file \"%1\" esiste già. Vuoi sostituirlo?").arg(written));
 }
 
 const QuotedCase kQuotedCases[] = {
@@ -308,6 +298,57 @@ const QuotedCase kQuotedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(FileDialogs, QuotedNames, ::testing::ValuesIn(kQuotedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A backup onto a file that is there: the program asks in its own message,
+// titled as the dialog and carrying the program's title, with "No" for
+// Enter. "Sì" replaces the file; "No" leaves it as it was and the dialog
+// open with the name as typed, which one Escape then closes.
+TEST_F(FileDialogs, SavingOverAFileAsksInTheProgramsOwnMessage) {
+    const QString there = folder.filePath(QStringLiteral("serale.bkopt"));
+    const auto writeThere = [&] {
+        QFile file(there);
+        return file.open(QIODevice::WriteOnly) && file.write("prima") == 5;
+    };
+    const auto contentThere = [&] {
+        QFile file(there);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(writeThere());
+    answerReplaceWith(TaskDialog::NoButton);
+    open(kBackup);
+    typeAndEnter(there);
+    then([there] {
+        QFileDialog* dialog = fileDialog();
+        EXPECT_NE(dialog, nullptr) << "\"No\" closed the dialog";
+        if (dialog != nullptr) {
+            EXPECT_EQ(nameField(dialog)->text(), there);
+        }
+        return true;
+    });
+    send([this] { input->press(Qt::Key_Escape); });
+    expectNoneOpen("one Escape after \"No\"", std::make_shared<bool>(false));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(contentThere(), QByteArray("prima"));
+
+    answerReplaceWith(TaskDialog::YesButton);
+    open(kBackup);
+    typeAndEnter(there);
+    expectChosen(kBackup, 1);
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(contentThere().startsWith("SQLite format 3")) << "the backup did not replace it";
+
+    const QList<TaskDialog::Message> asked = replaceQuestions();
+    ASSERT_EQ(asked.size(), 2);
+    for (const TaskDialog::Message& question : asked) {
+        EXPECT_EQ(question.windowTitle, QLatin1String(kBackup.dialogTitle));
+        EXPECT_EQ(question.content,
+                  QStringLiteral("Il file \"%1\" esiste già. Vuoi sostituirlo?").arg(there));
+        EXPECT_EQ(question.footer, AppTitle::title());
+        EXPECT_EQ(question.mainIcon, TaskDialog::WarningIcon);
+        EXPECT_EQ(question.commonButtons, TaskDialog::YesButton | TaskDialog::NoButton);
+        EXPECT_EQ(question.defaultButton, TaskDialog::NoButton);
+    }
+}
 
 struct OneClickCase {
     const char* name;

@@ -232,6 +232,25 @@ protected:
         return count;
     }
 
+    // The program's question before a file is saved over, answered with
+    // `button` from now on; the question is recorded as every message.
+    void answerReplaceWith(int button) {
+        const TaskDialog::Answerer record = TaskDialog::answerer();
+        replaceAnswer.emplace([record, button](const TaskDialog::Message& m) {
+            const int answer = record(m);
+            return m.mainInstruction == QString::fromUtf8(kReplaceQuestion) ? button : answer;
+        });
+    }
+    // The replace questions asked so far.
+    QList<TaskDialog::Message> replaceQuestions() const {
+        QList<TaskDialog::Message> asked;
+        for (const TaskDialog::Message& m : dialogs.shown)
+            if (m.mainInstruction == QString::fromUtf8(kReplaceQuestion))
+                asked << m;
+        return asked;
+    }
+    static constexpr const char* kReplaceQuestion = "File già esistente";
+
     void backUp() {
         open(kBackup);
         typeAndEnter(backupFile());
@@ -248,6 +267,7 @@ protected:
     }
 
     std::unique_ptr<WindowManager> manager;
+    std::optional<ScopedTaskDialogAnswerer> replaceAnswer;
     QTemporaryDir folder;
     std::unique_ptr<ServerInput> input;
     QList<std::function<bool()>> steps;

@@ -13,7 +13,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
@@ -194,12 +193,23 @@ void FileDialogWindow::accept() {
         say(this, *missing);
         return;
     }
-    if (quoted) {
-        acceptTyped(path);
-    } else {
-        m_chosen = path;
-        QFileDialog::accept();
+    const QFileInfo info(path);
+    // Qt's dialog would read a quoted folder as other names.
+    if (quoted && info.isDir()) {
+        setDirectory(path);
+        m_name->clear();
+        return;
     }
+    // Qt's dialog would ask in a box of its own.
+    const bool replacing = m_mode == FileDialog::Save && info.exists() && !info.isDir() &&
+                           !testOption(DontConfirmOverwrite);
+    if (replacing && !replaceAllowed(info))
+        return;
+    m_chosen = path;
+    if (quoted || replacing)
+        QDialog::accept();
+    else
+        QFileDialog::accept();
 }
 
 // The name field's text as one path: as typed when absolute, else below the
@@ -211,23 +221,21 @@ QString FileDialogWindow::typedPath() const {
     return directory().absoluteFilePath(text);
 }
 
-// What Qt's dialog does with a typed path, for one it would misread: a
-// folder is shown, and a file to be saved over is asked about in Qt's words.
-void FileDialogWindow::acceptTyped(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        setDirectory(path);
-        m_name->clear();
-        return;
-    }
-    if (m_mode == FileDialog::Save && info.exists() && !testOption(DontConfirmOverwrite) &&
-        QMessageBox::warning(
-            this, windowTitle(),
-            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-        return;
-    m_chosen = path;
-    QDialog::accept();
+// Asks over the dialog, in a message titled as the dialog with the
+// program's title, whether the file is to be replaced; No, the safe
+// answer, is the one Enter gives.
+bool FileDialogWindow::replaceAllowed(const QFileInfo& file) {
+    TaskDialog question;
+    question.setOwner(this);
+    question.setWindowTitle(windowTitle());
+    question.setMainInstruction(QStringLiteral("File già esistente"));
+    question.setContent(QStringLiteral("Il file ") + quoted(file.absoluteFilePath()) +
+                        QStringLiteral(" esiste già. Vuoi sostituirlo?"));
+    question.setFooter(QCoreApplication::applicationName());
+    question.setMainIcon(TaskDialog::WarningIcon);
+    question.setCommonButtons(TaskDialog::YesButton | TaskDialog::NoButton);
+    question.setDefaultButton(TaskDialog::NoButton);
+    return question.showDialog() == TaskDialog::YesButton;
 }
 
 void FileDialogWindow::closeCompletions() {

@@ -17,6 +17,8 @@
 // - A name typed with double quotes is one name, quotes and all: they are
 //   legal in a file name, and Qt's dialog would read the quoted parts as a
 //   list of names and choose another file, in another folder.
+// - Saving over a file that is there is asked in the program's own message,
+//   titled as the dialog and carrying the program's title, as every other.
 // - A click on the dialog outside the list of completions acts where it
 //   lands: the list holds the mouse while it is open, and would take the
 //   click only to close, so the accept button would need a second one.
@@ -34,6 +36,7 @@
 
 #include <optional>
 
+class QFileInfo;
 class QLineEdit;
 
 class FileDialogWindow : public QFileDialog {
@@ -67,7 +70,7 @@ protected:
 
 private:
     QString typedPath() const;
-    void acceptTyped(const QString& path);
+    bool replaceAllowed(const QFileInfo& file);
     void closeCompletions();
 
     FileDialog::Mode m_mode;

@@ -49,6 +49,8 @@ public:
         int mainIcon = NoIcon;
         // A set with no known button shows OK, so the dialog can always close.
         int commonButtons = OkButton;
+        // The button Enter presses; with none of the set's, the first one.
+        int defaultButton = 0;
         QPointer<QWidget> owner;
         QIcon windowIcon;
     };
@@ -68,6 +70,7 @@ public:
     void setFooter(const QString& text) { m_message.footer = text; }
     void setMainIcon(int icon) { m_message.mainIcon = icon; }
     void setCommonButtons(int buttons) { m_message.commonButtons = buttons; }
+    void setDefaultButton(int button) { m_message.defaultButton = button; }
     // The window the dialog is modal over; its icon becomes the dialog's
     // window icon unless setWindowIcon names another.
     void setOwner(QWidget* owner) { m_message.owner = owner; }

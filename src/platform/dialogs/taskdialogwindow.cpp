@@ -81,8 +81,13 @@ TaskDialogWindow::TaskDialogWindow(const TaskDialog::Message& message)
         buttons->addWidget(push);
         m_buttons.append({id, push});
     }
-    m_buttons.first().second->setDefault(true);
-    m_buttons.first().second->setFocus();
+    QPushButton* byDefault = m_buttons.first().second;
+    for (const auto& [id, push] : m_buttons) {
+        if (id == message.defaultButton)
+            byDefault = push;
+    }
+    byDefault->setDefault(true);
+    byDefault->setFocus();
 
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);

@@ -122,19 +122,26 @@ TEST(TaskDialogWindow, ShowsTextsAndHidesAnEmptyContent) {
     EXPECT_FALSE(bare.mainInstructionLabel()->isHidden());
 }
 
+// Each set shows its buttons; Enter presses the one asked for, or the first
+// when the set has not that one.
 TEST(TaskDialogWindow, ButtonSetsShowTheirButtons) {
     struct Case {
         int buttons;
+        int defaultButton; // asked for; 0 for none
         QList<int> shown;
         QStringList captions;
+        int pressedByEnter;
     };
     const Case cases[] = {
-        {1, {1}, {QStringLiteral("OK")}},
-        {6, {2, 4}, {QStringLiteral("Sì"), QStringLiteral("No")}},
+        {1, 0, {1}, {QStringLiteral("OK")}, 1},
+        {6, 0, {2, 4}, {QStringLiteral("Sì"), QStringLiteral("No")}, 2},
+        {6, 4, {2, 4}, {QStringLiteral("Sì"), QStringLiteral("No")}, 4},
+        {6, 8, {2, 4}, {QStringLiteral("Sì"), QStringLiteral("No")}, 2},
     };
     for (const Case& c : cases) {
         TaskDialog::Message m = question();
         m.commonButtons = c.buttons;
+        m.defaultButton = c.defaultButton;
         TaskDialogWindow window(m);
         const QList<QPushButton*> all = window.findChildren<QPushButton*>();
         ASSERT_EQ(all.size(), c.shown.size()) << c.buttons;
@@ -142,7 +149,8 @@ TEST(TaskDialogWindow, ButtonSetsShowTheirButtons) {
             ASSERT_NE(window.button(c.shown[i]), nullptr) << c.buttons;
             EXPECT_EQ(window.button(c.shown[i])->text(), c.captions[i]);
         }
-        EXPECT_TRUE(window.button(c.shown.first())->isDefault());
+        EXPECT_TRUE(window.button(c.pressedByEnter)->isDefault()) << c.defaultButton;
+        EXPECT_EQ(window.focusWidget(), window.button(c.pressedByEnter)) << c.defaultButton;
     }
 }
 
