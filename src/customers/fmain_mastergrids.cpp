@@ -33,10 +33,10 @@ void readTypedCoordinate(DataGrid& grid, double limit, QVariant* value, bool* ca
         return;
     }
     *cancel = true;
-    grid.refuseValue(QStringLiteral("\"%1\" non è una coordinata: scrivere i gradi con la "
-                                    "virgola per i decimali, tra -%2 e %2.")
-                         .arg(jet::ErrorText::shownValue(value->toString().trimmed()))
-                         .arg(limit));
+    grid.refuseValue(
+        QStringLiteral("\"%1\" non è una coordinata: scrivere i gradi con la "
+                       "virgola per i decimali, tra -%2 e %2.")
+            .arg(jet::ErrorText::shownValue(value->toString().trimmed()), QString::number(limit)));
 }
 
 } // namespace

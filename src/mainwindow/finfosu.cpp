@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -134,6 +135,19 @@ void fInfoSu::mousePressEvent(QMouseEvent* event) {
 void fInfoSu::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
         hide();
+}
+
+void fInfoSu::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the whole screen, as the splash window is, not on the
+    // owner: wherever the main window stands, and on whichever screen it
+    // has been moved to since the box last showed.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : this;
+    if (const QScreen* screen = owner->screen()) {
+        QRect place(QPoint(), size());
+        place.moveCenter(screen->geometry().center());
+        move(place.topLeft());
+    }
 }
 
 void fInfoSu::paintEvent(QPaintEvent* event) {

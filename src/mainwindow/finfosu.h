@@ -1,7 +1,8 @@
 // The about box: a small borderless window over the main window with the
 // program's version and the maker's home page and support mail links (the
-// application title instead, in client mode). A click anywhere, "CHIUDI" or
-// Esc hides it; a click on a link opens it first.
+// application title instead, in client mode), centred on the screen its
+// owner is on each time it shows. A click anywhere, "CHIUDI" or Esc hides
+// it; a click on a link opens it first.
 #pragma once
 
 #include <QDialog>
@@ -35,6 +36,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();

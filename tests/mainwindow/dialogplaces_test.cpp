@@ -1,16 +1,20 @@
 // The program's second windows under the window managers a planner may
 // have, and without one: where Qt has each window is where the X server has
 // it, so its list of completions stands under its field and a screen reader
-// points at its controls; and a click given with the list of completions
-// open, at the place the server shows the control, reaches that control.
+// points at its controls; a click given with the list of completions
+// open, at the place the server shows the control, reaches that control;
+// and the about box opens centred on the screen, wherever the main window
+// stands.
 #include "filedialogsfixture.h"
 
 #include "import/fimport.h"
+#include "mainwindow/finfosu.h"
 #include "support/xcbclient.h"
 
 #include <QAccessible>
 #include <QComboBox>
 #include <QPointer>
+#include <QScreen>
 
 #include <ostream>
 
@@ -29,6 +33,12 @@ const Desktop kDesktops[] = {{"no_window_manager", std::nullopt},
                              {"openbox", WindowManager::Kind::Openbox},
                              {"icewm", WindowManager::Kind::Icewm}};
 
+// A rectangle as a failure shows it.
+std::string text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
 // The place of `widget` on the screen as the server shows it.
 QRect onServer(const QWidget* widget) {
     const QRect inside = XcbClient::insideOnServer(widget->window());
@@ -45,10 +55,6 @@ std::string placesDiffer(const QWidget* widget) {
     const QRect told = accessible ? accessible->rect() : QRect();
     if (qt == server && told == server)
         return {};
-    const auto text = [](const QRect& r) {
-        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
-               std::to_string(r.width()) + "x" + std::to_string(r.height());
-    };
     return widget->window()->windowTitle().toStdString() + ": server " + text(server) + ", Qt " +
            text(qt) + ", screen reader " + text(told);
 }
@@ -170,6 +176,67 @@ INSTANTIATE_TEST_SUITE_P(FileDialogs, ClicksWithTheListOpen,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
                          });
+
+class AboutBoxPlace : public DialogPlaces {
+protected:
+    // The main window moved to `place`; done once the server has it where
+    // Qt has it, there or close by (a window manager may add a frame, the
+    // ribbon may want more width).
+    void moveWindowTo(const QRect& place) {
+        then([this, place] {
+            window->setGeometry(place);
+            return true;
+        });
+        then([this, place] {
+            const QRect inside = XcbClient::insideOnServer(window);
+            return inside == window->geometry() &&
+                   (inside.center() - place.center()).manhattanLength() < 100;
+        });
+    }
+};
+
+// The main window, restored and moved off the screen's centre, and the
+// about box shown by its command, closed with Escape; then the main window
+// moved to the screen's other side and the box shown again: each time the
+// server has the box centred on the whole screen, not on the main window.
+TEST_P(AboutBoxPlace, OpensCentredOnTheScreen) {
+    const QRect screen = window->screen()->geometry();
+    const QSize box(440, 250);
+    const QRect centred(screen.left() + (screen.width() - box.width()) / 2,
+                        screen.top() + (screen.height() - box.height()) / 2, box.width(),
+                        box.height());
+    const QRect topLeft(screen.topLeft() + QPoint(30, 40), QSize(1000, 600));
+    QRect bottomRight = topLeft;
+    bottomRight.moveBottomRight(screen.bottomRight() - QPoint(30, 40));
+    then([this] {
+        window->showNormal();
+        return !window->isMaximized();
+    });
+    for (const QRect& place : {topLeft, bottomRight}) {
+        moveWindowTo(place);
+        then([this] {
+            QTimer::singleShot(0, window, [this] { execute(QStringLiteral("ID_INFO")); });
+            return true;
+        });
+        then([this, centred] {
+            auto* about = qobject_cast<fInfoSu*>(QApplication::activeModalWidget());
+            if (about == nullptr || !about->isActiveWindow())
+                return false;
+            const QRect owner = XcbClient::insideOnServer(window);
+            EXPECT_EQ(text(XcbClient::insideOnServer(about)), text(centred))
+                << "the main window stands at " << text(owner);
+            // Centred on the main window, the box would stand elsewhere.
+            EXPECT_GT((owner.center() - centred.center()).manhattanLength(), 200)
+                << "the main window stands at " << text(owner);
+            return true;
+        });
+        escape();
+    }
+    ASSERT_TRUE(run());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, AboutBoxPlace, ::testing::ValuesIn(kDesktops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class FilterClick : public DialogPlaces {};
 
