@@ -1,6 +1,6 @@
 // The program's second windows under the window managers a planner may
 // have, and without one: where Qt has each window is where the X server has
-// it, so its list of completions stands under its field and a screen reader
+// it, so its list of completions stands right above its field and a screen reader
 // points at its controls; a click given with the list of completions
 // open, at the place the server shows the control, reaches that control;
 // and the about box opens centred on the screen, wherever the main window
