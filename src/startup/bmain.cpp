@@ -2,6 +2,7 @@
 #include "startup/bmain.h"
 
 #include "mainwindow/fmain.h"
+#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
@@ -218,6 +219,8 @@ bool Main() {
         // Numbers and dates the user sees follow the language the program
         // speaks, whatever the system's locale.
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        // Qt's own windows as well give the keys back when they close.
+        KeysBack::watchModalWindows();
         proc.at(1010);
         fSplash* splash = fSplash::Load();
         QCoreApplication::processEvents();
