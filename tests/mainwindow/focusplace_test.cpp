@@ -3,7 +3,8 @@
 // reached with F10 or Alt and let go, back where they were; after a message
 // box or a second window closed with Escape (a print preview, the nearby
 // customers, the help, the import, a dialog), back on the control the
-// planner was in, also in a second window a window was opened from; and
+// planner was in, also in a second window a window was opened from (Qt's
+// own windows over the print dialog too, however they close); and
 // after the 3D viewer was closed, in a main window that is restored, active
 // and in front, also when the minimised viewer had taken the main window
 // down with it.
