@@ -2,6 +2,7 @@
 #include "startup/bmain.h"
 
 #include "mainwindow/fmain.h"
+#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
@@ -228,6 +229,8 @@ bool Main() {
         // From the splash on, clicks and screen readers meet each window
         // where the X server has it, whatever the window manager says.
         ServerPlaces::follow();
+        // Qt's own windows as well give the keys back when they close.
+        KeysBack::watchModalWindows();
         proc.at(1010);
         fSplash* splash = fSplash::Load();
         QCoreApplication::processEvents();

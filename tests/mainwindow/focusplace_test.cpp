@@ -3,7 +3,8 @@
 // reached with F10 or Alt and let go, back where they were; after a message
 // box or a second window closed with Escape (a print preview, the nearby
 // customers, the help, the import, a dialog), back on the control the
-// planner was in, also in a second window a window was opened from; and
+// planner was in, also in a second window a window was opened from (Qt's
+// own windows over the print dialog too, however they close); and
 // after the 3D viewer was closed, in a main window that is restored, active
 // and in front, also when the minimised viewer had taken the main window
 // down with it.
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -108,8 +110,9 @@ protected:
         });
     }
 
-    // How the planner closes a second window, through the X server.
-    enum class Closing { Escape, CloseBox };
+    // How the planner closes a second window, through the X server: a key,
+    // the close box, or a button of the window's row of buttons.
+    enum class Closing { Escape, CloseBox, Cancel, Ok };
 
     // The window `open` shows, closed as `closing` says once it has the keys
     // and `inside` ran in it: its class; nothing when no window took the
@@ -137,8 +140,11 @@ protected:
                 ServerInput input(second);
                 if (closing == Closing::Escape)
                     input.press(Qt::Key_Escape);
-                else
+                else if (closing == Closing::CloseBox)
                     input.pressCloseBox();
+                else
+                    input.click(second->findChild<QDialogButtonBox*>()->button(
+                        closing == Closing::Ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
                 opened = QString::fromLatin1(second->metaObject()->className());
                 sent = true;
                 shown = second;
@@ -153,6 +159,36 @@ protected:
         closer.start();
         open();
         return opened;
+    }
+
+    // A window opened over the one before it (the main window, for the
+    // first): how, its control the planner is in when the next one opens,
+    // how the planner closes it and its class.
+    struct Link {
+        std::function<void(QWidget&)> open;
+        QWidget* (*from)(QWidget&);
+        Closing closing;
+        const char* opened;
+    };
+
+    // Opens the windows of `chain` from `at` on, each over the one before
+    // and over its control with the keys, and closes them in turn, the last
+    // first; the keys must be back on each control once the window over it
+    // has closed. The classes of the windows that took the keys, in order.
+    QStringList openInTurn(const QList<Link>& chain, qsizetype at, QWidget& under) {
+        const Link& link = chain[at];
+        QStringList above;
+        const QString shown = closeOnce([&] { link.open(under); }, link.closing,
+                                        [&](QWidget& opened) {
+                                            if (at + 1 == chain.size())
+                                                return;
+                                            QWidget* from = link.from(opened);
+                                            from->setFocus(Qt::OtherFocusReason);
+                                            ASSERT_TRUE(keysOn(from));
+                                            above = openInTurn(chain, at + 1, opened);
+                                            EXPECT_TRUE(keysOn(from));
+                                        });
+        return QStringList{shown} + above;
     }
 
     // What the second windows show: a run packed by the program's engine
@@ -356,66 +392,90 @@ TEST_P(FocusPlace, EscapeOnASecondWindowGivesTheKeysBack) {
     }
 }
 
-// A window opened from a second window over a control with the keys and
-// closed with Escape: the keys are back on that control, in the second
-// window, active again. The second window is closed by its close box: the
-// viewer's view takes Escape for its camera.
-TEST_P(FocusPlace, EscapeOnAWindowOverASecondWindowGivesItTheKeysBack) {
+// Windows opened one over the other, each over a control with the keys,
+// and closed in turn through the X server: once the window over it has
+// closed, the keys are back on that control, in its window, active again.
+// Qt's own windows over the print dialog (the printer's properties, the file
+// chooser) too, however they close; the print dialog then takes Escape. A
+// second window under them is closed by its close box: the viewer's view
+// takes Escape for its camera.
+TEST_P(FocusPlace, AWindowClosedOverASecondWindowGivesItTheKeysBack) {
     planALoadAndAnArticle();
-    const auto viewer = [this] {
-        execute(QStringLiteral("ID_VISUAL3D"));
+    const Link viewer{[this](QWidget&) { execute(QStringLiteral("ID_VISUAL3D")); },
+                      [](QWidget& w) -> QWidget* { return static_cast<f3D&>(w).lst3Dpallet; },
+                      Closing::CloseBox, "f3D"};
+    const Link calculator{
+        [this](QWidget&) { window->navArticoli_CalcolaPezzi(); },
+        [](QWidget& w) -> QWidget* { return static_cast<fCalcolaPezzi&>(w).txtLungArt; },
+        Closing::CloseBox, "fCalcolaPezzi"};
+    const Link import{[this](QWidget&) { execute(QStringLiteral("ID_IMPORTDATA")); },
+                      [](QWidget& w) -> QWidget* { return static_cast<fImport&>(w).cmbTable; },
+                      Closing::CloseBox, "fImport"};
+    const Link loadList{[this](QWidget&) {
+                            window->BringToFront(window->picOptim);
+                            window->btnOptimStampa->click();
+                        },
+                        [](QWidget& w) -> QWidget* { return w.findChild<QSpinBox*>(); },
+                        Closing::CloseBox, "ReportPreviewDialog"};
+    // The print dialog from the preview's button; the planner is in its
+    // list of printers.
+    const Link print{
+        [](QWidget& w) { static_cast<ReportPreviewDialog&>(w).preview()->print(); },
+        [](QWidget& w) -> QWidget* { return w.findChild<QComboBox*>(QStringLiteral("printers")); },
+        Closing::Escape, "QPrintDialog"};
+    const auto properties = [](Closing closing) {
+        return Link{
+            [](QWidget& w) { w.findChild<QPushButton*>(QStringLiteral("properties"))->click(); },
+            nullptr, closing, "QPrintPropertiesDialog"};
     };
-    const auto calculator = [this] {
-        window->navArticoli_CalcolaPezzi();
-    };
-    const auto import = [this] {
-        execute(QStringLiteral("ID_IMPORTDATA"));
-    };
-    const auto loadList = [this] {
-        window->BringToFront(window->picOptim);
-        window->btnOptimStampa->click();
-    };
+    // The file chooser of a print to file.
+    const Link fileChooser{[](QWidget& w) {
+                               auto* printers = w.findChild<QComboBox*>(QStringLiteral("printers"));
+                               printers->setCurrentIndex(printers->findText(
+                                   QStringLiteral("Stampa su file"), Qt::MatchStartsWith));
+                               w.findChild<QToolButton*>(QStringLiteral("fileBrowser"))->click();
+                           },
+                           nullptr, Closing::Escape, "QFileDialog"};
     const struct {
         const char* name;
-        std::function<void()> openSecond;
-        QWidget* (*from)(QWidget&);
-        void (*open)(QWidget&);
-        const char* opened;
+        QList<Link> chain;
     } cases[] = {
-        {"the viewer's help", viewer,
-         [](QWidget& second) -> QWidget* { return static_cast<f3D&>(second).lst3Dpallet; },
-         [](QWidget& second) { static_cast<f3D&>(second).cmdHelp->click(); }, "fHelp"},
-        {"the viewer's print", viewer,
-         [](QWidget& second) -> QWidget* { return static_cast<f3D&>(second).lst3Dpallet; },
-         [](QWidget& second) { static_cast<f3D&>(second).cmdStampa->click(); }, "fReport"},
-        {"the calculator's help", calculator,
-         [](QWidget& second) -> QWidget* { return static_cast<fCalcolaPezzi&>(second).txtLungArt; },
-         [](QWidget& second) { static_cast<fCalcolaPezzi&>(second).cmdHelp->click(); }, "fHelp"},
-        {"the import's help", import,
-         [](QWidget& second) -> QWidget* { return static_cast<fImport&>(second).cmbTable; },
-         [](QWidget& second) { static_cast<fImport&>(second).cmdHelp_Click(); }, "fHelp"},
-        {"the import's connection", import,
-         [](QWidget& second) -> QWidget* { return static_cast<fImport&>(second).cmbTable; },
-         [](QWidget& second) { static_cast<fImport&>(second).cmdSelDatabase->click(); },
-         "ConnectionDialog"},
-        {"the load list's print", loadList,
-         [](QWidget& second) -> QWidget* { return second.findChild<QSpinBox*>(); },
-         [](QWidget& second) { static_cast<ReportPreviewDialog&>(second).preview()->print(); },
-         "QPrintDialog"},
+        {"the viewer's help",
+         {viewer,
+          {[](QWidget& w) { static_cast<f3D&>(w).cmdHelp->click(); }, nullptr, Closing::Escape,
+           "fHelp"}}},
+        {"the viewer's print",
+         {viewer,
+          {[](QWidget& w) { static_cast<f3D&>(w).cmdStampa->click(); }, nullptr, Closing::Escape,
+           "fReport"}}},
+        {"the calculator's help",
+         {calculator,
+          {[](QWidget& w) { static_cast<fCalcolaPezzi&>(w).cmdHelp->click(); }, nullptr,
+           Closing::Escape, "fHelp"}}},
+        {"the import's help",
+         {import,
+          {[](QWidget& w) { static_cast<fImport&>(w).cmdHelp_Click(); }, nullptr, Closing::Escape,
+           "fHelp"}}},
+        {"the import's connection",
+         {import,
+          {[](QWidget& w) { static_cast<fImport&>(w).cmdSelDatabase->click(); }, nullptr,
+           Closing::Escape, "ConnectionDialog"}}},
+        {"the load list's print", {loadList, print}},
+        {"the printer's properties closed by Annulla",
+         {loadList, print, properties(Closing::Cancel)}},
+        {"the printer's properties closed by OK", {loadList, print, properties(Closing::Ok)}},
+        {"the printer's properties closed by Escape",
+         {loadList, print, properties(Closing::Escape)}},
+        {"the printer's properties closed by the close box",
+         {loadList, print, properties(Closing::CloseBox)}},
+        {"the print dialog's file chooser", {loadList, print, fileChooser}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QString opened;
-        const QString secondShown =
-            closeOnce(c.openSecond, Closing::CloseBox, [&](QWidget& second) {
-                QWidget* from = c.from(second);
-                from->setFocus(Qt::OtherFocusReason);
-                ASSERT_TRUE(keysOn(from));
-                opened = closeOnce([&] { c.open(second); }, Closing::Escape);
-                EXPECT_TRUE(keysOn(from));
-            });
-        EXPECT_FALSE(secondShown.isEmpty()) << "the second window never had the keys";
-        EXPECT_EQ(opened, QString::fromLatin1(c.opened));
+        QStringList expected;
+        for (const Link& link : c.chain)
+            expected.append(QString::fromLatin1(link.opened));
+        EXPECT_EQ(openInTurn(c.chain, 0, *window), expected);
     }
 }
 
