@@ -3,6 +3,8 @@
 #include "support/patience.h"
 #include "support/xcbclient.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -38,6 +40,54 @@ bool managerAnnounced(xcb_connection_t* c) {
     return announced != XCB_WINDOW_NONE && supporting(announced) == announced;
 }
 
+// Whether the root window still lists what a window manager supports.
+bool supportListed(xcb_connection_t* c) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1),
+            nullptr),
+        &std::free);
+    return reply && reply->type != XCB_ATOM_NONE;
+}
+
+// Notes the program's reading of the root window's change of `property`.
+class RootPropertyWatch : public QAbstractNativeEventFilter {
+public:
+    RootPropertyWatch(xcb_window_t root, xcb_atom_t property) : m_root(root), m_property(property) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~RootPropertyWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (type == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+            seen = seen || (notify->window == m_root && notify->atom == m_property);
+        }
+        return false;
+    }
+    bool seen = false;
+
+private:
+    xcb_window_t m_root;
+    xcb_atom_t m_property;
+};
+
+// A window manager that ends may leave on the root window the list of what
+// it supports (icewm does): the program would go on taking the display for
+// a managed one and ask a window manager that is gone to activate its
+// windows. The list goes, as on a display that never had a window manager,
+// and the program has read that once this returns.
+void forgetManager(xcb_connection_t* c) {
+    if (!supportListed(c))
+        return;
+    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
+    RootPropertyWatch watch(rootWindow(c), supported);
+    xcb_delete_property(c, rootWindow(c), supported);
+    xcb_flush(c);
+    QTest::qWaitFor([&] { return watch.seen; }, kPatienceMs);
+}
+
 } // namespace
 
 WindowManager::WindowManager(Kind kind) {
@@ -62,6 +112,8 @@ WindowManager::~WindowManager() {
         return;
     m_process.terminate();
     m_process.waitForFinished(kPatienceMs);
+    if (xcb_connection_t* c = connection())
+        forgetManager(c);
     // The windows it let go of arrive back on the root window.
     QCoreApplication::processEvents();
 }
