@@ -6,7 +6,6 @@
 #include "calculator/countrequest.h"
 #include "mainwindow/fhelp.h"
 #include "platform/commandbars/glyphicon.h"
-#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "render3d/draw3d.h"
@@ -311,7 +310,7 @@ void fCalcolaPezzi::ShowModal(QWidget* owner) {
         const QRect frame = owner->window()->frameGeometry();
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }
-    KeysBack::exec(*this, owner);
+    exec();
 }
 
 void fCalcolaPezzi::CalcolaMisureUtile() {

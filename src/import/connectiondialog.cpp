@@ -2,7 +2,6 @@
 #include "import/connectiondialog.h"
 
 #include "platform/dialogs/filedialog.h"
-#include "platform/dialogs/keysback.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -120,7 +119,7 @@ std::optional<SourceConnection> ConnectionDialog::ask(QWidget* owner) {
     if (platform == u"offscreen" || platform == u"minimal")
         return std::nullopt;
     ConnectionDialog dialog(owner);
-    if (KeysBack::exec(dialog, owner) != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.settings();
 }

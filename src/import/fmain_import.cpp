@@ -3,7 +3,6 @@
 #include "import/fimport.h"
 #include "mainwindow/fhelp.h"
 #include "mainwindow/fmain.h"
-#include "platform/dialogs/keysback.h"
 #include "platform/jet/connection.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
@@ -55,6 +54,6 @@ void fMain::showImport(short TipoImport) {
         fImport dialog(std::move(tables), this);
         dialog.selectTarget(TipoImport);
         proc.at(1010);
-        KeysBack::exec(dialog, this);
+        dialog.exec();
     });
 }

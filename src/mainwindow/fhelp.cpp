@@ -1,6 +1,5 @@
 #include "mainwindow/fhelp.h"
 
-#include "platform/dialogs/keysback.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -80,16 +79,6 @@ void fHelp::LoadPage(const QString& URL) {
                      QFileInfo(URL).fileName().toHtmlEscaped() +
                      QStringLiteral("</b> non si trova nella cartella della guida:</p><p>") +
                      QFileInfo(URL).absolutePath().toHtmlEscaped() + QStringLiteral("</p>"));
-}
-
-int fHelp::exec() {
-    // Every window opens its help here: once it is closed the planner goes
-    // on in the control that had the keys, with or without a window
-    // manager, as after a message box.
-    const KeysBack keys(parentWidget());
-    const int result = QDialog::exec();
-    keys.giveBack();
-    return result;
 }
 
 void fHelp::showEvent(QShowEvent* event) {

@@ -22,9 +22,6 @@ public:
     void VisualizzaMenuGuida(bool bVal);
     // Shows the page at the full path URL.
     void LoadPage(const QString& URL);
-    // Shows the viewer until it is closed; the control of the window under
-    // it that had the keys then has them again.
-    int exec() override;
 
     // The topic entries: caption and page file, in menu order.
     struct Topic {

@@ -9,7 +9,6 @@
 #include "mainwindow/makerlinks.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
-#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
@@ -429,7 +428,7 @@ void fMain::cmdHelp() {
 void fMain::cmdInfo() {
     if (!m_about)
         m_about = new fInfoSu(this);
-    KeysBack::exec(*m_about, this);
+    m_about->exec();
 }
 
 void fMain::cmdHomePage() {

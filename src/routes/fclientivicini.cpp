@@ -4,7 +4,6 @@
 #include "customers/coordinates.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/glyphicon.h"
-#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/grid/typednumber.h"
@@ -276,6 +275,6 @@ void fMain::showNearbyCustomers() {
         form.oConn = bMain::cnDati;
         form.rstProvince = rstProvince ? rstProvince->Clone() : nullptr;
         form.Form_Load();
-        KeysBack::exec(form, this);
+        form.exec();
     });
 }

@@ -2,7 +2,6 @@
 // side texts, the filter bar, the notices of refused rows, and the "Info"
 // round trip through the container dialog fContainer.
 #include "mainwindow/fmain.h"
-#include "platform/dialogs/keysback.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
 #include "platform/jet/recordset.h"
@@ -96,7 +95,7 @@ void fMain::gridCamion_ButtonClick(int ColIndex) {
         proc.at(1020);
         // Owned by the main window: opens centred on it.
         dialog->move(frameGeometry().center() - dialog->rect().center());
-        KeysBack::exec(*dialog, this);
+        dialog->exec();
         proc.at(1025);
         if (!dialog->SalvaDatiContainer)
             return;

@@ -2,8 +2,6 @@
 // the full colour dialog.
 #include "platform/dialogs/colorpicker.h"
 
-#include "platform/dialogs/keysback.h"
-
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,11 +75,7 @@ ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent) {
     auto* more = new QPushButton(QStringLiteral("Altri colori..."), panel);
     connect(more, &QPushButton::clicked, this, [this] {
         m_popup->hide();
-        // Once the dialog is closed the keys are back on the picker, with or
-        // without a window manager, as after a message box.
-        const KeysBack keys(this);
         const QColor chosen = QColorDialog::getColor(toQColor(m_color), this);
-        keys.giveBack();
         if (chosen.isValid())
             pick(fromQColor(chosen));
     });

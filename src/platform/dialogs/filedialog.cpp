@@ -2,7 +2,6 @@
 #include "platform/dialogs/filedialog.h"
 
 #include "platform/dialogs/filedialogwindow.h"
-#include "platform/dialogs/keysback.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -54,7 +53,6 @@ bool FileDialog::show(Mode mode) {
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
             return false;
-        const KeysBack keys(m_owner);
         QPointer<FileDialogWindow> dialog = new FileDialogWindow(m_owner, mode);
         dialog->setWindowTitle(m_title);
         dialog->setOption(QFileDialog::DontConfirmOverwrite, !m_confirmOverwrite);
@@ -68,7 +66,6 @@ bool FileDialog::show(Mode mode) {
         if (dialog && result == QDialog::Accepted)
             chosen = dialog->chosenFile();
         delete dialog;
-        keys.giveBack();
     }
     if (chosen.isEmpty())
         return false;

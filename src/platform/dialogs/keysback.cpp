@@ -2,16 +2,16 @@
 #include "platform/dialogs/keysback.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QEvent>
 
 #include <unordered_map>
 
 namespace {
 
-// The keys of each modal window on screen: taken as it shows, given back as
-// it hides. Shows and hides the window system reports (a window minimised)
-// are not the program's and are left alone.
+// The keys of each modal window on screen: taken from the window it is
+// owned by (the active one, for a window of no owner) as it shows, given
+// back as it hides. Shows and hides the window system reports (a window
+// minimised) are not the program's and are left alone.
 class ModalWatch : public QObject {
 public:
     using QObject::QObject;
@@ -26,7 +26,7 @@ protected:
         if (!window->isWindow() || !window->isModal())
             return false;
         if (type == QEvent::Show) {
-            m_keys.insert_or_assign(window, KeysBack(nullptr));
+            m_keys.insert_or_assign(window, KeysBack(window->parentWidget()));
         } else if (const auto it = m_keys.find(window); it != m_keys.end()) {
             const KeysBack keys = it->second;
             m_keys.erase(it);
@@ -51,13 +51,6 @@ void KeysBack::giveBack() const {
     if (m_keys && m_keys->window() == m_window && m_keys->isVisible() && m_keys->isEnabled())
         m_keys->setFocus(Qt::OtherFocusReason);
     m_window->activateWindow();
-}
-
-int KeysBack::exec(QDialog& dialog, QWidget* owner) {
-    const KeysBack keys(owner);
-    const int result = dialog.exec();
-    keys.giveBack();
-    return result;
 }
 
 void KeysBack::watchModalWindows() {

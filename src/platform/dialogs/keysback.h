@@ -5,15 +5,13 @@
 // to whatever the window's own order finds first. A window that disables
 // its controls while it works gives the keys back the same way once it
 // enables them again: Qt handed them on from the control that had them.
-// Qt's own windows (the printer's properties, the print dialog's file
-// chooser, its questions) run where no call can reach them: a watch over
-// every modal window gives the keys back after those.
+// One watch over every modal window does it for all of them, Qt's own too
+// (the printer's properties, the print dialog's file chooser, its
+// questions), which run where no call of the program could reach them.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
-
-class QDialog;
 
 class KeysBack {
 public:
@@ -27,13 +25,10 @@ public:
     // window is gone or hidden.
     void giveBack() const;
 
-    // Runs `dialog` modally over `owner`'s window and gives the keys back
-    // once it has closed; what its exec() returned.
-    static int exec(QDialog& dialog, QWidget* owner);
-
     // From now on every modal window of the application, Qt's own as well,
-    // gives the keys back as it hides to the window that was active when it
-    // showed. Once per application; again does nothing.
+    // gives the keys back as it hides to the window it is owned by (the one
+    // that was active when it showed, for a window of no owner). Once per
+    // application; again does nothing.
     static void watchModalWindows();
 
 private:

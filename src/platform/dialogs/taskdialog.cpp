@@ -2,7 +2,6 @@
 // window, and reports the pressed button.
 #include "platform/dialogs/taskdialog.h"
 
-#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialogwindow.h"
 
 #include <QApplication>
@@ -66,14 +65,9 @@ int TaskDialog::showDialog() {
         emit buttonClicked(pressed);
         return pressed;
     }
-    // The planner goes on in the control that had the keys once the box is
-    // answered.
-    const KeysBack keys(m_message.owner);
     TaskDialogWindow window(m_message);
     connect(&window, &TaskDialogWindow::buttonClicked, this, &TaskDialog::buttonClicked);
-    pressed = window.exec();
-    keys.giveBack();
-    return pressed;
+    return window.exec();
 }
 
 void TaskDialog::setAnswerer(Answerer answerer) {

@@ -4,7 +4,6 @@
 
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/filedialogwindow.h"
-#include "platform/dialogs/keysback.h"
 #include "platform/dialogs/taskdialog.h"
 
 #include <QAction>
@@ -199,7 +198,7 @@ bool ReportPreview::print() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Stampa"));
     nameMissingFolder(dialog);
-    if (KeysBack::exec(dialog, this) != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return false;
     return m_document.print(printer);
 }

@@ -1,6 +1,5 @@
 #include "platform/report/reportpreviewdialog.h"
 
-#include "platform/dialogs/keysback.h"
 #include "platform/report/reportpreview.h"
 
 #include <QGuiApplication>
@@ -24,5 +23,5 @@ ReportPreviewDialog::ReportPreviewDialog(const QString& title, QWidget* owner) :
 void ReportPreviewDialog::showModal(ReportDocument document, const QString& title, QWidget* owner) {
     ReportPreviewDialog dialog(title, owner);
     dialog.m_preview->setDocument(std::move(document));
-    KeysBack::exec(dialog, owner);
+    dialog.exec();
 }
