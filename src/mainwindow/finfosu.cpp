@@ -143,11 +143,8 @@ void fInfoSu::showEvent(QShowEvent* event) {
     // owner: wherever the main window stands, and on whichever screen it
     // has been moved to since the box last showed.
     const QWidget* owner = parentWidget() ? parentWidget()->window() : this;
-    if (const QScreen* screen = owner->screen()) {
-        QRect place(QPoint(), size());
-        place.moveCenter(screen->geometry().center());
-        move(place.topLeft());
-    }
+    if (const QScreen* screen = owner->screen())
+        move(screen->geometry().center() - rect().center());
 }
 
 void fInfoSu::paintEvent(QPaintEvent* event) {
