@@ -141,26 +141,37 @@ protected:
     }
 };
 
-// A backup, then a path typed into a dialog whose list of completions opens
-// under it and one click on a button: the click reaches the button clicked.
-// "Annulla" closes the dialog and the command does nothing, not even a
-// restore over the planner's data; the accept button runs the command.
+// A backup, then twice in a run a path typed into a dialog whose list of
+// completions opens by it and one click on a button: the click reaches the
+// button clicked. "Annulla" closes the dialog and the command does nothing,
+// not even a restore over the planner's data; the accept button runs the
+// command.
 TEST_P(ClicksWithTheListOpen, ReachTheButtonClicked) {
     const PressCase& c = std::get<1>(GetParam());
     backUp();
-    open(c.command);
-    typeAndClick(folder.filePath(QString::fromLatin1(c.typed)),
-                 c.accept ? &acceptButton : &cancelButton);
-    if (c.accept) {
-        expectChosen(c.command, 1);
-    } else {
-        expectNoneOpen("one click on Annulla", std::make_shared<bool>(false));
+    auto start = std::make_shared<qsizetype>();
+    then([this, start] {
+        *start = dialogs.shown.size();
+        return true;
+    });
+    for (int use = 1; use <= 2; ++use) {
+        open(c.command);
+        typeAndClick(folder.filePath(QString::fromLatin1(c.typed)),
+                     c.accept ? &acceptButton : &cancelButton);
+        if (c.accept) {
+            expectChosen(c.command, use);
+        } else {
+            expectNoneOpen("one click on Annulla, use " + std::to_string(use),
+                           std::make_shared<bool>(false));
+        }
     }
     ASSERT_TRUE(run());
     QStringList said;
-    for (qsizetype i = messagesBefore; i < dialogs.shown.size(); ++i)
+    for (qsizetype i = *start; i < dialogs.shown.size(); ++i)
         said << dialogs.shown[i].mainInstruction;
-    EXPECT_EQ(said, c.accept ? QStringList{QString::fromUtf8(c.command.done)} : QStringList{});
+    const QString done = QString::fromUtf8(c.command.done);
+    const QStringList expected = c.accept ? QStringList{done, done} : QStringList{};
+    EXPECT_EQ(said, expected);
 }
 
 const PressCase kPressCases[] = {
@@ -241,29 +252,32 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, AboutBoxPlace, ::testing::ValuesIn(kDesktop
 class FilterClick : public DialogPlaces {};
 
 // The start of a name typed into "Collega condiviso", so that its list of
-// completions opens, and one click on the type filter: the filter's own list
-// opens, and Escape closes it alone.
+// completions opens, and one click on the type filter, twice in a run: the
+// filter's own list opens, and Escape closes it alone.
 TEST_P(FilterClick, OpensTheFiltersList) {
     backUp();
-    open(kAttach);
     const auto filter = [](QFileDialog* dialog) -> QWidget* {
         return dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     };
-    typeAndClick(folder.filePath(QStringLiteral("cond")), filter);
-    then([filter] {
-        auto* combo = static_cast<QComboBox*>(filter(fileDialog()));
-        return combo->view()->isVisible();
-    });
-    send([this] { input->press(Qt::Key_Escape); });
-    then([filter] {
-        QFileDialog* dialog = fileDialog();
-        EXPECT_NE(dialog, nullptr) << "Escape closed the dialog, not the filter's list";
-        if (dialog != nullptr) {
-            EXPECT_FALSE(static_cast<QComboBox*>(filter(dialog))->view()->isVisible());
-        }
-        return true;
-    });
-    escape();
+    for (int use = 1; use <= 2; ++use) {
+        open(kAttach);
+        typeAndClick(folder.filePath(QStringLiteral("cond")), filter);
+        then([filter] {
+            auto* combo = static_cast<QComboBox*>(filter(fileDialog()));
+            return combo->view()->isVisible();
+        });
+        send([this] { input->press(Qt::Key_Escape); });
+        then([filter, use] {
+            QFileDialog* dialog = fileDialog();
+            EXPECT_NE(dialog, nullptr)
+                << "use " << use << ": Escape closed the dialog, not the filter's list";
+            if (dialog != nullptr) {
+                EXPECT_FALSE(static_cast<QComboBox*>(filter(dialog))->view()->isVisible());
+            }
+            return true;
+        });
+        escape();
+    }
     ASSERT_TRUE(run());
 }
 

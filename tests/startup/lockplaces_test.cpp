@@ -153,13 +153,8 @@ TEST_F(LockPlaces, WhatStandsInALockFilesPlaceIsRefusedAtOnceNamedAndNeverFollow
             const int placeBefore = placeOf(lockFile);
 
             DialogRecorder recorder(TaskDialog::YesButton);
-            bool started = false;
-            {
-                OrdinaryUser planner;
-                started = bMain::Main();
-            }
+            [[maybe_unused]] const auto [started, windowLeft, splashLeft] = startAsPlanner();
             const int condiviso = bMain::nDbCondiviso;
-            const bool windowLeft = fMain::Existing() != nullptr;
             resetState();
 
             EXPECT_EQ(placeOf(lockFile), placeBefore) << "left as it is";
@@ -275,13 +270,7 @@ TEST_F(LockPlaces, AnOpenWhoseJournalCannotBeHeldEndsTheStartWithNothingChanged)
             const QStringList before = whatLiesIn(dataFolder());
 
             DialogRecorder recorder;
-            bool started = false;
-            {
-                OrdinaryUser planner;
-                started = bMain::Main();
-            }
-            const bool windowLeft = fMain::Existing() != nullptr;
-            const bool splashLeft = fSplash::Current() != nullptr;
+            const auto [started, windowLeft, splashLeft] = startAsPlanner();
             // The program ends: its connections go with it.
             resetState();
 

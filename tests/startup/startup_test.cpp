@@ -324,13 +324,7 @@ TEST_F(StartupFilesTest, AReadOnlyDataFolderStopsTheStartWithOneReportNamingIt) 
         const QStringList before = whatLiesIn(folder);
 
         DialogRecorder recorder;
-        bool started = false;
-        {
-            OrdinaryUser planner;
-            started = bMain::Main();
-        }
-        const bool windowLeft = fMain::Existing() != nullptr;
-        const bool splashLeft = fSplash::Current() != nullptr;
+        const auto [started, windowLeft, splashLeft] = startAsPlanner();
         resetState();
         disk.reset();
         // Writable again, for the temporary folder to go.

@@ -9,7 +9,9 @@
 #include "services/dialogrecorder.h"
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
+#include "startup/fsplash.h"
 #include "startup/startupenvironment.h"
+#include "support/ordinaryuser.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -83,6 +85,23 @@ protected:
     // too, one line each in the order of their paths: the path below it, its
     // kind and permission bits, where a link leads, and a digest of a plain
     // file's bytes. Taken as the test itself.
+    // What a start of the program as an ordinary user (the tests run as
+    // root) left: whether it started, and whether its main window or its
+    // splash window is still there.
+    struct StartLeft {
+        bool started;
+        bool window;
+        bool splash;
+    };
+    static StartLeft startAsPlanner() {
+        bool started = false;
+        {
+            OrdinaryUser planner;
+            started = bMain::Main();
+        }
+        return {started, fMain::Existing() != nullptr, fSplash::Current() != nullptr};
+    }
+
     static QStringList whatLiesIn(const QString& folder) {
         QStringList found;
         QDirIterator inside(folder,
