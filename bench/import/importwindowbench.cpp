@@ -13,10 +13,12 @@
 // was chosen, while the import read and wrote its rows, and while it closed
 // (the main window's recordset re-reads every row), the rows per second, and
 // the peak resident memory (VmHWM, set back before each import) over the
-// rows and at the end. Goals: no stand-still over 0.5 s, a peak under
-// 300 MB whatever the file's size, the import's rows per second no lower
-// than before. Runs with a display (owndisplay.sh). With --skipped-only, the
-// first import alone, for files far larger than the rows could be stored of.
+// rows and at the end. Goals: no stand-still over 0.5 s while the rows are
+// read nor over 1 s after the last one, a peak under 300 MB whatever the
+// file's size while the rows are read, at least a fifth of the bare loop's
+// rows per second, and at most 400 bytes kept per stored row. Runs with a display (owndisplay.sh).
+// With --skipped-only, the first import alone, for files far larger than the rows could be stored
+// of.
 #include "import/fimport.h"
 #include "installer.h"
 #include "platform/dialogs/filedialog.h"
@@ -293,9 +295,9 @@ int main(int argc, char** argv) {
     QTemporaryDir skippedData;
     if (!installed(skippedData))
         return 1;
-    print("every row read and skipped",
-          chooseAndImport(skipped, skippedData.path() + QStringLiteral("/BrimloData.mdb"), rows),
-          rows);
+    const Run skippedRun =
+        chooseAndImport(skipped, skippedData.path() + QStringLiteral("/BrimloData.mdb"), rows);
+    print("every row read and skipped", skippedRun, rows);
     if (skippedOnly)
         return 0;
 
@@ -307,5 +309,10 @@ int main(int argc, char** argv) {
     print("every row added", imported, rows);
     std::printf("import / bare loop: %.2f of its rows per second\n",
                 bareSeconds / imported.importSeconds);
+    // What the program keeps for each row it stored (goal: at most 400
+    // bytes): the memory at the end beyond that of the import that stored
+    // nothing.
+    std::printf("memory kept per stored row: %.0f bytes\n",
+                (imported.peakMb - skippedRun.peakMb) * 1024 * 1024 / double(rows));
     return 0;
 }

@@ -167,7 +167,13 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
         };
         progress.step = [&] {
             QApplication::processEvents();
-            PRG->setValue(PRG->value() + 1);
+            // The bar moves in thousandths of a known count at the finest:
+            // set for every row of a large file, it worked out its text and
+            // told the screen reader a million times for nothing to show.
+            const long done = row + 1;
+            const long stride = sourceRows >= 1000 ? sourceRows / 1000 : 1;
+            if (done % stride == 0 || done >= sourceRows)
+                PRG->setValue(int(done));
             if (onRowProgress)
                 onRowProgress(row);
             ++row;

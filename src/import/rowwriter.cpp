@@ -10,7 +10,6 @@
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/valueconvert.h"
 #include "services/apperror.h"
-#include "services/bfunction.h"
 
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -37,9 +36,11 @@ namespace {
 constexpr double maxColour = 16581375; // 255 * 255 * 255
 
 QString existsSql(const ImportTarget& target) {
-    // Three lines, each ended by CR LF; the literal and its CR LF follow.
+    // Three lines, each ended by CR LF; the key is bound to the marker, so
+    // the connection prepares the look-up once for the whole import.
     return QStringLiteral("select top 1 ") + target.keyColumn + QStringLiteral(" \r\nfrom ") +
-           target.table + QStringLiteral(" \r\nwhere ") + target.keyColumn + QStringLiteral(" = ");
+           target.table + QStringLiteral(" \r\nwhere ") + target.keyColumn +
+           QStringLiteral(" = ?\r\n");
 }
 
 } // namespace
@@ -191,9 +192,9 @@ std::optional<QString> RowWriter::fatalFailure(const jet::Error& error) const {
 }
 
 bool RowWriter::keyExists(const QString& storedKey) {
-    const QVariant literal = bFunction::FormatoDB(storedKey, bFunction::Testo, true);
-    const auto result =
-        m_keyConnection.Execute(m_existsSql + literal.toString() + QStringLiteral("\r\n"));
+    // An empty key is NULL, which equals no key.
+    const QVariant key = storedKey.isEmpty() ? QVariant() : QVariant(storedKey);
+    const auto result = m_keyConnection.Execute(m_existsSql, QVariantList{key});
     return result && !result->BOF() && !result->EOF_();
 }
 

@@ -118,6 +118,13 @@ std::shared_ptr<Recordset> Connection::Execute(const QString& sql, long* records
     return nullptr;
 }
 
+std::shared_ptr<Recordset> Connection::Execute(const QString& sql, const QVariantList& parameters) {
+    requireOpen();
+    auto rs = std::make_shared<Recordset>();
+    rs->Open(sql, *this, parameters);
+    return rs;
+}
+
 long Connection::BeginTrans() {
     requireOpen();
     return m_core->begin();

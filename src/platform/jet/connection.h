@@ -54,6 +54,11 @@ public:
     // Error::CommandError for malformed SQL or unknown tables/columns,
     // DuplicateKey / InvalidValue for broken constraints.
     std::shared_ptr<Recordset> Execute(const QString& sql, long* recordsAffected = nullptr);
+    // Runs a query whose values stand as ? markers, bound to parameters in
+    // order (ADO's command with parameters): an open snapshot of its rows.
+    // The text is translated and prepared once for the connection, so a
+    // look-up run for every imported row costs only what it finds.
+    std::shared_ptr<Recordset> Execute(const QString& sql, const QVariantList& parameters);
 
     // Proves that the open file can take a write, changing nothing: throws
     // Error::ReadOnly when the file (or the folder its journal goes in)

@@ -5,6 +5,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
 #include "platform/jet/filelock.h"
+#include "platform/jet/sourceplan.h"
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqlitestatement.h"
 #include "platform/jet/sqltranslator.h"
@@ -161,8 +162,11 @@ void ConnectionCore::close() {
     if (m_transactionDepth > 0)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_transactionDepth = 0;
+    m_changesAtBegin.clear();
     m_schemaVersionQuery.reset();
+    m_dataVersionQuery.reset();
     m_statements.clear();
+    m_sources.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_tables.clear();
@@ -281,17 +285,68 @@ long ConnectionCore::executeJet(const QString& jetSql) {
     return changed;
 }
 
-int ConnectionCore::schemaVersion() {
-    if (!m_schemaVersionQuery)
-        m_schemaVersionQuery =
-            std::make_unique<SqliteStatement>(*this, QStringLiteral("PRAGMA schema_version"));
-    // Reset also when step() throws: a statement left active would keep a
-    // read lock on the file.
+namespace {
+
+// The one number a pragma answers, with the statement reset also when step()
+// throws: a statement left active would keep a read lock on the file.
+int pragmaValue(std::unique_ptr<SqliteStatement>& query, ConnectionCore& core, const char* pragma) {
+    if (!query)
+        query = std::make_unique<SqliteStatement>(core, QString::fromLatin1(pragma));
     struct Reset {
         SqliteStatement& statement;
         ~Reset() { statement.reset(); }
-    } reset{*m_schemaVersionQuery};
-    return m_schemaVersionQuery->step() ? sqlite3_column_int(m_schemaVersionQuery->handle(), 0) : 0;
+    } reset{*query};
+    return query->step() ? sqlite3_column_int(query->handle(), 0) : 0;
+}
+
+} // namespace
+
+int ConnectionCore::schemaVersion() {
+    return pragmaValue(m_schemaVersionQuery, *this, "PRAGMA schema_version");
+}
+
+int ConnectionCore::dataVersion() {
+    return pragmaValue(m_dataVersionQuery, *this, "PRAGMA data_version");
+}
+
+qint64 ConnectionCore::changes() const {
+    return qint64(sqlite3_total_changes64(db()));
+}
+
+ChangeMark ConnectionCore::changeMark() {
+    ChangeMark mark;
+    mark.changes = changes();
+    mark.rollbacks = m_rollbacks;
+    mark.schema = schemaVersion();
+    mark.dataVersion = dataVersion();
+    return mark;
+}
+
+bool ConnectionCore::unchangedSince(const ChangeMark& mark) {
+    return mark.changes == changes() && mark.rollbacks == m_rollbacks &&
+           mark.schema == schemaVersion() && mark.dataVersion == dataVersion();
+}
+
+void ConnectionCore::noteOwnWrite(ChangeMark& mark, qint64 before) const {
+    if (mark.changes == before && mark.rollbacks == m_rollbacks && changes() == before + 1)
+        mark.changes = before + 1;
+}
+
+std::shared_ptr<SourcePlan> ConnectionCore::sourcePlan(const QString& source) {
+    const int schema = schemaVersion();
+    if (const auto found = m_sources.constFind(source);
+        found != m_sources.constEnd() && found.value()->schema == schema &&
+        !sqlite3_stmt_busy(found.value()->statement->handle()))
+        return found.value();
+    // The sources of one session are few; a bound keeps look-ups with
+    // their values written in from piling up.
+    constexpr qsizetype kept = 64;
+    if (m_sources.size() >= kept)
+        m_sources.clear();
+    std::shared_ptr<SourcePlan> plan = SourcePlan::build(*this, source);
+    plan->schema = schema;
+    m_sources.insert(source, plan);
+    return plan;
 }
 
 const TableInfo* ConnectionCore::table(const QString& name) {
@@ -410,6 +465,7 @@ long ConnectionCore::begin(bool alone) {
         exec(alone ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
     else
         exec(QStringLiteral("SAVEPOINT jet_level_%1").arg(m_transactionDepth + 1));
+    m_changesAtBegin.push_back(changes());
     return ++m_transactionDepth;
 }
 
@@ -421,6 +477,7 @@ void ConnectionCore::commit() {
     else
         exec(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
     --m_transactionDepth;
+    m_changesAtBegin.pop_back();
 }
 
 void ConnectionCore::rollback() {
@@ -430,9 +487,14 @@ void ConnectionCore::rollback() {
         // A full disk or an I/O error may make SQLite roll the whole
         // transaction back by itself: every level is gone already.
         m_transactionDepth = 0;
+        m_changesAtBegin.clear();
+        ++m_rollbacks;
         m_tables.clear();
         return;
     }
+    // Only a rollback that undoes changes leaves snapshots unlike the file.
+    if (changes() != m_changesAtBegin.back())
+        ++m_rollbacks;
     if (m_transactionDepth == 1) {
         exec(QStringLiteral("ROLLBACK"));
     } else {
@@ -440,6 +502,7 @@ void ConnectionCore::rollback() {
         exec(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
     }
     --m_transactionDepth;
+    m_changesAtBegin.pop_back();
     m_tables.clear();
 }
 

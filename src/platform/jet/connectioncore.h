@@ -4,6 +4,7 @@
 // database layer.
 #pragma once
 
+#include "platform/jet/changemark.h"
 #include "platform/jet/fieldinfo.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@ namespace jet {
 
 class FileLock;
 class SqliteStatement;
+struct SourcePlan;
 
 // The columns of one table as the layer checks them.
 struct TableInfo {
@@ -72,6 +74,24 @@ public:
     // resets it after each use. Dropped when the connection closes.
     std::shared_ptr<SqliteStatement> cachedStatement(const QString& sql);
 
+    // The prepared form of a recordset source (a table name or a SELECT in
+    // the Jet dialect); throws CommandError for bad SQL and NotSupported for
+    // a source that reads another file. Kept while the schema stays.
+    std::shared_ptr<SourcePlan> sourcePlan(const QString& source);
+
+    // The connection's changes now; see ChangeMark.
+    ChangeMark changeMark();
+    // Whether nothing has changed the file since mark but the writes that
+    // moved it on (noteOwnWrite).
+    bool unchangedSince(const ChangeMark& mark);
+    // Rows changed through this connection so far, triggers and cascades
+    // included.
+    qint64 changes() const;
+    // After a write of one row that began with `before` changes: when mark
+    // was current then and the write changed that row alone, mark moves on
+    // past it; otherwise mark stays behind, and its rows count as unknown.
+    void noteOwnWrite(ChangeMark& mark, qint64 before) const;
+
     // See Connection::RequireWritable.
     void requireWritable();
 
@@ -93,15 +113,21 @@ private:
     // The schema cookie of the main database; bumped by every schema change,
     // also one made through another connection.
     int schemaVersion();
+    // Moves whenever another connection commits a change to the file.
+    int dataVersion();
 
     QString m_path;
     std::unique_ptr<FileLock> m_lock;
     sqlite3* m_db = nullptr;
     int m_transactionDepth = 0;
+    std::vector<qint64> m_changesAtBegin; // per transaction level
+    quint64 m_rollbacks = 0;
     QHash<QString, TableInfo> m_tables;
     int m_cachedSchemaVersion = -1;
     // Prepared once: table() asks for the cookie on every call.
     std::unique_ptr<SqliteStatement> m_schemaVersionQuery;
+    std::unique_ptr<SqliteStatement> m_dataVersionQuery;
+    QHash<QString, std::shared_ptr<SourcePlan>> m_sources;
     QHash<QString, std::shared_ptr<SqliteStatement>> m_statements;
 };
 

@@ -467,17 +467,17 @@ bool FilterExpression::eval(int index, const Row& row) const {
     case NodeType::Not:
         return !eval(n.children.front(), row);
     case NodeType::IsNull: {
-        const QVariant& v = row.values[n.field];
+        const QVariant v = row.values.peek(n.field);
         return !v.isValid() != n.negate;
     }
     case NodeType::Like: {
-        const QVariant& v = row.values[n.field];
+        const QVariant v = row.values.peek(n.field);
         if (!v.isValid())
             return false;
         return SqlFunctions::likeMatch(n.pattern, v.toString()) != n.negate;
     }
     case NodeType::In: {
-        const Literal l = fromValue(row.values[n.field], m_kinds[n.field]);
+        const Literal l = fromValue(row.values.peek(n.field), m_kinds[n.field]);
         if (l.isNull)
             return false;
         bool hit;
@@ -498,7 +498,7 @@ bool FilterExpression::eval(int index, const Row& row) const {
         return hit != n.negate;
     }
     case NodeType::Compare: {
-        const Literal l = fromValue(row.values[n.field], m_kinds[n.field]);
+        const Literal l = fromValue(row.values.peek(n.field), m_kinds[n.field]);
         if (l.isNull)
             return false;
         const int c = compareLiterals(l, n.literal);

@@ -8,12 +8,9 @@
 #include "platform/jet/rowstore.h"
 #include "platform/jet/rowwriter.h"
 #include "platform/jet/sortorder.h"
+#include "platform/jet/sourceplan.h"
 #include "platform/jet/sqlitestatement.h"
-#include "platform/jet/sqltranslator.h"
-#include "platform/jet/textcache.h"
 #include "platform/jet/valueconvert.h"
-
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -53,12 +50,18 @@ Recordset::~Recordset() = default;
 // ---- opening --------------------------------------------------------------
 
 void Recordset::Open(const QString& source, const Connection& connection) {
+    Open(source, connection, {});
+}
+
+void Recordset::Open(const QString& source, const Connection& connection,
+                     const QVariantList& parameters) {
     if (m_open)
         throw Error(Error::ObjectOpen, ErrorText::recordsetOpen());
     if (connection.State() != adStateOpen)
         throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
     m_core = connection.core();
     m_source = source;
+    m_parameters = parameters;
     loadFromSource();
     m_open = true;
     if (!m_filterText.isEmpty())
@@ -79,8 +82,7 @@ void Recordset::Open() {
     m_core.reset();
     m_source.clear();
     m_store = std::make_shared<RowStore>();
-    for (const FieldInfo& f : m_definedFields)
-        m_store->addField(f);
+    m_store->fields = m_definedFields;
     m_open = true;
     m_filter.reset();
     m_filterText.clear();
@@ -90,86 +92,76 @@ void Recordset::Open() {
     emitMove(adRsnMove);
 }
 
-void Recordset::loadFromSource() {
-    static const QRegularExpression bareName(QStringLiteral(R"(^\s*(\[[^\]]+\]|[\w$]+)\s*;?\s*$)"));
-    QString sql = m_source;
-    const QRegularExpressionMatch m = bareName.match(sql);
-    if (m.hasMatch()) {
-        QString name = m.captured(1);
-        if (!name.startsWith(u'['))
-            name = quoteName(name);
-        sql = QStringLiteral("SELECT * FROM ") + name;
+namespace {
+
+// Binds a source's parameters for one run, and leaves the statement reset
+// (no lock kept, no value left bound) however the run ends.
+class SourceRun {
+public:
+    SourceRun(SqliteStatement& statement, const QVariantList& parameters) : m_statement(statement) {
+        for (int i = 0; i < parameters.size(); ++i)
+            m_statement.bind(i + 1, parameters[i]);
     }
-    const TranslatedSql t = SqlTranslator::translate(sql);
-    if (!t.attachPath.isEmpty())
-        throw Error(Error::NotSupported,
-                    QStringLiteral("Un recordset non può leggere un altro file: ") + m_source);
-    ConnectionCore& core = *m_core;
-    SqliteStatement statement(core, t.sql);
-    sqlite3_stmt* s = statement.handle();
-    auto store = std::make_shared<RowStore>();
-    const int columns = statement.columnCount();
-    if (columns == 0)
-        throw Error(Error::CommandError,
-                    QStringLiteral("L'istruzione non restituisce righe: ") + m_source);
-    QStringList tables;
-    for (int c = 0; c < columns; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(s, c));
-        const char* table = sqlite3_column_table_name(s, c);
-        const char* origin = sqlite3_column_origin_name(s, c);
-        FieldInfo f;
-        const TableInfo* info = table ? core.table(QString::fromUtf8(table)) : nullptr;
-        bool found = false;
-        if (info) {
-            const QString column = QString::fromUtf8(origin);
-            for (const FieldInfo& candidate : info->columns)
-                if (candidate.name.compare(column, Qt::CaseInsensitive) == 0) {
-                    f = candidate;
-                    found = true;
-                    break;
-                }
-        }
-        if (!found) {
-            const char* declared = sqlite3_column_decltype(s, c);
-            f = fieldInfoForDeclaredType(declared ? QString::fromUtf8(declared) : QString());
-            f.attributes &= ~long(adFldUpdatable);
-        } else if (!tables.contains(f.baseTable, Qt::CaseInsensitive)) {
-            tables << f.baseTable;
-        }
-        f.name = name;
-        store->addField(f);
-    }
-    if (tables.size() == 1) {
-        store->table = tables.front();
-        const TableInfo* info = core.table(store->table);
-        if (info && info->keyColumn >= 0) {
-            const QString key = info->columns[info->keyColumn].name;
-            for (int c = 0; c < columns; ++c)
-                if (store->fields[c].baseColumn.compare(key, Qt::CaseInsensitive) == 0)
-                    store->keyColumn = c;
-        }
-    } else {
-        for (FieldInfo& f : store->fields)
-            f.attributes &= ~long(adFldUpdatable);
-    }
+    ~SourceRun() { m_statement.reset(); }
+    SourceRun(const SourceRun&) = delete;
+    SourceRun& operator=(const SourceRun&) = delete;
+
+private:
+    SqliteStatement& m_statement;
+};
+
+// The values of the statement's current row, one per field.
+RowValues readValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds,
+                     RowValues::Builder& builder) {
+    for (int c = 0; c < int(kinds.size()); ++c)
+        ValueConvert::readInto(s, c, kinds[c], builder);
+    return builder.take();
+}
+
+std::vector<JetKind> kindsOf(const std::vector<FieldInfo>& fields) {
     std::vector<JetKind> kinds;
-    for (const FieldInfo& f : store->fields)
+    kinds.reserve(fields.size());
+    for (const FieldInfo& f : fields)
         kinds.push_back(f.kind);
-    std::vector<TextCache> caches(columns);
-    while (statement.step()) {
+    return kinds;
+}
+
+// Keys compare as the database compares them: a code rewritten in other
+// letters is the same row.
+QString keyText(const QVariant& key) {
+    return key.toString().toCaseFolded();
+}
+
+} // namespace
+
+void Recordset::loadFromSource() {
+    ConnectionCore& core = *m_core;
+    const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
+    auto store = std::make_shared<RowStore>();
+    store->fields = plan->fields;
+    store->table = plan->table;
+    store->keyColumn = plan->keyColumn;
+    store->wholeTable = plan->wholeTable;
+    // Taken before the rows are read, so a change made meanwhile shows
+    // later; only a whole table's rows are ever known to match it.
+    if (store->wholeTable)
+        store->mark = core.changeMark();
+    const std::vector<JetKind> kinds = kindsOf(store->fields);
+    SourceRun run(*plan->statement, m_parameters);
+    sqlite3_stmt* s = plan->statement->handle();
+    RowValues::Builder builder;
+    while (plan->statement->step()) {
         Row& row = store->rows.emplace_back();
-        row.values.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row.values.push_back(ValueConvert::read(s, c, kinds[c], &caches[c]));
+        row.values = readValues(s, kinds, builder);
         row.serial = store->nextSerial++;
     }
     // Expression columns take the type of their first value.
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < int(store->fields.size()); ++c) {
         FieldInfo& f = store->fields[c];
         if (f.kind != JetKind::Any)
             continue;
         for (const Row& row : store->rows) {
-            const QVariant& v = row.values[c];
+            const QVariant v = row.values.peek(c);
             if (v.isNull())
                 continue;
             f.type = v.typeId() == QMetaType::Int        ? adInteger
@@ -362,7 +354,7 @@ QVariant Recordset::valueAt(long position, int field) const {
         throw Error(Error::InvalidArgument,
                     QStringLiteral("Nessuna riga %1, campo %2.").arg(position).arg(field));
     const Row* row = m_view[position];
-    return row->edit.empty() ? row->values[field] : row->edit[field];
+    return row->edit ? row->edit->values[field] : row->values.value(field);
 }
 
 QVariant Recordset::bookmarkAt(long position) const {
@@ -372,14 +364,14 @@ QVariant Recordset::bookmarkAt(long position) const {
         throw Error(Error::InvalidArgument, QStringLiteral("Nessuna riga %1.").arg(position));
     const Row* row = m_view[position];
     if (m_store->keyColumn >= 0 && !row->isNew)
-        return row->values[m_store->keyColumn];
+        return row->values.value(m_store->keyColumn);
     return row->serial;
 }
 
 QVariant Recordset::Bookmark() const {
     const Row* row = currentRow();
     if (m_store->keyColumn >= 0 && !row->isNew)
-        return row->values[m_store->keyColumn];
+        return row->values.value(m_store->keyColumn);
     return row->serial;
 }
 
@@ -389,7 +381,7 @@ void Recordset::setBookmark(const QVariant& bookmark) {
     const int key = m_store->keyColumn;
     for (size_t i = 0; i < m_view.size(); ++i) {
         const Row* row = m_view[i];
-        const QVariant id = key >= 0 && !row->isNew ? row->values[key] : QVariant(row->serial);
+        const QVariant id = key >= 0 && !row->isNew ? row->values.peek(key) : QVariant(row->serial);
         if (sameKey(id, bookmark)) {
             moveTo(long(i), adRsnMove);
             return;
@@ -468,23 +460,23 @@ EditMode Recordset::editMode() const {
     if (m_pending)
         return adEditAdd;
     const Row* row = currentRowUnchecked();
-    return row && !row->edit.empty() ? adEditInProgress : adEditNone;
+    return row && row->edit ? adEditInProgress : adEditNone;
 }
 
 bool Recordset::editRefused() const {
     if (!m_open)
         return false;
     const Row* row = m_pending ? m_pending : currentRowUnchecked();
-    return row && !row->edit.empty() && row->refused;
+    return row && row->edit && row->edit->refused;
 }
 
 QVariant Recordset::fieldValue(int index) const {
     const Row* row = currentRow();
-    return row->edit.empty() ? row->values[index] : row->edit[index];
+    return row->edit ? row->edit->values[index] : row->values.value(index);
 }
 
 QVariant Recordset::originalFieldValue(int index) const {
-    return currentRow()->values[index];
+    return currentRow()->values.value(index);
 }
 
 void Recordset::setFieldValue(int index, const QVariant& value) {
@@ -494,13 +486,14 @@ void Recordset::setFieldValue(int index, const QVariant& value) {
         throw Error(Error::InvalidValue, QStringLiteral("Il campo \"") + f.name +
                                              QStringLiteral("\" non può essere modificato."));
     const QVariant converted = ValueConvert::coerce(value, f);
-    if (row->edit.empty()) {
-        row->edit = row->values;
-        row->changed.assign(row->values.size(), false);
-        row->refused = false;
+    if (!row->edit) {
+        const int fields = int(m_store->fields.size());
+        row->edit = std::make_unique<RowEdit>();
+        row->edit->values = row->values.all(fields);
+        row->edit->changed.assign(size_t(fields), false);
     }
-    row->edit[index] = converted;
-    row->changed[index] = true;
+    row->edit->values[index] = converted;
+    row->edit->changed[index] = true;
 }
 
 void Recordset::AddNew() {
@@ -516,9 +509,9 @@ void Recordset::AddNew() {
     m_pending = m_pendingOwner.get();
     m_pending->isNew = true;
     m_pending->serial = m_store->nextSerial++;
-    m_pending->values.assign(m_store->fields.size(), QVariant());
-    m_pending->edit = m_pending->values;
-    m_pending->changed.assign(m_store->fields.size(), false);
+    m_pending->edit = std::make_unique<RowEdit>();
+    m_pending->edit->values.assign(m_store->fields.size(), QVariant());
+    m_pending->edit->changed.assign(m_store->fields.size(), false);
     m_view.push_back(m_pending);
     m_pos = long(m_view.size()) - 1;
     emitMove(adRsnAddNew);
@@ -546,30 +539,71 @@ void Recordset::CancelUpdate() {
         emitMove(adRsnUndoAddNew);
         return;
     }
-    Row* row = currentRowUnchecked();
-    if (row) {
-        row->edit.clear();
-        row->changed.clear();
-    }
+    if (Row* row = currentRowUnchecked())
+        row->edit.reset();
 }
 
 void Recordset::storePending() {
     if (!m_open)
         return;
     Row* row = m_pending ? m_pending : currentRowUnchecked();
-    if (!row || row->edit.empty())
+    if (!row || !row->edit)
         return;
     try {
         storeRow(row);
     } catch (...) {
         // The edit stays pending as typed, for correction or to be given up.
-        row->refused = true;
+        row->edit->refused = true;
         throw;
     }
 }
 
+namespace {
+
+// The statement that adds a row setting the fields marked '1' in `set` (all
+// defaults when none) and gives the stored row back (autonumber and defaults
+// included) as one statement; built once per set of fields for the store.
+const QString& insertSql(RowStore& store, const QByteArray& set) {
+    const auto found = store.insertSql.constFind(set);
+    if (found != store.insertSql.constEnd())
+        return found.value();
+    QStringList names;
+    QStringList stored;
+    for (size_t c = 0; c < store.fields.size(); ++c) {
+        if (store.fields[c].baseTable.isEmpty())
+            continue;
+        const QString name = quoteName(store.fields[c].baseColumn);
+        stored << name;
+        if (set[qsizetype(c)] == '1')
+            names << name;
+    }
+    const QString table = quoteName(store.table);
+    QString sql;
+    if (names.isEmpty()) {
+        sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
+              QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+    }
+    if (!stored.isEmpty())
+        sql += QStringLiteral(" RETURNING ") + stored.join(u',');
+    return store.insertSql.insert(set, sql).value();
+}
+
+// A cached statement is reset after use, failures included, so no lock stays.
+struct ResetAfterUse {
+    SqliteStatement& statement;
+    ~ResetAfterUse() { statement.reset(); }
+};
+
+} // namespace
+
 void Recordset::storeRow(Row* row) {
     const bool adding = row->isNew;
+    const RowEdit& edit = *row->edit;
     if (m_core && !m_store->table.isEmpty()) {
         ConnectionCore& core = *m_core;
         const TableInfo* table = core.table(m_store->table);
@@ -584,76 +618,60 @@ void Recordset::storeRow(Row* row) {
             for (size_t c = 0; c < m_store->fields.size(); ++c)
                 if (m_store->fields[c].baseColumn.compare(column.name, Qt::CaseInsensitive) == 0)
                     index = int(c);
-            const bool empty = index < 0 ? adding : row->edit[index].isNull();
-            if (empty && (adding || (index >= 0 && row->changed[index])))
+            const bool empty = index < 0 ? adding : edit.values[index].isNull();
+            if (empty && (adding || (index >= 0 && edit.changed[index])))
                 throw Error(Error::InvalidValue, QStringLiteral("Il campo \"") + column.name +
                                                      QStringLiteral("\" non può restare vuoto."));
         }
-        QStringList names;
-        QVariantList binds;
+        // The fields the store sets, in order.
+        std::vector<int> setFields;
+        QByteArray set(qsizetype(m_store->fields.size()), '0');
         for (size_t c = 0; c < m_store->fields.size(); ++c) {
             const FieldInfo& f = m_store->fields[c];
-            if (!row->changed[c] || f.baseTable.isEmpty() ||
-                (adding && f.autoIncrement && row->edit[c].isNull()))
+            if (!edit.changed[c] || f.baseTable.isEmpty() ||
+                (adding && f.autoIncrement && edit.values[c].isNull()))
                 continue;
-            names << quoteName(f.baseColumn);
-            binds << row->edit[c];
+            setFields.push_back(int(c));
+            set[qsizetype(c)] = '1';
         }
-        const QString tableName = quoteName(m_store->table);
+        const qint64 before = core.changes();
         if (adding) {
-            QString sql;
-            if (names.isEmpty()) {
-                sql =
-                    QStringLiteral("INSERT INTO ") + tableName + QStringLiteral(" DEFAULT VALUES");
-            } else {
-                QStringList marks;
-                for (int i = 0; i < names.size(); ++i)
-                    marks << QStringLiteral("?");
-                sql = QStringLiteral("INSERT INTO ") + tableName + QStringLiteral(" (") +
-                      names.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
-            }
             // Kept prepared: an import adds thousands of rows with the same
-            // columns. Reset after use, failures included, so no lock stays.
-            const std::shared_ptr<SqliteStatement> insert = core.cachedStatement(sql);
-            struct Reset {
-                SqliteStatement& statement;
-                ~Reset() { statement.reset(); }
-            } insertReset{*insert};
-            for (int i = 0; i < binds.size(); ++i)
-                insert->bind(i + 1, binds[i]);
-            insert->step();
-            // Read the stored row back: autonumber and defaults included.
-            const qint64 rowid = sqlite3_last_insert_rowid(core.db());
-            QStringList columns;
-            std::vector<int> indexes;
-            for (size_t c = 0; c < m_store->fields.size(); ++c)
-                if (!m_store->fields[c].baseTable.isEmpty()) {
-                    columns << quoteName(m_store->fields[c].baseColumn);
-                    indexes.push_back(int(c));
-                }
-            std::vector<QVariant> stored = row->edit;
-            if (!columns.isEmpty()) {
-                const std::shared_ptr<SqliteStatement> reread = core.cachedStatement(
-                    QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
-                    tableName + QStringLiteral(" WHERE rowid = ?"));
-                Reset rereadReset{*reread};
-                reread->bind(1, rowid);
-                if (reread->step())
-                    for (size_t i = 0; i < indexes.size(); ++i)
-                        stored[indexes[i]] = ValueConvert::read(reread->handle(), int(i),
-                                                                m_store->fields[indexes[i]].kind);
+            // columns.
+            const std::shared_ptr<SqliteStatement> insert =
+                core.cachedStatement(insertSql(*m_store, set));
+            ResetAfterUse insertReset{*insert};
+            for (size_t i = 0; i < setFields.size(); ++i)
+                insert->bind(int(i) + 1, edit.values[size_t(setFields[i])]);
+            // The first step stores the row and gives it back as stored.
+            const bool returned = insert->step();
+            core.noteOwnWrite(m_store->mark, before);
+            RowValues::Builder stored;
+            int column = 0;
+            for (size_t c = 0; c < m_store->fields.size(); ++c) {
+                const FieldInfo& f = m_store->fields[c];
+                if (!f.baseTable.isEmpty() && returned)
+                    ValueConvert::readInto(insert->handle(), column++, f.kind, stored);
+                else
+                    stored.append(edit.values[c]);
             }
-            row->values = std::move(stored);
-        } else if (!names.isEmpty()) {
+            row->values = stored.take();
+        } else if (!setFields.empty()) {
+            QStringList names;
+            QVariantList binds;
+            for (const int c : setFields) {
+                names << quoteName(m_store->fields[size_t(c)].baseColumn);
+                binds << edit.values[size_t(c)];
+            }
             RowWriter::update(core, *m_store, *row, names, binds);
+            core.noteOwnWrite(m_store->mark, before);
         } else {
-            row->values = row->edit;
+            row->values = RowValues(edit.values);
         }
     } else {
-        row->values = row->edit;
+        row->values = RowValues(edit.values);
     }
-    row->edit.clear();
-    row->changed.clear();
+    row->edit.reset();
     if (adding) {
         row->isNew = false;
         // The row moves into the store; the view then points at its new place.
@@ -684,11 +702,12 @@ void Recordset::Delete() {
             throw Error(Error::NotSupported,
                         QStringLiteral("Non è possibile eliminare righe da questo recordset: ") +
                             m_source);
+        const qint64 before = m_core->changes();
         RowWriter::remove(*m_core, *m_store, *row);
+        m_core->noteOwnWrite(m_store->mark, before);
     }
     row->deleted = true;
-    row->edit.clear();
-    row->changed.clear();
+    row->edit.reset();
     ++m_store->version;
     m_view.erase(m_view.begin() + m_pos);
     m_viewVersion = m_store->version;
@@ -730,34 +749,83 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
     Row* current = currentRowUnchecked();
     if (affect == adAffectCurrent && !current)
         throw Error(Error::NoCurrentRecord, ErrorText::noCurrentRecord());
-    // Re-run the source and take each row's values by key.
-    auto fresh = std::make_shared<Recordset>();
-    fresh->m_core = m_core;
-    fresh->m_source = m_source;
-    fresh->loadFromSource();
-    const int key = m_store->keyColumn;
-    // Keys compare as the database compares them: a code rewritten in other
-    // letters is the same row.
-    QHash<QString, Row*> byKey;
-    for (Row& row : fresh->m_store->rows)
-        byKey.insert(row.values[key].toString().toCaseFolded(), &row);
-    bool removed = false;
-    for (Row& row : m_store->rows) {
-        if (row.deleted || (affect == adAffectCurrent && &row != current))
-            continue;
-        Row* source = byKey.value(row.values[key].toString().toCaseFolded());
-        if (source && source->values.size() == row.values.size()) {
-            row.values = source->values;
-        } else if (!source) {
-            row.deleted = true;
-            removed = true;
+    const bool inStep = m_store->wholeTable && m_core->unchangedSince(m_store->mark);
+    if (!inStep) {
+        const bool removed = affect != adAffectCurrent ? rereadRows(nullptr)
+                             : m_store->wholeTable     ? rereadRow(*current)
+                                                       : rereadRows(current);
+        if (removed) {
+            ++m_store->version;
+            rebuildView(current);
         }
     }
-    if (removed) {
-        ++m_store->version;
-        rebuildView(current);
-    }
     emitChanged(adRsnResynch);
+}
+
+bool Recordset::rereadRows(Row* only) {
+    ConnectionCore& core = *m_core;
+    const ChangeMark mark = core.changeMark();
+    const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
+    const int key = m_store->keyColumn;
+    // Values are taken only from a source that still has the same fields.
+    const bool sameFields = plan->fields.size() == m_store->fields.size();
+    QMultiHash<QString, Row*> byKey;
+    for (Row& row : m_store->rows)
+        if (!row.deleted && (!only || &row == only))
+            byKey.insert(keyText(row.values.peek(key)), &row);
+    std::vector<Row*> seen;
+    bool unmatched = false; // a row of the source the recordset does not hold
+    {
+        const std::vector<JetKind> kinds = kindsOf(plan->fields);
+        SourceRun run(*plan->statement, m_parameters);
+        sqlite3_stmt* s = plan->statement->handle();
+        RowValues::Builder builder;
+        while (plan->statement->step()) {
+            RowValues values = readValues(s, kinds, builder);
+            const QString wanted = keyText(values.peek(key));
+            const auto [first, last] = byKey.equal_range(wanted);
+            unmatched = unmatched || first == last;
+            for (auto it = first; it != last; ++it) {
+                Row* row = it.value();
+                seen.push_back(row);
+                if (!sameFields || row->values == values)
+                    continue;
+                // Rows that share a key (in other letters) each get a copy.
+                row->values = std::next(it) == last ? std::move(values)
+                                                    : RowValues(values.all(int(kinds.size())));
+            }
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    bool removed = false;
+    for (Row* row : std::as_const(byKey))
+        if (!std::binary_search(seen.begin(), seen.end(), row)) {
+            row->deleted = true;
+            removed = true;
+        }
+    // Every row of the table read, each one held: the rows are the table's.
+    if (!only && m_store->wholeTable && sameFields && !unmatched)
+        m_store->mark = mark;
+    return removed;
+}
+
+bool Recordset::rereadRow(Row& row) {
+    ConnectionCore& core = *m_core;
+    const FieldInfo& key = m_store->fields[m_store->keyColumn];
+    const std::shared_ptr<SqliteStatement> select = core.cachedStatement(
+        QStringLiteral("SELECT * FROM ") + quoteName(m_store->table) + QStringLiteral(" WHERE ") +
+        quoteName(key.baseColumn) + QStringLiteral(" = ?"));
+    ResetAfterUse reset{*select};
+    select->bind(1, row.values.value(m_store->keyColumn));
+    if (!select->step()) {
+        row.deleted = true;
+        return true;
+    }
+    if (select->columnCount() == int(m_store->fields.size())) {
+        RowValues::Builder builder;
+        row.values = readValues(select->handle(), kindsOf(m_store->fields), builder);
+    }
+    return false;
 }
 
 } // namespace jet

@@ -62,6 +62,9 @@ public:
     // already open, ObjectClosed for a closed connection, CommandError for
     // bad SQL. Filter and Sort set before Open apply.
     void Open(const QString& source, const Connection& connection);
+    // The same for a SELECT with ? markers, bound to parameters in order
+    // (ADO's prepared command); Requery and Resync bind them again.
+    void Open(const QString& source, const Connection& connection, const QVariantList& parameters);
     // Opens a disconnected recordset defined with Fields().Append, empty.
     void Open();
     // Drops the rows; fields of a disconnected recordset stay defined.
@@ -131,6 +134,9 @@ public:
     void Requery();
     // Re-reads the current row or all rows from the table; rows gone from
     // the table leave the recordset. Keeps the position on the same row.
+    // Rows known to be as the table holds them (nothing but this recordset
+    // and its clones has changed the file since they were read) are not read
+    // again: reading would give them back as they are.
     void Resync(AffectEnum affect = adAffectAll, ResyncEnum values = adResyncAllValues);
 
     // Direct reads of the visible rows for models over the recordset,
@@ -166,12 +172,18 @@ private:
     // Writes the row's pending edit into the table (storePending's work).
     void storeRow(Row* row);
     void loadFromSource();
+    // Resync's reading: the rows of the source by key (only `only` when
+    // given), or the one row of the table with the key of `row`. True when
+    // rows left the recordset.
+    bool rereadRows(Row* only);
+    bool rereadRow(Row& row);
 
     std::shared_ptr<ConnectionCore> m_core;
     std::shared_ptr<RowStore> m_store;
     std::vector<FieldInfo> m_definedFields; // Append before a disconnected Open
     FieldCollection m_fields;
     QString m_source;
+    QVariantList m_parameters;
     QString m_filterText;
     QString m_sortText;
     std::shared_ptr<FilterExpression> m_filter;

@@ -5,11 +5,12 @@
 // Internal to the database layer.
 #pragma once
 
+#include "platform/jet/changemark.h"
 #include "platform/jet/fieldinfo.h"
+#include "platform/jet/rowvalues.h"
 
 #include <QHash>
 #include <QString>
-#include <QVariant>
 
 #include <deque>
 #include <memory>
@@ -17,43 +18,64 @@
 
 namespace jet {
 
-// A NULL is always stored as an invalid QVariant (never a typed null), so
-// hot loops test isValid(), which is far cheaper than isNull().
-struct Row {
+// A row being edited: its values as typed, which fields the edit set, and
+// whether the table refused to store it. Only rows with a pending edit carry
+// one, so the many rows that are only read cost none of it.
+struct RowEdit {
     std::vector<QVariant> values;
-    std::vector<QVariant> edit; // the pending edit, empty when none
-    std::vector<bool> changed;  // which fields the pending edit set
-    qint64 serial = 0;          // identity of rows without a key
-    bool deleted = false;
-    bool isNew = false;   // added, not yet stored
+    std::vector<bool> changed;
     bool refused = false; // the last store of the pending edit failed
+};
+
+struct Row {
+    RowValues values;              // as the table holds them (or last stored)
+    std::unique_ptr<RowEdit> edit; // the pending edit, null when none
+    qint64 serial = 0;             // identity of rows without a key
+    bool deleted = false;
+    bool isNew = false; // added, not yet stored
 };
 
 struct RowStore {
     std::vector<FieldInfo> fields;
-    QHash<QString, int> byName; // upper-case name -> first field of that name
-    QHash<QString, int> byExactName;
-    std::deque<Row> rows; // a deque: rows never move when more are added
-    QString table;        // the table written to; empty: read-only or disconnected
-    int keyColumn = -1;   // the field that identifies a row (bookmark, writes)
+    std::deque<Row> rows;    // a deque: rows never move when more are added
+    QString table;           // the table written to; empty: read-only or disconnected
+    int keyColumn = -1;      // the field that identifies a row (bookmark, writes)
+    bool wholeTable = false; // the rows are every row and column of `table`
+    ChangeMark mark;         // when the rows last matched the table
+    // The statements that add rows, built once for the store's fields, by
+    // the fields an insert sets.
+    QHash<QByteArray, QString> insertSql;
     quint64 version = 0;
     qint64 nextSerial = 1;
 
     // Names as written are found without building an upper-case copy;
-    // any other spelling falls back to the case-insensitive table.
+    // any other spelling falls back to the case-insensitive table. The
+    // tables are made at the first look-up: a snapshot opened only to see
+    // whether a row exists never needs them.
     int indexOf(const QString& name) const {
-        const auto exact = byExactName.constFind(name);
-        return exact != byExactName.constEnd() ? exact.value() : byName.value(name.toUpper(), -1);
+        if (m_namedFields != fields.size())
+            nameFields();
+        const auto exact = m_byExactName.constFind(name);
+        return exact != m_byExactName.constEnd() ? exact.value()
+                                                 : m_byName.value(name.toUpper(), -1);
     }
-    void addField(const FieldInfo& f) {
+
+private:
+    void nameFields() const {
         // A join may name a column twice; the first one answers, as in ADO.
-        const QString upper = f.name.toUpper();
-        if (!byName.contains(upper))
-            byName.insert(upper, int(fields.size()));
-        if (!byExactName.contains(f.name))
-            byExactName.insert(f.name, int(fields.size()));
-        fields.push_back(f);
+        for (; m_namedFields < fields.size(); ++m_namedFields) {
+            const QString& name = fields[m_namedFields].name;
+            const QString upper = name.toUpper();
+            if (!m_byName.contains(upper))
+                m_byName.insert(upper, int(m_namedFields));
+            if (!m_byExactName.contains(name))
+                m_byExactName.insert(name, int(m_namedFields));
+        }
     }
+
+    mutable QHash<QString, int> m_byName; // upper-case name -> first field of that name
+    mutable QHash<QString, int> m_byExactName;
+    mutable size_t m_namedFields = 0;
 };
 
 } // namespace jet

@@ -89,11 +89,11 @@ public:
     // Whether the table still holds row, with the values the recordset has
     // in the read fields that `compared` accepts.
     template <typename Compared> bool unchanged(const Row& row, Compared compared) {
-        std::vector<QVariant> stored(row.values.size());
-        if (!read(row.values[m_store.keyColumn], stored))
+        std::vector<QVariant> stored(m_store.fields.size());
+        if (!read(row.values.value(m_store.keyColumn), stored))
             return false;
         for (int c : m_fields)
-            if (compared(c) && !sameValue(stored[c], row.values[c]))
+            if (compared(c) && !sameValue(stored[c], row.values.peek(c)))
                 return false;
         return true;
     }
@@ -130,7 +130,7 @@ QString valuesCondition(const RowStore& store, const Row& row, QVariantList& bin
         if (f.baseTable.isEmpty() || f.kind == JetKind::Memo || f.kind == JetKind::Binary)
             continue;
         terms << quoteName(f.baseColumn) + QStringLiteral(" IS ?");
-        binds << row.values[c];
+        binds << row.values.value(c);
     }
     return terms.join(QStringLiteral(" AND "));
 }
@@ -157,23 +157,24 @@ void RowWriter::update(ConnectionCore& core, const RowStore& store, Row& row,
         const QString condition = valuesCondition(store, row, all);
         if (run(core, head + condition, all) == 0)
             refuse(false);
-        row.values = row.edit;
+        row.values = RowValues(row.edit->values);
         return;
     }
     const int key = store.keyColumn;
     // What the table holds after the write is what the next write compares
     // with (the key may have changed with it).
-    std::vector<QVariant> written = row.edit;
+    const RowEdit& edit = *row.edit;
+    std::vector<QVariant> written = edit.values;
     inTransaction(core, [&] {
         StoredRow stored(core, store);
-        if (!stored.unchanged(row, [&](int field) { return bool(row.changed[field]); }))
+        if (!stored.unchanged(row, [&](int field) { return bool(edit.changed[field]); }))
             refuse(false);
         QVariantList all = binds;
-        all << row.values[key];
+        all << row.values.value(key);
         run(core, head + quoteName(store.fields[key].baseColumn) + QStringLiteral(" = ?"), all);
-        stored.read(row.edit[key], written);
+        stored.read(edit.values[key], written);
     });
-    row.values = std::move(written);
+    row.values = RowValues(written);
 }
 
 void RowWriter::remove(ConnectionCore& core, const RowStore& store, const Row& row) {
@@ -192,7 +193,7 @@ void RowWriter::remove(ConnectionCore& core, const RowStore& store, const Row& r
         if (!stored.unchanged(row, [](int) { return true; }))
             refuse(true);
         run(core, head + quoteName(store.fields[key].baseColumn) + QStringLiteral(" = ?"),
-            {row.values[key]});
+            {row.values.value(key)});
     });
 }
 

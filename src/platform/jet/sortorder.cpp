@@ -15,7 +15,7 @@ namespace {
 
 // One sort key of one row, computed once per sort: numbers (yes/no as -1/0,
 // dates as milliseconds) or text in capitals (codes usually are already, so
-// the key shares the value's buffer); nulls sort first.
+// the key points into the row's values); nulls sort first.
 struct SortKey {
     enum Class { Null, Number, Text } cls = Null;
     double number = 0;
@@ -111,11 +111,10 @@ void SortOrder::apply(std::vector<Row*>& view, const Keys& sortKeys) {
     constexpr size_t ahead = 16;
     for (size_t r = 0; r < view.size(); ++r) {
         if (r + ahead < view.size())
-            for (size_t k = 0; k < keyCount; ++k)
-                __builtin_prefetch(&view[r + ahead]->values[sortKeys[k].first]);
+            view[r + ahead]->values.prefetch();
         order[r] = r;
         for (size_t k = 0; k < keyCount; ++k)
-            keys[r * keyCount + k] = sortKey(view[r]->values[sortKeys[k].first], owned);
+            keys[r * keyCount + k] = sortKey(view[r]->values.peek(sortKeys[k].first), owned);
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         for (size_t k = 0; k < keyCount; ++k) {

@@ -358,7 +358,8 @@ void rewriteConstants(std::vector<Token>& t, bool dml, const QString& sql) {
                 t.erase(t.begin() + i, t.begin() + next + 1);
                 --i;
             }
-        } else if (dml && k.kind == Tok::String) {
+        } else if (dml && (k.kind == Tok::String || isOp(k, "?"))) {
+            // A value bound to a marker compares as the literal it stands for.
             const int before = prevSolid(t, i);
             const int after = nextSolid(t, i);
             if ((before >= 0 && isComparison(t[before])) ||

@@ -12,7 +12,7 @@
 //   UPDATE a INNER JOIN b ON c SET x = y W   -> UPDATE a SET x = y FROM b WHERE c AND W
 //   INSERT INTO t (...) IN "file" SELECT ... -> INSERT INTO jet_in.t (...) SELECT ...
 //                                               with the path handed back for ATTACH
-//   text literals compared with = <> < > and GROUP BY / ORDER BY terms get
+//   text literals and ? markers compared with = <> < > and GROUP BY / ORDER BY terms get
 //   the text collation (SqlFunctions), because Jet compares, groups and
 //   sorts text without case
 //   TEXT(n) WITH COMPRESSION                 -> TEXT(n)

@@ -5,7 +5,6 @@
 #include "platform/jet/errortext.h"
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqltranslator.h"
-#include "platform/jet/textcache.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -148,14 +147,14 @@ QDateTime ValueConvert::parseIso(const QString& text) {
     return QDateTime(date, time);
 }
 
-QVariant ValueConvert::read(sqlite3_stmt* stmt, int col, JetKind kind, TextCache* cache) {
+QVariant ValueConvert::read(sqlite3_stmt* stmt, int col, JetKind kind) {
     const int type = sqlite3_column_type(stmt, col);
     if (type == SQLITE_NULL)
         return {};
     auto text = [&] {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
         const int size = sqlite3_column_bytes(stmt, col);
-        return cache ? cache->get(p, size) : QString::fromUtf8(p, size);
+        return QString::fromUtf8(p, size);
     };
     switch (kind) {
     case JetKind::Text:
@@ -214,6 +213,50 @@ QVariant ValueConvert::read(sqlite3_stmt* stmt, int col, JetKind kind, TextCache
     default:
         return text();
     }
+}
+
+void ValueConvert::readInto(sqlite3_stmt* stmt, int col, JetKind kind, RowValues::Builder& out) {
+    const int type = sqlite3_column_type(stmt, col);
+    switch (type == SQLITE_NULL ? JetKind::Any : kind) {
+    case JetKind::Any:
+        if (type == SQLITE_NULL) {
+            out.appendNull();
+            return;
+        }
+        break;
+    case JetKind::Text:
+    case JetKind::Memo: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        out.appendUtf8(p, sqlite3_column_bytes(stmt, col));
+        return;
+    }
+    case JetKind::Byte:
+    case JetKind::Short:
+    case JetKind::Long:
+    case JetKind::Counter:
+        if (type == SQLITE_INTEGER) {
+            out.appendInt(sqlite3_column_int64(stmt, col));
+            return;
+        }
+        break;
+    case JetKind::Single:
+    case JetKind::Double:
+    case JetKind::Currency:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            out.appendDouble(sqlite3_column_double(stmt, col));
+            return;
+        }
+        break;
+    case JetKind::YesNo:
+        if (type != SQLITE_TEXT) {
+            out.appendBool(sqlite3_column_int64(stmt, col) != 0);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    out.append(read(stmt, col, kind));
 }
 
 QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/jet/fieldinfo.h"
+#include "platform/jet/rowvalues.h"
 
 #include <QVariant>
 
@@ -12,15 +13,16 @@ struct sqlite3_stmt;
 
 namespace jet {
 
-class TextCache;
-
 class ValueConvert {
 public:
-    // The value of column col of the current row of stmt, read as kind;
-    // texts go through cache when one is given. A stored value the kind
-    // cannot hold (a text that is no number whole, a number beyond a
-    // whole-number kind) is given back as stored, never cut to fit.
-    static QVariant read(sqlite3_stmt* stmt, int col, JetKind kind, TextCache* cache = nullptr);
+    // The value of column col of the current row of stmt, read as kind. A
+    // stored value the kind cannot hold (a text that is no number whole, a
+    // number beyond a whole-number kind) is given back as stored, never cut
+    // to fit.
+    static QVariant read(sqlite3_stmt* stmt, int col, JetKind kind);
+    // The same value packed into a row's values, without a QVariant for the
+    // common kinds (rows are read by the hundred thousand).
+    static void readInto(sqlite3_stmt* stmt, int col, JetKind kind, RowValues::Builder& out);
     // The value converted to the field's kind. Throws Error::InvalidValue
     // naming the field when it cannot be: text into a number or a date, a
     // number outside the kind's range, text longer than the defined size.

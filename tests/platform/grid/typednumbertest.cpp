@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -29,6 +30,9 @@ TEST(TypedNumber, ReadsWhatThePlannerWritesAndRefusesTheRest) {
         {"leading zero before three digits", "0.500", 0.5},
         {"point first", ".5", 0.5},
         {"plus sign", "+7", 7},
+        {"leading zeros", "007", 7},
+        {"negative decimal comma first", "-,25", -0.25},
+        {"more digits than a double keeps", "12345678901234567890,5", 12345678901234567890.5},
         {"blanks around", "  800 ", 800},
         {"empty", "", std::nullopt},
         {"blanks only", "   ", std::nullopt},
@@ -43,6 +47,8 @@ TEST(TypedNumber, ReadsWhatThePlannerWritesAndRefusesTheRest) {
         {"two lone points", "1.2.3", std::nullopt},
         {"group of two", "1.20.000", std::nullopt},
         {"two commas", "1,2,3", std::nullopt},
+        {"sign after digits", "12-", std::nullopt},
+        {"two signs", "+-5", std::nullopt},
         {"point after the decimal comma", "1,234.5", std::nullopt},
         {"comma after a point that groups nothing", "1.2,5", std::nullopt},
         {"statement", "12; drop table", std::nullopt},
@@ -53,6 +59,25 @@ TEST(TypedNumber, ReadsWhatThePlannerWritesAndRefusesTheRest) {
         if (read) {
             EXPECT_DOUBLE_EQ(*read, *c.value) << c.name;
         }
+    }
+}
+
+// Plain digits take a shorter road than grouped numbers: both must give the
+// same double, the sign of zero included.
+TEST(TypedNumber, PlainDigitsReadAsTheirGroupedSpelling) {
+    const struct {
+        QString plain;
+        QString grouped;
+    } cases[] = {
+        {"1200", "1.200"}, {"-2500", "-2.500"}, {"1234,56", "1.234,56"},
+        {"0,1", "0.1"},    {"-0", "-0.0"},      {"9007199254740993", "9.007.199.254.740.993"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> plain = TypedNumber::read(c.plain);
+        const std::optional<double> grouped = TypedNumber::read(c.grouped);
+        ASSERT_TRUE(plain && grouped) << c.plain.toStdString();
+        EXPECT_EQ(*plain, *grouped) << c.plain.toStdString();
+        EXPECT_EQ(std::signbit(*plain), std::signbit(*grouped)) << c.plain.toStdString();
     }
 }
 

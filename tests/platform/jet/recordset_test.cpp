@@ -479,6 +479,25 @@ TEST_F(JetRecordset, RequeryAndResyncReadTheTableAgain) {
     EXPECT_EQ(rs.Fields(QStringLiteral("MG02_EXTRA")).Type(), jet::adDouble);
 }
 
+// A look-up run once per imported row binds its value to a marker; text
+// bound there compares without case, as a literal would.
+TEST_F(JetRecordset, QueriesWithMarkersBindTheirValues) {
+    const QString exists =
+        QStringLiteral("select top 1 MG02_CODE \r\nfrom MG02_BOXES \r\nwhere MG02_CODE = ?\r\n");
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        EXPECT_EQ(cn.Execute(exists, {QStringLiteral("p2")})->Fields(0).Value(),
+                  QStringLiteral("P2"));
+        EXPECT_TRUE(cn.Execute(exists, {QStringLiteral("P9")})->EOF_());
+        EXPECT_TRUE(cn.Execute(exists, {QVariant()})->EOF_()) << "NULL equals nothing";
+    }
+    const auto atLeast = cn.Execute(
+        QStringLiteral("select * from MG02_BOXES where MG02_QTA >= ? order by MG02_CODE"), {2});
+    EXPECT_EQ(codes(*atLeast), QStringLiteral("P1,P3"));
+    cn.Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_QTA = 5 WHERE MG02_CODE = 'P2'"));
+    atLeast->Requery();
+    EXPECT_EQ(codes(*atLeast), QStringLiteral("P1,P2,P3")) << "a requery binds the value again";
+}
+
 // A row whose code another workstation rewrote in other letters is the same
 // row: its key compares without case.
 TEST(JetRecordsetKeys, ResyncKeepsARowWhoseCodeChangedCaseOnly) {

@@ -1,0 +1,385 @@
+// RowValues: packing and unpacking of one row's values.
+#include "platform/jet/rowvalues.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace jet {
+
+namespace {
+
+// The tag before each value says its type and how its bytes follow.
+enum Tag : std::uint8_t {
+    Null, // an invalid QVariant (SQL NULL)
+    Int8, // an int in 1, 2 or 4 bytes
+    Int16,
+    Int32,
+    LongLong,     // a qint64 in 8 bytes
+    WholeDouble8, // a double holding a whole number, in 1, 2 or 4 bytes
+    WholeDouble16,
+    WholeDouble32,
+    Double, // any other double, 8 bytes
+    False,
+    True,
+    Text,          // a length, a byte to align when needed, UTF-16 units
+    NullText,      // QString()
+    LocalDateTime, // Julian day (8 bytes), milliseconds of the day (4 bytes)
+    Bytes,         // a length and the bytes
+    Boxed,         // any other value: a pointer to a QVariant of its own
+};
+
+template <typename T> T load(const std::byte* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// Lengths as 7 bits a byte, the high bit saying another byte follows.
+qsizetype loadLength(const std::byte* data, std::size_t& offset) {
+    qsizetype length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = std::uint8_t(data[offset++]);
+        length |= qsizetype(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return length;
+    }
+}
+
+// Where a text's units start: two-byte units lie at an even offset, so
+// they can be read in place (blocks start aligned).
+std::size_t unitsAt(std::size_t offset) {
+    return offset + (offset & 1);
+}
+
+// The offset after the value whose tag is at offset.
+std::size_t skip(const std::byte* data, std::size_t offset) {
+    switch (Tag(data[offset++])) {
+    case Int8:
+    case WholeDouble8:
+        return offset + 1;
+    case Int16:
+    case WholeDouble16:
+        return offset + 2;
+    case Int32:
+    case WholeDouble32:
+        return offset + 4;
+    case LongLong:
+    case Double:
+    case Boxed:
+        return offset + 8;
+    case LocalDateTime:
+        return offset + 12;
+    case Text: {
+        const qsizetype length = loadLength(data, offset);
+        return unitsAt(offset) + std::size_t(length) * 2;
+    }
+    case Bytes: {
+        const qsizetype length = loadLength(data, offset);
+        return offset + std::size_t(length);
+    }
+    default:
+        return offset;
+    }
+}
+
+} // namespace
+
+// ---- the block ------------------------------------------------------------
+
+RowValues::RowValues(const std::vector<QVariant>& values) {
+    Builder builder;
+    for (const QVariant& value : values)
+        builder.append(value);
+    *this = builder.take();
+}
+
+RowValues::~RowValues() {
+    release();
+}
+
+RowValues::RowValues(RowValues&& other) noexcept : m_data(other.m_data), m_size(other.m_size) {
+    other.m_data = nullptr;
+    other.m_size = 0;
+}
+
+RowValues& RowValues::operator=(RowValues&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_data = other.m_data;
+        m_size = other.m_size;
+        other.m_data = nullptr;
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+void RowValues::release() {
+    if (!m_data)
+        return;
+    for (std::size_t offset = 0; offset < m_size; offset = skip(m_data, offset))
+        if (Tag(m_data[offset]) == Boxed)
+            delete load<QVariant*>(m_data + offset + 1);
+    std::free(m_data);
+    m_data = nullptr;
+    m_size = 0;
+}
+
+std::size_t RowValues::find(int column) const {
+    std::size_t offset = 0;
+    for (int c = 0; c < column && offset < m_size; ++c)
+        offset = skip(m_data, offset);
+    return offset;
+}
+
+QVariant RowValues::value(int column) const {
+    return read(find(column), true);
+}
+
+QVariant RowValues::peek(int column) const {
+    return read(find(column), false);
+}
+
+std::vector<QVariant> RowValues::all(int columns) const {
+    std::vector<QVariant> values;
+    values.reserve(std::size_t(columns));
+    std::size_t offset = 0;
+    for (int c = 0; c < columns; ++c) {
+        values.push_back(read(offset, true));
+        if (offset < m_size)
+            offset = skip(m_data, offset);
+    }
+    return values;
+}
+
+bool RowValues::operator==(const RowValues& other) const {
+    return m_size == other.m_size &&
+           (m_size == 0 || std::memcmp(m_data, other.m_data, m_size) == 0);
+}
+
+QVariant RowValues::read(std::size_t offset, bool copyText) const {
+    if (offset >= m_size)
+        return {};
+    const std::byte* p = m_data + offset + 1;
+    switch (Tag(m_data[offset])) {
+    case Null:
+        return {};
+    case Int8:
+        return int(load<std::int8_t>(p));
+    case Int16:
+        return int(load<std::int16_t>(p));
+    case Int32:
+        return int(load<std::int32_t>(p));
+    case LongLong:
+        return load<qint64>(p);
+    case WholeDouble8:
+        return double(load<std::int8_t>(p));
+    case WholeDouble16:
+        return double(load<std::int16_t>(p));
+    case WholeDouble32:
+        return double(load<std::int32_t>(p));
+    case Double:
+        return load<double>(p);
+    case False:
+        return false;
+    case True:
+        return true;
+    case Text: {
+        std::size_t at = offset + 1;
+        const qsizetype length = loadLength(m_data, at);
+        const auto* units = reinterpret_cast<const QChar*>(m_data + unitsAt(at));
+        return copyText ? QString(units, length) : QString::fromRawData(units, length);
+    }
+    case NullText:
+        return QString();
+    case LocalDateTime:
+        return QDateTime(QDate::fromJulianDay(load<qint64>(p)),
+                         QTime::fromMSecsSinceStartOfDay(load<std::int32_t>(p + 8)));
+    case Bytes: {
+        std::size_t at = offset + 1;
+        const qsizetype length = loadLength(m_data, at);
+        const auto* bytes = reinterpret_cast<const char*>(m_data + at);
+        return copyText ? QByteArray(bytes, length) : QByteArray::fromRawData(bytes, length);
+    }
+    case Boxed:
+        return *load<QVariant*>(p);
+    }
+    return {};
+}
+
+// ---- packing --------------------------------------------------------------
+
+namespace {
+
+template <typename T> void store(std::vector<std::byte>& bytes, T value) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof value);
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+void storeTag(std::vector<std::byte>& bytes, Tag tag) {
+    bytes.push_back(std::byte(tag));
+}
+
+void storeLength(std::vector<std::byte>& bytes, qsizetype length) {
+    auto rest = quint64(length);
+    do {
+        const auto low = std::uint8_t(rest & 0x7f);
+        rest >>= 7;
+        bytes.push_back(std::byte(rest ? low | 0x80 : low));
+    } while (rest);
+}
+
+// A whole number in the fewest bytes, under the tag of its size.
+void storeWhole(std::vector<std::byte>& bytes, std::int32_t value, Tag tag8) {
+    if (value >= std::numeric_limits<std::int8_t>::min() &&
+        value <= std::numeric_limits<std::int8_t>::max()) {
+        storeTag(bytes, tag8);
+        store(bytes, std::int8_t(value));
+    } else if (value >= std::numeric_limits<std::int16_t>::min() &&
+               value <= std::numeric_limits<std::int16_t>::max()) {
+        storeTag(bytes, Tag(tag8 + 1));
+        store(bytes, std::int16_t(value));
+    } else {
+        storeTag(bytes, Tag(tag8 + 2));
+        store(bytes, value);
+    }
+}
+
+} // namespace
+
+void RowValues::Builder::appendNull() {
+    storeTag(m_bytes, Null);
+}
+
+void RowValues::Builder::appendInt(qint64 value) {
+    if (value >= std::numeric_limits<std::int32_t>::min() &&
+        value <= std::numeric_limits<std::int32_t>::max()) {
+        storeWhole(m_bytes, std::int32_t(value), Int8);
+    } else {
+        storeTag(m_bytes, LongLong);
+        store(m_bytes, value);
+    }
+}
+
+void RowValues::Builder::appendDouble(double value) {
+    // -0 keeps its sign and NaN its bits: only plain whole numbers shrink.
+    if (value == std::trunc(value) && std::fabs(value) <= 2147483647.0 &&
+        !(value == 0 && std::signbit(value))) {
+        storeWhole(m_bytes, std::int32_t(value), WholeDouble8);
+        return;
+    }
+    storeTag(m_bytes, Double);
+    store(m_bytes, value);
+}
+
+void RowValues::Builder::appendBool(bool value) {
+    storeTag(m_bytes, value ? True : False);
+}
+
+void RowValues::Builder::appendText(const char16_t* units, qsizetype size) {
+    storeTag(m_bytes, Text);
+    storeLength(m_bytes, size);
+    if (m_bytes.size() & 1)
+        m_bytes.push_back(std::byte(0));
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + std::size_t(size) * 2);
+    if (size > 0)
+        std::memcpy(m_bytes.data() + at, units, std::size_t(size) * 2);
+}
+
+void RowValues::Builder::appendUtf8(const char* text, int size) {
+    // Most texts are plain ASCII: widened in place, without a QString.
+    constexpr int local = 128;
+    if (size <= local) {
+        char16_t units[local];
+        bool ascii = true;
+        for (int i = 0; i < size; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            ascii = ascii && c < 0x80;
+            units[i] = c;
+        }
+        if (ascii) {
+            appendText(units, size);
+            return;
+        }
+    }
+    const QString decoded = QString::fromUtf8(text, size);
+    appendText(reinterpret_cast<const char16_t*>(decoded.utf16()), decoded.size());
+}
+
+void RowValues::Builder::append(const QVariant& value) {
+    if (!value.isValid()) {
+        appendNull();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        storeWhole(m_bytes, *static_cast<const int*>(value.constData()), Int8);
+        return;
+    case QMetaType::LongLong:
+        storeTag(m_bytes, LongLong);
+        store(m_bytes, *static_cast<const qint64*>(value.constData()));
+        return;
+    case QMetaType::Double:
+        appendDouble(*static_cast<const double*>(value.constData()));
+        return;
+    case QMetaType::Bool:
+        appendBool(*static_cast<const bool*>(value.constData()));
+        return;
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        if (text->isNull())
+            storeTag(m_bytes, NullText);
+        else
+            appendText(reinterpret_cast<const char16_t*>(text->utf16()), text->size());
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const auto* when = static_cast<const QDateTime*>(value.constData());
+        if (when->isValid() && when->timeSpec() == Qt::LocalTime) {
+            storeTag(m_bytes, LocalDateTime);
+            store(m_bytes, qint64(when->date().toJulianDay()));
+            store(m_bytes, std::int32_t(when->time().msecsSinceStartOfDay()));
+            return;
+        }
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        storeTag(m_bytes, Bytes);
+        storeLength(m_bytes, bytes->size());
+        const std::size_t at = m_bytes.size();
+        m_bytes.resize(at + std::size_t(bytes->size()));
+        if (!bytes->isEmpty())
+            std::memcpy(m_bytes.data() + at, bytes->constData(), std::size_t(bytes->size()));
+        return;
+    }
+    default:
+        break;
+    }
+    storeTag(m_bytes, Boxed);
+    store(m_bytes, new QVariant(value));
+}
+
+RowValues RowValues::Builder::take() {
+    RowValues values;
+    if (!m_bytes.empty()) {
+        values.m_data = static_cast<std::byte*>(std::malloc(m_bytes.size()));
+        if (!values.m_data)
+            throw std::bad_alloc();
+        std::memcpy(values.m_data, m_bytes.data(), m_bytes.size());
+        values.m_size = quint32(m_bytes.size());
+    }
+    m_bytes.clear();
+    return values;
+}
+
+} // namespace jet

@@ -1,0 +1,128 @@
+// Resync of a recordset over a whole table: rows that only the recordset's
+// own writes have changed are not read again, so after every other kind of
+// change it must still show what the table holds.
+#include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
+#include "testdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QStringList table = {
+    QStringLiteral("CREATE TABLE P (P_ID INTEGER PRIMARY KEY AUTOINCREMENT, P_CODE TEXT(10) "
+                   "UNIQUE COLLATE BRIMLO_NOCASE, P_QTA LONG DEFAULT 1)"),
+    QStringLiteral("INSERT INTO P (P_CODE, P_QTA) VALUES ('A', 1), ('B', 2), ('C', 3)"),
+};
+
+// "CODE:QTA" of every visible row, in order.
+QString shown(jet::Recordset& rs) {
+    QStringList rows;
+    for (long r = 0; r < rs.RecordCount(); ++r)
+        rows << rs.valueAt(r, 1).toString() + u':' + rs.valueAt(r, 2).toString();
+    return rows.join(u',');
+}
+
+void setQuantity(jet::Recordset& rs, const QString& code, int quantity) {
+    rs.setFilter(QStringLiteral("P_CODE = '") + code + u'\'');
+    rs.Fields(QStringLiteral("P_QTA")).setValue(quantity);
+    rs.Update();
+    rs.setFilter(QString());
+}
+
+void add(jet::Recordset& rs, const QString& code, int quantity) {
+    rs.AddNew();
+    rs.Fields(QStringLiteral("P_CODE")).setValue(code);
+    rs.Fields(QStringLiteral("P_QTA")).setValue(quantity);
+    rs.Update();
+}
+
+struct Sides {
+    jet::Connection& same;  // the recordset's own connection
+    jet::Connection& other; // another connection to the file
+    jet::Recordset& rs;
+};
+
+TEST(JetResync, AWholeTableShowsWhatTheTableHoldsWhoeverChangedIt) {
+    const struct {
+        const char* name;
+        std::function<void(Sides&)> change;
+        const char* expected;
+    } cases[] = {
+        {"its own add, update and delete",
+         [](Sides& s) {
+             add(s.rs, QStringLiteral("D"), 4);
+             setQuantity(s.rs, QStringLiteral("A"), 10);
+             s.rs.setFilter(QStringLiteral("P_CODE = 'C'"));
+             s.rs.Delete();
+             s.rs.setFilter(QString());
+         },
+         "A:10,B:2,D:4"},
+        {"an update through the same connection",
+         [](Sides& s) {
+             s.same.Execute(QStringLiteral("UPDATE P SET P_QTA = 9 WHERE P_CODE = 'B'"));
+         },
+         "A:1,B:9,C:3"},
+        {"an update through another connection",
+         [](Sides& s) {
+             s.other.Execute(QStringLiteral("UPDATE P SET P_QTA = 9 WHERE P_CODE = 'B'"));
+         },
+         "A:1,B:9,C:3"},
+        {"a delete through another connection",
+         [](Sides& s) { s.other.Execute(QStringLiteral("DELETE FROM P WHERE P_CODE = 'A'")); },
+         "B:2,C:3"},
+        {"its own add, rolled back",
+         [](Sides& s) {
+             s.same.BeginTrans();
+             add(s.rs, QStringLiteral("D"), 4);
+             s.same.RollbackTrans();
+         },
+         "A:1,B:2,C:3"},
+        {"its own write after another connection's",
+         [](Sides& s) {
+             s.other.Execute(QStringLiteral("UPDATE P SET P_QTA = 9 WHERE P_CODE = 'B'"));
+             setQuantity(s.rs, QStringLiteral("A"), 10);
+         },
+         "A:10,B:9,C:3"},
+        {"its own write after an update through the same connection",
+         [](Sides& s) {
+             s.same.Execute(QStringLiteral("UPDATE P SET P_QTA = 9 WHERE P_CODE = 'B'"));
+             setQuantity(s.rs, QStringLiteral("A"), 10);
+         },
+         "A:10,B:9,C:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(table);
+        jet::Connection same(db.connectionString());
+        jet::Connection other(db.connectionString());
+        jet::Recordset rs;
+        rs.Open(QStringLiteral("select * from [P]"), same);
+        Sides sides{same, other, rs};
+        c.change(sides);
+        rs.Resync();
+        EXPECT_EQ(shown(rs), QString::fromLatin1(c.expected));
+        jet::Recordset fresh;
+        fresh.Open(QStringLiteral("select * from [P]"), same);
+        EXPECT_EQ(shown(fresh), QString::fromLatin1(c.expected)) << "the table itself";
+    }
+}
+
+TEST(JetResync, TheCurrentRowAloneIsReadByItsKey) {
+    TestDatabase db(table);
+    jet::Connection same(db.connectionString());
+    jet::Connection other(db.connectionString());
+    jet::Recordset rs;
+    rs.Open(QStringLiteral("P"), same);
+    rs.MoveLast();
+    other.Execute(QStringLiteral("UPDATE P SET P_QTA = 30 WHERE P_CODE IN ('A', 'C')"));
+    rs.Resync(jet::adAffectCurrent);
+    EXPECT_EQ(shown(rs), QStringLiteral("A:1,B:2,C:30")) << "only the current row";
+    other.Execute(QStringLiteral("DELETE FROM P WHERE P_CODE = 'C'"));
+    rs.Resync(jet::adAffectCurrent);
+    EXPECT_EQ(shown(rs), QStringLiteral("A:1,B:2"));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// Packed row values: every value a row may hold reads back as the same
+// QVariant, type included, whatever stands before it in the row.
+#include "platform/jet/rowvalues.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct Case {
+    const char* name;
+    QVariant value;
+};
+
+std::vector<Case> cases() {
+    return {
+        {"null", QVariant()},
+        {"small int", 7},
+        {"negative int", -300},
+        {"int beyond two bytes", 1200000},
+        {"largest int", std::numeric_limits<int>::max()},
+        {"smallest int", std::numeric_limits<int>::min()},
+        {"small qint64 stays qint64", QVariant(qint64(5))},
+        {"large qint64", QVariant(qint64(1) << 40)},
+        {"whole double", 1300.0},
+        {"negative whole double", -2.0},
+        {"double beyond an int", 5e12},
+        {"fraction", 250.5},
+        {"negative zero", -0.0},
+        {"not a number", std::nan("")},
+        {"true", true},
+        {"false", false},
+        {"text", QStringLiteral("P0000001")},
+        {"empty text", QString(QLatin1String(""))},
+        {"null text", QString()},
+        {"accented text", QStringLiteral("Cantù – Città")},
+        {"long text", QString(300, QLatin1Char('x'))},
+        {"date and time", QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0))},
+        {"date and time in UTC", QDateTime(QDate(2024, 3, 5), QTime(14, 30), Qt::UTC)},
+        {"bytes", QByteArray("\x00\x01\xff", 3)},
+        {"a date alone", QDate(2024, 1, 2)},
+    };
+}
+
+void expectSame(const QVariant& read, const QVariant& written, const char* name) {
+    ASSERT_EQ(read.isValid(), written.isValid()) << name;
+    if (!written.isValid())
+        return;
+    ASSERT_EQ(read.typeId(), written.typeId()) << name;
+    if (written.typeId() == QMetaType::Double) {
+        const double a = read.toDouble(), b = written.toDouble();
+        EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << name;
+        EXPECT_EQ(std::signbit(a), std::signbit(b)) << name;
+    } else if (written.typeId() == QMetaType::QDateTime) {
+        EXPECT_EQ(read.toDateTime(), written.toDateTime()) << name;
+        EXPECT_EQ(read.toDateTime().timeSpec(), written.toDateTime().timeSpec()) << name;
+    } else {
+        EXPECT_EQ(read, written) << name;
+    }
+    if (written.typeId() == QMetaType::QString)
+        EXPECT_EQ(read.toString().isNull(), written.toString().isNull()) << name;
+}
+
+TEST(RowValues, EveryValueReadsBackAsWritten) {
+    for (const Case& c : cases()) {
+        // Alone, and behind a text and a number, so its place is found
+        // past values of other sizes.
+        const jet::RowValues alone({c.value});
+        expectSame(alone.value(0), c.value, c.name);
+        expectSame(alone.peek(0), c.value, c.name);
+        const jet::RowValues behind({QStringLiteral("abc"), 70000, c.value, 1.5});
+        expectSame(behind.value(2), c.value, c.name);
+        expectSame(behind.value(3), 1.5, c.name);
+    }
+}
+
+TEST(RowValues, AWholeRowReadsBackInOrder) {
+    std::vector<QVariant> row;
+    for (const Case& c : cases())
+        row.push_back(c.value);
+    const jet::RowValues values(row);
+    const std::vector<QVariant> read = values.all(int(row.size()));
+    ASSERT_EQ(read.size(), row.size());
+    for (size_t i = 0; i < row.size(); ++i)
+        expectSame(read[i], row[i], cases()[i].name);
+    // Equal values pack into equal bytes (a value kept as it came, such as a
+    // date alone or a time in UTC, is held apart and compares unequal, which
+    // only costs a needless copy).
+    const std::vector<QVariant> plain = {7, QStringLiteral("P1"), 1300.0, QVariant(), true};
+    EXPECT_TRUE(jet::RowValues(plain) == jet::RowValues(plain));
+    EXPECT_FALSE(jet::RowValues(plain) == jet::RowValues({8, QStringLiteral("P1"), 1300.0,
+                                                           QVariant(), true}));
+}
+
+TEST(RowValues, ValuesReadFromTheDatabaseAreThoseOfAQVariant) {
+    jet::RowValues::Builder builder;
+    builder.appendInt(42);
+    builder.appendInt(qint64(1) << 35);
+    builder.appendUtf8("plain", 5);
+    builder.appendUtf8("Cant\xc3\xb9", 6);
+    builder.appendUtf8("", 0);
+    const jet::RowValues values = builder.take();
+    expectSame(values.value(0), 42, "int");
+    expectSame(values.value(1), QVariant(qint64(1) << 35), "qint64");
+    expectSame(values.value(2), QStringLiteral("plain"), "ascii");
+    expectSame(values.value(3), QStringLiteral("Cantù"), "utf-8");
+    expectSame(values.value(4), QString(QLatin1String("")), "empty");
+    EXPECT_FALSE(values.value(5).isValid()) << "past the last value";
+}
+
+} // namespace
