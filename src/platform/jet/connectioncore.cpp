@@ -122,11 +122,17 @@ void ConnectionCore::installTextChecks() {
         const TableInfo* info = table(tableName);
         if (!info)
             continue;
+        const QString quotedTable =
+            u'"' + QString(info->name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        // One trigger checks every text column of an added row: each trigger
+        // an insert fires costs it a program of its own, and an import adds
+        // rows by the hundred thousand. Of two texts too long, the first
+        // column is named, as when each column had a trigger of its own.
+        QStringList tooLong;
+        QStringList refusals;
         for (const FieldInfo& f : info->columns) {
             if (f.kind != JetKind::Text)
                 continue;
-            const QString quotedTable =
-                u'"' + QString(info->name).replace(u'"', QStringLiteral("\"\"")) + u'"';
             const QString quotedColumn =
                 u'"' + QString(f.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
             const QString message =
@@ -134,19 +140,27 @@ void ConnectionCore::installTextChecks() {
                     .arg(f.definedSize)
                     .arg(info->name, f.name)
                     .replace(u'\'', QStringLiteral("''"));
-            const QString check = QStringLiteral(" WHEN length(NEW.") + quotedColumn +
-                                  QStringLiteral(") > ") + QString::number(f.definedSize) +
-                                  QStringLiteral(" BEGIN SELECT RAISE(ABORT, '") + message +
-                                  QStringLiteral("'); END");
+            const QString condition = QStringLiteral("length(NEW.") + quotedColumn +
+                                      QStringLiteral(") > ") + QString::number(f.definedSize);
+            const QString refusal =
+                QStringLiteral(" SELECT RAISE(ABORT, '") + message + QStringLiteral("')");
+            tooLong << condition;
+            refusals << refusal + QStringLiteral(" WHERE ") + condition + u';';
+            // An update checks only the columns it sets.
             ++number;
-            exec(QStringLiteral("CREATE TEMP TRIGGER jet_length_%1_i BEFORE INSERT ON main.")
-                     .arg(number) +
-                 quotedTable + QStringLiteral(" FOR EACH ROW") + check);
             exec(QStringLiteral("CREATE TEMP TRIGGER jet_length_%1_u BEFORE UPDATE OF ")
                      .arg(number) +
                  quotedColumn + QStringLiteral(" ON main.") + quotedTable +
-                 QStringLiteral(" FOR EACH ROW") + check);
+                 QStringLiteral(" FOR EACH ROW WHEN ") + condition + QStringLiteral(" BEGIN") +
+                 refusal + QStringLiteral("; END"));
         }
+        if (tooLong.isEmpty())
+            continue;
+        exec(QStringLiteral("CREATE TEMP TRIGGER jet_length_%1_i BEFORE INSERT ON main.")
+                 .arg(number) +
+             quotedTable + QStringLiteral(" FOR EACH ROW WHEN ") +
+             tooLong.join(QStringLiteral(" OR ")) + QStringLiteral(" BEGIN") +
+             refusals.join(QString()) + QStringLiteral(" END"));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace jet {
 
@@ -81,6 +82,7 @@ void Recordset::Open() {
             QStringLiteral("Un recordset senza origine richiede prima l'aggiunta dei campi."));
     m_core.reset();
     m_source.clear();
+    m_parameters.clear();
     m_store = std::make_shared<RowStore>();
     m_store->fields = m_definedFields;
     m_open = true;
@@ -429,6 +431,7 @@ std::shared_ptr<Recordset> Recordset::Clone() {
     clone->m_store = m_store;
     clone->m_definedFields = m_definedFields;
     clone->m_source = m_source;
+    clone->m_parameters = m_parameters;
     clone->m_isClone = true;
     clone->m_open = true;
     clone->rebuildView(nullptr);
@@ -561,22 +564,15 @@ void Recordset::storePending() {
 namespace {
 
 // The statement that adds a row setting the fields marked '1' in `set` (all
-// defaults when none) and gives the stored row back (autonumber and defaults
-// included) as one statement; built once per set of fields for the store.
+// defaults when none), built once per set of fields for the store.
 const QString& insertSql(RowStore& store, const QByteArray& set) {
     const auto found = store.insertSql.constFind(set);
     if (found != store.insertSql.constEnd())
         return found.value();
     QStringList names;
-    QStringList stored;
-    for (size_t c = 0; c < store.fields.size(); ++c) {
-        if (store.fields[c].baseTable.isEmpty())
-            continue;
-        const QString name = quoteName(store.fields[c].baseColumn);
-        stored << name;
-        if (set[qsizetype(c)] == '1')
-            names << name;
-    }
+    for (qsizetype c = 0; c < set.size(); ++c)
+        if (set[c] == '1')
+            names << quoteName(store.fields[size_t(c)].baseColumn);
     const QString table = quoteName(store.table);
     QString sql;
     if (names.isEmpty()) {
@@ -588,9 +584,27 @@ const QString& insertSql(RowStore& store, const QByteArray& set) {
         sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
               QStringLiteral(") VALUES (") + marks.join(u',') + u')';
     }
-    if (!stored.isEmpty())
-        sql += QStringLiteral(" RETURNING ") + stored.join(u',');
     return store.insertSql.insert(set, sql).value();
+}
+
+// The statement that reads an added row back by its rowid (autonumber and
+// defaults included): every field that reads a column of the table, in field
+// order; empty when none does. A RETURNING clause would give the same row,
+// but SQLite runs it as a trigger into a table of its own, which costs an
+// import more than the second statement.
+const QString& rereadSql(RowStore& store) {
+    if (store.rereadSql.isNull()) {
+        QStringList columns;
+        for (const FieldInfo& f : store.fields)
+            if (!f.baseTable.isEmpty())
+                columns << quoteName(f.baseColumn);
+        store.rereadSql = columns.isEmpty()
+                              ? QString(QLatin1String(""))
+                              : QStringLiteral("SELECT ") + columns.join(u',') +
+                                    QStringLiteral(" FROM ") + quoteName(store.table) +
+                                    QStringLiteral(" WHERE rowid = ?");
+    }
+    return store.rereadSql;
 }
 
 // A cached statement is reset after use, failures included, so no lock stays.
@@ -640,18 +654,29 @@ void Recordset::storeRow(Row* row) {
             // columns.
             const std::shared_ptr<SqliteStatement> insert =
                 core.cachedStatement(insertSql(*m_store, set));
-            ResetAfterUse insertReset{*insert};
-            for (size_t i = 0; i < setFields.size(); ++i)
-                insert->bind(int(i) + 1, edit.values[size_t(setFields[i])]);
-            // The first step stores the row and gives it back as stored.
-            const bool returned = insert->step();
+            {
+                ResetAfterUse insertReset{*insert};
+                for (size_t i = 0; i < setFields.size(); ++i)
+                    insert->bind(int(i) + 1, edit.values[size_t(setFields[i])]);
+                insert->step();
+            }
             core.noteOwnWrite(m_store->mark, before);
+            std::shared_ptr<SqliteStatement> reread;
+            if (const QString& sql = rereadSql(*m_store); !sql.isEmpty())
+                reread = core.cachedStatement(sql);
+            std::optional<ResetAfterUse> rereadReset;
+            bool found = false;
+            if (reread) {
+                rereadReset.emplace(*reread);
+                reread->bind(1, sqlite3_last_insert_rowid(core.db()));
+                found = reread->step();
+            }
             RowValues::Builder stored;
             int column = 0;
             for (size_t c = 0; c < m_store->fields.size(); ++c) {
                 const FieldInfo& f = m_store->fields[c];
-                if (!f.baseTable.isEmpty() && returned)
-                    ValueConvert::readInto(insert->handle(), column++, f.kind, stored);
+                if (!f.baseTable.isEmpty() && found)
+                    ValueConvert::readInto(reread->handle(), column++, f.kind, stored);
                 else
                     stored.append(edit.values[c]);
             }

@@ -42,9 +42,10 @@ struct RowStore {
     int keyColumn = -1;      // the field that identifies a row (bookmark, writes)
     bool wholeTable = false; // the rows are every row and column of `table`
     ChangeMark mark;         // when the rows last matched the table
-    // The statements that add rows, built once for the store's fields, by
-    // the fields an insert sets.
+    // The statements that add rows and read them back, built once for the
+    // store's fields (inserts by the fields they set).
     QHash<QByteArray, QString> insertSql;
+    QString rereadSql;
     quint64 version = 0;
     qint64 nextSerial = 1;
 
