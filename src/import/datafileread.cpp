@@ -84,6 +84,21 @@ QString openFailure(const QString& path, int error) {
 
 enum class Pumped { Ended, Enough, Stopped, Failed, Changed };
 
+// Reads up to a chunk from `fd` into `into`. A regular file gives whole
+// chunks up to its end, so the rows are read in the chunks the check read.
+// What a read gives when nothing was read yet: the end (0) or a failure
+// (-1, with errno).
+ssize_t readChunk(int fd, char* into) {
+    size_t filled = 0;
+    while (filled < chunkSize) {
+        const ssize_t count = ::read(fd, into + filled, chunkSize - filled);
+        if (count <= 0)
+            return filled > 0 ? ssize_t(filled) : count; // the end or failure come again
+        filled += size_t(count);
+    }
+    return ssize_t(filled);
+}
+
 // Reads the open file `fd` into the scan until the scan needs no more, the
 // file ends (the scan then finished), the stop comes or, with `change`
 // given, the file is found changed after a read (the bytes of that read then
@@ -110,8 +125,9 @@ Pumped pump(DataFileReadState& state, int fd, DataFileScan& scan, DataFileChange
             return Pumped::Stopped;
         if (waits[0].revents == 0)
             continue;
-        const ssize_t count = ::read(fd, buffer.data(), chunkSize);
-        if (count >= 0 && change && !change->unchanged(fd))
+        const ssize_t count = readChunk(fd, buffer.data());
+        if (count >= 0 && change &&
+            !change->unchanged(fd, QByteArrayView(buffer.constData(), count)))
             return Pumped::Changed;
         if (count > 0) {
             const bool more = scan.read(QByteArrayView(buffer.constData(), count));
@@ -195,7 +211,6 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
             return;
         }
         windows1252 = first.windows1252();
-        change.setHead(first.head());
         if (!S_ISREG(info.st_mode)) {
             ::close(fd);
             fd = -1;
@@ -217,6 +232,10 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
             state->notify();
             return;
         }
+    }
+    if (!change.sameForRows(fd)) {
+        state->end(change.why());
+        return;
     }
     // The rows are read from the start again, from the same open file; a
     // pipe is opened anew (another file in its place is seen at the first

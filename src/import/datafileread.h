@@ -8,8 +8,8 @@
 // caller. A file that changes while an import reads it ends the reading
 // where the change is seen, its bytes from then on left unread
 // (DataFileChange says what is looked at): since the rows are read only when
-// asked for, a change is never seen before the caller has looked at the
-// check, so it always comes as the end of the rows, even at their first
+// asked for, a change seen after the check always comes after the caller
+// has looked at the check, as the end of the rows, even before their first
 // read.
 //
 // A named pipe that no program writes to keeps open() waiting, and one whose
