@@ -42,6 +42,7 @@ struct DataFileReadState {
     bool rowsWanted = false; // the caller took the check and asks for the rows
     bool ended = false;
     QString error;
+    bool fileChanged = false; // the error says the file changed under the reading
     QStringList columns;
     long rowCount = 0;
     std::deque<DataRecord> rows;
@@ -66,11 +67,13 @@ struct DataFileReadState {
             QMetaObject::invokeMethod(owner, &DataFileRead::changed, Qt::QueuedConnection);
         }
     }
-    void end(const QString& why = QString()) {
+    void end(const QString& why = QString(), bool byChange = false) {
         std::lock_guard lock(mutex);
         ended = true;
-        if (error.isEmpty())
+        if (error.isEmpty()) {
             error = why;
+            fileChanged = byChange && !why.isEmpty();
+        }
         notify();
     }
 };
@@ -203,7 +206,7 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
             return;
         }
         if (how == Pumped::Changed) {
-            state->end(change.why());
+            state->end(change.why(), true);
             return;
         }
         if (how == Pumped::Failed || !first.error().isEmpty()) {
@@ -234,7 +237,7 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
         }
     }
     if (!change.sameForRows(fd)) {
-        state->end(change.why());
+        state->end(change.why(), true);
         return;
     }
     // The rows are read from the start again, from the same open file; a
@@ -257,7 +260,8 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
         pump(*state, fd, rest, watch, failure, [&] { return handOver(*state, rest); });
     state->end(how == Pumped::Failed    ? readFailure(failure)
                : how == Pumped::Changed ? change.why()
-                                        : rest.error());
+                                        : rest.error(),
+               how == Pumped::Changed);
 }
 
 } // namespace
@@ -321,6 +325,11 @@ bool DataFileRead::hasEnded() const {
 QString DataFileRead::error() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->error;
+}
+
+bool DataFileRead::fileChanged() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->fileChanged;
 }
 
 QStringList DataFileRead::columns() const {

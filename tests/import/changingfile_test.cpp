@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProcess>
 
 #include <cerrno>
 #include <cstring>
@@ -191,7 +192,7 @@ protected:
 
     // Nothing of changed bytes was stored: no pallet named by its weight,
     // none of the new weight, no code refused as a weight, no row cut short.
-    void expectNothingChanged(const Imported& imported) {
+    void expectNoChangedByteStored(const Imported& imported) {
         EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "7", "MG02_CODE"),
                   QVariant(QStringLiteral("<missing>")));
         EXPECT_EQ(storedPallets("9"), 0);
@@ -296,7 +297,7 @@ TEST_F(ChangingFile, TheImportStopsWhereItSeesTheChangeAndSaysSo) {
                     content.contains(fImport::rowsReadText(imported.read, fileRows)) &&
                     content.contains(QStringLiteral("Righe aggiunte: %1").arg(stored)))
             << content.toStdString();
-        expectNothingChanged(imported);
+        expectNoChangedByteStored(imported);
         forgetPallets();
     }
 }
@@ -379,10 +380,64 @@ TEST_F(ChangingFile, AFileWhoseBytesStayIsImportedWhole) {
         EXPECT_EQ(imported.read, fileRows);
         EXPECT_EQ(storedPallets() - before, fileRows);
         EXPECT_EQ(imported.counts.added + imported.counts.updated, fileRows);
-        expectNothingChanged(imported);
+        expectNoChangedByteStored(imported);
         forgetPallets();
         QFile::remove(path + QStringLiteral(".collegamento"));
     }
+}
+
+// A change seen while the file is checked, before any row is stored, stops
+// the import as any change does, with its counts. Here the file is a named
+// pipe whose writer, another program, puts another file in its place while
+// the check still reads it.
+TEST_F(ChangingFile, AChangeSeenWhileTheFileIsCheckedStopsTheImportWithItsCounts) {
+    const QString path = files.filePath(QStringLiteral("bancali.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << std::strerror(errno);
+    const QString other = writeFile(QStringLiteral("bancali.nuovo"), pallets(Content::Swapped));
+    const QByteArray names = "code;len;wid;hei;weight;note\n";
+    // Each reading of the pipe waits for its writer, and ends when the
+    // writer closes it.
+    QProcess writer;
+    const auto write = [&](const QString& script, const QStringList& arguments) {
+        writer.start(QStringLiteral("sh"),
+                     QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + arguments);
+        ASSERT_TRUE(writer.waitForStarted());
+    };
+    // A writer may have ended while the window waited.
+    const auto ended = [&] {
+        return writer.state() == QProcess::NotRunning || writer.waitForFinished();
+    };
+    write(QStringLiteral("printf '%s' \"$2\" > \"$1\""),
+          {path, QString::fromLatin1(names + "P000001;1200;800;1000;7;n\n")});
+    const long before = storedPallets();
+    const Imported imported = importPallets(
+        path, When::BeforeTheRows, [](const QString&) {},
+        [&] {
+            // The columns were read from a first writer; the one of the
+            // import writes the names line and a row, puts the other file in
+            // the pipe's place and only then closes the pipe: the check
+            // cannot end before it sees the other file.
+            EXPECT_TRUE(ended());
+            write(QStringLiteral("exec 3>\"$1\"; printf '%s' \"$2\" >&3; mv -f \"$3\" \"$1\""),
+                  {path, QString::fromLatin1(names + "P000001;1200;800;1000;7;n\n"), other});
+        });
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(writer.exitCode(), 0);
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
+    const QString content = messages[0].content;
+    EXPECT_TRUE(content.startsWith(QStringLiteral("Il file %1 ").arg(path) +
+                                   QString::fromUtf8(beforeAnyRow) +
+                                   QStringLiteral("al suo posto ora c'è un altro file")) &&
+                content.contains(QString::fromUtf8(runAgain)) &&
+                content.contains(fImport::rowsReadText(0, -1)) &&
+                content.contains(QStringLiteral("Righe aggiunte: 0")))
+        << content.toStdString();
+    EXPECT_EQ(imported.read, 0);
+    EXPECT_EQ(storedPallets() - before, 0);
+    expectNoChangedByteStored(imported);
 }
 
 } // namespace
