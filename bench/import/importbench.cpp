@@ -1,4 +1,7 @@
-// importbench: imports N pallets (100,000 unless given) into MG02_BOXES of a
+// importbench: reads a CSV file of N pallets (100,000 unless given) as the
+// import reads a data file, its check and its rows, with no row written (the
+// CPU seconds of the whole process, since the file is read on a thread of its
+// own). Then imports the N pallets into MG02_BOXES of a
 // freshly installed data folder as the import does (key look-up, one working
 // copy of the recordset, rows saved in batches), from a CSV file, an XML file
 // and a PostgreSQL table, and times a bare SQLite loop doing the same work on
@@ -161,6 +164,40 @@ Figures importFile(const char* what, Folder& folder, const QString& path, long r
     ImportLoops::file(read, int(read.columns().size()), columns, writer, progress());
     writer.finish();
     return report(what, rows, timer, &writer.counts());
+}
+
+// A data file read as the import reads it (checked whole, then its rows)
+// with no row written: what its reading costs, the looks at the file for a
+// change included. The reading runs on a thread of its own, so the CPU time
+// is the whole process's.
+void readFile(const char* what, const QString& path, long rows) {
+    QElapsedTimer wall;
+    wall.start();
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const double cpuStart = double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
+    DataFileRead read(path, {false, true});
+    read.start(DataFileRead::Purpose::Rows);
+    awaitChecked(read);
+    read.readRows();
+    QEventLoop loop;
+    QObject::connect(&read, &DataFileRead::changed, &loop, &QEventLoop::quit);
+    long taken = 0;
+    for (;;) {
+        const bool ended = read.hasEnded();
+        taken += long(read.takeRows().size());
+        if (ended)
+            break;
+        while (!read.hasRows() && !read.hasEnded())
+            loop.exec();
+    }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const double cpuSeconds = double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9 - cpuStart;
+    std::printf("%-34s %7ld rows %8.2f s %7.0f rows/s  cpu %7.2f s %7.0f rows/s%s\n", what, taken,
+                seconds, double(taken) / seconds, cpuSeconds, double(taken) / cpuSeconds,
+                taken == rows && read.error().isEmpty() ? "" : "  (not read whole)");
+    std::fflush(stdout);
 }
 
 // A table of the database source imported into the folder's pallets as the
@@ -345,6 +382,8 @@ int main(int argc, char** argv) {
     xmlFile.write(xml);
     csvFile.close();
     xmlFile.close();
+
+    readFile("CSV file read alone", csvPath, rows);
 
     Folder bare;
     if (!bare.open())

@@ -1,33 +1,35 @@
 // DataFileChange: whether a data file changed under the import that reads
-// it. The import checks the whole file, then reads it from its start again
-// and stores its rows as they come; bytes that changed meanwhile would be
-// stored by a mapping made for other columns (a file rewritten with its
-// columns swapped) or stop short of the rows the check counted (a file cut
-// short). So what the file was when it was opened is looked at again after
-// every chunk read, before the chunk's rows go on: a few system calls a
-// chunk, none a row.
+// it, judged by its bytes. The import checks the whole file, then reads it
+// from its start again and stores its rows as they come; bytes that changed
+// meanwhile would be stored by a mapping made for other columns (a file
+// rewritten with its columns swapped) or stop short of the rows the check
+// counted (a file cut short). Its attributes are no change: backup tools,
+// indexers and sync tools set its permissions, owner, access time, links and
+// extended attributes, or touch its times, without changing a byte.
+//
+// The file is looked at after every chunk read, before the chunk's bytes go
+// on: a few system calls and a digest a chunk, none a row.
 // - Its identity: the file its path names now (another put in its place, or
 //   none) against the one open.
-// - A regular file's size, and its modification time to the nanosecond.
-// - A regular file's permissions and owner.
-// - A regular file's head: its first bytes, to a little past the end of its
-//   first record (the names line), as the check read them, read again in
-//   place. A rewrite may keep the size and, within one tick of the file
-//   system's clock, both times too; a rewrite with the columns swapped still
-//   changes the names.
-// - A regular file's change time, which the system moves on every write and
-//   every change of the file's attributes, and which no program can set
-//   back: a rewrite that keeps the size and puts the modification time back
-//   (a copy that keeps times, over the file) still moves it. So does any
-//   other change of its attributes, said as such.
-// What is not seen: bytes past the head rewritten to the same size within
-// that tick, and a pipe's bytes, which are read as they come.
+// - A regular file's size against its size when it was opened.
+// - While it is checked, each chunk's digest is kept. Each chunk of its rows
+//   is then compared with the check's chunk in the same place, so no row is
+//   stored from a byte the check did not read.
+// - Before the first chunk of its rows, when its modification or change
+//   time moved since it was opened (a rewrite, or no more than its
+//   attributes), its bytes are read once again and compared with the
+//   check's, so a file rewritten, even with its size and times put back,
+//   stops the import before any row of it is stored.
+// A digest has 64 bits, seeded afresh at each start of the program: a chunk
+// that changed passes for the same once in 2^64. What is not seen: a pipe's
+// bytes, which are read as they come.
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <ctime>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -38,18 +40,25 @@ public:
     // The file open as `opened` (its fstat), by the name `path`.
     DataFileChange(const QString& path, const struct stat& opened);
 
-    // The file's first bytes as the check read them; the head is then read
-    // again at every look.
-    void setHead(const QByteArray& head) { m_head = head; }
-
-    // Looks at the file open as `fd` again: false when it changed, with
-    // why() saying how.
-    bool unchanged(int fd);
-    // How the file changed, in the planner's words (the file named).
+    // Looks at the file open as `fd` after `bytes` were read from it (none
+    // at its end), before they go on: false when it changed, with why()
+    // saying how. While the file is checked, the bytes are kept as a digest;
+    // once the rows are read they are compared with the check's.
+    bool unchanged(int fd, QByteArrayView bytes);
+    // The check is over and the rows are to be read: false when the file
+    // changed since the check read its bytes.
+    bool sameForRows(int fd);
+    // How the file changed, in the planner's words (the file named), and
+    // what the planner can do.
     QString why() const { return m_why; }
 
 private:
+    struct Chunk {
+        qsizetype size;
+        size_t digest;
+    };
     bool changed(const QString& how);
+    bool sameAsChecked(QByteArrayView bytes, const Chunk& chunk) const;
 
     QString m_path;
     QByteArray m_name; // the path, as the system takes it
@@ -59,10 +68,8 @@ private:
     off_t m_size;
     timespec m_modified;
     timespec m_changed;
-    mode_t m_mode;
-    uid_t m_owner;
-    gid_t m_group;
-    QByteArray m_head;
-    QByteArray m_again; // the head read again
+    bool m_rows = false;         // the check is over
+    std::vector<Chunk> m_chunks; // as the check read them
+    size_t m_rowChunks = 0;      // chunks of the rows read and found the same
     QString m_why;
 };

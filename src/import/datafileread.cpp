@@ -42,6 +42,7 @@ struct DataFileReadState {
     bool rowsWanted = false; // the caller took the check and asks for the rows
     bool ended = false;
     QString error;
+    bool fileChanged = false; // the error says the file changed under the reading
     QStringList columns;
     long rowCount = 0;
     std::deque<DataRecord> rows;
@@ -66,11 +67,13 @@ struct DataFileReadState {
             QMetaObject::invokeMethod(owner, &DataFileRead::changed, Qt::QueuedConnection);
         }
     }
-    void end(const QString& why = QString()) {
+    void end(const QString& why = QString(), bool byChange = false) {
         std::lock_guard lock(mutex);
         ended = true;
-        if (error.isEmpty())
+        if (error.isEmpty()) {
             error = why;
+            fileChanged = byChange && !why.isEmpty();
+        }
         notify();
     }
 };
@@ -83,6 +86,21 @@ QString openFailure(const QString& path, int error) {
 }
 
 enum class Pumped { Ended, Enough, Stopped, Failed, Changed };
+
+// Reads up to a chunk from `fd` into `into`. A regular file gives whole
+// chunks up to its end, so the rows are read in the chunks the check read.
+// What a read gives when nothing was read yet: the end (0) or a failure
+// (-1, with errno).
+ssize_t readChunk(int fd, char* into) {
+    size_t filled = 0;
+    while (filled < chunkSize) {
+        const ssize_t count = ::read(fd, into + filled, chunkSize - filled);
+        if (count <= 0)
+            return filled > 0 ? ssize_t(filled) : count; // the end or failure come again
+        filled += size_t(count);
+    }
+    return ssize_t(filled);
+}
 
 // Reads the open file `fd` into the scan until the scan needs no more, the
 // file ends (the scan then finished), the stop comes or, with `change`
@@ -110,8 +128,9 @@ Pumped pump(DataFileReadState& state, int fd, DataFileScan& scan, DataFileChange
             return Pumped::Stopped;
         if (waits[0].revents == 0)
             continue;
-        const ssize_t count = ::read(fd, buffer.data(), chunkSize);
-        if (count >= 0 && change && !change->unchanged(fd))
+        const ssize_t count = readChunk(fd, buffer.data());
+        if (count >= 0 && change &&
+            !change->unchanged(fd, QByteArrayView(buffer.constData(), count)))
             return Pumped::Changed;
         if (count > 0) {
             const bool more = scan.read(QByteArrayView(buffer.constData(), count));
@@ -187,7 +206,7 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
             return;
         }
         if (how == Pumped::Changed) {
-            state->end(change.why());
+            state->end(change.why(), true);
             return;
         }
         if (how == Pumped::Failed || !first.error().isEmpty()) {
@@ -195,7 +214,6 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
             return;
         }
         windows1252 = first.windows1252();
-        change.setHead(first.head());
         if (!S_ISREG(info.st_mode)) {
             ::close(fd);
             fd = -1;
@@ -218,6 +236,10 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
             return;
         }
     }
+    if (!change.sameForRows(fd)) {
+        state->end(change.why(), true);
+        return;
+    }
     // The rows are read from the start again, from the same open file; a
     // pipe is opened anew (another file in its place is seen at the first
     // read).
@@ -238,7 +260,8 @@ void run(const std::shared_ptr<DataFileReadState>& state, const QString& path,
         pump(*state, fd, rest, watch, failure, [&] { return handOver(*state, rest); });
     state->end(how == Pumped::Failed    ? readFailure(failure)
                : how == Pumped::Changed ? change.why()
-                                        : rest.error());
+                                        : rest.error(),
+               how == Pumped::Changed);
 }
 
 } // namespace
@@ -302,6 +325,11 @@ bool DataFileRead::hasEnded() const {
 QString DataFileRead::error() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->error;
+}
+
+bool DataFileRead::fileChanged() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->fileChanged;
 }
 
 QStringList DataFileRead::columns() const {

@@ -7,10 +7,11 @@
 // and hands its rows over as they come, at most a few thousand ahead of the
 // caller. A file that changes while an import reads it ends the reading
 // where the change is seen, its bytes from then on left unread
-// (DataFileChange says what is looked at): since the rows are read only when
-// asked for, a change is never seen before the caller has looked at the
-// check, so it always comes as the end of the rows, even at their first
-// read.
+// (DataFileChange says what is looked at), and the reading says it ended by
+// a change: seen while the file is checked, it ends the check; since the
+// rows are read only when asked for, a change seen later always comes after
+// the caller has looked at the check, as the end of the rows, even before
+// their first read.
 //
 // A named pipe that no program writes to keeps open() waiting, and one whose
 // writer never closes it keeps read() waiting, for good: the thread opens
@@ -57,6 +58,9 @@ public:
     // Why the file could not be read or is refused, in the planner's words
     // (the file named); empty otherwise.
     QString error() const;
+    // True when the reading ended because the file changed under it (then
+    // error() says how): no fault of the file's.
+    bool fileChanged() const;
     QStringList columns() const;
     // The data rows of the file, as the check counted them.
     long rowCount() const;

@@ -18,14 +18,8 @@ DataFileScan::~DataFileScan() = default;
 bool DataFileScan::read(QByteArrayView bytes) {
     if (m_done)
         return false;
-    // The columns' reading is given the bytes a few at a time, so the head
-    // ends soon after the first record.
-    constexpr qsizetype step = 4096;
-    for (qsizetype at = 0; m_columns && !m_columns->m_done && at < bytes.size(); at += step) {
-        const QByteArrayView some = bytes.sliced(at, qMin(step, bytes.size() - at));
-        m_columns->read(some);
-        m_head.append(some.first(qMin(some.size(), maxHead - m_head.size())));
-    }
+    if (m_columns && !m_columns->m_done)
+        m_columns->read(bytes);
     if (m_format.xml) {
         if (!m_xml.read(bytes)) {
             m_error = m_xml.lastError();

@@ -64,11 +64,6 @@ public:
     long rowCount() const;
     // Check: the rows are to be read as Windows-1252.
     bool windows1252() const;
-    // Check: the file's first bytes, to a little past the end of its first
-    // record (at most maxHead): what the import reads again, while it reads
-    // the rows, to see whether the file was rewritten.
-    QByteArray head() const { return m_head; }
-    static constexpr qsizetype maxHead = 64 * 1024;
     // Rows: the rows read and not yet taken.
     std::vector<DataRecord> takeRows();
 
@@ -89,7 +84,6 @@ private:
     // record is not UTF-8.
     QByteArray m_bytes;
     std::unique_ptr<DataFileScan> m_columns; // Check: the columns' own reading
-    QByteArray m_head;                       // Check: the bytes the columns' reading was given
     std::unique_ptr<DataFileScan> m_again;   // Columns: the second reading
     QStringList m_firstTags;                 // Rows: shared by the records that repeat them
 };

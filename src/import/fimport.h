@@ -162,9 +162,10 @@ private:
     // stopped.
     bool awaitDataFile(DataFileRead& read);
     // The columns of the data file `path` of kind `extension` (CSV or XML)
-    // as the window offers them; nullopt when the file cannot be read or has
-    // too many columns (with the message shown), or when the read was
-    // stopped. Only the file's first record is read.
+    // as the window offers them; nullopt when the file cannot be read, has
+    // too many columns or repeats a tag in its first record (with the
+    // message shown), or when the read was stopped. Only the file's first
+    // record is read.
     std::optional<QStringList> readColumns(const QString& path, const QString& extension,
                                            bool firstLineNames);
     // Makes `names` the source columns of the data file.
@@ -188,6 +189,10 @@ private:
     // True, with the message shown, when the data file has more columns than
     // the window can count.
     bool refuseTooManyColumns(const QString& file, int columns);
+    // True, with the message shown, when the first record of the XML file
+    // holds a tag more than once: its values are taken by tag, so only the
+    // first of them could ever be imported.
+    bool refuseRepeatedTag(const QString& file, const QStringList& tags);
     // The mapping of the grid for the import; false with the message shown
     // when a chosen source column is not among the source's columns.
     bool buildMapping(ImportMapping* mapping);

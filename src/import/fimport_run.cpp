@@ -265,6 +265,13 @@ void fImport::importDataFile(ImportSourceKind kind) {
         closeIfAsked();
         return;
     }
+    if (read.fileChanged()) {
+        // Seen while the file was checked: stopped before a row was stored,
+        // and said as any stop is.
+        m_lastCounts = ImportCounts();
+        showStopped(read.error(), 0, -1, m_lastCounts, kind);
+        return;
+    }
     if (!read.error().isEmpty()) {
         showMessage(QStringLiteral("Attenzione"), QStringLiteral("Errore imprevisto."),
                     read.error());

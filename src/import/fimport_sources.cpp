@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QHash>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,6 +62,25 @@ bool fImport::refuseChangedColumns(const QStringList& now) {
                                "collegamenti.")
                     .arg(sFileDati, change));
     return true;
+}
+
+bool fImport::refuseRepeatedTag(const QString& file, const QStringList& tags) {
+    QHash<QString, int> counted;
+    for (const QString& tag : tags)
+        ++counted[tag];
+    for (const QString& tag : tags) {
+        const int times = counted.value(tag);
+        if (times < 2)
+            continue;
+        showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),
+                    QStringLiteral("Il file %1 non si può importare: nel primo record il campo "
+                                   "<%2> è ripetuto, c'è %3 volte. I valori di un record si "
+                                   "prendono per nome del campo, quindi ogni campo deve avere un "
+                                   "nome suo.")
+                        .arg(file, tag, QString::number(times)));
+        return true;
+    }
+    return false;
 }
 
 // --- Data files -----------------------------------------------------------------
@@ -160,7 +180,8 @@ std::optional<QStringList> fImport::readColumns(const QString& path, const QStri
         return std::nullopt;
     }
     const QStringList columns = read.columns();
-    if (refuseTooManyColumns(path, int(columns.size())))
+    if (refuseTooManyColumns(path, int(columns.size())) ||
+        (extension == u"XML" && refuseRepeatedTag(path, columns)))
         return std::nullopt;
     return columns;
 }

@@ -172,7 +172,10 @@ bool SourceDatabase::open(const SourceConnection& settings) {
     }
     if (settings.driver == u"QSQLITE" && !QFileInfo(settings.database).isFile()) {
         // SQLite would create an empty database in place of a missing file.
-        m_lastError = QStringLiteral("Il file %1 non esiste.").arg(settings.database);
+        m_lastError =
+            QFileInfo(settings.database).isDir()
+                ? QStringLiteral("La cartella %1 non è un file di database.").arg(settings.database)
+                : QStringLiteral("Il file %1 non esiste.").arg(settings.database);
         return false;
     }
     bool opened = false;

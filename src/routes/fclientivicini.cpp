@@ -90,6 +90,7 @@ fClientiVicini::fClientiVicini(QWidget* parent) : QDialog(parent) {
     cmbDest->setEditable(true);
     cmbDest->setInsertPolicy(QComboBox::NoInsert);
     cmbDest->setGeometry(px(150), px(1050), px(3165), px(360));
+    cmbDest->installEventFilter(this);
     label(QStringLiteral("Città:"), 3525, 795, 465);
     txtCity = edit("txtCity", 3450, 1050);
     label(QStringLiteral("CAP:"), 3525, 1395, 420);
@@ -139,10 +140,34 @@ fClientiVicini::fClientiVicini(QWidget* parent) : QDialog(parent) {
     connect(CmdRicerca, &QPushButton::clicked, this, &fClientiVicini::CmdRicerca_Click);
 }
 
+namespace {
+
+bool isEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
 bool fClientiVicini::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtKm && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, txtKm, [this] { txtKm->selectAll(); });
+    if (watched == cmbDest && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isEnter(key) && !key->isAutoRepeat())
+            CercaDest();
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void fClientiVicini::keyPressEvent(QKeyEvent* event) {
+    // Enter in the destination box is the box's: its release shows the
+    // destination. "Ricerca", the default button, searches from the other
+    // fields and from its own press.
+    if (isEnter(event) && cmbDest->hasFocus()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void fClientiVicini::Form_Load() {

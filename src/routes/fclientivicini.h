@@ -9,6 +9,7 @@
 
 class FlexGrid;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class TaskDialog;
@@ -52,4 +53,5 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -134,6 +134,7 @@ bool openRequired(jet::Connection& connection, const QString& databaseFile,
 // Every save goes into the databases opened at the start: one that cannot
 // take a write (a read-only file, a full disk) is said now, once, naming the
 // file, instead of at every save. The connection is closed again.
+// Throws AppError with that text; any other failure goes on.
 void requireWritable(jet::Connection& connection, const QString& databaseFile) {
     try {
         connection.RequireWritable();
@@ -149,6 +150,23 @@ void requireWritable(jet::Connection& connection, const QString& databaseFile) {
                                           "non potrebbe salvarvi i dati. Verificare i permessi "
                                           "del file e della sua cartella."));
         throw;
+    }
+}
+
+// Requires, as requireWritable does, a database of the data folder that the
+// start cannot go on without. A file or a disk that takes no write is for
+// the planner to set right, not a fault of the program: it is said in the
+// plain box, naming the file, and false ends the start before anything is
+// written.
+bool writableRequired(jet::Connection& connection, const QString& databaseFile) {
+    try {
+        requireWritable(connection, databaseFile);
+        return true;
+    } catch (const AppError& e) {
+        StartupWarning::show(QStringLiteral("Impossibile scrivere nel file di dati"),
+                             e.description() +
+                                 QStringLiteral("\r\n\r\nIl programma non viene avviato."));
+        return false;
     }
 }
 
@@ -288,9 +306,9 @@ bool Main() {
         LeftOvers::removeCompactionCopies(sPathDati);
         proc.at(1060);
         cnLocale = std::make_shared<jet::Connection>();
-        if (!openRequired(*cnLocale, sDbLocale, SystemTables::dataDatabase()))
+        if (!openRequired(*cnLocale, sDbLocale, SystemTables::dataDatabase()) ||
+            !writableRequired(*cnLocale, sDbLocale))
             return false;
-        requireWritable(*cnLocale, sDbLocale);
         proc.at(1065);
         cnDati = std::make_shared<jet::Connection>();
         try {
@@ -314,9 +332,9 @@ bool Main() {
         if (!oFunction->RecoverOpenOptimize())
             return false;
         cnTemp = std::make_shared<jet::Connection>();
-        if (!openRequired(*cnTemp, sDbTemp, SystemTables::workDatabase()))
+        if (!openRequired(*cnTemp, sDbTemp, SystemTables::workDatabase()) ||
+            !writableRequired(*cnTemp, sDbTemp))
             return false;
-        requireWritable(*cnTemp, sDbTemp);
         proc.at(1075);
         AggiornaDatabaseVersione1_17();
         proc.at(1077);

@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -691,25 +693,46 @@ TEST_F(PostgresDown, AnEmptySqliteTableImportsNothing) {
     EXPECT_EQ(count("AN04_CLIENTI"), seeded);
 }
 
-TEST_F(PostgresDown, AFileThatIsNotADatabaseIsRefusedByName) {
-    const QString path = files.filePath(QStringLiteral("note.sqlite"));
-    QFile file(path);
+// A SQLite source that is no database file is refused, saying what it is.
+TEST_F(PostgresDown, APathThatIsNotADatabaseFileIsRefusedByName) {
+    const QString notes = files.filePath(QStringLiteral("note.sqlite"));
+    QFile file(notes);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray("Appunti di magazzino, non un database.\n").repeated(200));
     file.close();
-    SourceConnection s;
-    s.driver = QStringLiteral("QSQLITE");
-    s.database = path;
-    AnsweredConnection answer(s);
-    fImport w(tables());
-    w.cmdSelDatabase_Click();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].windowTitle, QStringLiteral("Attenzione"));
-    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Impossibile aprire il database."));
-    EXPECT_EQ(messages[0].content, QStringLiteral("Il file %1 non è un database.").arg(path));
-    EXPECT_FALSE(w.isDatabaseOpen());
-    EXPECT_EQ(w.cmbTable->count(), 0);
-    EXPECT_TRUE(w.txtConnString->text().isEmpty());
+    const QString folder = files.filePath(QStringLiteral("archivio.sqlite"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString missing = files.filePath(QStringLiteral("manca.sqlite"));
+    const struct {
+        const char* name;
+        QString path;
+        QString shown;
+    } cases[] = {
+        {"a file that is not a database", notes,
+         QStringLiteral("Il file %1 non è un database.").arg(notes)},
+        {"a folder", folder,
+         QStringLiteral("La cartella %1 non è un file di database.").arg(folder)},
+        {"a missing file", missing, QStringLiteral("Il file %1 non esiste.").arg(missing)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceConnection s;
+        s.driver = QStringLiteral("QSQLITE");
+        s.database = c.path;
+        AnsweredConnection answer(s);
+        fImport w(tables());
+        messages.clear();
+        w.cmdSelDatabase_Click();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].windowTitle, QStringLiteral("Attenzione"));
+        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Impossibile aprire il database."));
+        EXPECT_EQ(messages[0].content, c.shown);
+        EXPECT_FALSE(w.isDatabaseOpen());
+        EXPECT_EQ(w.cmbTable->count(), 0);
+        EXPECT_TRUE(w.txtConnString->text().isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "the folder is left as it was";
+    EXPECT_FALSE(QFileInfo::exists(missing)) << "no database is made in a missing file's place";
 }
 
 // The file of a SQLite source is chosen in the program's own file dialog,

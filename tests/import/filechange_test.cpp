@@ -86,13 +86,6 @@ TEST_F(ChangedFile, AFileWhoseColumnsChangedSinceItWasChosenIsRefused) {
          "<weight>7</weight></r></d>",
          "nel primo record il campo <hei> è ripetuto: ora c'è 2 volte, prima una volta; il primo "
          "record aveva 5 campi e ora ne ha 6"},
-        {"an XML tag no longer repeated", "once.xml", false, named,
-         "<d><r><code>P1</code><len>1200</len><wid>800</wid><hei>1000</hei><weight>7</weight>"
-         "<hei>1000</hei></r></d>",
-         "<d><r><code>P1</code><len>1200</len><wid>800</wid><hei>1000</hei><weight>7</weight>"
-         "</r></d>",
-         "nel primo record il campo <hei> non è più ripetuto: ora c'è una volta, prima 2 volte; il "
-         "primo record aveva 6 campi e ora ne ha 5"},
         {"an XML tag fewer", "fewer.xml", false, named,
          "<d><r><code>P1</code><len>1200</len><wid>800</wid><hei>1000</hei><weight>7</weight>"
          "</r></d>",

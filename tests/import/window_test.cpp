@@ -561,6 +561,49 @@ TEST_F(ImportWindow, ACsvFileWithMoreColumnsThanTheWindowCountsIsRefused) {
     EXPECT_EQ(w.fileDati(), narrow);
 }
 
+// An XML record's values are taken by tag: a first record that holds a tag
+// twice would offer two columns of one name, the second never imported. The
+// file is refused when it is chosen, naming it and the first tag repeated,
+// and the earlier file stays the source.
+TEST_F(ImportWindow, AnXmlFileWhoseFirstRecordRepeatsATagIsRefusedWhenChosen) {
+    const QString earlier = writeFile("prima.xml", "<d><r><code>P1</code><len>1200</len></r></d>");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"di seguito.xml", "<d><r><code>P1</code><len>1200</len><len>1300</len></r></d>",
+         "il campo <len> è ripetuto, c'è 2 volte"},
+        {"lontano.xml",
+         "<d><r><len>1</len><code>P1</code><len>2</len><wid>3</wid><len>4</len></r></d>",
+         "il campo <len> è ripetuto, c'è 3 volte"},
+        {"due %1.xml",
+         "<d><r><wid>1</wid><len>1</len><len>2</len><wid>2</wid></r>"
+         "<r><wid>1</wid><len>1</len></r></d>",
+         "il campo <wid> è ripetuto, c'è 2 volte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fImport w(tables());
+        chooseFile(w, earlier);
+        ASSERT_EQ(w.sourceColumns(), (QStringList{"code", "len"}));
+        const QString path = writeFile(QString::fromUtf8(c.name), c.bytes);
+        messages.clear();
+        chooseFile(w, path);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Impossibile continuare."));
+        EXPECT_TRUE(
+            messages[0].content.startsWith(
+                QStringLiteral("Il file %1 non si può importare: nel primo record ").arg(path)) &&
+            messages[0].content.contains(QString::fromUtf8(c.says)))
+            << messages[0].content.toStdString();
+        EXPECT_EQ(w.fileDati(), earlier);
+        EXPECT_EQ(w.sourceColumns(), (QStringList{"code", "len"}));
+        EXPECT_EQ(w.GRID->colComboItems(4), (QStringList{"code", "len"}));
+        EXPECT_EQ(w.numeroColonne(), 2);
+    }
+}
+
 // A file whose check fails after it was chosen (its first record read well,
 // a later one not) is refused whole: nothing is written.
 TEST_F(ImportWindow, AFileThatFailsItsCheckWritesNothing) {

@@ -1,12 +1,15 @@
-// The nearby-customers search on customers at known distances.
+// The nearby-customers search on customers at known distances, and the keys
+// of its destination box.
 #include "platform/grid/flexgrid.h"
 #include "routes/fclientivicini.h"
 #include "routesfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -186,6 +189,33 @@ TEST_F(NearbyCustomers, ChoosingADestinationFillsTheFields) {
     form->cmbDest->setEditText(QStringLiteral("D'ARCO"));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << "an apostrophe is a value, not a failure";
     EXPECT_EQ(window->rstProvince->Filter(), QString()) << "the window's recordset is not filtered";
+}
+
+// Enter in the destination box shows the destination again (over what was
+// typed into its fields) and searches nothing: the search is "Ricerca"'s.
+TEST_F(NearbyCustomers, EnterInTheDestinationBoxShowsTheDestinationWithoutSearching) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kPatienceMs));
+    form->cmbDest->setFocus();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == form->cmbDest; }, kPatienceMs));
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter == Qt::Key_Return ? "Enter" : "Enter of the keypad");
+        form->cmbDest->setEditText(QStringLiteral("CENTRO"));
+        // From NORD's place, a search would list C2 first.
+        form->txtLat->setText(QStringLiteral("45,8"));
+        QTest::keyClick(form->windowHandle(), enter);
+        EXPECT_EQ(form->txtLat->text(), QStringLiteral("45,5"));
+        EXPECT_EQ(form->txtLong->text(), QStringLiteral("9,2"));
+        EXPECT_EQ(form->GRID->rows(), 2);
+        EXPECT_EQ(column(0), QStringList{QString()}) << "no search ran";
+        EXPECT_EQ(QApplication::focusWidget(), form->cmbDest);
+    }
+    // "Ricerca" searches from the destination shown.
+    QTest::mouseClick(form->CmdRicerca, Qt::LeftButton);
+    EXPECT_EQ(column(0), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(NearbyCustomers, TheHeaderShowsItsPictureBeforeTheTitle) {

@@ -349,40 +349,58 @@ TEST_F(StartupFilesTest, AReadOnlyDataFolderStopsTheStartWithOneReportNamingIt) 
 }
 
 // A database the program cannot write (a read-only file, a disk with no room
-// left) would open and then fail every save: the start says so once, naming
-// the file, and stops; a shared one is offered to be left for the local one.
-TEST_F(StartupFilesTest, ADatabaseThatCannotTakeAWriteIsNamedOnceAtTheStart) {
+// left) would open and then fail every save. It is for the planner to set
+// right: the start says so once in the plain box, naming the file and what
+// stands in the way, and ends before anything is written.
+TEST_F(StartupFilesTest, ADatabaseThatCannotTakeAWriteStopsTheStartInThePlainBox) {
     const struct {
         const char* name;
-        const char* file;   // the database that cannot be written
-        const char* marked; // what the disk marks, relative to the data folder
-        FaultyDisk::Fault fault;
+        const char* file;     // the database that cannot be written
+        bool readOnlyFile;    // mode 444, the planner an ordinary user
+        const char* fullDisk; // what the disk marks full, relative to the data folder
         const char* says;
     } cases[] = {
-        {"read-only data file", "BrimloData.mdb", "BrimloData.mdb", FaultyDisk::ReadOnly,
-         "sola lettura"},
-        {"read-only work file", "BrimloDataTemp.mdb", "BrimloDataTemp.mdb", FaultyDisk::ReadOnly,
-         "sola lettura"},
-        {"data folder on a full disk", "BrimloData.mdb", "", FaultyDisk::Full, "è pieno"},
+        {"read-only data file", "BrimloData.mdb", true, nullptr, "sola lettura"},
+        {"read-only work file", "BrimloDataTemp.mdb", true, nullptr, "sola lettura"},
+        {"data folder on a full disk", "BrimloData.mdb", false, "", "è pieno"},
     };
     int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         useFolders(m_root.path() + "/unwritable" + QString::number(index++));
-        install(dataFolder());
-        const QString file = dataFolder() + QString::fromLatin1(c.file);
-        FaultyDisk disk;
-        disk.add(dataFolder() + QString::fromLatin1(c.marked), c.fault);
+        const QString folder = dataFolder();
+        install(folder);
+        ASSERT_TRUE(OrdinaryUser::give(m_root.path()));
+        const QString file = folder + QString::fromLatin1(c.file);
+        if (c.readOnlyFile)
+            ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup |
+                                                        QFile::ReadOther));
+        std::optional<FaultyDisk> disk;
+        if (c.fullDisk) {
+            disk.emplace();
+            disk->add(folder + QString::fromLatin1(c.fullDisk), FaultyDisk::Full);
+        }
+        const QStringList before = whatLiesIn(folder);
+
         DialogRecorder recorder;
-        EXPECT_FALSE(bMain::Main());
-        ASSERT_EQ(recorder.shown.size(), 1);
-        const QString& report = recorder.shown[0].content;
-        EXPECT_TRUE(report.contains("Routine: bMain.Main()")) << report.toStdString();
-        EXPECT_TRUE(report.contains(file + QStringLiteral("\"")) &&
-                    report.contains(QString::fromUtf8(c.says)))
-            << report.toStdString();
-        EXPECT_EQ(fMain::Existing(), nullptr);
+        const auto [started, windowLeft, splashLeft] = startAsPlanner();
         resetState();
+        disk.reset();
+
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(windowLeft);
+        EXPECT_FALSE(splashLeft);
+        ASSERT_EQ(recorder.shown.size(), 1);
+        const TaskDialog::Message& shown = recorder.shown[0];
+        EXPECT_EQ(shown.windowTitle, "Attenzione");
+        EXPECT_EQ(shown.mainInstruction, "Impossibile scrivere nel file di dati");
+        EXPECT_EQ(shown.mainIcon, int(TaskDialog::WarningIcon));
+        EXPECT_TRUE(shown.content.contains(file + QStringLiteral("\"")) &&
+                    shown.content.contains(QString::fromUtf8(c.says)) &&
+                    shown.content.contains(QStringLiteral("Il programma non viene avviato.")))
+            << shown.content.toStdString();
+        EXPECT_FALSE(shown.content.contains("Routine")) << shown.content.toStdString();
+        EXPECT_EQ(whatLiesIn(folder), before);
     }
 }
 
