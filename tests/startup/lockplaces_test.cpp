@@ -270,18 +270,12 @@ TEST_F(LockPlaces, AnOpenWhoseJournalCannotBeHeldEndsTheStartWithNothingChanged)
             const QStringList before = whatLiesIn(dataFolder());
 
             DialogRecorder recorder;
-            const auto [started, windowLeft, splashLeft] = startAsPlanner();
+            const StartLeft left = startAsPlanner();
             // The program ends: its connections go with it.
             resetState();
 
-            EXPECT_FALSE(started);
-            EXPECT_FALSE(windowLeft);
-            EXPECT_FALSE(splashLeft);
-            ASSERT_EQ(recorder.shown.size(), 1);
-            const TaskDialog::Message& shown = recorder.shown[0];
-            EXPECT_EQ(shown.windowTitle, "Attenzione");
-            EXPECT_EQ(shown.mainInstruction, "Apertura dell'ottimizzazione in sospeso");
-            EXPECT_EQ(shown.mainIcon, int(TaskDialog::WarningIcon));
+            const TaskDialog::Message shown =
+                refusedStart(left, recorder.shown, "Apertura dell'ottimizzazione in sospeso");
             EXPECT_TRUE(shown.content.contains(refusal.arg(lockFile)))
                 << shown.content.toStdString();
             EXPECT_TRUE(shown.content.contains(chosen)) << shown.content.toStdString();

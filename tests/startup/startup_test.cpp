@@ -324,7 +324,7 @@ TEST_F(StartupFilesTest, AReadOnlyDataFolderStopsTheStartWithOneReportNamingIt) 
         const QStringList before = whatLiesIn(folder);
 
         DialogRecorder recorder;
-        const auto [started, windowLeft, splashLeft] = startAsPlanner();
+        const StartLeft left = startAsPlanner();
         resetState();
         disk.reset();
         // Writable again, for the temporary folder to go.
@@ -332,14 +332,8 @@ TEST_F(StartupFilesTest, AReadOnlyDataFolderStopsTheStartWithOneReportNamingIt) 
         ASSERT_TRUE(QFile::setPermissions(folder, QFileInfo(folder).permissions() |
                                                       QFile::WriteOwner | QFile::WriteUser));
 
-        EXPECT_FALSE(started);
-        EXPECT_FALSE(windowLeft);
-        EXPECT_FALSE(splashLeft);
-        ASSERT_EQ(recorder.shown.size(), 1);
-        const TaskDialog::Message& shown = recorder.shown[0];
-        EXPECT_EQ(shown.windowTitle, "Attenzione");
-        EXPECT_EQ(shown.mainInstruction, "Impossibile scrivere nella cartella dei dati");
-        EXPECT_EQ(shown.mainIcon, int(TaskDialog::WarningIcon));
+        const TaskDialog::Message shown =
+            refusedStart(left, recorder.shown, "Impossibile scrivere nella cartella dei dati");
         EXPECT_TRUE(shown.content.contains(QStringLiteral("La cartella dei dati \"") + folder +
                                            QStringLiteral("\" non può essere scritta")))
             << shown.content.toStdString();
@@ -383,18 +377,12 @@ TEST_F(StartupFilesTest, ADatabaseThatCannotTakeAWriteStopsTheStartInThePlainBox
         const QStringList before = whatLiesIn(folder);
 
         DialogRecorder recorder;
-        const auto [started, windowLeft, splashLeft] = startAsPlanner();
+        const StartLeft left = startAsPlanner();
         resetState();
         disk.reset();
 
-        EXPECT_FALSE(started);
-        EXPECT_FALSE(windowLeft);
-        EXPECT_FALSE(splashLeft);
-        ASSERT_EQ(recorder.shown.size(), 1);
-        const TaskDialog::Message& shown = recorder.shown[0];
-        EXPECT_EQ(shown.windowTitle, "Attenzione");
-        EXPECT_EQ(shown.mainInstruction, "Impossibile scrivere nel file di dati");
-        EXPECT_EQ(shown.mainIcon, int(TaskDialog::WarningIcon));
+        const TaskDialog::Message shown =
+            refusedStart(left, recorder.shown, "Impossibile scrivere nel file di dati");
         EXPECT_TRUE(shown.content.contains(file + QStringLiteral("\"")) &&
                     shown.content.contains(QString::fromUtf8(c.says)) &&
                     shown.content.contains(QStringLiteral("Il programma non viene avviato.")))

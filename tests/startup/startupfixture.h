@@ -81,10 +81,6 @@ protected:
         out.write(content);
     }
 
-    // Everything below `folder`, hidden entries, links, FIFOs and sockets
-    // too, one line each in the order of their paths: the path below it, its
-    // kind and permission bits, where a link leads, and a digest of a plain
-    // file's bytes. Taken as the test itself.
     // What a start of the program as an ordinary user (the tests run as
     // root) left: whether it started, and whether its main window or its
     // splash window is still there.
@@ -101,6 +97,29 @@ protected:
         }
         return {started, fMain::Existing() != nullptr, fSplash::Current() != nullptr};
     }
+
+    // Checks that a start ended after one plain warning with this main
+    // instruction and left no window; the warning, for its text (an empty
+    // one when there was not exactly one).
+    static TaskDialog::Message refusedStart(const StartLeft& left,
+                                            const QList<TaskDialog::Message>& shown,
+                                            const char* instruction) {
+        EXPECT_FALSE(left.started);
+        EXPECT_FALSE(left.window);
+        EXPECT_FALSE(left.splash);
+        EXPECT_EQ(shown.size(), 1);
+        if (shown.size() != 1)
+            return {};
+        EXPECT_EQ(shown[0].windowTitle, "Attenzione");
+        EXPECT_EQ(shown[0].mainInstruction, QString::fromUtf8(instruction));
+        EXPECT_EQ(shown[0].mainIcon, int(TaskDialog::WarningIcon));
+        return shown[0];
+    }
+
+    // Everything below `folder`, hidden entries, links, FIFOs and sockets
+    // too, one line each in the order of their paths: the path below it, its
+    // kind and permission bits, where a link leads, and a digest of a plain
+    // file's bytes. Taken as the test itself.
 
     static QStringList whatLiesIn(const QString& folder) {
         QStringList found;

@@ -92,8 +92,8 @@ TEST(RowValues, AWholeRowReadsBackInOrder) {
     // only costs a needless copy).
     const std::vector<QVariant> plain = {7, QStringLiteral("P1"), 1300.0, QVariant(), true};
     EXPECT_TRUE(jet::RowValues(plain) == jet::RowValues(plain));
-    EXPECT_FALSE(jet::RowValues(plain) == jet::RowValues({8, QStringLiteral("P1"), 1300.0,
-                                                           QVariant(), true}));
+    EXPECT_FALSE(jet::RowValues(plain) ==
+                 jet::RowValues({8, QStringLiteral("P1"), 1300.0, QVariant(), true}));
 }
 
 TEST(RowValues, ValuesReadFromTheDatabaseAreThoseOfAQVariant) {
