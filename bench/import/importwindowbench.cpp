@@ -11,7 +11,7 @@
 // For each: the time to choose the file, the longest time the window's
 // event loop stood still (a 50 ms timer whose gaps are kept) while the file
 // was chosen, while the import read and wrote its rows, and while it closed
-// (the main window's recordset re-reads every row), the rows per second, and
+// (the main window's recordset takes the new rows in), the rows per second, and
 // the peak resident memory (VmHWM, set back before each import) over the
 // rows and at the end. Goals: no stand-still over 0.5 s while the rows are
 // read nor over 1 s after the last one, a peak under 300 MB whatever the
