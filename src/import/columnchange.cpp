@@ -23,12 +23,10 @@ QString times(qsizetype count) {
     return count == 1 ? QStringLiteral("una volta") : QStringLiteral("%1 volte").arg(count);
 }
 
-// A tag of the first record held a number of times before and another now,
-// both at least once: said as the tag repeated.
-QString repeated(const QString& tag, qsizetype before, qsizetype now) {
-    return QStringLiteral("nel primo record il campo <%1> %2: ora c'è %3, prima %4")
-        .arg(tag, now > 1 ? QStringLiteral("è ripetuto") : QStringLiteral("non è più ripetuto"),
-             times(now), times(before));
+// A tag of the first record there once before and more times now.
+QString repeated(const QString& tag, qsizetype now) {
+    return QStringLiteral("nel primo record il campo <%1> è ripetuto: ora c'è %2, prima %3")
+        .arg(tag, times(now), times(1));
 }
 
 } // namespace
@@ -39,15 +37,12 @@ QString describe(const QStringList& before, const QStringList& now, bool xml) {
         // A record's values are taken by tag: the tags count, not their order.
         const QString gone = firstMissing(before, now);
         if (!gone.isEmpty())
-            changes.append(
-                now.contains(gone)
-                    ? repeated(gone, before.count(gone), now.count(gone))
-                    : QStringLiteral("il primo record non ha più il campo <%1>").arg(gone));
+            changes.append(QStringLiteral("il primo record non ha più il campo <%1>").arg(gone));
         const QString come = firstMissing(now, before);
         if (!come.isEmpty())
             changes.append(
                 before.contains(come)
-                    ? repeated(come, before.count(come), now.count(come))
+                    ? repeated(come, now.count(come))
                     : QStringLiteral("il primo record ha il campo <%1>, che prima non aveva")
                           .arg(come));
     } else {

@@ -13,9 +13,10 @@ namespace ColumnChange {
 // empty text when `now` holds the names of `before` in the same order.
 // `xml`: the names are the tags of the first record, and since a record's
 // values are taken by tag their order does not count: the first tag gone and
-// the first tag come are said instead (one there before and now, but not as
-// many times, as repeated or no longer repeated), an empty text when `now`
-// holds the tags of `before`, each as many times, in any order.
+// the first tag come are said instead (one there before and now more times,
+// as repeated), an empty text when `now` holds the tags of `before`, each as
+// many times, in any order. `before` holds each tag once: a file whose first
+// record repeats a tag is refused when it is chosen.
 QString describe(const QStringList& before, const QStringList& now, bool xml);
 
 } // namespace ColumnChange

@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QHash>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -65,11 +64,8 @@ bool fImport::refuseChangedColumns(const QStringList& now) {
 }
 
 bool fImport::refuseRepeatedTag(const QString& file, const QStringList& tags) {
-    QHash<QString, int> counted;
-    for (const QString& tag : tags)
-        ++counted[tag];
     for (const QString& tag : tags) {
-        const int times = counted.value(tag);
+        const qsizetype times = tags.count(tag);
         if (times < 2)
             continue;
         showMessage(QStringLiteral("Attenzione"), QStringLiteral("Impossibile continuare."),

@@ -301,15 +301,11 @@ long ConnectionCore::executeJet(const QString& jetSql) {
 
 namespace {
 
-// The one number a pragma answers, with the statement reset also when step()
-// throws: a statement left active would keep a read lock on the file.
+// The one number a pragma answers, prepared at its first use.
 int pragmaValue(std::unique_ptr<SqliteStatement>& query, ConnectionCore& core, const char* pragma) {
     if (!query)
         query = std::make_unique<SqliteStatement>(core, QString::fromLatin1(pragma));
-    struct Reset {
-        SqliteStatement& statement;
-        ~Reset() { statement.reset(); }
-    } reset{*query};
+    ResetAfterUse reset(*query);
     return query->step() ? sqlite3_column_int(query->handle(), 0) : 0;
 }
 

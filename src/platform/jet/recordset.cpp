@@ -15,15 +15,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace jet {
 
 namespace {
-
-QString quoteName(const QString& name) {
-    return u'[' + name + u']';
-}
 
 bool sameKey(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
@@ -97,19 +92,16 @@ void Recordset::Open() {
 namespace {
 
 // Binds a source's parameters for one run, and leaves the statement reset
-// (no lock kept, no value left bound) however the run ends.
+// however the run ends, a failing bind included.
 class SourceRun {
 public:
-    SourceRun(SqliteStatement& statement, const QVariantList& parameters) : m_statement(statement) {
+    SourceRun(SqliteStatement& statement, const QVariantList& parameters) : m_reset(statement) {
         for (int i = 0; i < parameters.size(); ++i)
-            m_statement.bind(i + 1, parameters[i]);
+            statement.bind(i + 1, parameters[i]);
     }
-    ~SourceRun() { m_statement.reset(); }
-    SourceRun(const SourceRun&) = delete;
-    SourceRun& operator=(const SourceRun&) = delete;
 
 private:
-    SqliteStatement& m_statement;
+    ResetAfterUse m_reset;
 };
 
 // The values of the statement's current row, one per field.
@@ -572,8 +564,8 @@ const QString& insertSql(RowStore& store, const QByteArray& set) {
     QStringList names;
     for (qsizetype c = 0; c < set.size(); ++c)
         if (set[c] == '1')
-            names << quoteName(store.fields[size_t(c)].baseColumn);
-    const QString table = quoteName(store.table);
+            names << quotedName(store.fields[size_t(c)].baseColumn);
+    const QString table = quotedName(store.table);
     QString sql;
     if (names.isEmpty()) {
         sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
@@ -587,31 +579,52 @@ const QString& insertSql(RowStore& store, const QByteArray& set) {
     return store.insertSql.insert(set, sql).value();
 }
 
-// The statement that reads an added row back by its rowid (autonumber and
-// defaults included): every field that reads a column of the table, in field
-// order; empty when none does. A RETURNING clause would give the same row,
-// but SQLite runs it as a trigger into a table of its own, which costs an
-// import more than the second statement.
+// The statement that reads an added row back by its rowid: every field that
+// reads a column of the table, in field order (a store written to has one
+// at least). A RETURNING clause would give the same row, but SQLite runs it
+// as a trigger into a table of its own, which costs an import more than the
+// second statement.
 const QString& rereadSql(RowStore& store) {
-    if (store.rereadSql.isNull()) {
+    if (store.rereadSql.isEmpty()) {
         QStringList columns;
         for (const FieldInfo& f : store.fields)
             if (!f.baseTable.isEmpty())
-                columns << quoteName(f.baseColumn);
-        store.rereadSql = columns.isEmpty()
-                              ? QString(QLatin1String(""))
-                              : QStringLiteral("SELECT ") + columns.join(u',') +
-                                    QStringLiteral(" FROM ") + quoteName(store.table) +
-                                    QStringLiteral(" WHERE rowid = ?");
+                columns << quotedName(f.baseColumn);
+        store.rereadSql = QStringLiteral("SELECT ") + columns.join(u',') +
+                          QStringLiteral(" FROM ") + quotedName(store.table) +
+                          QStringLiteral(" WHERE rowid = ?");
     }
     return store.rereadSql;
 }
 
-// A cached statement is reset after use, failures included, so no lock stays.
-struct ResetAfterUse {
-    SqliteStatement& statement;
-    ~ResetAfterUse() { statement.reset(); }
-};
+// Adds the row of an edit setting `setFields` (marked '1' in `set`), and
+// gives it back as the table stored it, autonumber and defaults included;
+// fields that read no column of the table keep the edit's values.
+RowValues insertRow(ConnectionCore& core, RowStore& store, const RowEdit& edit,
+                    const std::vector<int>& setFields, const QByteArray& set) {
+    // Kept prepared: an import adds thousands of rows with the same columns.
+    const std::shared_ptr<SqliteStatement> insert = core.cachedStatement(insertSql(store, set));
+    {
+        ResetAfterUse reset(*insert);
+        for (size_t i = 0; i < setFields.size(); ++i)
+            insert->bind(int(i) + 1, edit.values[size_t(setFields[i])]);
+        insert->step();
+    }
+    const std::shared_ptr<SqliteStatement> reread = core.cachedStatement(rereadSql(store));
+    ResetAfterUse reset(*reread);
+    reread->bind(1, sqlite3_last_insert_rowid(core.db()));
+    const bool found = reread->step();
+    RowValues::Builder stored;
+    int column = 0;
+    for (size_t c = 0; c < store.fields.size(); ++c) {
+        const FieldInfo& f = store.fields[c];
+        if (!f.baseTable.isEmpty() && found)
+            ValueConvert::readInto(reread->handle(), column++, f.kind, stored);
+        else
+            stored.append(edit.values[c]);
+    }
+    return stored.take();
+}
 
 } // namespace
 
@@ -650,42 +663,13 @@ void Recordset::storeRow(Row* row) {
         }
         const qint64 before = core.changes();
         if (adding) {
-            // Kept prepared: an import adds thousands of rows with the same
-            // columns.
-            const std::shared_ptr<SqliteStatement> insert =
-                core.cachedStatement(insertSql(*m_store, set));
-            {
-                ResetAfterUse insertReset{*insert};
-                for (size_t i = 0; i < setFields.size(); ++i)
-                    insert->bind(int(i) + 1, edit.values[size_t(setFields[i])]);
-                insert->step();
-            }
+            row->values = insertRow(core, *m_store, edit, setFields, set);
             core.noteOwnWrite(m_store->mark, before);
-            std::shared_ptr<SqliteStatement> reread;
-            if (const QString& sql = rereadSql(*m_store); !sql.isEmpty())
-                reread = core.cachedStatement(sql);
-            std::optional<ResetAfterUse> rereadReset;
-            bool found = false;
-            if (reread) {
-                rereadReset.emplace(*reread);
-                reread->bind(1, sqlite3_last_insert_rowid(core.db()));
-                found = reread->step();
-            }
-            RowValues::Builder stored;
-            int column = 0;
-            for (size_t c = 0; c < m_store->fields.size(); ++c) {
-                const FieldInfo& f = m_store->fields[c];
-                if (!f.baseTable.isEmpty() && found)
-                    ValueConvert::readInto(reread->handle(), column++, f.kind, stored);
-                else
-                    stored.append(edit.values[c]);
-            }
-            row->values = stored.take();
         } else if (!setFields.empty()) {
             QStringList names;
             QVariantList binds;
             for (const int c : setFields) {
-                names << quoteName(m_store->fields[size_t(c)].baseColumn);
+                names << quotedName(m_store->fields[size_t(c)].baseColumn);
                 binds << edit.values[size_t(c)];
             }
             RowWriter::update(core, *m_store, *row, names, binds);
@@ -838,9 +822,9 @@ bool Recordset::rereadRow(Row& row) {
     ConnectionCore& core = *m_core;
     const FieldInfo& key = m_store->fields[m_store->keyColumn];
     const std::shared_ptr<SqliteStatement> select = core.cachedStatement(
-        QStringLiteral("SELECT * FROM ") + quoteName(m_store->table) + QStringLiteral(" WHERE ") +
-        quoteName(key.baseColumn) + QStringLiteral(" = ?"));
-    ResetAfterUse reset{*select};
+        QStringLiteral("SELECT * FROM ") + quotedName(m_store->table) + QStringLiteral(" WHERE ") +
+        quotedName(key.baseColumn) + QStringLiteral(" = ?"));
+    ResetAfterUse reset(*select);
     select->bind(1, row.values.value(m_store->keyColumn));
     if (!select->step()) {
         row.deleted = true;

@@ -17,10 +17,6 @@ namespace jet {
 
 namespace {
 
-QString quoteName(const QString& name) {
-    return u'[' + name + u']';
-}
-
 [[noreturn]] void refuse(bool deleting) {
     throw Error(Error::RowChanged,
                 deleting ? QStringLiteral("Il record è stato modificato o eliminato da un altro "
@@ -30,13 +26,6 @@ QString quoteName(const QString& name) {
                                           "utente dopo la lettura: le modifiche non sono state "
                                           "salvate. Aggiornare i dati e ripetere la modifica."));
 }
-
-// A cached statement is reset after every use, failures included: one left
-// active would keep a lock on the file.
-struct ResetAfterUse {
-    SqliteStatement& statement;
-    ~ResetAfterUse() { statement.reset(); }
-};
 
 // Equal as read: same kind and same value, NULL only to NULL. Doubles are
 // compared exactly (both were read from the same stored bits).
@@ -66,17 +55,17 @@ public:
         : m_store(store), m_fields(readFields(store)) {
         QStringList columns;
         for (int c : m_fields)
-            columns << quoteName(store.fields[c].baseColumn);
+            columns << quotedName(store.fields[c].baseColumn);
         m_select = core.cachedStatement(
             QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
-            quoteName(store.table) + QStringLiteral(" WHERE ") +
-            quoteName(store.fields[store.keyColumn].baseColumn) + QStringLiteral(" = ?"));
+            quotedName(store.table) + QStringLiteral(" WHERE ") +
+            quotedName(store.fields[store.keyColumn].baseColumn) + QStringLiteral(" = ?"));
     }
 
     // Reads the row into values (the read fields only); false when the table
     // holds no row with that key.
     bool read(const QVariant& key, std::vector<QVariant>& values) {
-        ResetAfterUse reset{*m_select};
+        ResetAfterUse reset(*m_select);
         m_select->bind(1, key);
         if (!m_select->step())
             return false;
@@ -129,7 +118,7 @@ QString valuesCondition(const RowStore& store, const Row& row, QVariantList& bin
         const FieldInfo& f = store.fields[c];
         if (f.baseTable.isEmpty() || f.kind == JetKind::Memo || f.kind == JetKind::Binary)
             continue;
-        terms << quoteName(f.baseColumn) + QStringLiteral(" IS ?");
+        terms << quotedName(f.baseColumn) + QStringLiteral(" IS ?");
         binds << row.values.value(c);
     }
     return terms.join(QStringLiteral(" AND "));
@@ -138,7 +127,7 @@ QString valuesCondition(const RowStore& store, const Row& row, QVariantList& bin
 // Runs sql with binds; the number of rows it changed.
 int run(ConnectionCore& core, const QString& sql, const QVariantList& binds) {
     const std::shared_ptr<SqliteStatement> statement = core.cachedStatement(sql);
-    ResetAfterUse reset{*statement};
+    ResetAfterUse reset(*statement);
     for (int i = 0; i < binds.size(); ++i)
         statement->bind(i + 1, binds[i]);
     statement->step();
@@ -149,7 +138,7 @@ int run(ConnectionCore& core, const QString& sql, const QVariantList& binds) {
 
 void RowWriter::update(ConnectionCore& core, const RowStore& store, Row& row,
                        const QStringList& names, const QVariantList& binds) {
-    const QString head = QStringLiteral("UPDATE ") + quoteName(store.table) +
+    const QString head = QStringLiteral("UPDATE ") + quotedName(store.table) +
                          QStringLiteral(" SET ") + names.join(QStringLiteral(" = ?, ")) +
                          QStringLiteral(" = ? WHERE ");
     if (store.keyColumn < 0) {
@@ -171,7 +160,7 @@ void RowWriter::update(ConnectionCore& core, const RowStore& store, Row& row,
             refuse(false);
         QVariantList all = binds;
         all << row.values.value(key);
-        run(core, head + quoteName(store.fields[key].baseColumn) + QStringLiteral(" = ?"), all);
+        run(core, head + quotedName(store.fields[key].baseColumn) + QStringLiteral(" = ?"), all);
         stored.read(edit.values[key], written);
     });
     row.values = RowValues(written);
@@ -179,7 +168,7 @@ void RowWriter::update(ConnectionCore& core, const RowStore& store, Row& row,
 
 void RowWriter::remove(ConnectionCore& core, const RowStore& store, const Row& row) {
     const QString head =
-        QStringLiteral("DELETE FROM ") + quoteName(store.table) + QStringLiteral(" WHERE ");
+        QStringLiteral("DELETE FROM ") + quotedName(store.table) + QStringLiteral(" WHERE ");
     if (store.keyColumn < 0) {
         QVariantList binds;
         const QString condition = valuesCondition(store, row, binds);
@@ -192,7 +181,7 @@ void RowWriter::remove(ConnectionCore& core, const RowStore& store, const Row& r
         StoredRow stored(core, store);
         if (!stored.unchanged(row, [](int) { return true; }))
             refuse(true);
-        run(core, head + quoteName(store.fields[key].baseColumn) + QStringLiteral(" = ?"),
+        run(core, head + quotedName(store.fields[key].baseColumn) + QStringLiteral(" = ?"),
             {row.values.value(key)});
     });
 }

@@ -15,10 +15,6 @@ namespace jet {
 
 namespace {
 
-QString quoteName(const QString& name) {
-    return u'[' + name + u']';
-}
-
 QString unquoted(const QString& name) {
     return name.startsWith(u'[') ? name.mid(1, name.size() - 2) : name;
 }
@@ -50,7 +46,7 @@ std::shared_ptr<SourcePlan> SourcePlan::build(ConnectionCore& core, const QStrin
     QString named; // the table or view the whole source reads, if it is one
     if (const QRegularExpressionMatch m = bareName.match(sql); m.hasMatch()) {
         named = unquoted(m.captured(1));
-        sql = QStringLiteral("SELECT * FROM ") + quoteName(named);
+        sql = QStringLiteral("SELECT * FROM ") + quotedName(named);
     } else if (const QRegularExpressionMatch all = allOfTable.match(sql); all.hasMatch()) {
         named = unquoted(all.captured(1));
     }

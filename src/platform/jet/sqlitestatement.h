@@ -34,4 +34,23 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// Resets a statement kept for reuse when it leaves scope, failures
+// included: a statement left active would keep a lock on the file, and a
+// value left bound would go into its next use.
+class ResetAfterUse {
+public:
+    explicit ResetAfterUse(SqliteStatement& statement) : m_statement(statement) {}
+    ~ResetAfterUse() { m_statement.reset(); }
+    ResetAfterUse(const ResetAfterUse&) = delete;
+    ResetAfterUse& operator=(const ResetAfterUse&) = delete;
+
+private:
+    SqliteStatement& m_statement;
+};
+
+// A table or column name as SQL text takes it: "[name]".
+inline QString quotedName(const QString& name) {
+    return u'[' + name + u']';
+}
+
 } // namespace jet
