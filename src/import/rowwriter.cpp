@@ -87,8 +87,10 @@ void RowWriter::beginBatch() {
         return;
     // Another workstation waiting for the file only tries again now and
     // then; without a pause this import would take the file back first.
-    const qint64 pause =
-        m_sinceCommit.isValid() ? giveWayMilliseconds - m_sinceCommit.elapsed() : 0;
+    // With nobody waiting, a pause would only slow the import down.
+    const qint64 pause = m_sinceCommit.isValid() && m_keyConnection.OthersWaitForTheFile()
+                             ? giveWayMilliseconds - m_sinceCommit.elapsed()
+                             : 0;
     if (pause > 0) {
         QEventLoop loop;
         QTimer::singleShot(int(pause), &loop, &QEventLoop::quit);

@@ -9,11 +9,11 @@
 // counted alone.
 //
 // Rows are saved in batches, each one transaction, committed every half second or every ten
-// thousand rows, so the disk is not waited for after every row; between two batches the file is
-// left free for a moment, so another workstation that writes to the shared file waits no longer
-// than about one batch. An import that stops part-way keeps every row written before it (commit()
-// saves the open batch), and a row is never left half written. A write the disk refuses (full,
-// failing, read-only) ends the import at once.
+// thousand rows, so the disk is not waited for after every row; between two batches, while
+// another workstation waits to write to the shared file, the file is left free for a moment, so
+// that workstation waits no longer than about one batch. An import that stops part-way keeps every
+// row written before it (commit() saves the open batch), and a row is never left half written. A
+// write the disk refuses (full, failing, read-only) ends the import at once.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -109,9 +109,10 @@ public:
     // old (tests make batches smaller, or count them by rows alone).
     long batchRows = 10000;
     qint64 batchMilliseconds = 500;
-    // How long the file is left free after a batch before the next one
-    // begins: a writer that waits for the file tries again at least this
-    // often, so it gets in after one batch at most.
+    // How long the file is left free after a batch, when another writer
+    // waits for it, before the next one begins: a writer that waits for the
+    // file tries again at least this often, so it gets in after one batch at
+    // most.
     static constexpr qint64 giveWayMilliseconds = 100;
 
     // The pallet colour of an added row that has none: 1 to 16581375.

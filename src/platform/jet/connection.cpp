@@ -145,6 +145,11 @@ void Connection::RequireWritable() {
     m_core->requireWritable();
 }
 
+bool Connection::OthersWaitForTheFile() const {
+    requireOpen();
+    return m_core->othersWaitForTheFile();
+}
+
 std::shared_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema,
                                                   const QVariantList& restrictions) {
     requireOpen();

@@ -66,6 +66,11 @@ public:
     // Another program writing at the moment counts as writable.
     void RequireWritable();
 
+    // Whether another connection (of this program, or of another process or
+    // workstation) waits for this one to finish writing; true when the
+    // file's folder keeps no lock file to tell.
+    bool OthersWaitForTheFile() const;
+
     // Transactions; nested calls nest (the returned level starts at 1).
     // Commit or rollback without an open transaction throws.
     long BeginTrans();

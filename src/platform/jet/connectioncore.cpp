@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <iterator>
+
 #include <sqlite3.h>
 
 namespace jet {
@@ -21,6 +23,14 @@ namespace {
 
 // How long a write waits for a file that another workstation holds locked.
 constexpr int busyTimeoutMs = 5000;
+
+// Unless told otherwise before it starts, SQLite counts every allocation
+// under a lock of its own; nothing here reads those counts. Told as the
+// program loads, before anything (the installation, a Qt SQL driver) can
+// start it.
+[[maybe_unused]] const bool withoutMemoryCounts = [] {
+    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+}();
 
 } // namespace
 
@@ -44,10 +54,11 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
                                               ErrorText::ofSqlite(rc, message));
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_busy_handler(m_db, waitForTheFile, this);
     // Reading the schema proves the file is a database. A file that another
     // program keeps locked past the busy time-out is in use, not damaged.
     rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    doneWaiting();
     if (rc != SQLITE_OK) {
         const int primary = rc & 0xff;
         close();
@@ -122,37 +133,43 @@ void ConnectionCore::installTextChecks() {
         const TableInfo* info = table(tableName);
         if (!info)
             continue;
-        const QString quotedTable =
-            u'"' + QString(info->name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        const QString quotedTable = quotedName(info->name);
         // One trigger checks every text column of an added row: each trigger
         // an insert fires costs it a program of its own, and an import adds
         // rows by the hundred thousand. Of two texts too long, the first
         // column is named, as when each column had a trigger of its own.
+        // It compares lengths through a collation and refuses with FAIL, so
+        // an added row's INSERT OR FAIL needs no journal of its own pages
+        // (a function call or an ABORT anywhere in the statement would ask
+        // for one); a statement of many rows is undone whole by
+        // executeJet's savepoint instead.
         QStringList tooLong;
         QStringList refusals;
         for (const FieldInfo& f : info->columns) {
             if (f.kind != JetKind::Text)
                 continue;
-            const QString quotedColumn =
-                u'"' + QString(f.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+            const QString quotedColumn = quotedName(f.name);
             const QString message =
                 QStringLiteral("Il testo supera i %1 caratteri del campo %2.%3.")
                     .arg(f.definedSize)
                     .arg(info->name, f.name)
                     .replace(u'\'', QStringLiteral("''"));
-            const QString condition = QStringLiteral("length(NEW.") + quotedColumn +
-                                      QStringLiteral(") > ") + QString::number(f.definedSize);
-            const QString refusal =
-                QStringLiteral(" SELECT RAISE(ABORT, '") + message + QStringLiteral("')");
-            tooLong << condition;
-            refusals << refusal + QStringLiteral(" WHERE ") + condition + u';';
+            const QString longerOnAdd =
+                QStringLiteral("NEW.") + quotedColumn + QStringLiteral(" COLLATE ") +
+                QLatin1String(SqlFunctions::kLengthCollation) + QStringLiteral(" > '") +
+                QString(qsizetype(f.definedSize), u'x') + u'\'';
+            tooLong << longerOnAdd;
+            refusals << QStringLiteral(" SELECT RAISE(FAIL, '") + message +
+                            QStringLiteral("') WHERE ") + longerOnAdd + u';';
             // An update checks only the columns it sets.
             ++number;
             exec(QStringLiteral("CREATE TEMP TRIGGER jet_length_%1_u BEFORE UPDATE OF ")
                      .arg(number) +
                  quotedColumn + QStringLiteral(" ON main.") + quotedTable +
-                 QStringLiteral(" FOR EACH ROW WHEN ") + condition + QStringLiteral(" BEGIN") +
-                 refusal + QStringLiteral("; END"));
+                 QStringLiteral(" FOR EACH ROW WHEN length(NEW.") + quotedColumn +
+                 QStringLiteral(") > ") + QString::number(f.definedSize) +
+                 QStringLiteral(" BEGIN SELECT RAISE(ABORT, '") + message +
+                 QStringLiteral("'); END"));
         }
         if (tooLong.isEmpty())
             continue;
@@ -162,6 +179,38 @@ void ConnectionCore::installTextChecks() {
              tooLong.join(QStringLiteral(" OR ")) + QStringLiteral(" BEGIN") +
              refusals.join(QString()) + QStringLiteral(" END"));
     }
+}
+
+int ConnectionCore::waitForTheFile(void* core, int attempts) {
+    // The pauses of SQLite's own busy time-out: short at first, then a
+    // tenth of a second, until the time-out is spent.
+    static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kinds = int(std::size(pauses));
+    auto* self = static_cast<ConnectionCore*>(core);
+    if (attempts == 0 && self->m_lock) {
+        self->m_lock->setWaiting(true);
+        self->m_waiting = true;
+    }
+    int waited = 0;
+    for (int i = 0; i < attempts; ++i)
+        waited += pauses[qMin(i, kinds - 1)];
+    const int pause = qMin(pauses[qMin(attempts, kinds - 1)], busyTimeoutMs - waited);
+    if (pause <= 0) {
+        self->doneWaiting();
+        return 0;
+    }
+    sqlite3_sleep(pause);
+    return 1;
+}
+
+void ConnectionCore::stopWaiting() {
+    m_waiting = false;
+    if (m_lock)
+        m_lock->setWaiting(false);
+}
+
+bool ConnectionCore::othersWaitForTheFile() const {
+    return !m_lock || m_lock->othersWaiting();
 }
 
 ConnectionCore::~ConnectionCore() {
@@ -291,9 +340,25 @@ long ConnectionCore::executeJet(const QString& jetSql) {
         detach.core = this;
     }
     SqliteStatement statement(*this, t.sql);
-    while (statement.step()) {
+    // The text check of an added row fails without undoing the rows the
+    // statement added before it: a savepoint undoes them, so a statement
+    // stores all of its rows or none.
+    const bool adds = t.sql.trimmed().startsWith(u"INSERT", Qt::CaseInsensitive);
+    if (adds)
+        exec(QStringLiteral("SAVEPOINT jet_statement"));
+    try {
+        while (statement.step()) {
+        }
+    } catch (...) {
+        if (adds) {
+            sqlite3_exec(m_db, "ROLLBACK TO jet_statement", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, "RELEASE jet_statement", nullptr, nullptr, nullptr);
+        }
+        throw;
     }
     const long changed = sqlite3_changes(db());
+    if (adds)
+        exec(QStringLiteral("RELEASE jet_statement"));
     if (t.changesSchema)
         installTextChecks();
     return changed;
@@ -413,12 +478,24 @@ const TableInfo* ConnectionCore::table(const QString& name) {
                 f.autoIncrement = true;
             }
         }
+        info.affinities.push_back(affinityOf(type));
+        info.leftOutValues.push_back(
+            literalDefault(f.hasDefault ? QVariant(QString::fromUtf8(reinterpret_cast<const char*>(
+                                              sqlite3_column_text(s, 4))))
+                                        : QVariant()));
         f.required = notNull && !f.hasDefault && !f.autoIncrement;
         if (notNull)
             f.attributes &= ~long(adFldIsNullable | adFldMayBeNull);
         if (f.autoIncrement)
             f.attributes &= ~long(adFldUpdatable);
         info.columns.push_back(f);
+    }
+    {
+        SqliteStatement triggers(*this,
+                                 QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
+                                                "'trigger' AND tbl_name = ? COLLATE NOCASE"));
+        triggers.bind(1, info.name);
+        info.ownTriggers = triggers.step();
     }
     if (pkCount > 1) { // a composite key: none of its columns is unique alone
         for (FieldInfo& f : info.columns)

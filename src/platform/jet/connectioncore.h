@@ -4,6 +4,7 @@
 // database layer.
 #pragma once
 
+#include "platform/jet/addedrow.h"
 #include "platform/jet/changemark.h"
 #include "platform/jet/fieldinfo.h"
 
@@ -27,6 +28,12 @@ struct TableInfo {
     std::vector<FieldInfo> columns;
     int rowidColumn = -1; // the INTEGER PRIMARY KEY column, if any
     int keyColumn = -1;   // the single-column key: rowid alias, else primary key, else unique
+    // Per column, for the rows an insert adds (see AddedRow): how SQLite
+    // converts what is stored, and what a column the insert leaves out
+    // holds (nullopt: only the table can tell).
+    std::vector<Affinity> affinities;
+    std::vector<std::optional<QVariant>> leftOutValues;
+    bool ownTriggers = false; // triggers of the file's own may change an added row
 };
 
 class ConnectionCore {
@@ -56,6 +63,9 @@ public:
     // Returns the changed-row count.
     long executeJet(const QString& jetSql);
 
+    // The schema cookie table() last saw: what it answered holds while this
+    // stays.
+    int metadataVersion() const { return m_cachedSchemaVersion; }
     // Metadata of a table (case-insensitive name); null when there is no
     // such table. The cache is dropped after any schema change, also one
     // made through another connection to the same file (local mode opens
@@ -95,6 +105,15 @@ public:
     // See Connection::RequireWritable.
     void requireWritable();
 
+    // Whether another connection waits for this one to finish writing (see
+    // FileLock::setWaiting); true when the file has no lock to tell.
+    bool othersWaitForTheFile() const;
+    // Called when a statement has run: a wait for the file, if any, is over.
+    void doneWaiting() {
+        if (m_waiting)
+            stopWaiting();
+    }
+
     int transactionDepth() const { return m_transactionDepth; }
     // Begins a transaction, or a level inside one. `alone`: the outermost
     // one takes the file for itself at once, so no other connection may
@@ -110,6 +129,11 @@ private:
     // case of every letter.
     bool writtenWithNocaseOfEveryLetter();
 
+    // The busy handler: waits for the file as SQLite's own busy time-out
+    // would, saying so on the lock file meanwhile.
+    static int waitForTheFile(void* core, int attempts);
+    void stopWaiting();
+
     // The schema cookie of the main database; bumped by every schema change,
     // also one made through another connection.
     int schemaVersion();
@@ -119,6 +143,7 @@ private:
     QString m_path;
     std::unique_ptr<FileLock> m_lock;
     sqlite3* m_db = nullptr;
+    bool m_waiting = false; // said so on the lock file
     int m_transactionDepth = 0;
     std::vector<qint64> m_changesAtBegin; // per transaction level
     quint64 m_rollbacks = 0;

@@ -30,12 +30,22 @@ constexpr auto kPollStep = std::chrono::milliseconds(50);
 
 enum class Outcome { Locked, Conflict, Unsupported };
 
-Outcome lockByte(int fd, short type) {
+// Byte 0 is held by every holder, shared, or by one alone; byte 1, shared,
+// by every holder that waits for the file.
+constexpr off_t kHeldByte = 0;
+constexpr off_t kWaitingByte = 1;
+
+struct flock byteRegion(short type, off_t byte) {
     struct flock region {};
     region.l_type = type;
     region.l_whence = SEEK_SET;
-    region.l_start = 0;
+    region.l_start = byte;
     region.l_len = 1;
+    return region;
+}
+
+Outcome lockByte(int fd, short type) {
+    struct flock region = byteRegion(type, kHeldByte);
     if (::fcntl(fd, F_OFD_SETLK, &region) == 0)
         return Outcome::Locked;
     return errno == EAGAIN || errno == EACCES ? Outcome::Conflict : Outcome::Unsupported;
@@ -151,6 +161,21 @@ FileLock::~FileLock() {
         stillNamed(m_fd, path))
         ::unlink(path.constData());
     ::close(m_fd);
+}
+
+void FileLock::setWaiting(bool waiting) {
+    struct flock region = byteRegion(waiting ? F_RDLCK : F_UNLCK, kWaitingByte);
+    // A lock refused here only makes another writer's import give way less.
+    ::fcntl(m_fd, F_OFD_SETLK, &region);
+}
+
+bool FileLock::othersWaiting() const {
+    // The probe an exclusive lock of the byte would meet: the holder's own
+    // lock never stands in its way.
+    struct flock region = byteRegion(F_WRLCK, kWaitingByte);
+    if (::fcntl(m_fd, F_OFD_GETLK, &region) != 0)
+        return true; // unknown: give way as if someone waited
+    return region.l_type != F_UNLCK;
 }
 
 QString FileLock::companionOf(const QString& databasePath) {

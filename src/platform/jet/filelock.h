@@ -64,6 +64,15 @@ public:
 
     Mode mode() const { return m_mode; }
 
+    // A connection that waits for another to finish writing says so on the
+    // lock file while it waits, so a writer that keeps the file in batches
+    // (an import) leaves it free between two batches only when someone
+    // waits for it.
+    void setWaiting(bool waiting);
+    // Whether the holder of another lock (another connection, process or
+    // workstation) waits for the file now.
+    bool othersWaiting() const;
+
 private:
     FileLock(int fd, QString path, Mode mode);
 

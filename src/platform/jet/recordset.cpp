@@ -556,7 +556,10 @@ void Recordset::storePending() {
 namespace {
 
 // The statement that adds a row setting the fields marked '1' in `set` (all
-// defaults when none), built once per set of fields for the store.
+// defaults when none), built once per set of fields for the store. One row
+// is refused before anything of it is written, so OR FAIL leaves the file as
+// ABORT would, without the journal of touched pages that ABORT makes SQLite
+// keep for every added row.
 const QString& insertSql(RowStore& store, const QByteArray& set) {
     const auto found = store.insertSql.constFind(set);
     if (found != store.insertSql.constEnd())
@@ -568,13 +571,13 @@ const QString& insertSql(RowStore& store, const QByteArray& set) {
     const QString table = quotedName(store.table);
     QString sql;
     if (names.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+        sql = QStringLiteral("INSERT OR FAIL INTO ") + table + QStringLiteral(" DEFAULT VALUES");
     } else {
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
-              QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+        sql = QStringLiteral("INSERT OR FAIL INTO ") + table + QStringLiteral(" (") +
+              names.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
     }
     return store.insertSql.insert(set, sql).value();
 }
@@ -597,11 +600,59 @@ const QString& rereadSql(RowStore& store) {
     return store.rereadSql;
 }
 
+// Finds, once per schema, what the store needs to know its added rows
+// without reading them back.
+void describeAddedFields(ConnectionCore& core, const TableInfo& table, RowStore& store) {
+    store.addedFields.assign(store.fields.size(), {});
+    store.addsAsGiven = !table.ownTriggers;
+    for (size_t c = 0; c < store.fields.size(); ++c) {
+        const FieldInfo& f = store.fields[c];
+        if (f.baseTable.isEmpty())
+            continue;
+        int column = -1;
+        if (f.baseTable.compare(table.name, Qt::CaseInsensitive) == 0)
+            for (size_t i = 0; column < 0 && i < table.columns.size(); ++i)
+                if (table.columns[i].name.compare(f.baseColumn, Qt::CaseInsensitive) == 0)
+                    column = int(i);
+        if (column < 0) {
+            store.addsAsGiven = false;
+            continue;
+        }
+        RowStore::AddedField& added = store.addedFields[c];
+        added.rowid = column == table.rowidColumn;
+        added.affinity = table.affinities[size_t(column)];
+        added.leftOut = table.leftOutValues[size_t(column)];
+    }
+    store.addedFieldsSchema = core.metadataVersion();
+}
+
+// The row just added with `rowid`, as the table stored it, from what the
+// insert was given; false where only the table can tell.
+bool addedAsGiven(const RowStore& store, const RowEdit& edit, const QByteArray& set, qint64 rowid,
+                  RowValues::Builder& out) {
+    if (!store.addsAsGiven)
+        return false;
+    for (size_t c = 0; c < store.fields.size(); ++c) {
+        const FieldInfo& f = store.fields[c];
+        const RowStore::AddedField& added = store.addedFields[c];
+        if (f.baseTable.isEmpty())
+            out.append(edit.values[c]);
+        else if (set[qsizetype(c)] == '1') {
+            if (!appendStored(f.kind, added.affinity, edit.values[c], out))
+                return false;
+        } else if (added.rowid)
+            out.appendInt(rowid);
+        else if (!added.leftOut || !appendStored(f.kind, added.affinity, *added.leftOut, out))
+            return false;
+    }
+    return true;
+}
+
 // Adds the row of an edit setting `setFields` (marked '1' in `set`), and
 // gives it back as the table stored it, autonumber and defaults included;
 // fields that read no column of the table keep the edit's values.
-RowValues insertRow(ConnectionCore& core, RowStore& store, const RowEdit& edit,
-                    const std::vector<int>& setFields, const QByteArray& set) {
+RowValues insertRow(ConnectionCore& core, const TableInfo& table, RowStore& store,
+                    const RowEdit& edit, const std::vector<int>& setFields, const QByteArray& set) {
     // Kept prepared: an import adds thousands of rows with the same columns.
     const std::shared_ptr<SqliteStatement> insert = core.cachedStatement(insertSql(store, set));
     {
@@ -610,9 +661,18 @@ RowValues insertRow(ConnectionCore& core, RowStore& store, const RowEdit& edit,
             insert->bind(int(i) + 1, edit.values[size_t(setFields[i])]);
         insert->step();
     }
+    const qint64 rowid = sqlite3_last_insert_rowid(core.db());
+    if (store.addedFieldsSchema != core.metadataVersion())
+        describeAddedFields(core, table, store);
+    {
+        // Reading the row back would cost an import as much as adding it.
+        RowValues::Builder given;
+        if (addedAsGiven(store, edit, set, rowid, given))
+            return given.take();
+    }
     const std::shared_ptr<SqliteStatement> reread = core.cachedStatement(rereadSql(store));
     ResetAfterUse reset(*reread);
-    reread->bind(1, sqlite3_last_insert_rowid(core.db()));
+    reread->bind(1, rowid);
     const bool found = reread->step();
     RowValues::Builder stored;
     int column = 0;
@@ -663,7 +723,7 @@ void Recordset::storeRow(Row* row) {
         }
         const qint64 before = core.changes();
         if (adding) {
-            row->values = insertRow(core, *m_store, edit, setFields, set);
+            row->values = insertRow(core, *table, *m_store, edit, setFields, set);
             core.noteOwnWrite(m_store->mark, before);
         } else if (!setFields.empty()) {
             QStringList names;

@@ -5,6 +5,7 @@
 // Internal to the database layer.
 #pragma once
 
+#include "platform/jet/addedrow.h"
 #include "platform/jet/changemark.h"
 #include "platform/jet/fieldinfo.h"
 #include "platform/jet/rowvalues.h"
@@ -14,6 +15,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace jet {
@@ -46,6 +48,18 @@ struct RowStore {
     // store's fields (inserts by the fields they set).
     QHash<QByteArray, QString> insertSql;
     QString rereadSql;
+    // Per field, for the rows the store adds (see AddedRow): whether it
+    // reads the table's rowid, how its column converts values, what it
+    // holds when an insert leaves it out. Found at the first insert under
+    // each schema; `addsAsGiven` false: every added row is read back.
+    struct AddedField {
+        bool rowid = false;
+        Affinity affinity = Affinity::Blob;
+        std::optional<QVariant> leftOut;
+    };
+    std::vector<AddedField> addedFields;
+    int addedFieldsSchema = -1;
+    bool addsAsGiven = false;
     quint64 version = 0;
     qint64 nextSerial = 1;
 

@@ -240,6 +240,22 @@ int textCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
                                             static_cast<const char*>(b), sizeB);
 }
 
+// The characters of UTF-8 text as length() counts them: every byte that
+// does not continue a character, up to a first NUL.
+int characters(const void* text, int size) {
+    const auto* p = static_cast<const unsigned char*>(text);
+    int count = 0;
+    for (int i = 0; i < size && p[i] != 0; ++i)
+        count += (p[i] & 0xC0) != 0x80;
+    return count;
+}
+
+int lengthCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
+    const int lengthA = characters(a, sizeA);
+    const int lengthB = characters(b, sizeB);
+    return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
+}
+
 } // namespace
 
 int SqlFunctions::compareWithoutCase(const char* a, int sizeA, const char* b, int sizeB) {
@@ -381,7 +397,9 @@ int SqlFunctions::registerAll(sqlite3* db) {
         if (rc != SQLITE_OK)
             return rc;
     }
-    return registerTextCollation(db);
+    const int rc = sqlite3_create_collation_v2(db, kLengthCollation, SQLITE_UTF8, nullptr,
+                                               lengthCollation, nullptr);
+    return rc == SQLITE_OK ? registerTextCollation(db) : rc;
 }
 
 int SqlFunctions::registerTextCollation(sqlite3* db) {

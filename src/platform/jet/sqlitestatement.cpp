@@ -28,6 +28,7 @@ void SqliteStatement::bind(int position, const QVariant& value) {
 
 bool SqliteStatement::step() {
     const int rc = sqlite3_step(m_stmt);
+    m_core.doneWaiting();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

@@ -192,6 +192,71 @@ TEST_F(JetRecordset, AddNewStoresAtOnceAndReadsBackKeyAndDefaults) {
         QStringLiteral("2026-12-13 00:00:00"));
 }
 
+// An added row shows what the table stored, whether the recordset knew it
+// from what it gave (a literal default, a text in a text column) or had to
+// read it back: a text that looks like a number in a memo column, a -0, a
+// date, a default that is an expression, a trigger of the file's own.
+TEST(JetAddedRows, AnAddedRowHoldsWhatTheTableStored) {
+    TestDatabase db({
+        QStringLiteral("CREATE TABLE A (A_ID INTEGER PRIMARY KEY AUTOINCREMENT, A_CODE TEXT(10) "
+                       "COLLATE BRIMLO_NOCASE, A_NOTE MEMO, A_CITY TEXT(20) DEFAULT 'Lecco ''93', "
+                       "A_QTA LONG DEFAULT 7, A_NEG SHORT DEFAULT -3, A_WEIGHT DOUBLE DEFAULT 0, "
+                       "A_SMALL SINGLE DEFAULT 1, A_PRICE CURRENCY DEFAULT 2, A_OK YESNO DEFAULT "
+                       "-1, A_WHEN DATETIME)"),
+        QStringLiteral("CREATE TABLE C (C_ID INTEGER PRIMARY KEY AUTOINCREMENT, C_MADE TEXT(30) "
+                       "DEFAULT (date('now')), C_CODE TEXT(10))"),
+        QStringLiteral("CREATE TABLE B (B_ID INTEGER PRIMARY KEY AUTOINCREMENT, B_QTA LONG)"),
+        QStringLiteral("CREATE TRIGGER B_NINETY_NINE AFTER INSERT ON B BEGIN UPDATE B SET B_QTA "
+                       "= 99 WHERE B_ID = NEW.B_ID; END"),
+    });
+    jet::Connection cn(db.connectionString());
+    using Values = std::vector<std::pair<const char*, QVariant>>;
+    const struct {
+        const char* table;
+        Values set;
+    } cases[] = {
+        {"A", {}},
+        {"A",
+         {{"A_CODE", QStringLiteral("x")},
+          {"A_NOTE", QStringLiteral("a note")},
+          {"A_QTA", 5},
+          {"A_WEIGHT", 2.5},
+          {"A_PRICE", 3},
+          {"A_OK", false}}},
+        {"A", {{"A_NOTE", QStringLiteral("1.50")}}},
+        {"A", {{"A_CODE", QString()}, {"A_CITY", QStringLiteral("")}, {"A_NEG", -20000}}},
+        {"A", {{"A_CODE", QStringLiteral("\U0001D11E \u00e0")}, {"A_SMALL", 1.5}}},
+        {"A", {{"A_WEIGHT", -0.0}}},
+        {"A", {{"A_WEIGHT", 1e300}, {"A_PRICE", 1200.0}}},
+        {"A", {{"A_WHEN", QDateTime(QDate(2026, 12, 16), QTime(4, 5, 6))}}},
+        {"B", {}},
+        {"B", {{"B_QTA", 1}}},
+        {"C", {{"C_CODE", QStringLiteral("c")}}},
+    };
+    for (const auto& c : cases) {
+        const QString source = QStringLiteral("select * from [%1]").arg(QLatin1String(c.table));
+        jet::Recordset added;
+        added.Open(source, cn);
+        added.AddNew();
+        std::string what = c.table;
+        for (const auto& [field, value] : c.set) {
+            added.Fields(QLatin1String(field)).setValue(value);
+            what += std::string(" ") + field + "=" + value.toString().toStdString();
+        }
+        added.Update();
+        jet::Recordset read;
+        read.Open(source + QStringLiteral(" where rowid = ?"), cn, {added.Fields(0).Value()});
+        ASSERT_FALSE(read.EOF_()) << what;
+        for (int f = 0; f < read.Fields().Count(); ++f) {
+            const QVariant shown = added.Fields(f).Value();
+            const QVariant stored = read.Fields(f).Value();
+            EXPECT_EQ(shown, stored) << what << ": " << read.Fields(f).Name().toStdString();
+            EXPECT_EQ(shown.typeId(), stored.typeId())
+                << what << ": " << read.Fields(f).Name().toStdString();
+        }
+    }
+}
+
 TEST_F(JetRecordset, RefusedValuesKeepTheRowPendingAndTheTableUntouched) {
     jet::Recordset req;
     req.Open(QStringLiteral("REQ"), cn);

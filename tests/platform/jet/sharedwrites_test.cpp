@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -237,3 +241,27 @@ TEST_F(SharedDatabase, RowsWithoutAKeyAreFoundByTheirValues) {
 }
 
 } // namespace
+
+TEST_F(SharedDatabase, AWorkstationWaitingToWriteIsSeenUntilItGetsIn) {
+    EXPECT_FALSE(here.OthersWaitForTheFile()) << "nobody waits yet";
+    here.BeginTrans();
+    here.Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_QTA = 11"));
+    std::optional<jet::Error> failure;
+    std::thread waiting([&] {
+        failure =
+            errorOf([&] { there.Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_QTA = 12")); });
+    });
+    // The other workstation waits as long as this one holds the file, up
+    // to its time-out; it says so once it has met the held file.
+    const QDeadlineTimer patience(4000);
+    while (!here.OthersWaitForTheFile() && !patience.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool seen = here.OthersWaitForTheFile();
+    here.CommitTrans();
+    waiting.join();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(failure.has_value()) << failure->description().toStdString();
+    EXPECT_FALSE(here.OthersWaitForTheFile()) << "the wait is over once it got in";
+    EXPECT_FALSE(there.OthersWaitForTheFile()) << "nor does it see its own wait";
+    EXPECT_EQ(quantity(), QVariant(12));
+}

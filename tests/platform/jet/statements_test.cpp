@@ -490,6 +490,57 @@ TEST_F(JetStatements, SnapshotCopiesIntoTheFileNamedByIn) {
     }
 }
 
+TEST_F(JetStatements, AddedTextsLongerThanTheirColumnAreRefusedAndTheStatementStoresNone) {
+    const QString fifty(50, u'à'); // one character, two bytes of UTF-8
+    const QString name =
+        QStringLiteral("select count(*) from MG02_BOXES where MG02_CODE like 'L*'");
+    const struct {
+        const char* what;
+        QString sql;
+        bool refused;
+    } cases[] = {
+        {"a name of fifty characters, a hundred bytes",
+         QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) VALUES ('L1', '") + fifty +
+             QStringLiteral("')"),
+         false},
+        {"no name at all", QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('L2')"),
+         false},
+        {"a name of fifty-one characters",
+         QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) VALUES ('L3', '") + fifty +
+             QStringLiteral("x')"),
+         true},
+        {"the second of two rows too long",
+         QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) VALUES ('L4', 'ok'), "
+                        "('L5', '") +
+             fifty + QStringLiteral("x')"),
+         true},
+        {"the last of the rows a query adds too long",
+         QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) SELECT 'L' & MG02_CODE, "
+                        "iif(MG02_CODE = 'p3', '") +
+             fifty + QStringLiteral("x', 'ok') FROM MG02_BOXES ORDER BY MG02_CODE"),
+         true},
+    };
+    long stored = 0;
+    for (const auto& c : cases) {
+        dati.BeginTrans();
+        try {
+            dati.Execute(c.sql);
+            EXPECT_FALSE(c.refused) << c.what;
+            ++stored;
+        } catch (const jet::Error& e) {
+            EXPECT_TRUE(c.refused) << c.what << ": " << e.description().toStdString();
+            EXPECT_EQ(e.number(), jet::Error::InvalidValue) << c.what;
+            EXPECT_EQ(e.description(), QStringLiteral("Il testo supera i 50 caratteri del campo "
+                                                      "MG02_BOXES.MG02_NAME."))
+                << c.what;
+        }
+        // A refused statement leaves the transaction open, with what was
+        // stored before it.
+        dati.CommitTrans();
+        EXPECT_EQ(scalar(dati, name), QVariant(qlonglong(stored))) << c.what;
+    }
+}
+
 TEST_F(JetStatements, MalformedStatementsFailWithTheirText) {
     const QString bad[] = {
         QStringLiteral("selec * from MG02_BOXES"),
