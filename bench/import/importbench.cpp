@@ -27,6 +27,7 @@
 #include "import/sourcedatabase.h"
 #include "installer.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
 #include "postgresserver.h"
@@ -262,20 +263,16 @@ Figures bareLoop(const QString& path, int rows) {
 }
 
 // Another workstation on the same file: every 100 ms it writes one row in a
-// transaction of its own, waiting for the file as the database layer does
-// (5 s), and keeps the longest wait.
+// transaction of its own through the database layer, which waits for the
+// file (5 s) and says so while it waits, and keeps the longest wait.
 class OtherWorkstation {
 public:
     explicit OtherWorkstation(const QString& path) {
-        sqlite3_open(QFile::encodeName(path).constData(), &m_db);
-        jet::SqlFunctions::registerTextCollation(m_db);
-        sqlite3_busy_timeout(m_db, 5000);
-        m_thread = std::thread([this] { run(); });
+        m_thread = std::thread([this, path] { run(path); });
     }
     ~OtherWorkstation() {
         m_stop = true;
         m_thread.join();
-        sqlite3_close(m_db);
     }
     void report() const {
         std::printf("another workstation: %d writes, longest wait %.2f s, %d refused\n",
@@ -283,18 +280,23 @@ public:
     }
 
 private:
-    void run() {
+    void run(const QString& path) {
+        jet::Connection cn(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+                           u';');
         while (!m_stop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             QElapsedTimer waited;
             waited.start();
-            const bool done =
-                sqlite3_exec(m_db,
-                             "BEGIN IMMEDIATE; UPDATE AN03_COLORDEFAULT SET AN03_COLOR = "
-                             "AN03_COLOR WHERE AN03_POS = 1; COMMIT",
-                             nullptr, nullptr, nullptr) == SQLITE_OK;
-            if (!done) {
-                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            try {
+                cn.BeginTrans();
+                cn.Execute(QStringLiteral("UPDATE AN03_COLORDEFAULT SET AN03_COLOR = AN03_COLOR "
+                                          "WHERE AN03_POS = 1"));
+                cn.CommitTrans();
+            } catch (const jet::Error&) {
+                try {
+                    cn.RollbackTrans();
+                } catch (const jet::Error&) {
+                }
                 ++m_refused;
             }
             m_longestMs = std::max<qint64>(m_longestMs, waited.elapsed());
@@ -302,7 +304,6 @@ private:
         }
     }
 
-    sqlite3* m_db = nullptr;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_writes{0};
     std::atomic<int> m_refused{0};

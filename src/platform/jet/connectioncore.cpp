@@ -138,11 +138,11 @@ void ConnectionCore::installTextChecks() {
         // an insert fires costs it a program of its own, and an import adds
         // rows by the hundred thousand. Of two texts too long, the first
         // column is named, as when each column had a trigger of its own.
-        // It compares lengths through a collation and refuses with FAIL, so
-        // an added row's INSERT OR FAIL needs no journal of its own pages
-        // (a function call or an ABORT anywhere in the statement would ask
-        // for one); a statement of many rows is undone whole by
-        // executeJet's savepoint instead.
+        // The checks compare lengths through a collation and refuse with
+        // FAIL, so a recordset's INSERT or UPDATE OR FAIL of one row needs
+        // no journal of the pages it touches (a function call or an ABORT
+        // anywhere in the statement would ask for one); a statement of many
+        // rows is undone whole by executeJet's savepoint instead.
         QStringList tooLong;
         QStringList refusals;
         for (const FieldInfo& f : info->columns) {
@@ -154,22 +154,21 @@ void ConnectionCore::installTextChecks() {
                     .arg(f.definedSize)
                     .arg(info->name, f.name)
                     .replace(u'\'', QStringLiteral("''"));
-            const QString longerOnAdd =
+            const QString longer =
                 QStringLiteral("NEW.") + quotedColumn + QStringLiteral(" COLLATE ") +
                 QLatin1String(SqlFunctions::kLengthCollation) + QStringLiteral(" > '") +
                 QString(qsizetype(f.definedSize), u'x') + u'\'';
-            tooLong << longerOnAdd;
-            refusals << QStringLiteral(" SELECT RAISE(FAIL, '") + message +
-                            QStringLiteral("') WHERE ") + longerOnAdd + u';';
+            const QString refusal =
+                QStringLiteral(" SELECT RAISE(FAIL, '") + message + QStringLiteral("')");
+            tooLong << longer;
+            refusals << refusal + QStringLiteral(" WHERE ") + longer + u';';
             // An update checks only the columns it sets.
             ++number;
             exec(QStringLiteral("CREATE TEMP TRIGGER jet_length_%1_u BEFORE UPDATE OF ")
                      .arg(number) +
                  quotedColumn + QStringLiteral(" ON main.") + quotedTable +
-                 QStringLiteral(" FOR EACH ROW WHEN length(NEW.") + quotedColumn +
-                 QStringLiteral(") > ") + QString::number(f.definedSize) +
-                 QStringLiteral(" BEGIN SELECT RAISE(ABORT, '") + message +
-                 QStringLiteral("'); END"));
+                 QStringLiteral(" FOR EACH ROW WHEN ") + longer + QStringLiteral(" BEGIN") +
+                 refusal + QStringLiteral("; END"));
         }
         if (tooLong.isEmpty())
             continue;
@@ -340,25 +339,26 @@ long ConnectionCore::executeJet(const QString& jetSql) {
         detach.core = this;
     }
     SqliteStatement statement(*this, t.sql);
-    // The text check of an added row fails without undoing the rows the
-    // statement added before it: a savepoint undoes them, so a statement
-    // stores all of its rows or none.
-    const bool adds = t.sql.trimmed().startsWith(u"INSERT", Qt::CaseInsensitive);
-    if (adds)
-        exec(QStringLiteral("SAVEPOINT jet_statement"));
+    // The text check of a row fails without undoing the rows the statement
+    // wrote before it: a savepoint undoes them, so a statement stores all
+    // of its rows or none.
+    const QString verb = t.sql.trimmed().left(6).toUpper();
+    const bool writes = verb == u"INSERT" || verb == u"UPDATE";
+    if (writes)
+        execKept(QStringLiteral("SAVEPOINT jet_statement"));
     try {
         while (statement.step()) {
         }
     } catch (...) {
-        if (adds) {
+        if (writes) {
             sqlite3_exec(m_db, "ROLLBACK TO jet_statement", nullptr, nullptr, nullptr);
             sqlite3_exec(m_db, "RELEASE jet_statement", nullptr, nullptr, nullptr);
         }
         throw;
     }
     const long changed = sqlite3_changes(db());
-    if (adds)
-        exec(QStringLiteral("RELEASE jet_statement"));
+    if (writes)
+        execKept(QStringLiteral("RELEASE jet_statement"));
     if (t.changesSchema)
         installTextChecks();
     return changed;
@@ -547,11 +547,18 @@ std::shared_ptr<SqliteStatement> ConnectionCore::cachedStatement(const QString& 
     return statement;
 }
 
+void ConnectionCore::execKept(const QString& sql) {
+    const std::shared_ptr<SqliteStatement> statement = cachedStatement(sql);
+    ResetAfterUse reset(*statement);
+    while (statement->step()) {
+    }
+}
+
 long ConnectionCore::begin(bool alone) {
     if (m_transactionDepth == 0)
-        exec(alone ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
+        execKept(alone ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
     else
-        exec(QStringLiteral("SAVEPOINT jet_level_%1").arg(m_transactionDepth + 1));
+        execKept(QStringLiteral("SAVEPOINT jet_level_%1").arg(m_transactionDepth + 1));
     m_changesAtBegin.push_back(changes());
     return ++m_transactionDepth;
 }
@@ -560,9 +567,9 @@ void ConnectionCore::commit() {
     if (m_transactionDepth == 0)
         throw Error(Error::ProviderError, QStringLiteral("Nessuna transazione attiva."));
     if (m_transactionDepth == 1)
-        exec(QStringLiteral("COMMIT"));
+        execKept(QStringLiteral("COMMIT"));
     else
-        exec(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
+        execKept(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
     --m_transactionDepth;
     m_changesAtBegin.pop_back();
 }
@@ -583,10 +590,10 @@ void ConnectionCore::rollback() {
     if (changes() != m_changesAtBegin.back())
         ++m_rollbacks;
     if (m_transactionDepth == 1) {
-        exec(QStringLiteral("ROLLBACK"));
+        execKept(QStringLiteral("ROLLBACK"));
     } else {
-        exec(QStringLiteral("ROLLBACK TO jet_level_%1").arg(m_transactionDepth));
-        exec(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
+        execKept(QStringLiteral("ROLLBACK TO jet_level_%1").arg(m_transactionDepth));
+        execKept(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
     }
     --m_transactionDepth;
     m_changesAtBegin.pop_back();

@@ -59,6 +59,9 @@ public:
 
     // Runs plain SQLite text (no rows expected).
     void exec(const QString& sql);
+    // The same, kept prepared for the next time: the few statements every
+    // write runs (transactions, savepoints).
+    void execKept(const QString& sql);
     // Runs one Jet statement: translation, IN-file attachment, execution.
     // Returns the changed-row count.
     long executeJet(const QString& jetSql);

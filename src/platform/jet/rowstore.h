@@ -48,6 +48,7 @@ struct RowStore {
     // store's fields (inserts by the fields they set).
     QHash<QByteArray, QString> insertSql;
     QString rereadSql;
+    QString keySelectSql; // reads a stored row by its key before a write
     // Per field, for the rows the store adds (see AddedRow): whether it
     // reads the table's rowid, how its column converts values, what it
     // holds when an insert leaves it out. Found at the first insert under

@@ -51,15 +51,18 @@ std::vector<int> readFields(const RowStore& store) {
 // The row of the table with that key, read as the recordset reads it.
 class StoredRow {
 public:
-    StoredRow(ConnectionCore& core, const RowStore& store)
-        : m_store(store), m_fields(readFields(store)) {
-        QStringList columns;
-        for (int c : m_fields)
-            columns << quotedName(store.fields[c].baseColumn);
-        m_select = core.cachedStatement(
-            QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
-            quotedName(store.table) + QStringLiteral(" WHERE ") +
-            quotedName(store.fields[store.keyColumn].baseColumn) + QStringLiteral(" = ?"));
+    StoredRow(ConnectionCore& core, RowStore& store) : m_store(store), m_fields(readFields(store)) {
+        // Built once for the store: a re-import compares every row it updates.
+        if (store.keySelectSql.isEmpty()) {
+            QStringList columns;
+            for (int c : m_fields)
+                columns << quotedName(store.fields[c].baseColumn);
+            store.keySelectSql =
+                QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
+                quotedName(store.table) + QStringLiteral(" WHERE ") +
+                quotedName(store.fields[store.keyColumn].baseColumn) + QStringLiteral(" = ?");
+        }
+        m_select = core.cachedStatement(store.keySelectSql);
     }
 
     // Reads the row into values (the read fields only); false when the table
@@ -136,9 +139,11 @@ int run(ConnectionCore& core, const QString& sql, const QVariantList& binds) {
 
 } // namespace
 
-void RowWriter::update(ConnectionCore& core, const RowStore& store, Row& row,
-                       const QStringList& names, const QVariantList& binds) {
-    const QString head = QStringLiteral("UPDATE ") + quotedName(store.table) +
+void RowWriter::update(ConnectionCore& core, RowStore& store, Row& row, const QStringList& names,
+                       const QVariantList& binds) {
+    // OR FAIL: one row is refused before anything of it is written (see the
+    // text checks in ConnectionCore), without a journal of its pages.
+    const QString head = QStringLiteral("UPDATE OR FAIL ") + quotedName(store.table) +
                          QStringLiteral(" SET ") + names.join(QStringLiteral(" = ?, ")) +
                          QStringLiteral(" = ? WHERE ");
     if (store.keyColumn < 0) {
@@ -166,7 +171,7 @@ void RowWriter::update(ConnectionCore& core, const RowStore& store, Row& row,
     row.values = RowValues(written);
 }
 
-void RowWriter::remove(ConnectionCore& core, const RowStore& store, const Row& row) {
+void RowWriter::remove(ConnectionCore& core, RowStore& store, const Row& row) {
     const QString head =
         QStringLiteral("DELETE FROM ") + quotedName(store.table) + QStringLiteral(" WHERE ");
     if (store.keyColumn < 0) {

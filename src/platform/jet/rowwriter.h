@@ -30,10 +30,10 @@ public:
     // Sets the columns (names as quoted SQL names, binds their values) of
     // row in its table. Afterwards row.values hold the row as stored. On
     // failure the table is as it was and row is untouched.
-    static void update(ConnectionCore& core, const RowStore& store, Row& row,
-                       const QStringList& names, const QVariantList& binds);
+    static void update(ConnectionCore& core, RowStore& store, Row& row, const QStringList& names,
+                       const QVariantList& binds);
     // Deletes row from its table; on failure the table is as it was.
-    static void remove(ConnectionCore& core, const RowStore& store, const Row& row);
+    static void remove(ConnectionCore& core, RowStore& store, const Row& row);
 };
 
 } // namespace jet

@@ -490,7 +490,7 @@ TEST_F(JetStatements, SnapshotCopiesIntoTheFileNamedByIn) {
     }
 }
 
-TEST_F(JetStatements, AddedTextsLongerThanTheirColumnAreRefusedAndTheStatementStoresNone) {
+TEST_F(JetStatements, TextsLongerThanTheirColumnAreRefusedAndTheStatementStoresNone) {
     const QString fifty(50, u'à'); // one character, two bytes of UTF-8
     const QString name =
         QStringLiteral("select count(*) from MG02_BOXES where MG02_CODE like 'L*'");
@@ -539,6 +539,14 @@ TEST_F(JetStatements, AddedTextsLongerThanTheirColumnAreRefusedAndTheStatementSt
         dati.CommitTrans();
         EXPECT_EQ(scalar(dati, name), QVariant(qlonglong(stored))) << c.what;
     }
+    // An update of many rows refused at the third changes none of them.
+    EXPECT_THROW(dati.Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_NAME = iif(MG02_CODE = "
+                                             "'p3', '") +
+                              fifty + QStringLiteral("x', 'changed')")),
+                 jet::Error);
+    EXPECT_EQ(scalar(dati, QStringLiteral("select count(*) from MG02_BOXES where MG02_NAME = "
+                                          "'changed'")),
+              QVariant(0));
 }
 
 TEST_F(JetStatements, MalformedStatementsFailWithTheirText) {
