@@ -1,6 +1,8 @@
 // The values of an added row, known from what the insert was given.
 #include "platform/jet/addedrow.h"
 
+#include "platform/jet/valueconvert.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -37,29 +39,6 @@ std::optional<QVariant> literalDefault(const QVariant& declared) {
     return std::nullopt;
 }
 
-namespace {
-
-bool isWhole(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 bool appendStored(JetKind kind, Affinity affinity, const QVariant& value, RowValues::Builder& out) {
     // Bound as ValueConvert::bind binds: null, a yes/no as -1 or 0, whole
     // numbers as integers, floating point as doubles, the rest as text.
@@ -68,7 +47,7 @@ bool appendStored(JetKind kind, Affinity affinity, const QVariant& value, RowVal
         return true;
     }
     const bool yesNo = value.typeId() == QMetaType::Bool;
-    const bool whole = yesNo || isWhole(value);
+    const bool whole = yesNo || ValueConvert::bindsWhole(value);
     const qint64 number = !whole ? 0 : yesNo ? (value.toBool() ? -1 : 0) : value.toLongLong();
     switch (kind) {
     case JetKind::Text:

@@ -348,21 +348,11 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
 int ValueConvert::bind(sqlite3_stmt* stmt, int position, const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return sqlite3_bind_null(stmt, position);
+    if (bindsWhole(value))
+        return sqlite3_bind_int64(stmt, position, value.toLongLong());
     switch (value.typeId()) {
     case QMetaType::Bool:
         return sqlite3_bind_int(stmt, position, value.toBool() ? -1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(stmt, position, value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
         return sqlite3_bind_double(stmt, position, value.toDouble());
@@ -379,6 +369,25 @@ int ValueConvert::bind(sqlite3_stmt* stmt, int position, const QVariant& value) 
         const QByteArray s = value.toString().toUtf8();
         return sqlite3_bind_text(stmt, position, s.constData(), int(s.size()), SQLITE_TRANSIENT);
     }
+    }
+}
+
+bool ValueConvert::bindsWhole(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -30,6 +30,8 @@ public:
     static QVariant coerce(const QVariant& value, const FieldInfo& field);
     // Binds value at 1-based position in the storage conventions.
     static int bind(sqlite3_stmt* stmt, int position, const QVariant& value);
+    // Whether bind() binds the value as a whole number (a yes/no aside).
+    static bool bindsWhole(const QVariant& value);
     // "yyyy-MM-dd HH:mm:ss" text to a date; invalid when it is not one.
     static QDateTime parseIso(const QString& text);
 };
