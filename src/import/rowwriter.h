@@ -8,7 +8,7 @@
 // left out and counted, the other columns are still written, and a row the database refuses is
 // counted alone.
 //
-// Rows are saved in batches, each one transaction, committed every half second or every ten
+// Rows are saved in batches, each one transaction, committed every half second or every fifty
 // thousand rows, so the disk is not waited for after every row; between two batches, while
 // another workstation waits to write to the shared file, the file is left free for a moment, so
 // that workstation waits no longer than about one batch. An import that stops part-way keeps every
@@ -107,7 +107,7 @@ public:
 
     // A batch is committed when it holds this many written rows or is this
     // old (tests make batches smaller, or count them by rows alone).
-    long batchRows = 10000;
+    long batchRows = 50000;
     qint64 batchMilliseconds = 500;
     // How long the file is left free after a batch, when another writer
     // waits for it, before the next one begins: a writer that waits for the
