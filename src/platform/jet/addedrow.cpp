@@ -48,7 +48,13 @@ bool appendStored(JetKind kind, Affinity affinity, const QVariant& value, RowVal
     }
     const bool yesNo = value.typeId() == QMetaType::Bool;
     const bool whole = yesNo || ValueConvert::bindsWhole(value);
-    const qint64 number = !whole ? 0 : yesNo ? (value.toBool() ? -1 : 0) : value.toLongLong();
+    qint64 number = 0;
+    if (yesNo)
+        number = *static_cast<const bool*>(value.constData()) ? -1 : 0;
+    else if (value.typeId() == QMetaType::Int)
+        number = *static_cast<const int*>(value.constData());
+    else if (whole)
+        number = value.toLongLong();
     switch (kind) {
     case JetKind::Text:
     case JetKind::Memo: {

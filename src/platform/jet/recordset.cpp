@@ -632,6 +632,8 @@ bool addedAsGiven(const RowStore& store, const RowEdit& edit, const QByteArray& 
                   RowValues::Builder& out) {
     if (!store.addsAsGiven)
         return false;
+    // A tag and a few bytes a value, for most rows.
+    out.reserve(store.fields.size() * 6);
     for (size_t c = 0; c < store.fields.size(); ++c) {
         const FieldInfo& f = store.fields[c];
         const RowStore::AddedField& added = store.addedFields[c];

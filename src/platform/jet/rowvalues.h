@@ -47,6 +47,9 @@ public:
         // UTF-8 text as a QString.
         void appendUtf8(const char* text, int size);
         void append(const QVariant& value);
+        // Room for `bytes` more, so a row is packed without growing its
+        // buffer value by value.
+        void reserve(std::size_t bytes) { m_bytes.reserve(m_bytes.size() + bytes); }
         // The packed values; the builder is empty again.
         RowValues take();
 

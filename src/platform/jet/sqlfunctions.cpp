@@ -277,6 +277,15 @@ int SqlFunctions::compareWithoutCase(const char* a, int sizeA, const char* b, in
 double SqlFunctions::roundHalfEven(double value, int decimals) {
     if (!std::isfinite(value) || (decimals >= 0 && value == std::trunc(value)))
         return value;
+    if (decimals == 0 && std::fabs(value) >= 1 && std::fabs(value) < 0x1p52) {
+        // Below 2^52 the fraction is exact and a half is a true half, as
+        // written too: no other double's shortest text ends in .5.
+        const double whole = std::floor(value);
+        const double fraction = value - whole;
+        if (fraction != 0.5)
+            return fraction < 0.5 ? whole : whole + 1;
+        return std::fmod(whole, 2) == 0 ? whole : whole + 1;
+    }
     // Halves are decided on the digits of the number as written, the
     // shortest decimal text that reads back as the same double: 2.675
     // (stored a hair below) and 0.125 round as the written number does, and
