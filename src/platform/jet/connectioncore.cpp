@@ -566,6 +566,12 @@ long ConnectionCore::begin(bool alone) {
 void ConnectionCore::commit() {
     if (m_transactionDepth == 0)
         throw Error(Error::ProviderError, QStringLiteral("Nessuna transazione attiva."));
+    if (sqlite3_get_autocommit(db())) {
+        forgetTransaction();
+        throw Error(Error::DiskError,
+                    QStringLiteral("Una scrittura non riuscita ha annullato la transazione: "
+                                   "nessuna delle sue modifiche è stata salvata."));
+    }
     if (m_transactionDepth == 1)
         execKept(QStringLiteral("COMMIT"));
     else
@@ -574,16 +580,21 @@ void ConnectionCore::commit() {
     m_changesAtBegin.pop_back();
 }
 
+void ConnectionCore::forgetTransaction() {
+    // A full disk or an I/O error during a write that keeps no journal of
+    // its own makes SQLite roll the whole transaction back by itself: every
+    // level is gone already.
+    m_transactionDepth = 0;
+    m_changesAtBegin.clear();
+    ++m_rollbacks;
+    m_tables.clear();
+}
+
 void ConnectionCore::rollback() {
     if (m_transactionDepth == 0)
         throw Error(Error::ProviderError, QStringLiteral("Nessuna transazione attiva."));
     if (sqlite3_get_autocommit(db())) {
-        // A full disk or an I/O error may make SQLite roll the whole
-        // transaction back by itself: every level is gone already.
-        m_transactionDepth = 0;
-        m_changesAtBegin.clear();
-        ++m_rollbacks;
-        m_tables.clear();
+        forgetTransaction();
         return;
     }
     // Only a rollback that undoes changes leaves snapshots unlike the file.

@@ -136,6 +136,8 @@ private:
     // would, saying so on the lock file meanwhile.
     static int waitForTheFile(void* core, int attempts);
     void stopWaiting();
+    // Forgets the levels of a transaction SQLite has ended by itself.
+    void forgetTransaction();
 
     // The schema cookie of the main database; bumped by every schema change,
     // also one made through another connection.

@@ -249,6 +249,19 @@ TEST(JetConnection, AFullDiskIsSaidAsSuchAndEndsItsTransaction) {
     cn.Execute(QStringLiteral("INSERT INTO T (T_MEMO) VALUES ('a')"));
     cn.RollbackTrans();
     EXPECT_EQ(count(), 0);
+    // Committing a transaction the full disk ended says that nothing of it
+    // was saved, and the next one is again a transaction of its own.
+    cn.BeginTrans();
+    number = 0;
+    for (int i = 0; i < 100 && number == 0; ++i)
+        number = errorNumber([&] { cn.Execute(insert); });
+    ASSERT_EQ(number, jet::Error::DiskFull);
+    EXPECT_EQ(errorNumber([&] { cn.CommitTrans(); }), jet::Error::DiskError);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(cn.BeginTrans(), 1);
+    cn.Execute(QStringLiteral("INSERT INTO T (T_MEMO) VALUES ('a')"));
+    cn.CommitTrans();
+    EXPECT_EQ(count(), 1);
 }
 
 TEST(JetConnection, WaitsForAFileLockedElsewhere) {
