@@ -1,7 +1,9 @@
-// RowWriter: compare-then-write of one row inside a transaction, so no other
+// RowWriter: an added row stored and read back where only the table can tell,
+// and compare-then-write of a stored row inside a transaction, so no other
 // connection can change the row between the comparison and the write.
 #include "platform/jet/rowwriter.h"
 
+#include "platform/jet/addedrow.h"
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
 #include "platform/jet/rowstore.h"
@@ -137,7 +139,138 @@ int run(ConnectionCore& core, const QString& sql, const QVariantList& binds) {
     return sqlite3_changes(core.db());
 }
 
+// The statement that adds a row setting the fields marked '1' in `set` (all
+// defaults when none), built once per set of fields for the store. One row
+// is refused before anything of it is written, so OR FAIL leaves the file as
+// ABORT would, without the journal of touched pages that ABORT makes SQLite
+// keep for every added row.
+const QString& insertSql(RowStore& store, const QByteArray& set) {
+    const auto found = store.insertSql.constFind(set);
+    if (found != store.insertSql.constEnd())
+        return found.value();
+    QStringList names;
+    for (qsizetype c = 0; c < set.size(); ++c)
+        if (set[c] == '1')
+            names << quotedName(store.fields[size_t(c)].baseColumn);
+    const QString table = quotedName(store.table);
+    QString sql;
+    if (names.isEmpty()) {
+        sql = QStringLiteral("INSERT OR FAIL INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = QStringLiteral("INSERT OR FAIL INTO ") + table + QStringLiteral(" (") +
+              names.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+    }
+    return store.insertSql.insert(set, sql).value();
+}
+
+// The statement that reads an added row back by its rowid: every field that
+// reads a column of the table, in field order (a store written to has one
+// at least). A RETURNING clause would give the same row, but SQLite runs it
+// as a trigger into a table of its own, which costs an import more than the
+// second statement.
+const QString& rereadSql(RowStore& store) {
+    if (store.rereadSql.isEmpty()) {
+        QStringList columns;
+        for (const FieldInfo& f : store.fields)
+            if (!f.baseTable.isEmpty())
+                columns << quotedName(f.baseColumn);
+        store.rereadSql = QStringLiteral("SELECT ") + columns.join(u',') +
+                          QStringLiteral(" FROM ") + quotedName(store.table) +
+                          QStringLiteral(" WHERE rowid = ?");
+    }
+    return store.rereadSql;
+}
+
+// Finds, once per schema, what the store needs to know its added rows
+// without reading them back.
+void describeAddedFields(ConnectionCore& core, const TableInfo& table, RowStore& store) {
+    store.addedFields.assign(store.fields.size(), {});
+    store.addsAsGiven = !table.ownTriggers;
+    for (size_t c = 0; c < store.fields.size(); ++c) {
+        const FieldInfo& f = store.fields[c];
+        if (f.baseTable.isEmpty())
+            continue;
+        int column = -1;
+        if (f.baseTable.compare(table.name, Qt::CaseInsensitive) == 0)
+            for (size_t i = 0; column < 0 && i < table.columns.size(); ++i)
+                if (table.columns[i].name.compare(f.baseColumn, Qt::CaseInsensitive) == 0)
+                    column = int(i);
+        if (column < 0) {
+            store.addsAsGiven = false;
+            continue;
+        }
+        RowStore::AddedField& added = store.addedFields[c];
+        added.rowid = column == table.rowidColumn;
+        added.affinity = table.affinities[size_t(column)];
+        added.leftOut = table.leftOutValues[size_t(column)];
+    }
+    store.addedFieldsSchema = core.metadataVersion();
+}
+
+// The row just added with `rowid`, as the table stored it, from what the
+// insert was given; false where only the table can tell.
+bool addedAsGiven(const RowStore& store, const RowEdit& edit, const QByteArray& set, qint64 rowid,
+                  RowValues::Builder& out) {
+    if (!store.addsAsGiven)
+        return false;
+    // A tag and a few bytes a value, for most rows.
+    out.reserve(store.fields.size() * 6);
+    for (size_t c = 0; c < store.fields.size(); ++c) {
+        const FieldInfo& f = store.fields[c];
+        const RowStore::AddedField& added = store.addedFields[c];
+        if (f.baseTable.isEmpty())
+            out.append(edit.values[c]);
+        else if (set[qsizetype(c)] == '1') {
+            if (!appendStored(f.kind, added.affinity, edit.values[c], out))
+                return false;
+        } else if (added.rowid)
+            out.appendInt(rowid);
+        else if (!added.leftOut || !appendStored(f.kind, added.affinity, *added.leftOut, out))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+RowValues RowWriter::insert(ConnectionCore& core, const TableInfo& table, RowStore& store,
+                            const RowEdit& edit, const std::vector<int>& setFields,
+                            const QByteArray& set) {
+    // Kept prepared: an import adds thousands of rows with the same columns.
+    const std::shared_ptr<SqliteStatement> insert = core.cachedStatement(insertSql(store, set));
+    {
+        ResetAfterUse reset(*insert);
+        for (size_t i = 0; i < setFields.size(); ++i)
+            insert->bind(int(i) + 1, edit.values[size_t(setFields[i])]);
+        insert->step();
+    }
+    const qint64 rowid = sqlite3_last_insert_rowid(core.db());
+    if (store.addedFieldsSchema != core.metadataVersion())
+        describeAddedFields(core, table, store);
+    {
+        // Reading the row back would cost an import as much as adding it.
+        RowValues::Builder given;
+        if (addedAsGiven(store, edit, set, rowid, given))
+            return given.take();
+    }
+    const std::shared_ptr<SqliteStatement> reread = core.cachedStatement(rereadSql(store));
+    ResetAfterUse reset(*reread);
+    reread->bind(1, rowid);
+    const bool found = reread->step();
+    RowValues::Builder stored;
+    int column = 0;
+    for (size_t c = 0; c < store.fields.size(); ++c) {
+        const FieldInfo& f = store.fields[c];
+        if (!f.baseTable.isEmpty() && found)
+            ValueConvert::readInto(reread->handle(), column++, f.kind, stored);
+        else
+            stored.append(edit.values[c]);
+    }
+    return stored.take();
+}
 
 void RowWriter::update(ConnectionCore& core, RowStore& store, Row& row, const QStringList& names,
                        const QVariantList& binds) {

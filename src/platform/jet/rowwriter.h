@@ -1,5 +1,6 @@
-// RowWriter: the optimistic writes of a recordset row that is already in its
-// table. Several workstations share the data database, so the row is found
+// RowWriter: the writes of one recordset row. An added row is stored and
+// given back as the table holds it. The writes of a row that is already in
+// its table are optimistic. Several workstations share the data database, so the row is found
 // by its key and written only while the table still holds the values the
 // recordset read (or last wrote itself): an update compares the columns it
 // sets, so two users who change the same value never lose one of the two
@@ -16,17 +17,31 @@
 // Internal to the database layer.
 #pragma once
 
+#include "platform/jet/rowvalues.h"
+
+#include <QByteArray>
 #include <QStringList>
 #include <QVariantList>
+
+#include <vector>
 
 namespace jet {
 
 class ConnectionCore;
 struct Row;
+struct RowEdit;
 struct RowStore;
+struct TableInfo;
 
 class RowWriter {
 public:
+    // Adds the row of an edit setting `setFields` (marked '1' in `set`) to
+    // `table`, and gives it back as the table stored it, autonumber and
+    // defaults included; fields that read no column of the table keep the
+    // edit's values.
+    static RowValues insert(ConnectionCore& core, const TableInfo& table, RowStore& store,
+                            const RowEdit& edit, const std::vector<int>& setFields,
+                            const QByteArray& set);
     // Sets the columns (names as quoted SQL names, binds their values) of
     // row in its table. Afterwards row.values hold the row as stored. On
     // failure the table is as it was and row is untouched.
