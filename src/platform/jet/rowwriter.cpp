@@ -50,22 +50,28 @@ std::vector<int> readFields(const RowStore& store) {
     return fields;
 }
 
+// The statement that reads a stored row by its key: every field that reads a
+// column of the table, in field order; built once per store, as a re-import
+// compares every row it updates.
+const QString& keySelectSql(RowStore& store) {
+    if (store.keySelectSql.isEmpty()) {
+        QStringList columns;
+        for (int c : readFields(store))
+            columns << quotedName(store.fields[size_t(c)].baseColumn);
+        store.keySelectSql =
+            QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
+            quotedName(store.table) + QStringLiteral(" WHERE ") +
+            quotedName(store.fields[size_t(store.keyColumn)].baseColumn) + QStringLiteral(" = ?");
+    }
+    return store.keySelectSql;
+}
+
 // The row of the table with that key, read as the recordset reads it.
 class StoredRow {
 public:
-    StoredRow(ConnectionCore& core, RowStore& store) : m_store(store), m_fields(readFields(store)) {
-        // Built once for the store: a re-import compares every row it updates.
-        if (store.keySelectSql.isEmpty()) {
-            QStringList columns;
-            for (int c : m_fields)
-                columns << quotedName(store.fields[c].baseColumn);
-            store.keySelectSql =
-                QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
-                quotedName(store.table) + QStringLiteral(" WHERE ") +
-                quotedName(store.fields[store.keyColumn].baseColumn) + QStringLiteral(" = ?");
-        }
-        m_select = core.cachedStatement(store.keySelectSql);
-    }
+    StoredRow(ConnectionCore& core, RowStore& store)
+        : m_store(store), m_fields(readFields(store)),
+          m_select(core.cachedStatement(keySelectSql(store))) {}
 
     // Reads the row into values (the read fields only); false when the table
     // holds no row with that key.
