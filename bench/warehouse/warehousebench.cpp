@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         PalletSelection::selectShown(rs, ids, sel);
         rs.MoveFirst();
         rs.Resync(jet::adAffectAll, jet::adResyncAllValues);
-        PalletSelection::dropGone(ids, sel, PalletSelection::keysOfAllRows(rs));
+        PalletSelection::dropGone(ids, sel, rs);
         grid.view()->viewport()->repaint();
         selectAll.push_back(msSince(timer));
 
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         ids.RemoveAll();
         sel.RemoveAll();
         rs.Resync(jet::adAffectAll, jet::adResyncAllValues);
-        PalletSelection::dropGone(ids, sel, PalletSelection::keysOfAllRows(rs));
+        PalletSelection::dropGone(ids, sel, rs);
         grid.view()->viewport()->repaint();
         clearAll.push_back(msSince(timer));
     }
