@@ -80,6 +80,22 @@ std::vector<qint64> Recordset::missingKeys(std::vector<qint64> keys) const {
         return size_t(std::lower_bound(rows.begin() + qsizetype(at), end, key, less) -
                       rows.begin());
     };
+    // The first row after `at` (whose key `own` is below `key`) whose key
+    // is not below `key`. A table numbers its rows one after another, so the
+    // row as far on as the key is beyond `own` is looked at first: with no
+    // gap in the numbers it is the one, else the search narrows from there.
+    const auto seek = [&](size_t at, std::optional<qint64> own, qint64 key) {
+        if (!own || key - *own < 2 || qint64(rows.size() - at) <= key - *own)
+            return firstNotBelow(at + 1, key);
+        const size_t guess = at + size_t(key - *own);
+        if (less(rows[guess], key))
+            return firstNotBelow(guess + 1, key);
+        if (less(rows[guess - 1], key))
+            return guess;
+        return size_t(std::lower_bound(rows.begin() + qsizetype(at + 1),
+                                       rows.begin() + qsizetype(guess), key, less) -
+                      rows.begin());
+    };
     // The keys asked go up, so each search starts where the last one ended:
     // a key held by the next row costs one look at that row.
     std::vector<qint64> missing;
@@ -90,7 +106,7 @@ std::vector<qint64> Recordset::missingKeys(std::vector<qint64> keys) const {
             rows[from + kAhead].values.prefetch();
         std::optional<qint64> own = keyAt(from);
         if (from < rows.size() && (!own || *own < key)) {
-            from = firstNotBelow(from + 1, key);
+            from = seek(from, own, key);
             own = keyAt(from);
         }
         // A deleted row may hold the key before a live one that took it.

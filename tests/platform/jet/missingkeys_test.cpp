@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <functional>
 #include <vector>
 
@@ -120,6 +122,41 @@ TEST(JetMissingKeys, FollowTheRowsHeldWhateverTheirOrder) {
         EXPECT_EQ(rs.missingKeys(asked), c.missing) << c.name;
         EXPECT_EQ(rs.missingKeys(bookmarksOf(rs)), std::vector<qint64>{}) << c.name;
         EXPECT_EQ(rs.missingKeys({}), std::vector<qint64>{}) << c.name;
+    }
+}
+
+TEST(JetMissingKeys, NumbersWithGapsAreFoundWhereverTheirNumberPlacesThem) {
+    // Rows numbered one after another but for some gaps, and rows deleted
+    // through the recordset, which it still holds: a key is looked for
+    // first as far on as its number says, which the gaps put too far.
+    const QSet<qint64> gaps = {5, 17, 18, 19, 33, 59};
+    QStringList rows;
+    for (qint64 id = 1; id <= 60; ++id)
+        if (!gaps.contains(id))
+            rows << QStringLiteral("(%1, 'R%1')").arg(id);
+    TestDatabase db({QStringLiteral("CREATE TABLE T (T_ID LONG PRIMARY KEY, T_CODE TEXT(10))"),
+                     QStringLiteral("INSERT INTO T (T_ID, T_CODE) VALUES ") + rows.join(u',')});
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    rs.Open(QStringLiteral("select * from T"), cn);
+    QSet<qint64> gone = gaps;
+    for (const qint64 id : {2, 20, 21, 40}) {
+        rs.setBookmark(int(id));
+        rs.Delete();
+        gone.insert(id);
+    }
+    // Every number, then every second, third ... one, each from 0 to 62.
+    for (int step = 1; step <= 9; ++step) {
+        for (int start = 0; start < step; ++start) {
+            std::vector<qint64> asked;
+            std::vector<qint64> expected;
+            for (qint64 id = start; id <= 62; id += step) {
+                asked.push_back(id);
+                if (id < 1 || id > 60 || gone.contains(id))
+                    expected.push_back(id);
+            }
+            EXPECT_EQ(rs.missingKeys(asked), expected) << "every " << step << " from " << start;
+        }
     }
 }
 
