@@ -16,8 +16,11 @@
 //   pallet recordset keeps about 136 bytes per row), the delete of one pallet
 //   while every pallet is selected, and "Desel. tutti" of every pallet (goal:
 //   at most 0.5 s each);
-// - and the time fMain::DropGoneSelection takes with nothing selected, which
-//   every change of the grid's rows runs (goal: no pass over the rows).
+// - and the time fMain::DropGoneSelection takes, which every change of the
+//   grid's rows runs (a filter key, a delete, an import's end, a restore):
+//   with nothing selected (goal: no pass over the rows), with the 2,000
+//   selected and with every pallet selected (goal: work in proportion to the
+//   selection).
 #include "warehousewindowlines.h"
 
 #include "installer.h"
@@ -198,22 +201,29 @@ int warehouseWindowLines(int pallets) {
     filter->setFocus();
     const double firstKey = still.of([&] { QTest::keyClick(filter, 's'); });
     right = expect(grid->rowCountShown() == kShownByFilter, "the filter shows 2,000") && right;
+    // The median of five drops of gone selections, as every change of the
+    // grid's rows runs it.
+    const auto medianDrop = [&] {
+        std::vector<double> drops;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            window->DropGoneSelection();
+            drops.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::sort(drops.begin(), drops.end());
+        return drops[drops.size() / 2];
+    };
     const double selectShown = still.of([&] { clickBar(bar, "cmdSelAll"); });
     right = expect(selected() == kShownByFilter, "2,000 selected") && right;
+    const double dropShownSelected = medianDrop();
     const double deselectShown = still.of([&] { clickBar(bar, "cmdDeselAll"); });
     right = expect(selected() == 0, "none selected") && right;
 
     clickBar(bar, "cmdDelFilter");
     QTest::qWait(200);
     right = expect(grid->rowCountShown() == pallets, "every pallet shown again") && right;
-    std::vector<double> drops;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        window->DropGoneSelection();
-        drops.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(drops.begin(), drops.end());
+    const double dropNoneSelected = medianDrop();
     const double deleteNoneSelected = still.of([&] { clickBar(bar, "cmdDel"); });
     right = expect(grid->rowCountShown() == pallets - 1, "one pallet deleted") && right;
 
@@ -221,6 +231,7 @@ int warehouseWindowLines(int pallets) {
     const double selectAll = still.of([&] { clickBar(bar, "cmdSelAll"); });
     const double perPallet = (heapBytes() - heapBefore) / (pallets - 1);
     right = expect(selected() == pallets - 1, "every pallet selected") && right;
+    const double dropAllSelected = medianDrop();
     const double deleteAllSelected = still.of([&] { clickBar(bar, "cmdDel"); });
     right = expect(selected() == pallets - 2, "the deleted pallet no longer selected") && right;
     const double deselectAll = still.of([&] { clickBar(bar, "cmdDeselAll"); });
@@ -243,7 +254,11 @@ int warehouseWindowLines(int pallets) {
                 deselectAll);
     std::printf("  DropGoneSelection, none selected (median)      %8.3f ms  (goal: no pass over "
                 "the rows)\n",
-                drops[drops.size() / 2]);
+                dropNoneSelected);
+    std::printf("  DropGoneSelection, 2,000 selected (median)     %8.3f ms  (goal: work in "
+                "proportion to the selection)\n",
+                dropShownSelected);
+    std::printf("  DropGoneSelection, every pallet selected       %8.3f ms\n", dropAllSelected);
     std::fflush(stdout);
     fMain::Release();
     return right ? 0 : 1;
