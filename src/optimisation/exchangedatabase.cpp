@@ -4,6 +4,7 @@
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
+#include "platform/jet/transaction.h"
 #include "services/bfunction.h"
 
 #include <QStringList>
@@ -52,14 +53,7 @@ QString lines(const QStringList& parts, bool trailingBreak) {
 namespace ExchangeDatabase {
 
 void inOneTransaction(jet::Connection& connection, const std::function<void()>& write) {
-    connection.BeginTrans();
-    try {
-        write();
-    } catch (...) {
-        connection.RollbackTrans();
-        throw;
-    }
-    connection.CommitTrans();
+    jet::InTransaction(connection, write);
 }
 
 void empty(jet::Connection& boxData) {
