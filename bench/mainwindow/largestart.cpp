@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +56,15 @@ QString loadAverage() {
     if (!load.open(QIODevice::ReadOnly))
         return QStringLiteral("unknown");
     return QString::fromLatin1(load.readAll().split(' ').mid(0, 3).join(' '));
+}
+
+// The processor time this process has used, in seconds: the start's own
+// work, whatever else the machine runs meanwhile.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 QString thousands(long n) {
@@ -163,6 +173,7 @@ bool fill(const QString& database, long pallets, long customers, long destinatio
 struct StartFigures {
     bool ok = false;
     double seconds = 0;
+    double processorSeconds = 0;
     double residentMb = 0;
     double peakMb = 0;
     double heapMb = 0;
@@ -196,15 +207,16 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
         return figures;
     }
     const QList<QByteArray> words = start.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 8 || words[0] != "figures")
+    if (words.size() != 9 || words[0] != "figures")
         return figures;
     figures.seconds = words[1].toDouble();
-    figures.residentMb = words[2].toDouble();
-    figures.peakMb = words[3].toDouble();
-    figures.heapMb = words[4].toDouble();
-    figures.key.first = words[5].toDouble();
-    figures.key.median = words[6].toDouble();
-    figures.key.lastRow = words[7].toInt();
+    figures.processorSeconds = words[2].toDouble();
+    figures.residentMb = words[3].toDouble();
+    figures.peakMb = words[4].toDouble();
+    figures.heapMb = words[5].toDouble();
+    figures.key.first = words[6].toDouble();
+    figures.key.median = words[7].toDouble();
+    figures.key.lastRow = words[8].toInt();
     figures.ok = true;
     return figures;
 }
@@ -214,9 +226,9 @@ void printStart(const QString& what, const StartFigures& f) {
         std::printf("  %s: the start failed\n", qPrintable(what));
         return;
     }
-    std::printf("  %s: %.2f s to a window that answers; %.0f MB resident, %.0f MB peak, "
-                "%.0f MB heap\n",
-                qPrintable(what), f.seconds, f.residentMb, f.peakMb, f.heapMb);
+    std::printf("  %s: %.2f s to a window that answers (%.2f s of processor time); %.0f MB "
+                "resident, %.0f MB peak, %.0f MB heap\n",
+                qPrintable(what), f.seconds, f.processorSeconds, f.residentMb, f.peakMb, f.heapMb);
 }
 
 } // namespace
@@ -231,6 +243,7 @@ int runStart(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
     StartupEnvironment::setProgramFolder(base + QStringLiteral("/program"));
     StartupEnvironment::setDocumentsFolder(base + QStringLiteral("/documents"));
+    const double processorBefore = processorSeconds();
     QElapsedTimer clock;
     clock.start();
     if (!bMain::Main())
@@ -241,12 +254,13 @@ int runStart(int argc, char** argv) {
         return 1;
     window->repaint();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const double processor = processorSeconds() - processorBefore;
     const double resident = statusMb("VmRSS:");
     const double peak = statusMb("VmHWM:");
     const double heap = double(mallinfo2().uordblks) / (1024 * 1024);
     const KeyFigures key = withCtrlEnd ? ctrlEnd(*window) : KeyFigures();
-    std::printf("figures %.3f %.1f %.1f %.1f %.3f %.3f %d\n", seconds, resident, peak, heap,
-                key.first, key.median, key.lastRow);
+    std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d\n", seconds, processor, resident,
+                peak, heap, key.first, key.median, key.lastRow);
     std::fflush(stdout);
     // The window over a million rows is not taken down: the figures are out.
     std::_Exit(0);
@@ -272,9 +286,11 @@ void compareStarts(const QString& program) {
                        QStringLiteral(" pallets)"),
                    masters);
         if (pallets.ok && masters.ok)
-            std::printf("    against the start with %s pallets: %.2fx the time, %.2fx the "
-                        "resident memory, %.2fx the peak (goal: at most 1x)\n",
+            std::printf("    against the start with %s pallets: %.2fx the time (%.2fx the "
+                        "processor time), %.2fx the resident memory, %.2fx the peak (goal: at "
+                        "most 1x)\n",
                         qPrintable(thousands(n)), masters.seconds / pallets.seconds,
+                        masters.processorSeconds / pallets.processorSeconds,
                         masters.residentMb / pallets.residentMb, masters.peakMb / pallets.peakMb);
     }
     std::printf("load average at the end %s\n", qPrintable(loadAverage()));
