@@ -40,15 +40,28 @@ namespace {
 constexpr int kKeyRepeats = 5;
 constexpr long kFew = 1000;
 
-// A line of /proc/self/status, in MB.
-double statusMb(const char* key) {
+// The resident memory of this process now and at its peak, in MB, from its
+// status file (both -1 when it cannot be read).
+struct Resident {
+    double nowMb = -1;
+    double peakMb = -1;
+};
+
+Resident resident() {
+    Resident found;
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
+        return found;
+    const auto megabytes = [](const QByteArray& line) {
+        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    };
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            found.nowMb = megabytes(line);
+        else if (line.startsWith("VmHWM:"))
+            found.peakMb = megabytes(line);
+    }
+    return found;
 }
 
 QString loadAverage() {
@@ -255,12 +268,11 @@ int runStart(int argc, char** argv) {
     window->repaint();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     const double processor = processorSeconds() - processorBefore;
-    const double resident = statusMb("VmRSS:");
-    const double peak = statusMb("VmHWM:");
+    const Resident memory = resident();
     const double heap = double(mallinfo2().uordblks) / (1024 * 1024);
     const KeyFigures key = withCtrlEnd ? ctrlEnd(*window) : KeyFigures();
-    std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d\n", seconds, processor, resident,
-                peak, heap, key.first, key.median, key.lastRow);
+    std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d\n", seconds, processor, memory.nowMb,
+                memory.peakMb, heap, key.first, key.median, key.lastRow);
     std::fflush(stdout);
     // The window over a million rows is not taken down: the figures are out.
     std::_Exit(0);
