@@ -1,8 +1,9 @@
 // A database file attached to a connection under a name of its own, so that
 // one statement of that connection reads a table of each file; detached
-// when it goes. SQLite detaches a file only once no transaction that read it
-// is open: it is made before the transaction that reads through it begins,
-// and goes after that transaction has ended.
+// when it goes. It is made once the transaction that reads through it has
+// begun (a transaction begun with the file attached takes it for writing
+// too), and goes after that transaction has ended (SQLite gives a file
+// back only then).
 #pragma once
 
 #include <QString>

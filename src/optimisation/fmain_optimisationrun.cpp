@@ -111,13 +111,16 @@ void onItsOwnThread(fMain& window, const std::function<void()>& work) {
 void replaceResult(fMain& window, const QString& palletFile, const std::function<void()>& write,
                    const std::function<void(const QString& palletSchema)>& copy) {
     jet::Connection& work = *bMain::cnTemp;
-    // SQLite detaches a file only once the transaction that read it has
-    // ended: the pallet table's file is attached before the result's
-    // transaction begins, and goes after it has been committed or rolled
-    // back.
-    const AttachedFile pallets(work, palletFile, kPalletSchema);
+    // SQLite gives a file back only once the transaction that read it has
+    // ended: the pallet table's file goes after the commit or the rollback.
+    std::optional<AttachedFile> pallets;
     work.BeginTrans();
     try {
+        // Attached once the transaction has begun, the file is only read by
+        // it: a transaction begun with it attached would take it for
+        // writing too, and every other writer of the pallet table would wait
+        // for the result's end.
+        pallets.emplace(work, palletFile, kPalletSchema);
         write();
         onItsOwnThread(window, [&] {
             copy(kPalletSchema);

@@ -52,15 +52,19 @@ protected:
 };
 
 // The file reads through the name while attached, within a transaction of
-// the connection it is attached to, and the name is free again once the
-// attachment has gone: the next run attaches it anew.
+// the connection it is attached to, which only reads it: until then another
+// workstation writes the pallet table as ever. The name is free again once
+// the attachment has gone: the next run attaches it anew.
 TEST_F(SnapshotCopy, AnAttachedFileIsReadInOneTransactionAndGivenBack) {
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         work.Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
         {
-            const AttachedFile attached(work, palletFile(), QStringLiteral("source"));
             work.BeginTrans();
+            const AttachedFile attached(work, palletFile(), QStringLiteral("source"));
+            jet::Connection otherWorkstation(connectionText(palletFile()));
+            otherWorkstation.Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_NAME = 'seen' "
+                                                    "WHERE MG02_CODE = 'A'"));
             copyThrough(QStringLiteral("source"));
             work.CommitTrans();
         }
