@@ -11,7 +11,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,11 @@ qint16 tenfold(double order) {
           rounded <= std::numeric_limits<qint16>::max()))
         throw std::overflow_error("Overflow: route order " + std::to_string(order));
     return static_cast<qint16>(rounded);
+}
+
+void moveFirst(jet::Recordset& rs) {
+    if (!(rs.BOF() && rs.EOF_()))
+        rs.MoveFirst();
 }
 
 std::shared_ptr<jet::Recordset> openForWriting(jet::Connection& boxData, const char* table) {
@@ -101,22 +108,20 @@ void writeContainers(jet::Connection& boxData, jet::Recordset& containers) {
     table->Close();
 }
 
-QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
-                         jet::Recordset& pallets, const Selection& selection, double lowestHeight,
-                         const std::function<void(int percent)>& progress) {
+void writeBoxes(jet::Connection& boxData, jet::Connection& palletTable, jet::Recordset& pallets,
+                double lowestHeight, const std::function<void(int percent)>& progress) {
     auto table = openForWriting(boxData, "BoxDataTable");
 
     // Route mode: the first rank is ten times the highest route order.
-    pallets.setFilter(selection.orderFilter);
-    const bool routeMode = pallets.RecordCount() > 0;
-    qint16 rank = 0;
-    if (routeMode) {
-        pallets.setSort(QStringLiteral(" MG02_ORDER desc"));
-        pallets.MoveFirst();
-        rank = tenfold(number(pallets, "MG02_ORDER"));
+    std::optional<double> highestOrder;
+    for (moveFirst(pallets); !pallets.EOF_(); pallets.MoveNext()) {
+        const double order = number(pallets, "MG02_ORDER");
+        if (order > 0 && (!highestOrder || order > *highestOrder))
+            highestOrder = order;
     }
+    const bool routeMode = highestOrder.has_value();
+    qint16 rank = routeMode ? tenfold(*highestOrder) : 0;
 
-    pallets.setFilter(selection.filter);
     qint16 previousOrder = 0;
     if (routeMode) {
         pallets.setSort(QStringLiteral(" MG02_ORDER asc"));
@@ -124,20 +129,21 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
             pallets.MoveFirst();
             previousOrder = tenfold(number(pallets, "MG02_ORDER"));
         }
-    } else {
+    } else if (!pallets.Sort().isEmpty()) {
+        // Sorting again goes over every row of the warehouse: done only
+        // when it changes the order.
         pallets.setSort(QString());
     }
 
-    if (!(pallets.BOF() && pallets.EOF_()))
-        pallets.MoveFirst();
+    moveFirst(pallets);
     const long total = pallets.RecordCount();
     long counter = 0;
-    QList<qint64> offered;
-    QVariantList notStackable; // bookmarks
+    // Positions among the pallets offered, whose order stays while they are
+    // stored: a position is found at once, a bookmark by a walk of them.
+    std::vector<long> notStackable;
     for (; !pallets.EOF_(); pallets.MoveNext()) {
         ++counter;
         progress(static_cast<int>(std::floor(100.0 / double(total) * double(counter))));
-        offered.append(value(pallets, "MG02_ID", 0).toLongLong());
         table->AddNew();
         set(*table, "ID", value(pallets, "MG02_ID", 0));
         set(*table, "Name", value(pallets, "MG02_CODE", QString()));
@@ -152,7 +158,7 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
             // Nothing can stand on it in any container offered.
             set(*table, "Height", lowestHeight);
             set(*table, "Direction", QStringLiteral("Yes"));
-            notStackable.append(pallets.Bookmark());
+            notStackable.push_back(pallets.AbsolutePosition());
         }
         set(*table, "Quantity", number(pallets, "MG02_QTA"));
         set(*table, "Weight", number(pallets, "MG02_WEIGHT"));
@@ -178,8 +184,8 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
     // loop inside, since the pallet table's connection is the window's.
     try {
         inOneTransaction(palletTable, [&] {
-            for (const QVariant& bookmark : notStackable) {
-                pallets.setBookmark(bookmark);
+            for (const long position : notStackable) {
+                pallets.setAbsolutePosition(position);
                 set(pallets, "MG02_LASTHEIGHT", number(pallets, "MG02_HEIGHT"));
                 set(pallets, "MG02_ROTATION_MG00", 1);
                 pallets.Update();
@@ -197,9 +203,6 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
         }
         throw;
     }
-    pallets.setFilter(QString());
-    pallets.setSort(QString());
-    return offered;
 }
 
 qint64 offeredBoxes(jet::Connection& boxData) {
