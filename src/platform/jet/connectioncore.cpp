@@ -39,7 +39,8 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
         throw Error(Error::ProviderError,
                     QStringLiteral("La stringa di connessione non indica alcun database."));
     if (!QFileInfo(path).isFile())
-        throw Error(Error::ProviderError, ErrorText::fileNotFound(path));
+        throw Error(Error::ProviderError,
+                    ErrorText::notADatabaseFile(path).value_or(ErrorText::fileNotFound(path)));
     if (lock == Lock::Shared)
         m_lock = FileLock::shared(path, busyTimeoutMs);
     const QByteArray file = QFile::encodeName(path);

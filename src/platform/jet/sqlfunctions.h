@@ -23,7 +23,7 @@ public:
 
     // Orders texts by their length in characters, as length() counts them
     // (up to a first NUL). A text check compares with it instead of calling
-    // length(): a statement that calls a function may fail part-way, so
+    // length(): a statement that calls a function may fail midway, so
     // SQLite keeps a journal of every page each added row touches.
     static constexpr const char* kLengthCollation = "BRIMLO_LENGTH";
 
