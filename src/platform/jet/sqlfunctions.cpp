@@ -1,6 +1,8 @@
 // SqlFunctions: SQLite user functions standing in for Jet's built-ins.
 #include "platform/jet/sqlfunctions.h"
 
+#include "platform/jet/textlength.h"
+
 #include <QDateTime>
 
 #include <sqlite3.h>
@@ -240,19 +242,10 @@ int textCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
                                             static_cast<const char*>(b), sizeB);
 }
 
-// The characters of UTF-8 text as length() counts them: every byte that
-// does not continue a character, up to a first NUL.
-int characters(const void* text, int size) {
-    const auto* p = static_cast<const unsigned char*>(text);
-    int count = 0;
-    for (int i = 0; i < size && p[i] != 0; ++i)
-        count += (p[i] & 0xC0) != 0x80;
-    return count;
-}
-
+// Texts by their length, as every write counts it.
 int lengthCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
-    const int lengthA = characters(a, sizeA);
-    const int lengthB = characters(b, sizeB);
+    const qsizetype lengthA = TextLength::ofUtf8(static_cast<const char*>(a), sizeA);
+    const qsizetype lengthB = TextLength::ofUtf8(static_cast<const char*>(b), sizeB);
     return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
 }
 

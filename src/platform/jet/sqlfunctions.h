@@ -21,10 +21,11 @@ public:
     // reading or writing their indexes in an order of its own.
     static constexpr const char* kTextCollation = "BRIMLO_NOCASE";
 
-    // Orders texts by their length in characters, as length() counts them
-    // (up to a first NUL). A text check compares with it instead of calling
-    // length(): a statement that calls a function may fail midway, so
-    // SQLite keeps a journal of every page each added row touches.
+    // Orders texts by their length in characters, as every write counts
+    // them (TextLength), a recordset's check of a value too. A text check
+    // compares with it instead of calling length(): a statement that calls a
+    // function may fail midway, so SQLite keeps a journal of every page
+    // each added row touches.
     static constexpr const char* kLengthCollation = "BRIMLO_LENGTH";
 
     // Registers the functions and the two collations; returns the SQLite
