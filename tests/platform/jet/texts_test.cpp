@@ -1,5 +1,6 @@
-// Texts as the whole layer measures them: a text's length is
-// counted alike by a recordset and by a statement run as SQL.
+// Texts as the whole layer measures and orders them: a text's
+// length is counted alike by a recordset and by a statement run as SQL, and
+// a recordset's sort and filter order texts as the file's text collation.
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/fieldinfo.h"
@@ -21,6 +22,19 @@ const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
 
 QString sqlText(const QString& text) {
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+QList<int> ids(jet::Recordset& rs) {
+    QList<int> list;
+    if (rs.BOF() && rs.EOF_())
+        return list;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        list << rs.Fields(0).Value().toInt();
+    return list;
+}
+
+QList<int> ids(jet::Connection& cn, const QString& sql) {
+    return ids(*cn.Execute(sql));
 }
 
 // One text, written to a column of ten characters by a recordset, by an
@@ -135,6 +149,107 @@ TEST(JetTexts, TheFilesLengthCheckCountsAsTheRecordsetsCheck) {
                     .toInt() == 1;
             ASSERT_EQ(fileRefuses, recordsetRefuses)
                 << qPrintable(text.toUtf8().toHex()) << " in " << size << " characters";
+        }
+    }
+}
+
+// Texts that letters and signs between them put in different places by one
+// comparison and another: a recordset's sort and filter order them as an
+// ORDER BY and a WHERE of the file do on a column of the text collation.
+TEST(JetTexts, SortAndFilterOrderTextsAsTheFileDoes) {
+    const QString texts[] = {
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("_"),
+        QStringLiteral("["),
+        QStringLiteral("\\"),
+        QStringLiteral("]"),
+        QStringLiteral("^"),
+        QStringLiteral("`"),
+        QStringLiteral("@"),
+        QStringLiteral("{"),
+        QStringLiteral("~"),
+        QStringLiteral(" "),
+        QStringLiteral("0"),
+        QStringLiteral("A"),
+        QStringLiteral("a"),
+        QStringLiteral("Z"),
+        QStringLiteral("z"),
+        QStringLiteral("Z_"),
+        QStringLiteral("z["),
+        QStringLiteral("_a"),
+        QStringLiteral("A_B"),
+        QStringLiteral("a^b"),
+        QStringLiteral("AB"),
+        QStringLiteral("CODE_0001"),
+        QStringLiteral("code-0001"),
+        QStringLiteral("CODE00001"),
+        QStringLiteral("CODEABCD_1"),
+        QStringLiteral("codeabcdZ1"),
+        QStringLiteral("codeabcd`1"),
+        QStringLiteral("\u00C9tape"),
+        QStringLiteral("\u00E9tape"),
+        QStringLiteral("Etape"),
+        QStringLiteral("CANT\u00D9"),
+        QStringLiteral("cant\u00F9"),
+        QStringLiteral("Cantu"),
+        QStringLiteral("stra\u00DFe"),
+        QStringLiteral("STRASSE"),
+        QStringLiteral("\u1E9E"),
+        QStringLiteral("\u01C4"),
+        QStringLiteral("\u01C5"),
+        QStringLiteral("\u01C6"),
+        QStringLiteral("\u03A3"),
+        QStringLiteral("\u03C3"),
+        QStringLiteral("\u03C2"),
+        QStringLiteral("\u00B5"),
+        QStringLiteral("\u03BC"),
+        QStringLiteral("\u212A"),
+        QStringLiteral("k"),
+        QStringLiteral("\u0130"),
+        QStringLiteral("\u0131"),
+        QStringLiteral("i"),
+        QStringLiteral("\u00FF"),
+        QStringLiteral("\u0178"),
+        QStringLiteral("\uFF21"),
+        QStringLiteral("\uFF41"),
+        QString::fromUtf8("\xF0\x90\x90\x80"),
+        QString::fromUtf8("\xF0\x90\x90\xA8"),
+        face,
+        face + u'a',
+        u'a' + face,
+        QStringLiteral("\uE000"),
+    };
+    TestDatabase db({QStringLiteral("CREATE TABLE S (S_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                    "S_TEXT TEXT(20) COLLATE BRIMLO_NOCASE)")});
+    jet::Connection cn(db.connectionString());
+    for (const QString& text : texts)
+        cn.Execute(QStringLiteral("INSERT INTO S (S_TEXT) VALUES (") +
+                   (text.isNull() ? QStringLiteral("NULL") : sqlText(text)) + u')');
+    jet::Recordset rs;
+    rs.Open(QStringLiteral("select S_ID, S_TEXT from S"), cn);
+    ASSERT_EQ(rs.RecordCount(), long(std::size(texts)));
+
+    for (const char* direction : {"asc", "desc"}) {
+        SCOPED_TRACE(direction);
+        rs.setSort(QStringLiteral("S_TEXT %1, S_ID asc").arg(QLatin1String(direction)));
+        EXPECT_EQ(ids(rs), ids(cn, QStringLiteral("SELECT S_ID FROM S ORDER BY S_TEXT COLLATE "
+                                                  "BRIMLO_NOCASE %1, S_ID")
+                                       .arg(QLatin1String(direction))));
+    }
+    rs.setSort(QString());
+    for (const QString& text : texts) {
+        if (text.isNull())
+            continue;
+        for (const char* op : {"<", "=", ">"}) {
+            SCOPED_TRACE(qPrintable(text + u' ' + QLatin1String(op)));
+            const QString condition =
+                QStringLiteral("S_TEXT %1 ").arg(QLatin1String(op)) + sqlText(text);
+            rs.setFilter(condition);
+            QList<int> kept = ids(rs);
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(kept, ids(cn, QStringLiteral("SELECT S_ID FROM S WHERE ") + condition +
+                                        QStringLiteral(" ORDER BY S_ID")));
         }
     }
 }
