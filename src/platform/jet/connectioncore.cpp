@@ -39,7 +39,8 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
         throw Error(Error::ProviderError,
                     QStringLiteral("La stringa di connessione non indica alcun database."));
     if (!QFileInfo(path).isFile())
-        throw Error(Error::ProviderError, ErrorText::fileNotFound(path));
+        throw Error(Error::ProviderError,
+                    ErrorText::notADatabaseFile(path).value_or(ErrorText::fileNotFound(path)));
     if (lock == Lock::Shared)
         m_lock = FileLock::shared(path, busyTimeoutMs);
     const QByteArray file = QFile::encodeName(path);
@@ -342,7 +343,8 @@ long ConnectionCore::executeJet(const QString& jetSql) {
     } detach;
     if (!t.attachPath.isEmpty()) {
         if (!QFileInfo(t.attachPath).isFile())
-            throw Error(Error::ProviderError, ErrorText::fileNotFound(t.attachPath));
+            throw Error(Error::ProviderError, ErrorText::notADatabaseFile(t.attachPath)
+                                                  .value_or(ErrorText::fileNotFound(t.attachPath)));
         SqliteStatement attach(*this, QStringLiteral("ATTACH DATABASE ? AS ") +
                                           QLatin1String(SqlTranslator::attachedSchema));
         attach.bind(1, t.attachPath);
