@@ -101,8 +101,9 @@ void writeContainers(jet::Connection& boxData, jet::Recordset& containers) {
     table->Close();
 }
 
-QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
-                         jet::Recordset& pallets, const Selection& selection, double lowestHeight,
+QList<qint64> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets,
+                         const Selection& selection, double lowestHeight,
+                         QVariantList& notStackable,
                          const std::function<void(int percent)>& progress) {
     auto table = openForWriting(boxData, "BoxDataTable");
 
@@ -133,7 +134,6 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
     const long total = pallets.RecordCount();
     long counter = 0;
     QList<qint64> offered;
-    QVariantList notStackable; // bookmarks
     for (; !pallets.EOF_(); pallets.MoveNext()) {
         ++counter;
         progress(static_cast<int>(std::floor(100.0 / double(total) * double(counter))));
@@ -172,10 +172,15 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
         table->Update();
     }
     table->Close();
+    pallets.setFilter(QString());
+    pallets.setSort(QString());
+    return offered;
+}
 
-    // The pallets nothing may stand on keep their real height and stay
-    // upright from now on. One transaction, with no turn of the message
-    // loop inside, since the pallet table's connection is the window's.
+void keepNotStackable(jet::Connection& palletTable, jet::Recordset& pallets,
+                      const QVariantList& notStackable) {
+    // One transaction, with no turn of the message loop inside, since the
+    // pallet table's connection is the window's.
     try {
         inOneTransaction(palletTable, [&] {
             for (const QVariant& bookmark : notStackable) {
@@ -197,9 +202,6 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
         }
         throw;
     }
-    pallets.setFilter(QString());
-    pallets.setSort(QString());
-    return offered;
 }
 
 qint64 offeredBoxes(jet::Connection& boxData) {

@@ -40,16 +40,25 @@ struct Selection {
 
 // One BoxDataTable row per selected pallet of `pallets` (a clone of the
 // window's pallet recordset). A pallet that may not carry anything is
-// offered as high as the lowest available container and upright; its own
-// row keeps its real height in MG02_LASTHEIGHT and becomes upright-only,
-// stored through `pallets` in one transaction of `palletTable`, the
-// connection it was opened on, after the last BoxDataTable row. With a
-// route, each group of equal route order gets a delivery rank that falls
-// from ten times the highest order. `progress` hears the share done, 0 to
-// 100, before each row. Returns the ids of the pallets offered.
-QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
-                         jet::Recordset& pallets, const Selection& selection, double lowestHeight,
+// offered as high as the lowest available container and upright, and its
+// bookmark in `pallets` is added to `notStackable`. With a route, each group
+// of equal route order gets a delivery rank that falls from ten times the
+// highest order. `progress` hears the share done, 0 to 100, before each row.
+// Returns the ids of the pallets offered.
+QList<qint64> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets,
+                         const Selection& selection, double lowestHeight,
+                         QVariantList& notStackable,
                          const std::function<void(int percent)>& progress);
+
+// The pallets of `notStackable` (bookmarks in `pallets`, as writeBoxes gave
+// them) keep their real height in MG02_LASTHEIGHT and become upright-only,
+// stored through `pallets` in one transaction of `palletTable`, the
+// connection it was opened on. Called once the offer that tells the engine
+// so is stored, so that a run whose offer the exchange database refuses
+// leaves the pallets as they were. After a failure `pallets` holds what the
+// table holds, and the failure is passed on.
+void keepNotStackable(jet::Connection& palletTable, jet::Recordset& pallets,
+                      const QVariantList& notStackable);
 
 // How many boxes the offer asks the engine to load: the quantities of its
 // BoxDataTable rows, those of none left out.

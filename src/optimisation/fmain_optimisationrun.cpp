@@ -209,6 +209,8 @@ void fMain::OttimizzaMagazzino(short kind) {
         // holds; the run's own connection is the only one on the file.
         proc.at(1030);
         QList<qint64> offered;
+        std::shared_ptr<jet::Recordset> pallets;
+        QVariantList notStackable;
         ExchangeDatabase::inOneTransaction(*cnBoxData, [&] {
             {
                 auto containers = rstContainers->Clone();
@@ -220,16 +222,20 @@ void fMain::OttimizzaMagazzino(short kind) {
             progress(20);
 
             proc.at(1035);
-            auto pallets = rstBoxes->Clone();
+            pallets = rstBoxes->Clone();
             yield();
             progress(30);
-            offered = ExchangeDatabase::writeBoxes(*cnBoxData, *palletConnection, *pallets,
-                                                   selection, lowestHeight, [&](int share) {
+            offered = ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, selection, lowestHeight,
+                                                   notStackable, [&](int share) {
                                                        yield();
                                                        progress(30 + share / 10);
                                                    });
         });
         cnBoxData.reset();
+        // Once the offer is stored: a run whose offer is refused changes no
+        // pallet.
+        ExchangeDatabase::keepNotStackable(*palletConnection, *pallets, notStackable);
+        pallets.reset();
         // The pallets as the engine has them: the result and its snapshot
         // are made from this copy, whatever happens to the table meanwhile.
         const WarehouseSnapshot given = WarehouseSnapshot::of(*rstBoxes);
