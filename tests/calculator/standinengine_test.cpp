@@ -252,18 +252,8 @@ TEST_F(StandInEngineTest, TheWindowStaysOpenWhileTheEngineRuns) {
 // keeps what it held, the error report says that nothing of the request was
 // saved, the count is not offered for saving, and the next computation
 // writes its request and counts.
-struct RefusedRequestCase {
-    const char* name;
-    RefusedCommit::Cause cause;
-    const char* says;
-};
-
-void PrintTo(const RefusedRequestCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class RefusedRequest : public StandInEngineTest,
-                       public ::testing::WithParamInterface<RefusedRequestCase> {
+                       public ::testing::WithParamInterface<RefusedCommit::Cause> {
 protected:
     RefusedCommit refused;
 };
@@ -274,7 +264,7 @@ TEST_P(RefusedRequest, LeavesTheExchangeDatabaseAsItWasAndSaysSo) {
     const EngineAnswer answer(5);
     executeOnExchange(QStringLiteral("DELETE FROM ContainerTable"));
     executeOnExchange(QStringLiteral("INSERT INTO ContainerTable (ID) VALUES (77)"));
-    refused.arm(bMain::sDbBoxData, GetParam().cause);
+    refused.arm(bMain::sDbBoxData, GetParam());
     window->cmdCalcola->click();
     ASSERT_TRUE(refused.came());
     refused.clear();
@@ -284,8 +274,7 @@ TEST_P(RefusedRequest, LeavesTheExchangeDatabaseAsItWasAndSaysSo) {
     const QString said = dialogs.shown[0].content;
     for (const QString& words :
          QStringList{QStringLiteral("Routine: fCalcolaPezzi.cmdCalcola_Click()"), bMain::sDbBoxData,
-                     QString::fromUtf8(GetParam().says),
-                     QStringLiteral("nessuna delle modifiche della transazione è stata salvata")})
+                     RefusedCommit::layerSays(GetParam()), RefusedCommit::nothingSaved()})
         EXPECT_TRUE(said.contains(words)) << said.toStdString();
     const QList<QVariantList> rows = exchangeRows(QStringLiteral("SELECT ID FROM ContainerTable"));
     ASSERT_EQ(rows.size(), 1);
@@ -311,12 +300,8 @@ TEST_P(RefusedRequest, LeavesTheExchangeDatabaseAsItWasAndSaysSo) {
 }
 
 // Each case of a file in use waits out the layer's busy time-out once.
-INSTANTIATE_TEST_SUITE_P(
-    Causes, RefusedRequest,
-    ::testing::Values(RefusedRequestCase{"FileInUse", RefusedCommit::FileInUse, "è in uso"},
-                      RefusedRequestCase{"DiskFull", RefusedCommit::DiskFull, "è pieno"}),
-    [](const ::testing::TestParamInfo<RefusedRequestCase>& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedRequest,
+                         ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull),
+                         ::testing::PrintToStringParamName());
 
 } // namespace

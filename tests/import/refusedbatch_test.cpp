@@ -15,17 +15,14 @@ namespace {
 // A write of the program that changes nothing.
 const QString kOwnWrite = QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_QTA = MG01_QTA");
 
-struct RefusedBatchCase {
-    const char* name;
-    RefusedCommit::Cause cause;
-    const char* says;
-};
-
-void PrintTo(const RefusedBatchCase& c, std::ostream* os) {
-    *os << c.name;
+// The import's own words for a write refused for `cause`.
+QString says(RefusedCommit::Cause cause) {
+    return cause == RefusedCommit::FileInUse ? QStringLiteral("occupato da un'altra postazione")
+                                             : QStringLiteral("è pieno");
 }
 
-class RefusedBatch : public ImportFixture, public ::testing::WithParamInterface<RefusedBatchCase> {
+class RefusedBatch : public ImportFixture,
+                     public ::testing::WithParamInterface<RefusedCommit::Cause> {
 protected:
     // Imports the three pallets of `csv` as the import button does.
     void importPallets(const QString& csv) {
@@ -59,7 +56,7 @@ TEST_P(RefusedBatch, StopsTheImportAndSaysWhichRowsWereNotSaved) {
         writeFile("p.csv", "Codice;L;W;H\nP1;1200;800;1000\nP2;1200;800;1000\nP3;1200;800;1000\n");
     const QString file = connection->DataSource();
     const long before = palletsOnDisk();
-    refused.arm(file, GetParam().cause);
+    refused.arm(file, GetParam());
     importPallets(csv);
     ASSERT_TRUE(refused.came());
     refused.clear();
@@ -67,8 +64,7 @@ TEST_P(RefusedBatch, StopsTheImportAndSaysWhichRowsWereNotSaved) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Importazione interrotta."));
     const QString said = messages[0].content;
-    EXPECT_TRUE(said.contains(file) && said.contains(QString::fromUtf8(GetParam().says)))
-        << said.toStdString();
+    EXPECT_TRUE(said.contains(file) && said.contains(says(GetParam()))) << said.toStdString();
     // However many rows the first batch held, none of them was saved.
     EXPECT_TRUE(said.contains(QRegularExpression(
         QStringLiteral("L'ultima riga scritta non è stata salvata|Le ultime \\d righe scritte "
@@ -90,12 +86,7 @@ TEST_P(RefusedBatch, StopsTheImportAndSaysWhichRowsWereNotSaved) {
 
 // Each case of a file in use waits out the layer's busy time-out once.
 INSTANTIATE_TEST_SUITE_P(Causes, RefusedBatch,
-                         ::testing::Values(RefusedBatchCase{"FileInUse", RefusedCommit::FileInUse,
-                                                            "occupato da un'altra postazione"},
-                                           RefusedBatchCase{"DiskFull", RefusedCommit::DiskFull,
-                                                            "è pieno"}),
-                         [](const ::testing::TestParamInfo<RefusedBatchCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull),
+                         ::testing::PrintToStringParamName());
 
 } // namespace

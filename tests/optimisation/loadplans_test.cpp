@@ -184,17 +184,8 @@ TEST_F(LoadPlans, AFailureLeavesNoPartialPlan) {
 // the layer's wait, or its disk is full. No plan is stored, the error report
 // says that nothing of it was saved, the plan lists show none, and the file
 // takes writes again: the next creation stores plan 1.
-struct RefusedPlan {
-    const char* name;
-    RefusedCommit::Cause cause;
-    const char* says;
-};
-
-void PrintTo(const RefusedPlan& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class RefusedLoadPlan : public LoadPlans, public ::testing::WithParamInterface<RefusedPlan> {
+class RefusedLoadPlan : public LoadPlans,
+                        public ::testing::WithParamInterface<RefusedCommit::Cause> {
 protected:
     RefusedCommit refused; // watches the connections start-up opens
 };
@@ -202,7 +193,7 @@ protected:
 TEST_P(RefusedLoadPlan, StoresNothingAndSaysSo) {
     writeResult();
     const QString file = plans().DataSource();
-    refused.arm(file, GetParam().cause);
+    refused.arm(file, GetParam());
     window->btnOptimCreaPDC_Click();
     ASSERT_TRUE(refused.came());
     refused.clear();
@@ -210,9 +201,8 @@ TEST_P(RefusedLoadPlan, StoresNothingAndSaysSo) {
     ASSERT_EQ(dialogs.shown.size(), 1);
     const QString said = dialogs.shown[0].content;
     for (const QString& words :
-         QStringList{u'"' + file + u'"', QString::fromUtf8(GetParam().says),
-                     QStringLiteral("nessuna delle modifiche della transazione è "
-                                    "stata salvata")})
+         QStringList{u'"' + file + u'"', RefusedCommit::layerSays(GetParam()),
+                     RefusedCommit::nothingSaved()})
         EXPECT_TRUE(said.contains(words)) << said.toStdString();
     jet::Connection otherWorkstation(plans().ConnectionString());
     for (const char* table : {"PC01_HEAD", "PC02_CONTAINERS", "PC03_BOXES", "PC04_ROUTES"})
@@ -235,11 +225,9 @@ TEST_P(RefusedLoadPlan, StoresNothingAndSaysSo) {
 }
 
 // Each case of a file in use waits out the layer's busy time-out once.
-INSTANTIATE_TEST_SUITE_P(
-    Causes, RefusedLoadPlan,
-    ::testing::Values(RefusedPlan{"FileInUse", RefusedCommit::FileInUse, "è in uso"},
-                      RefusedPlan{"DiskFull", RefusedCommit::DiskFull, "è pieno"}),
-    [](const ::testing::TestParamInfo<RefusedPlan>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedLoadPlan,
+                         ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull),
+                         ::testing::PrintToStringParamName());
 
 // Two workstations on one shared file count and store at the same moment:
 // the write lock taken before counting gives them different numbers.

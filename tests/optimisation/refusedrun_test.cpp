@@ -125,8 +125,7 @@ TEST_P(RefusedRun, StoresNothingOfThatWriteAndKeepsThePreviousResult) {
     } else {
         EXPECT_EQ(told.windowTitle, QString::fromLatin1(ErrorReport::kTitle));
         says << QStringLiteral("Routine: fMain.OttimizzaMagazzino()")
-             << (inUse ? QStringLiteral("è in uso") : QStringLiteral("è pieno"))
-             << QStringLiteral("nessuna delle modifiche della transazione è stata salvata");
+             << RefusedCommit::layerSays(cause) << RefusedCommit::nothingSaved();
     }
     for (const QString& words : says)
         EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
@@ -139,10 +138,10 @@ TEST_P(RefusedRun, StoresNothingOfThatWriteAndKeepsThePreviousResult) {
     ASSERT_EQ(window->rstOptim->RecordCount(), 1);
     EXPECT_EQ(window->rstOptim->Fields(QStringLiteral("MG04_BOXCODE")).Value().toString(),
               QStringLiteral("OLD"));
-    EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
-    EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
-    EXPECT_FALSE(window->bOttimizzazione);
-    EXPECT_TRUE(window->gridCamion->isEnabled());
+    EXPECT_TRUE(window->gridOptim->dataSource() == window->rstOptim.get() &&
+                window->gridOptimCont->dataSource() == window->rstOptimCont.get() &&
+                !window->bOttimizzazione && window->gridCamion->isEnabled())
+        << "the window is given back as the run found it";
     EXPECT_EQ(writesRefused(file), QString());
 
     dialogs.shown.clear();
@@ -153,13 +152,13 @@ TEST_P(RefusedRun, StoresNothingOfThatWriteAndKeepsThePreviousResult) {
 }
 
 // Each case of a file in use waits out the layer's busy time-out once.
-INSTANTIATE_TEST_SUITE_P(
-    Writes, RefusedRun,
-    ::testing::Combine(::testing::ValuesIn(kWrites),
-                       ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull)),
-    [](const ::testing::TestParamInfo<RefusedRunCase>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == RefusedCommit::FileInUse ? "FileInUse" : "DiskFull");
-    });
+INSTANTIATE_TEST_SUITE_P(Writes, RefusedRun,
+                         ::testing::Combine(::testing::ValuesIn(kWrites),
+                                            ::testing::Values(RefusedCommit::FileInUse,
+                                                              RefusedCommit::DiskFull)),
+                         [](const ::testing::TestParamInfo<RefusedRunCase>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    ::testing::PrintToString(std::get<1>(info.param));
+                         });
 
 } // namespace

@@ -9,17 +9,8 @@
 
 namespace {
 
-struct RefusedRouteCase {
-    const char* name;
-    RefusedCommit::Cause cause;
-    const char* says;
-};
-
-void PrintTo(const RefusedRouteCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class RefusedRoute : public RoutesFixture, public ::testing::WithParamInterface<RefusedRouteCase> {
+class RefusedRoute : public RoutesFixture,
+                     public ::testing::WithParamInterface<RefusedCommit::Cause> {
 protected:
     // The one message shown is the error report of `routine`, which says
     // that nothing of the file's transaction was saved.
@@ -29,8 +20,7 @@ protected:
         const QString said = dialogs.shown[0].content;
         for (const QString& words : QStringList{
                  QStringLiteral("Routine: ") + routine + QStringLiteral("()"), u'"' + file + u'"',
-                 QString::fromUtf8(GetParam().says),
-                 QStringLiteral("nessuna delle modifiche della transazione è stata salvata")})
+                 RefusedCommit::layerSays(GetParam()), RefusedCommit::nothingSaved()})
             EXPECT_TRUE(said.contains(words)) << said.toStdString();
     }
     // The first column of `sql` as another workstation reads the file.
@@ -52,7 +42,7 @@ TEST_P(RefusedRoute, AnOrderingKeepsTheEarlierStopNumbers) {
     select({addPallet(QStringLiteral("FAR")), addPallet(QStringLiteral("NEAR"))});
     const QString numbers = QStringLiteral("select MG02_ORDER from MG02_BOXES order by MG02_ID");
     const QString file = pallets().DataSource();
-    refused.arm(file, GetParam().cause);
+    refused.arm(file, GetParam());
     window->navMagazzino->OrdinaDestinazioni();
     ASSERT_TRUE(refused.came());
     refused.clear();
@@ -80,7 +70,7 @@ TEST_P(RefusedRoute, ARoutePageKeepsTheEarlierLegs) {
     work.Execute(QStringLiteral("insert into MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A, MG08_KM_TER, "
                                 "MG08_KM_AIR, MG08_TEMPO) values (1, 'A', 'B', 0, 11, 0)"));
     const QString legs = QStringLiteral("select MG08_A from MG08_TMPROUTE order by MG08_N");
-    refused.arm(work.DataSource(), GetParam().cause);
+    refused.arm(work.DataSource(), GetParam());
     window->ViewPercorsoSuMappa();
     ASSERT_TRUE(refused.came());
     refused.clear();
@@ -102,12 +92,8 @@ TEST_P(RefusedRoute, ARoutePageKeepsTheEarlierLegs) {
 }
 
 // Each case of a file in use waits out the layer's busy time-out once.
-INSTANTIATE_TEST_SUITE_P(
-    Causes, RefusedRoute,
-    ::testing::Values(RefusedRouteCase{"FileInUse", RefusedCommit::FileInUse, "è in uso"},
-                      RefusedRouteCase{"DiskFull", RefusedCommit::DiskFull, "è pieno"}),
-    [](const ::testing::TestParamInfo<RefusedRouteCase>& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedRoute,
+                         ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull),
+                         ::testing::PrintToStringParamName());
 
 } // namespace

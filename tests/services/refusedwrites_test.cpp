@@ -108,14 +108,15 @@ TEST_P(RefusedOpen, LeavesThePalletsAndSaysWhatWasSaved) {
 }
 
 // Each case of a file in use waits out the layer's busy time-out once.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedOpen,
-    ::testing::Combine(::testing::Bool(),
-                       ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param) ? "TwoConnections" : "OneConnection") +
-               (std::get<1>(info.param) == RefusedCommit::FileInUse ? "FileInUse" : "DiskFull");
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedOpen,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(RefusedCommit::FileInUse,
+                                                              RefusedCommit::DiskFull)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "TwoConnections"
+                                                                        : "OneConnection") +
+                                    ::testing::PrintToString(std::get<1>(info.param));
+                         });
 
 // A backup of an earlier version is brought up to date in its copy beside
 // the database, all its tables in one transaction, before the copy takes the

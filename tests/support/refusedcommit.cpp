@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <ostream>
+
 namespace {
 
 RefusedCommit* g_current = nullptr;
@@ -152,4 +154,16 @@ QString RefusedCommit::writesRefused(jet::Connection* own, const QString& change
     if (other != m_other)
         sqlite3_close(other);
     return refused;
+}
+
+QString RefusedCommit::layerSays(Cause cause) {
+    return cause == FileInUse ? QStringLiteral("è in uso") : QStringLiteral("è pieno");
+}
+
+QString RefusedCommit::nothingSaved() {
+    return QStringLiteral("nessuna delle modifiche della transazione è stata salvata");
+}
+
+void PrintTo(RefusedCommit::Cause cause, std::ostream* os) {
+    *os << (cause == RefusedCommit::FileInUse ? "FileInUse" : "DiskFull");
 }

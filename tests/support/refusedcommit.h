@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <iosfwd>
 #include <map>
 #include <set>
 
@@ -45,6 +46,11 @@ public:
     // The other workstation ends its read, and the disk has room again.
     void clear();
 
+    // What the database layer says of a write refused for `cause`, and of
+    // a transaction whose commit was refused.
+    static QString layerSays(Cause cause);
+    static QString nothingSaved();
+
     // Why the file does not take writes once clear() has run: `change` run
     // through `own` (a connection of the program, when given), then a write
     // of another workstation, which is refused at once while the program
@@ -73,3 +79,7 @@ private:
     bool m_came = false;
     bool m_reading = false;
 };
+
+// gtest prints a cause, and names a test of it (PrintToStringParamName), by
+// its name.
+void PrintTo(RefusedCommit::Cause cause, std::ostream* os);
