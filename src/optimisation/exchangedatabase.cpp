@@ -108,8 +108,8 @@ void writeContainers(jet::Connection& boxData, jet::Recordset& containers) {
     table->Close();
 }
 
-void writeBoxes(jet::Connection& boxData, jet::Connection& palletTable, jet::Recordset& pallets,
-                double lowestHeight, const std::function<void(int percent)>& progress) {
+std::vector<long> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, double lowestHeight,
+                             const std::function<void(int percent)>& progress) {
     auto table = openForWriting(boxData, "BoxDataTable");
 
     // Route mode: the first rank is ten times the highest route order.
@@ -138,8 +138,6 @@ void writeBoxes(jet::Connection& boxData, jet::Connection& palletTable, jet::Rec
     moveFirst(pallets);
     const long total = pallets.RecordCount();
     long counter = 0;
-    // Positions among the pallets offered, whose order stays while they are
-    // stored: a position is found at once, a bookmark by a walk of them.
     std::vector<long> notStackable;
     for (; !pallets.EOF_(); pallets.MoveNext()) {
         ++counter;
@@ -178,10 +176,13 @@ void writeBoxes(jet::Connection& boxData, jet::Connection& palletTable, jet::Rec
         table->Update();
     }
     table->Close();
+    return notStackable;
+}
 
-    // The pallets nothing may stand on keep their real height and stay
-    // upright from now on. One transaction, with no turn of the message
-    // loop inside, since the pallet table's connection is the window's.
+void keepNotStackable(jet::Connection& palletTable, jet::Recordset& pallets,
+                      const std::vector<long>& notStackable) {
+    // One transaction, with no turn of the message loop inside, since the
+    // pallet table's connection is the window's.
     try {
         inOneTransaction(palletTable, [&] {
             for (const long position : notStackable) {

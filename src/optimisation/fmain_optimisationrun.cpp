@@ -262,9 +262,7 @@ void fMain::OttimizzaMagazzino(short kind) {
         // The offer goes to disk in one transaction, however many rows it
         // holds; the run's own connection is the only one on the file.
         proc.at(1030);
-        // The pallets as the engine has them: the result and its snapshot
-        // are made from this copy, whatever happens to the table meanwhile.
-        WarehouseSnapshot given;
+        std::vector<long> notStackable;
         ExchangeDatabase::inOneTransaction(*cnBoxData, [&] {
             {
                 auto containers = rstContainers->Clone();
@@ -278,15 +276,20 @@ void fMain::OttimizzaMagazzino(short kind) {
             proc.at(1035);
             yield();
             progress(30);
-            ExchangeDatabase::writeBoxes(*cnBoxData, *palletConnection, *pallets, lowestHeight,
-                                         [&](int share) {
-                                             yield();
-                                             progress(30 + share / 10);
-                                         });
-            given = WarehouseSnapshot::of(*pallets);
+            notStackable =
+                ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, lowestHeight, [&](int share) {
+                    yield();
+                    progress(30 + share / 10);
+                });
         });
-        pallets.reset();
         cnBoxData.reset();
+        // Once the offer is stored: a run whose offer is refused changes no
+        // pallet.
+        ExchangeDatabase::keepNotStackable(*palletConnection, *pallets, notStackable);
+        // The pallets as the engine has them: the result and its snapshot
+        // are made from this copy, whatever happens to the table meanwhile.
+        const WarehouseSnapshot given = WarehouseSnapshot::of(*pallets);
+        pallets.reset();
         yield();
         progress(40);
 

@@ -139,10 +139,14 @@ QString palletDatabase() {
     return bMain::nDatabasePallet == 1 ? bMain::sDbLocale : bMain::sDbDefault;
 }
 
+QString containerDatabase() {
+    return bMain::nDatabaseContainer == 1 ? bMain::sDbLocale : bMain::sDbDefault;
+}
+
 PalletsMet::PalletsMet(const CodeClash::Clash& clash) : AppError(CodeClash::text(clash)) {}
 
-void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes,
-                       const SavedResult& saved) {
+void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes, const SavedResult& saved,
+                       bool* containersStored) {
     if (containers == nullptr || boxes == nullptr)
         throw AppError(QStringLiteral("Le tabelle del magazzino non sono aperte"));
     const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
@@ -161,6 +165,8 @@ void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes,
             FileSteps::checkpoint("merge containers");
             mergeContainers(*containers, saved);
         });
+        if (containersStored)
+            *containersStored = true;
         jet::InTransaction(*cnPallets, [&] {
             FileSteps::checkpoint("replace pallets");
             replacePallets(*cnPallets, *boxes, saved);
