@@ -23,7 +23,8 @@
 //   selection).
 #include "warehousewindowlines.h"
 
-#include "installer.h"
+#include "benchsql.h"
+#include "freshinstallation.h"
 #include "mainwindow/fmain.h"
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
@@ -34,9 +35,7 @@
 #include "platform/grid/filterheader.h"
 #include "platform/jet/sqlfunctions.h"
 #include "services/cfunction.h"
-#include "startup/apptitle.h"
 #include "startup/bmain.h"
-#include "startup/startupenvironment.h"
 #include "warehouse/warehousecolumns.h"
 
 #include <QApplication>
@@ -44,7 +43,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -61,15 +59,6 @@ namespace {
 
 constexpr int kShownByFilter = 2000;
 
-bool exec(sqlite3* db, const QString& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "%s\n", error);
-    sqlite3_free(error);
-    return false;
-}
-
 // `pallets` pallets; every step-th one is named "Scelto ...", the others
 // "Pallet ..." (no "s" in it).
 bool fill(const QString& database, int pallets) {
@@ -79,16 +68,17 @@ bool fill(const QString& database, int pallets) {
     jet::SqlFunctions::registerTextCollation(db);
     const int step = std::max(1, pallets / kShownByFilter);
     const bool filled =
-        exec(db, QStringLiteral("BEGIN")) &&
-        exec(db, QStringLiteral(
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                     "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, "
-                     "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT, MG02_COLOR) SELECT 'P' || i, "
-                     "CASE WHEN i % %2 = 0 THEN 'Scelto ' ELSE 'Pallet ' END || i, "
-                     "800 + i % 800, 800, 1300, 1 + i % 9, 250, i * 37 % 16777216 FROM n")
-                     .arg(pallets)
-                     .arg(step)) &&
-        exec(db, QStringLiteral("COMMIT"));
+        runSql(db, QStringLiteral("BEGIN")) &&
+        runSql(db,
+               QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                   "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, "
+                   "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT, MG02_COLOR) SELECT 'P' || i, "
+                   "CASE WHEN i % %2 = 0 THEN 'Scelto ' ELSE 'Pallet ' END || i, "
+                   "800 + i % 800, 800, 1300, 1 + i % 9, 250, i * 37 % 16777216 FROM n")
+                   .arg(pallets)
+                   .arg(step)) &&
+        runSql(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
     return filled;
 }
@@ -130,7 +120,8 @@ public:
             action();
             done = true;
         });
-        QTest::qWaitFor([&] { return done; }, 600000);
+        if (!QTest::qWaitFor([&] { return done; }, 600000))
+            std::fprintf(stderr, "a command did not end within 10 minutes\n");
         QTest::qWait(400);
         m_timer.stop();
         return double(std::max(m_longest, m_since.nsecsElapsed())) / 1e6;
@@ -166,19 +157,10 @@ int warehouseWindowLines(int pallets) {
     });
     // The program starts as it does for a planner, on a fresh installation
     // in folders of its own.
-    QTemporaryDir root;
-    for (const char* folder : {"config", "program", "documents"})
-        QDir(root.path()).mkpath(QString::fromLatin1(folder));
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
-    StartupEnvironment::setProgramFolder(root.filePath(QStringLiteral("program")));
-    StartupEnvironment::setDocumentsFolder(root.filePath(QStringLiteral("documents")));
-    const QString data = root.filePath(QStringLiteral("documents/Orvanto Works Data/")) +
-                         AppTitle::dataFolderName() + u'/';
-    QString error;
-    if (!Installation::installDataFolder(data, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const FreshInstallation installation;
+    if (!installation.isValid())
         return 1;
-    }
+    const QString data = installation.dataFolder();
     if (!fill(data + QStringLiteral("BrimloData.mdb"), pallets) || !bMain::Main())
         return 1;
     fMain* window = fMain::Existing();
