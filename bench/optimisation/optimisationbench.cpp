@@ -16,7 +16,7 @@
 // most a tenth of the three stages' time outside the engine on a real disk).
 // The data folder lies under TMPDIR (/tmp when unset): point it at the disk
 // to measure.
-#include "installer.h"
+#include "../freshinstallation.h"
 #include "mainwindow/fmain.h"
 #include "optimisation/enginelibrary.h"
 #include "optimisation/optimizeclock.h"
@@ -26,9 +26,6 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/sqlfunctions.h"
-#include "startup/apptitle.h"
-#include "startup/bmain.h"
-#include "startup/startupenvironment.h"
 #include "synccount.h"
 
 #include <QApplication>
@@ -38,7 +35,6 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -178,30 +174,17 @@ int main(int argc, char** argv) {
     });
     // The program starts as it does for a planner, on a fresh installation
     // in folders of its own; the engine is the one built beside the bench.
-    QTemporaryDir root;
-    for (const char* folder : {"config", "program", "documents"})
-        QDir(root.path()).mkpath(QString::fromLatin1(folder));
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
-    StartupEnvironment::setProgramFolder(root.filePath(QStringLiteral("program")));
-    StartupEnvironment::setDocumentsFolder(root.filePath(QStringLiteral("documents")));
-    const QString data = root.filePath(QStringLiteral("documents/Orvanto Works Data/")) +
-                         AppTitle::dataFolderName() + u'/';
-    QString error;
-    if (!Installation::installDataFolder(data, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const FreshInstallation installation;
+    if (!installation.installed())
         return 1;
-    }
-    fill(data + QStringLiteral("BrimloData.mdb"), pallets);
+    fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets);
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     QElapsedTimer clock;
     StageClock stages(clock);
     OptimisationRunEngine::services().engine = &engine;
-    if (!bMain::Main())
+    fMain* window = FreshInstallation::start();
+    if (window == nullptr)
         return 1;
-    fMain* window = fMain::Existing();
-    window->showNormal();
-    window->resize(1400, 900);
-    QApplication::processEvents();
     window->navMagazzino_SelezionaTutti();
 
     QProgressBar* bar = window->prgPane->findChild<QProgressBar*>();
