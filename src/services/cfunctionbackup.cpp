@@ -52,9 +52,11 @@ void closeFor(ConnectionPause& pause, bool local, const QString& database) {
 }
 
 // The reopening, the main window's recordsets and the containers panel,
-// which follow every confirmed operation. A database that stayed closed is
-// not handed to the main window, whose recordsets could only fail on it in
-// the database layer's words; the closing message says what happened.
+// which follow every confirmed operation once the file work has given the
+// window back, so its grids take the reopened recordsets and the keys as
+// they always did. A database that stayed closed is not handed to the main
+// window, whose recordsets could only fail on it in the database layer's
+// words; the closing message says what happened.
 bool reopenAndShow(ServiceHost& host, ConnectionPause& pause) {
     const bool reopened = pause.reopen();
     if (reopened) {
@@ -103,7 +105,6 @@ void backup(cFunction& f, bool local) {
     const QString source = local ? bMain::sDbLocale : bMain::sDbDefault;
     ConnectionPause pause;
     QString failure;
-    bool reopened = false;
     {
         FileWork work(host);
         try {
@@ -121,8 +122,8 @@ void backup(cFunction& f, bool local) {
         } catch (...) {
             failure = DatabaseFailure::currentText(*chosen);
         }
-        reopened = reopenAndShow(host, pause);
     }
+    const bool reopened = reopenAndShow(host, pause);
     if (!failure.isEmpty())
         showBackupRefused(f, host, failure);
     else if (!reopened)
@@ -151,7 +152,7 @@ void restore(cFunction& f, bool local) {
     MousePointer::hourglass();
     const QString target = local ? bMain::sDbLocale : bMain::sDbDefault;
     const QString copy = LeftOvers::restoreCopyOf(target);
-    // Given back before the closing message, whatever it says.
+    // Given back before the reopening, or before a refusal is told.
     std::optional<FileWork> work(std::in_place, host);
     const auto refuse = [&](const QString& opening, const QString& why) {
         FileReplace::removeCopy(copy);
@@ -210,8 +211,8 @@ void restore(cFunction& f, bool local) {
         failure = DatabaseFailure::currentText(target);
         FileReplace::removeCopy(copy);
     }
-    const bool reopened = reopenAndShow(host, pause);
     work.reset();
+    const bool reopened = reopenAndShow(host, pause);
     if (!failure.isEmpty() && !local)
         // Another workstation holding the shared file is the likely cause;
         // the file lock has just seen one, or the file could not be replaced.

@@ -230,6 +230,10 @@ protected:
         holdsAtMessage.clear();
         host.progressShown.clear();
         host.mostFileWorkHolds = 0;
+        holdsAtReopen.clear();
+        host.onReopen = [&] {
+            holdsAtReopen.append(host.fileWorkHolds);
+        };
         std::mutex noting;
         FileSteps::setProbe([&](const QString& step) {
             StepSeen s{step, onWindowThread(), host.fileWorkHolds, windowAnswers()};
@@ -243,6 +247,7 @@ protected:
         });
         operation();
         FileSteps::setProbe({});
+        host.onReopen = {};
     }
     // The steps of the work beside the window, then those on its thread.
     static QList<StepSeen> expected(const QStringList& beside, const QStringList& onWindow) {
@@ -253,7 +258,10 @@ protected:
             steps.append({step, true, 1, false});
         return steps;
     }
-    void expectWindowGivenBack() {
+    // Given back before the window's recordsets are reopened (`reopens`
+    // times) and before the one closing message.
+    void expectWindowGivenBack(int reopens) {
+        EXPECT_EQ(holdsAtReopen, QList<int>(reopens, 0));
         EXPECT_EQ(host.fileWorkHolds, 0);
         EXPECT_EQ(host.mostFileWorkHolds, 1);
         EXPECT_FALSE(host.progressShown.isEmpty()) << "the progress was shown";
@@ -264,6 +272,7 @@ protected:
     QList<StepSeen> seen;
     QList<TaskDialog::Message> messages;
     QList<int> holdsAtMessage;
+    QList<int> holdsAtReopen;
 };
 
 TEST_F(BesideTheWindow, ABackupCompactsBesideTheWindowAndTellsAsBefore) {
@@ -309,7 +318,7 @@ TEST_F(BesideTheWindow, ABackupCompactsBesideTheWindowAndTellsAsBefore) {
         EXPECT_TRUE(messages[0].content.contains(QString::fromUtf8(c.says)))
             << messages[0].content.toStdString();
         EXPECT_EQ(host.reopenedRecordsets, reopenedBefore + 1);
-        expectWindowGivenBack();
+        expectWindowGivenBack(1);
         if (!c.pallets.isEmpty())
             EXPECT_EQ(column(c.target, QStringLiteral("select MG02_CODE from MG02_BOXES")),
                       c.pallets);
@@ -340,6 +349,7 @@ TEST_F(BesideTheWindow, ARestoreChecksAndCopiesBesideTheWindowAndTellsAsBefore) 
         const char* says;
         QList<StepSeen> steps;
         QStringList pallets;
+        int reopens; // of the window's recordsets
     } cases[] = {
         {"not a backup",
          text,
@@ -347,21 +357,24 @@ TEST_F(BesideTheWindow, ARestoreChecksAndCopiesBesideTheWindowAndTellsAsBefore) 
          "Ripristino non eseguito",
          "non è un backup valido",
          expected({checkAndCopy[0]}, {}),
-         {QStringLiteral("DOPO")}},
+         {QStringLiteral("DOPO")},
+         0},
         {"full disk beside the database",
          backupFile,
          true,
          "Ripristino non eseguito",
          "è pieno",
          expected(checkAndCopy.mid(0, 2), {}),
-         {QStringLiteral("DOPO")}},
+         {QStringLiteral("DOPO")},
+         0},
         {"restored",
          backupFile,
          false,
          "Ripristino eseguito con successo",
          "Tutti i dati presenti",
          expected(checkAndCopy, replace),
-         {QStringLiteral("PRIMA")}},
+         {QStringLiteral("PRIMA")},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,7 +391,7 @@ TEST_F(BesideTheWindow, ARestoreChecksAndCopiesBesideTheWindowAndTellsAsBefore) 
             << messages[0].content.toStdString();
         EXPECT_EQ(localPallets(), c.pallets);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
-        expectWindowGivenBack();
+        expectWindowGivenBack(c.reopens);
     }
 }
 
@@ -402,7 +415,7 @@ TEST_F(BesideTheWindow, ASharedRestoreWhileAnotherHoldsTheFileIsRefusedAsBefore)
     EXPECT_EQ(column(shared, QStringLiteral("select MG02_CODE from MG02_BOXES")),
               QStringList{QStringLiteral("CONDIVISO")});
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
-    expectWindowGivenBack();
+    expectWindowGivenBack(1);
 }
 
 } // namespace
