@@ -24,7 +24,7 @@
 // message loop every 50 ms expected) from the command to its end box (goal:
 // at most 1 s), and the memory kept after the run, resident and heap in use
 // (goal: within 150 MB of the memory before the command).
-#include "installer.h"
+#include "../freshinstallation.h"
 #include "mainwindow/fmain.h"
 #include "optimisation/enginelibrary.h"
 #include "optimisation/optimizeclock.h"
@@ -36,9 +36,6 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/filterheader.h"
 #include "platform/jet/sqlfunctions.h"
-#include "startup/apptitle.h"
-#include "startup/bmain.h"
-#include "startup/startupenvironment.h"
 #include "synccount.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -50,7 +47,6 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <malloc.h>
@@ -264,30 +260,17 @@ int main(int argc, char** argv) {
     });
     // The program starts as it does for a planner, on a fresh installation
     // in folders of its own; the engine is the one built beside the bench.
-    QTemporaryDir root;
-    for (const char* folder : {"config", "program", "documents"})
-        QDir(root.path()).mkpath(QString::fromLatin1(folder));
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
-    StartupEnvironment::setProgramFolder(root.filePath(QStringLiteral("program")));
-    StartupEnvironment::setDocumentsFolder(root.filePath(QStringLiteral("documents")));
-    const QString data = root.filePath(QStringLiteral("documents/Orvanto Works Data/")) +
-                         AppTitle::dataFolderName() + u'/';
-    QString error;
-    if (!Installation::installDataFolder(data, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const FreshInstallation installation;
+    if (!installation.installed())
         return 1;
-    }
-    fill(data + QStringLiteral("BrimloData.mdb"), pallets, warehouse);
+    fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets, warehouse);
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     QElapsedTimer clock;
     StageClock stages(clock);
     OptimisationRunEngine::services().engine = &engine;
-    if (!bMain::Main())
+    fMain* window = FreshInstallation::start();
+    if (window == nullptr)
         return 1;
-    fMain* window = fMain::Existing();
-    window->showNormal();
-    window->resize(1400, 900);
-    QApplication::processEvents();
     if (warehouse > pallets)
         filterPalletsByName(*window, QStringLiteral("Scelto"));
     window->navMagazzino_SelezionaTutti();
