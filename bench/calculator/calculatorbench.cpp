@@ -10,9 +10,9 @@
 // With --screenshot it computes one article, saves the window with its
 // pallet, then the same after stepping back to piece 10 (out-step.png), then
 // an article larger than the pallet (out-nofit.png).
+#include "calculator/fcalcolapezzi.h"
 #include "installer.h"
 #include "optimisation/coptimize.h"
-#include "calculator/fcalcolapezzi.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/connection.h"
 #include "render3d/draw3d.h"
@@ -51,6 +51,8 @@ public:
     qint32 colorCurrVal() override { return val; }
     void setColorCurrPos(qint16 p) override { pos = p; }
     void setColorCurrVal(qint32 v) override { val = v; }
+    void holdForFileWork(bool) override {}
+    void showFileWorkProgress(int) override {}
 
     QWidget window;
     TaskDialog tsk;

@@ -1,7 +1,7 @@
 // The real start over large data folders, one process per start.
 #include "largestart.h"
 
-#include "benchsql.h"
+#include "../benchsql.h"
 #include "installer.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"

@@ -24,7 +24,7 @@
 // message loop every 50 ms expected) from the command to its end box (goal:
 // at most 1 s), and the memory kept after the run, resident and heap in use
 // (goal: within 150 MB of the memory before the command).
-#include "freshinstallation.h"
+#include "../freshinstallation.h"
 #include "mainwindow/fmain.h"
 #include "optimisation/enginelibrary.h"
 #include "optimisation/optimizeclock.h"
@@ -36,7 +36,6 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/filterheader.h"
 #include "platform/jet/sqlfunctions.h"
-#include "startup/bmain.h"
 #include "synccount.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -262,20 +261,16 @@ int main(int argc, char** argv) {
     // The program starts as it does for a planner, on a fresh installation
     // in folders of its own; the engine is the one built beside the bench.
     const FreshInstallation installation;
-    if (!installation.isValid())
+    if (!installation.installed())
         return 1;
-    const QString data = installation.dataFolder();
-    fill(data + QStringLiteral("BrimloData.mdb"), pallets, warehouse);
+    fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets, warehouse);
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     QElapsedTimer clock;
     StageClock stages(clock);
     OptimisationRunEngine::services().engine = &engine;
-    if (!bMain::Main())
+    fMain* window = FreshInstallation::start();
+    if (window == nullptr)
         return 1;
-    fMain* window = fMain::Existing();
-    window->showNormal();
-    window->resize(1400, 900);
-    QApplication::processEvents();
     if (warehouse > pallets)
         filterPalletsByName(*window, QStringLiteral("Scelto"));
     window->navMagazzino_SelezionaTutti();

@@ -155,11 +155,12 @@ int main(int argc, char** argv) {
     long lastResident = 0;
     long lastHeap = 0;
     int done = 0;
-    // Each backup a click from the event loop, once the last one has ended.
+    // Each backup a click from the event loop, once the last one has ended:
+    // while it works the window answers, with the button disabled.
     QTimer clicker;
     clicker.setInterval(5);
     QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() != nullptr)
+        if (QApplication::activeModalWidget() != nullptr || !backup->isEnabled())
             return;
         if (done == kWarmUp) {
             firstResident = residentKb();

@@ -23,8 +23,8 @@
 //   selection).
 #include "warehousewindowlines.h"
 
-#include "benchsql.h"
-#include "freshinstallation.h"
+#include "../benchsql.h"
+#include "../freshinstallation.h"
 #include "mainwindow/fmain.h"
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
@@ -38,8 +38,6 @@
 #include "startup/bmain.h"
 #include "warehouse/warehousecolumns.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -158,14 +156,12 @@ int warehouseWindowLines(int pallets) {
     // The program starts as it does for a planner, on a fresh installation
     // in folders of its own.
     const FreshInstallation installation;
-    if (!installation.isValid())
+    if (!installation.installed() ||
+        !fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets))
         return 1;
-    const QString data = installation.dataFolder();
-    if (!fill(data + QStringLiteral("BrimloData.mdb"), pallets) || !bMain::Main())
+    fMain* window = FreshInstallation::start();
+    if (!window)
         return 1;
-    fMain* window = fMain::Existing();
-    window->showNormal();
-    window->resize(1400, 900);
     for (CommandBarControl* c : window->CmdBars->controls())
         if (c->key() == QLatin1String("ID_PALLET"))
             window->CmdBars_Execute(c);

@@ -364,6 +364,10 @@ public:
     qint32 colorCurrVal() override { return ColorCurrVal; }
     void setColorCurrPos(qint16 pos) override { ColorCurrPos = pos; }
     void setColorCurrVal(qint32 colour) override { ColorCurrVal = colour; }
+    // A grid lock for each hold; the progress on the status bar's progress
+    // pane, in thousandths.
+    void holdForFileWork(bool hold) override;
+    void showFileWorkProgress(int thousandths) override;
     // The window's one file dialog, shared by every open and save.
     FileDialog* CDL = nullptr;
 
@@ -884,6 +888,10 @@ private:
     int m_gridLocks = 0;
     std::vector<QPointer<QWidget>> m_lockedWidgets;
     QPointer<QWidget> m_focusBeforeGridLock;
+    // The holds of file work beside the message loop, and the progress
+    // pane's range before the first of them.
+    std::vector<std::unique_ptr<GridLock>> m_fileWorkHolds;
+    int m_progressMaximumBeforeFileWork = 0;
     QWidget* m_panelHost = nullptr;
     QWidget* m_front = nullptr;
     fInfoSu* m_about = nullptr;

@@ -7,6 +7,11 @@
 // that still has the file open (it would go on writing into the old file).
 // A backup is never written over one of the program's own databases. The
 // closing message says what really happened, in the user's words.
+//
+// The compaction, the copy and the checks run on a thread of their own
+// (FileWork) while the window answers, held, and shows their progress; what
+// touches the long-lived connections (closing, reopening, the main window's
+// recordsets) stays on the window's thread.
 #include "platform/jet/connection.h"
 #include "platform/jet/filelock.h"
 #include "services/cfunction.h"
@@ -15,6 +20,7 @@
 #include "services/databasefailure.h"
 #include "services/filereplace.h"
 #include "services/filesteps.h"
+#include "services/filework.h"
 #include "services/leftovers.h"
 #include "services/livedatabases.h"
 #include "services/mousepointer.h"
@@ -25,6 +31,8 @@
 
 #include <QDate>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -44,9 +52,11 @@ void closeFor(ConnectionPause& pause, bool local, const QString& database) {
 }
 
 // The reopening, the main window's recordsets and the containers panel,
-// which follow every confirmed operation. A database that stayed closed is
-// not handed to the main window, whose recordsets could only fail on it in
-// the database layer's words; the closing message says what happened.
+// which follow every confirmed operation once the file work has given the
+// window back, so its grids take the reopened recordsets and the keys as
+// they always did. A database that stayed closed is not handed to the main
+// window, whose recordsets could only fail on it in the database layer's
+// words; the closing message says what happened.
 bool reopenAndShow(ServiceHost& host, ConnectionPause& pause) {
     const bool reopened = pause.reopen();
     if (reopened) {
@@ -95,15 +105,23 @@ void backup(cFunction& f, bool local) {
     const QString source = local ? bMain::sDbLocale : bMain::sDbDefault;
     ConnectionPause pause;
     QString failure;
-    try {
-        FileSteps::checkpoint("close connections");
-        closeFor(pause, local, source);
-        // Backups cut short before this one may have left their copies there.
-        LeftOvers::removeCompactionCopies(QFileInfo(*chosen).absolutePath());
-        FileSteps::checkpoint("compact database");
-        jet::CompactDatabase(source, *chosen);
-    } catch (...) {
-        failure = DatabaseFailure::currentText(*chosen);
+    {
+        FileWork work(host);
+        try {
+            FileSteps::checkpoint("close connections");
+            closeFor(pause, local, source);
+            work.run(
+                [&] {
+                    // Backups cut short before this one may have left their
+                    // copies there.
+                    LeftOvers::removeCompactionCopies(QFileInfo(*chosen).absolutePath());
+                    FileSteps::checkpoint("compact database");
+                    jet::CompactDatabase(source, *chosen);
+                },
+                FileWork::sizeAgainst(jet::CompactionCopyOf(*chosen), source));
+        } catch (...) {
+            failure = DatabaseFailure::currentText(*chosen);
+        }
     }
     const bool reopened = reopenAndShow(host, pause);
     if (!failure.isEmpty())
@@ -134,8 +152,11 @@ void restore(cFunction& f, bool local) {
     MousePointer::hourglass();
     const QString target = local ? bMain::sDbLocale : bMain::sDbDefault;
     const QString copy = LeftOvers::restoreCopyOf(target);
+    // Given back before the reopening, or before a refusal is told.
+    std::optional<FileWork> work(std::in_place, host);
     const auto refuse = [&](const QString& opening, const QString& why) {
         FileReplace::removeCopy(copy);
+        work.reset();
         MousePointer::normal();
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
                       QStringLiteral("Ripristino non eseguito"), opening + kCrLf + kCrLf + why, 1,
@@ -143,8 +164,10 @@ void restore(cFunction& f, bool local) {
     };
     const QString unchanged = QStringLiteral("Il database non è stato modificato.");
     try {
-        FileSteps::checkpoint("check chosen file");
-        DatabaseCheck::requireSound(*chosen, DatabaseCheck::Kind::Data);
+        work->run([&] {
+            FileSteps::checkpoint("check chosen file");
+            DatabaseCheck::requireSound(*chosen, DatabaseCheck::Kind::Data);
+        });
     } catch (...) {
         // A backup that another program holds is no invalid backup.
         refuse(DatabaseFailure::currentIsFileInUse()
@@ -158,11 +181,18 @@ void restore(cFunction& f, bool local) {
     try {
         // The backup is sound: what fails from here on (a full disk, a
         // folder that cannot be written) is the database's side.
-        FileSteps::checkpoint("copy chosen file");
-        FileReplace::copyFile(*chosen, copy);
-        FileSteps::checkpoint("check copy");
-        // A backup of an earlier version is brought up to date in the copy.
-        upgrade = SchemaUpgrade::requireSoundAndUpToDate(copy, DatabaseCheck::Kind::Data, *chosen);
+        work->run(
+            [&] {
+                FileSteps::checkpoint("copy chosen file");
+                FileReplace::copyFile(*chosen, copy);
+            },
+            FileWork::sizeAgainst(copy, *chosen));
+        work->run([&] {
+            FileSteps::checkpoint("check copy");
+            // A backup of an earlier version is brought up to date in the copy.
+            upgrade =
+                SchemaUpgrade::requireSoundAndUpToDate(copy, DatabaseCheck::Kind::Data, *chosen);
+        });
     } catch (...) {
         refuse(unchanged, DatabaseFailure::currentText(target));
         return;
@@ -181,6 +211,7 @@ void restore(cFunction& f, bool local) {
         failure = DatabaseFailure::currentText(target);
         FileReplace::removeCopy(copy);
     }
+    work.reset();
     const bool reopened = reopenAndShow(host, pause);
     if (!failure.isEmpty() && !local)
         // Another workstation holding the shared file is the likely cause;

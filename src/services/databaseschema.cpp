@@ -9,6 +9,7 @@
 #include "services/apperror.h"
 
 #include <map>
+#include <mutex>
 
 namespace DatabaseSchema {
 namespace {
@@ -81,7 +82,11 @@ Schema read(jet::Connection& cn) {
 }
 
 const Schema& installed(DatabaseCheck::Kind kind) {
+    // Files are checked on the window's thread and on the threads of file
+    // work (FileWork); a schema, once built, never changes.
+    static std::mutex building;
     static std::map<DatabaseCheck::Kind, Schema> known;
+    const std::lock_guard<std::mutex> hold(building);
     const auto found = known.find(kind);
     if (found != known.end())
         return found->second;

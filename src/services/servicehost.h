@@ -56,6 +56,17 @@ public:
     virtual void setColorCurrPos(qint16 pos) = 0;
     virtual void setColorCurrVal(qint32 colour) = 0;
 
+    // While a database operation works on its files beside the message loop
+    // (FileWork), the window is held: it takes no command and no edit that
+    // could reach the files, or the connections the operation has closed,
+    // and shows the operation's progress. Each hold (true) is ended by one
+    // release (false); holds nest, and the last release puts the progress
+    // back at rest.
+    virtual void holdForFileWork(bool hold) = 0;
+    // The progress of the file work under a hold: the share done in
+    // thousandths, or -1 while it cannot be told (the bar moves on its own).
+    virtual void showFileWorkProgress(int thousandths) = 0;
+
     // After the databases under the window changed: InizialieRecordset, then
     // showContainersPanel (a failing one does not stop the other), then the
     // normal mouse pointer.

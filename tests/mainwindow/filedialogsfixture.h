@@ -212,11 +212,13 @@ protected:
         });
     }
     // The dialog closed on the planner's choice, and the command went on to
-    // its closing message.
+    // its closing message. The window answers while a backup or a restore
+    // works, so the steps go on meanwhile: the program's question before a
+    // file is saved over is no closing message.
     void expectChosen(const Command& command, int use) {
         auto failed = std::make_shared<bool>(false);
         expectNoneOpen(std::string(command.dialogTitle) + ", use " + std::to_string(use), failed);
-        then([this, failed] { return *failed || dialogs.shown.size() > messagesBefore; });
+        then([this, failed] { return *failed || toldSincePressed(); });
         then([this, command, failed, use] {
             if (!*failed) {
                 EXPECT_EQ(dialogs.shown.last().mainInstruction, QString::fromUtf8(command.done))
@@ -224,6 +226,14 @@ protected:
             }
             return true;
         });
+    }
+    // Whether a message other than the question before a file is saved over
+    // has been shown since the command was pressed.
+    bool toldSincePressed() const {
+        for (qsizetype i = messagesBefore; i < dialogs.shown.size(); ++i)
+            if (dialogs.shown[i].mainInstruction != QString::fromUtf8(kReplaceQuestion))
+                return true;
+        return false;
     }
     int messagesSaying(const QString& mainInstruction) const {
         int count = 0;

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -95,19 +96,26 @@ protected:
     // The next message box, on screen, is answered with Enter once it has
     // the keys.
     static void answerTheNextBoxWithEnter(bool* answered) {
-        QTimer::singleShot(0, qApp, [answered] {
-            QWidget* box = nullptr;
-            QTest::qWaitFor(
-                [&] {
-                    box = qobject_cast<TaskDialogWindow*>(QApplication::activeModalWidget());
-                    return box && box->isActiveWindow();
-                },
-                kPatienceMs);
-            if (!box)
+        // Looked for at every turn of the event loop, without waiting in one
+        // turn: the loop also turns inside a command that works beside the
+        // window (a backup), which could not end while a turn waited.
+        auto* look = new QTimer(qApp);
+        look->setInterval(5);
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        QObject::connect(look, &QTimer::timeout, [look, since, answered] {
+            auto* box = qobject_cast<TaskDialogWindow*>(QApplication::activeModalWidget());
+            const bool ready = box && box->isActiveWindow();
+            if (!ready && !since->hasExpired(kPatienceMs))
+                return;
+            look->stop();
+            look->deleteLater();
+            if (!ready)
                 return;
             *answered = true;
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         });
+        look->start();
     }
 
     // How the planner closes a second window, through the X server: a key,

@@ -3,6 +3,8 @@
 // nothing; help, the about box and the web links run all the same; and once
 // the command has ended every control has its state back.
 #include "enginehold.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/grid/datagrid.h"
 #include "routesfixture.h"
 
 #include "import/fimport.h"
@@ -55,6 +57,7 @@ public:
         });
     }
     void TearDown() override {
+        FileDialog::setAnswerer(nullptr);
         OptimisationRunEngine::services() = {};
         RoutesFixture::TearDown();
     }
@@ -92,6 +95,21 @@ public:
     }
 
     fMain& w() { return *window; }
+    // A backup of the local database into the documents folder, and its
+    // restore, the file chosen in the file dialog.
+    void backUpOrRestore(const char* key) {
+        FileDialog::setAnswerer(
+            [this](const FileDialog::Request&) { return path("documents/copia.bkopt"); });
+        execute(QString::fromLatin1(key));
+    }
+    bool lastSaid(const char* instruction) const {
+        return !dialogs.shown.isEmpty() &&
+               dialogs.shown.last().mainInstruction == QString::fromUtf8(instruction);
+    }
+    // Whether the pallets grid and its bar take clicks.
+    bool palletsTakeClicks() const {
+        return window->gridPallet->isEnabled() && window->navMagazzino->isEnabled();
+    }
     void openImportWindow() { execute(QStringLiteral("ID_IMPORTDATA")); }
     // Closes the import window once it is open in front of the main window.
     void closeTheImportWindow() {
@@ -283,6 +301,25 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                [](LongCommands& t) {
                                    return t.destinationGeolocated();
+                               }},
+                      LongCase{"a_backup",
+                               [](LongCommands& t) {
+                                   t.atTheNextEvent([&t] { EXPECT_FALSE(t.palletsTakeClicks()); });
+                                   t.backUpOrRestore("ID_BACKUPDB");
+                               },
+                               [](LongCommands& t) {
+                                   return t.lastSaid("Backup eseguito con successo") &&
+                                          t.palletsTakeClicks();
+                               }},
+                      LongCase{"a_restore",
+                               [](LongCommands& t) {
+                                   t.backUpOrRestore("ID_BACKUPDB");
+                                   t.atTheNextEvent([&t] { EXPECT_FALSE(t.palletsTakeClicks()); });
+                                   t.backUpOrRestore("ID_RESTOREDB");
+                               },
+                               [](LongCommands& t) {
+                                   return t.lastSaid("Ripristino eseguito con successo") &&
+                                          t.palletsTakeClicks();
                                }},
                       LongCase{"the_import_window",
                                [](LongCommands& t) {

@@ -1,6 +1,6 @@
 // Backup and restore of the local and the default database, with a failure
 // injected at every step.
-#include "filefixture.h"
+#include "backupfixture.h"
 #include "platform/jet/filelock.h"
 #include "services/errorreport.h"
 #include "services/leftovers.h"
@@ -53,40 +53,6 @@ bool speaksTheLayersEnglish(const QString& text) {
             return true;
     return false;
 }
-
-class Backup : public FileFixture {
-protected:
-    void SetUp() override {
-        FileFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('PRIMA')");
-        backupFile = folder.file(QStringLiteral("copia.bkopt"));
-    }
-    QStringList localPallets() {
-        return column(bMain::sDbLocale, QStringLiteral("select MG02_CODE from MG02_BOXES"));
-    }
-    void backUp(const QString& path) {
-        host.answers = {path};
-        f.BakupDatabase();
-    }
-    void restoreFrom(const QString& path, bool shared = false) {
-        host.answers = {path};
-        if (shared)
-            f.RestoreDatabaseCondiviso();
-        else
-            f.RestoreDatabase();
-    }
-    // Backs up, then moves the local database on, so a restore shows.
-    void backUpThenChange() {
-        backUp(backupFile);
-        exec(bMain::cnLocale, "DELETE * FROM MG02_BOXES");
-        exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('DOPO')");
-        dialogs.shown.clear();
-    }
-
-    QString backupFile;
-};
 
 TEST_F(Backup, BackupWritesACompactedCopyReopensAndTellsSo) {
     bool openDuringReload = false;
@@ -158,11 +124,7 @@ TEST_F(Backup, BackupThatCannotBeWrittenSaysSoAndKeepsAnOldBackup) {
 // Written over one of the program's own databases, a backup would replace
 // live data: the attached shared file holds every workstation's.
 TEST_F(Backup, ABackupIsNeverWrittenOverTheProgramsOwnDatabases) {
-    const QString shared = folder.file(QStringLiteral("condiviso.bkopt"));
-    ASSERT_TRUE(QFile::copy(bMain::sDbLocale, shared));
-    bMain::sDbDefault = shared;
-    bMain::nDbCondiviso = 1;
-    bMain::cnDati = open(shared);
+    const QString shared = attachSharedCopy();
     exec(bMain::cnDati, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('CONDIVISO')");
     const struct {
         const char* name;
@@ -753,11 +715,7 @@ TEST_F(Backup, RestoreFailingAtAnyStepKeepsTheOldDatabase) {
 // old file open would go on writing into it and lose its work unseen.
 TEST_F(Backup, SharedRestoreRefusesWhileAnotherWorkstationHoldsTheFile) {
     backUpThenChange();
-    const QString shared = folder.file(QStringLiteral("condiviso.bkopt"));
-    ASSERT_TRUE(QFile::copy(bMain::sDbLocale, shared));
-    bMain::sDbDefault = shared;
-    bMain::nDbCondiviso = 1;
-    bMain::cnDati = open(shared);
+    const QString shared = attachSharedCopy();
     OtherWorkstation other(shared);
     ASSERT_TRUE(other.holdsTheFile());
     const QByteArray before = bytesOf(shared);

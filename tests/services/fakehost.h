@@ -1,7 +1,8 @@
 // A stand-in for the main window as the shared services see it: it answers
 // file dialogs from a queue, counts the reopening of recordsets and the
-// showing of the containers panel, keeps the colour cursor, and offers open
-// container and pallet recordsets on the connections the test gives.
+// showing of the containers panel, keeps the colour cursor, offers open
+// container and pallet recordsets on the connections the test gives, and
+// notes the holds and the progress of file work.
 #pragma once
 
 #include "platform/dialogs/taskdialog.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 class FakeHost : public ServiceHost {
@@ -34,6 +36,11 @@ public:
     // Called inside InizialieRecordset / InizialieRecordsetOptim, e.g. to
     // check which connections are open at that moment.
     std::function<void()> onReopen;
+    // The holds of file work under way, the most held at once, and the
+    // progress shown under them (thousandths, -1 for the moving bar).
+    int fileWorkHolds = 0;
+    int mostFileWorkHolds = 0;
+    QList<int> progressShown;
 
     QWidget* mainWindow() override { return &window; }
     TaskDialog* taskDialog() override { return &tsk; }
@@ -52,6 +59,11 @@ public:
             onReopen();
     }
     void showContainersPanel() override { ++containersShown; }
+    void holdForFileWork(bool hold) override {
+        fileWorkHolds += hold ? 1 : -1;
+        mostFileWorkHolds = std::max(mostFileWorkHolds, fileWorkHolds);
+    }
+    void showFileWorkProgress(int thousandths) override { progressShown.append(thousandths); }
     jet::Recordset* containersRecordset() override { return containers.get(); }
     jet::Recordset* boxesRecordset() override { return boxes.get(); }
     qint16 colorCurrPos() override { return colorPos; }

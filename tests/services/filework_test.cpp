@@ -1,0 +1,421 @@
+// Long file work beside the window: a step runs on a thread of its own while
+// the window's message loop turns, its failure comes back to the caller and
+// its progress is shown; a backup and a restore do their compaction, copy
+// and checks that way, with the window held, and end with the same files
+// and the same words as when everything ran on the window's thread,
+// failures and refusals included.
+#include "backupfixture.h"
+#include "platform/jet/error.h"
+#include "services/apperror.h"
+#include "services/filework.h"
+#include "services/leftovers.h"
+#include "support/faultydisk.h"
+#include "support/patience.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <mutex>
+
+namespace {
+
+bool onWindowThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Whether the window's thread, asked from another thread, answers while
+// that thread waits for it: the message loop turns. Never asked on the
+// window's thread itself, which cannot answer while it waits.
+bool windowAnswers() {
+    if (onWindowThread())
+        return false;
+    auto answered = std::make_shared<std::promise<void>>();
+    std::future<void> answer = answered->get_future();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [answered] { answered->set_value(); }, Qt::QueuedConnection);
+    return answer.wait_for(std::chrono::milliseconds(kPatienceMs)) == std::future_status::ready;
+}
+
+// Waits on the step's thread until `count` reaches `least`, which the
+// window's thread makes it do; false when it never does.
+bool waitFor(const std::atomic<int>& count, int least) {
+    for (int i = 0; i < kPatienceMs && count.load() < least; ++i)
+        QThread::msleep(1);
+    return count.load() >= least;
+}
+
+class FileWorkSteps : public ::testing::Test {
+protected:
+    FakeHost host;
+};
+
+TEST_F(FileWorkSteps, AStepRunsOnAThreadOfItsOwnWhileTheWindowAnswersAndIsHeld) {
+    bool stepOnWindowThread = true;
+    bool answered = false;
+    int holdsDuringStep = 0;
+    {
+        FileWork work(host);
+        work.run([&] {
+            stepOnWindowThread = onWindowThread();
+            holdsDuringStep = host.fileWorkHolds;
+            answered = windowAnswers();
+        });
+        EXPECT_EQ(host.fileWorkHolds, 1) << "held from the start to the end of the work";
+    }
+    EXPECT_FALSE(stepOnWindowThread);
+    EXPECT_TRUE(answered) << "the window's message loop turned while the step worked";
+    EXPECT_EQ(holdsDuringStep, 1);
+    EXPECT_EQ(host.fileWorkHolds, 0) << "given back when the work ends";
+}
+
+TEST_F(FileWorkSteps, WhatAStepThrowsIsThrownToTheCallerAsItWas) {
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        std::function<bool()> caughtAsThrown;
+    } cases[] = {
+        {"database layer's failure",
+         [] { throw jet::Error(jet::Error::DiskFull, QStringLiteral("pieno")); },
+         [] {
+             try {
+                 throw;
+             } catch (const jet::Error& e) {
+                 return e.number() == jet::Error::DiskFull &&
+                        e.description() == QStringLiteral("pieno");
+             } catch (...) {
+                 return false;
+             }
+         }},
+        {"program's own failure", [] { throw AppError(QStringLiteral("File non trovato: x")); },
+         [] {
+             try {
+                 throw;
+             } catch (const AppError& e) {
+                 return QString::fromUtf8(e.what()) == QStringLiteral("File non trovato: x");
+             } catch (...) {
+                 return false;
+             }
+         }},
+        {"any other", [] { throw std::runtime_error("guasto simulato"); },
+         [] {
+             try {
+                 throw;
+             } catch (const std::runtime_error& e) {
+                 return std::string(e.what()) == "guasto simulato";
+             } catch (...) {
+                 return false;
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool caught = false;
+        bool asThrown = false;
+        bool callerThread = false;
+        try {
+            FileWork work(host);
+            work.run(c.fail);
+        } catch (...) {
+            caught = true;
+            callerThread = onWindowThread();
+            asThrown = c.caughtAsThrown();
+        }
+        EXPECT_TRUE(caught);
+        EXPECT_TRUE(asThrown);
+        EXPECT_TRUE(callerThread);
+        EXPECT_EQ(host.fileWorkHolds, 0) << "a failing step gives the window back too";
+    }
+}
+
+// The progress follows the meter, in thousandths within 0 and 1000, and is
+// the bar that moves on its own (-1) while the meter cannot tell.
+TEST_F(FileWorkSteps, TheProgressShowsWhatTheMeterTells) {
+    const struct {
+        const char* name;
+        std::optional<double> share; // the meter's answer, or no meter at all
+        bool meter;
+        int shown;
+    } cases[] = {
+        {"no meter", std::nullopt, false, -1}, {"cannot tell", std::nullopt, true, -1},
+        {"a quarter", 0.25, true, 250},        {"done", 1.0, true, 1000},
+        {"beyond the end", 1.7, true, 1000},   {"below nothing", -0.5, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.progressShown.clear();
+        std::atomic<int> asked = 0;
+        const FileWork::Meter meter = [&]() -> std::optional<double> {
+            ++asked;
+            return c.share;
+        };
+        {
+            FileWork work(host);
+            // A metered step lasts until the window has asked its meter a
+            // few times while it works.
+            work.run(
+                [&] {
+                    if (c.meter)
+                        EXPECT_TRUE(waitFor(asked, 3));
+                    else
+                        EXPECT_TRUE(windowAnswers());
+                },
+                c.meter ? meter : FileWork::Meter{});
+        }
+        ASSERT_GE(host.progressShown.size(), 2) << "when the step starts and when it ends";
+        for (int shown : host.progressShown)
+            EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(FileWorkSteps, AFileIsMeteredAgainstTheSizeItIsToReach) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString model = folder.file(QStringLiteral("modello"));
+    const QString written = folder.file(QStringLiteral("scritto"));
+    const QString empty = folder.file(QStringLiteral("vuoto"));
+    const auto write = [](const QString& path, int bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+    };
+    write(model, 4000);
+    write(written, 1000);
+    write(empty, 0);
+    const struct {
+        const char* name;
+        QString written;
+        QString model;
+        std::optional<double> share;
+    } cases[] = {
+        {"a quarter written", written, model, 0.25},
+        {"nothing written yet", folder.file(QStringLiteral("manca")), model, 0.0},
+        {"all written", model, model, 1.0},
+        {"no model", written, folder.file(QStringLiteral("manca")), std::nullopt},
+        {"an empty model", written, empty, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileWork::sizeAgainst(c.written, c.model)(), c.share);
+    }
+}
+
+// The steps of one backup or restore: where each ran, whether the window
+// was held and answered while it ran.
+struct StepSeen {
+    QString name;
+    bool windowThread = false;
+    int holds = 0;
+    bool answered = false;
+
+    bool operator==(const StepSeen&) const = default;
+};
+
+// Steps print by name in failures.
+void PrintTo(const StepSeen& s, std::ostream* out) {
+    *out << s.name.toStdString() << (s.windowThread ? " on the window's thread" : " beside it")
+         << ", holds " << s.holds << (s.answered ? ", window answered" : "");
+}
+
+class BesideTheWindow : public Backup {
+protected:
+    // Runs `operation`, noting each step, and the holds when the closing
+    // message shows.
+    void watch(const std::function<void()>& operation) {
+        seen.clear();
+        messages.clear();
+        holdsAtMessage.clear();
+        host.progressShown.clear();
+        host.mostFileWorkHolds = 0;
+        holdsAtReopen.clear();
+        host.onReopen = [&] {
+            holdsAtReopen.append(host.fileWorkHolds);
+        };
+        std::mutex noting;
+        FileSteps::setProbe([&](const QString& step) {
+            StepSeen s{step, onWindowThread(), host.fileWorkHolds, windowAnswers()};
+            const std::lock_guard<std::mutex> hold(noting);
+            seen.append(s);
+        });
+        ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& m) {
+            messages.append(m);
+            holdsAtMessage.append(host.fileWorkHolds);
+            return int(TaskDialog::OkButton);
+        });
+        operation();
+        FileSteps::setProbe({});
+        host.onReopen = {};
+    }
+    // The steps of the work beside the window, then those on its thread.
+    static QList<StepSeen> expected(const QStringList& beside, const QStringList& onWindow) {
+        QList<StepSeen> steps;
+        for (const QString& step : beside)
+            steps.append({step, false, 1, true});
+        for (const QString& step : onWindow)
+            steps.append({step, true, 1, false});
+        return steps;
+    }
+    // Given back before the window's recordsets are reopened (`reopens`
+    // times) and before the one closing message.
+    void expectWindowGivenBack(int reopens) {
+        EXPECT_EQ(holdsAtReopen, QList<int>(reopens, 0));
+        EXPECT_EQ(host.fileWorkHolds, 0);
+        EXPECT_EQ(host.mostFileWorkHolds, 1);
+        EXPECT_FALSE(host.progressShown.isEmpty()) << "the progress was shown";
+        EXPECT_EQ(holdsAtMessage, QList<int>{0}) << "one message, once the window is back";
+        EXPECT_TRUE(allOpen());
+    }
+
+    QList<StepSeen> seen;
+    QList<TaskDialog::Message> messages;
+    QList<int> holdsAtMessage;
+    QList<int> holdsAtReopen;
+};
+
+TEST_F(BesideTheWindow, ABackupCompactsBesideTheWindowAndTellsAsBefore) {
+    QDir().mkpath(folder.file(QStringLiteral("pieno")));
+    const QString held = folder.file(QStringLiteral("aperto.bkopt"));
+    backUp(held);
+    // Another connection, as another workstation's, holds that backup.
+    const auto other = open(held);
+    FaultyDisk disk;
+    disk.add(folder.file(QStringLiteral("pieno/")), FaultyDisk::Full);
+    const struct {
+        const char* name;
+        QString target;
+        const char* instruction;
+        const char* says;
+        QStringList pallets; // in the target afterwards, none when not written
+    } cases[] = {
+        {"written",
+         backupFile,
+         "Backup eseguito con successo",
+         "Conservare il file",
+         {QStringLiteral("PRIMA")}},
+        {"full disk",
+         folder.file(QStringLiteral("pieno/copia.bkopt")),
+         "Backup non eseguito",
+         "è pieno",
+         {}},
+        {"held by another program",
+         held,
+         "Backup non eseguito",
+         "aperto in un altro programma",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int reopenedBefore = host.reopenedRecordsets;
+        watch([&] { backUp(c.target); });
+        const QList<StepSeen> steps = {{QStringLiteral("close connections"), true, 1, false},
+                                       {QStringLiteral("compact database"), false, 1, true}};
+        EXPECT_EQ(seen, steps);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].mainInstruction, QString::fromUtf8(c.instruction));
+        EXPECT_TRUE(messages[0].content.contains(QString::fromUtf8(c.says)))
+            << messages[0].content.toStdString();
+        EXPECT_EQ(host.reopenedRecordsets, reopenedBefore + 1);
+        expectWindowGivenBack(1);
+        if (!c.pallets.isEmpty())
+            EXPECT_EQ(column(c.target, QStringLiteral("select MG02_CODE from MG02_BOXES")),
+                      c.pallets);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("pieno/copia.bkopt"))));
+}
+
+TEST_F(BesideTheWindow, ARestoreChecksAndCopiesBesideTheWindowAndTellsAsBefore) {
+    backUpThenChange();
+    const QString text = folder.file(QStringLiteral("testo.bkopt"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("niente");
+    }
+    const QString copy = LeftOvers::restoreCopyOf(bMain::sDbLocale);
+    const QStringList checkAndCopy = {QStringLiteral("check chosen file"),
+                                      QStringLiteral("copy chosen file"),
+                                      QStringLiteral("check copy")};
+    const QStringList replace = {QStringLiteral("close connections"),
+                                 QStringLiteral("lock database"),
+                                 QStringLiteral("replace database")};
+    const struct {
+        const char* name;
+        QString chosen;
+        bool fullDisk;
+        const char* instruction;
+        const char* says;
+        QList<StepSeen> steps;
+        QStringList pallets;
+        int reopens; // of the window's recordsets
+    } cases[] = {
+        {"not a backup",
+         text,
+         false,
+         "Ripristino non eseguito",
+         "non è un backup valido",
+         expected({checkAndCopy[0]}, {}),
+         {QStringLiteral("DOPO")},
+         0},
+        {"full disk beside the database",
+         backupFile,
+         true,
+         "Ripristino non eseguito",
+         "è pieno",
+         expected(checkAndCopy.mid(0, 2), {}),
+         {QStringLiteral("DOPO")},
+         0},
+        {"restored",
+         backupFile,
+         false,
+         "Ripristino eseguito con successo",
+         "Tutti i dati presenti",
+         expected(checkAndCopy, replace),
+         {QStringLiteral("PRIMA")},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FaultyDisk> disk;
+        if (c.fullDisk) {
+            disk.emplace();
+            disk->addPlainFiles(copy, FaultyDisk::Full);
+        }
+        watch([&] { restoreFrom(c.chosen); });
+        EXPECT_EQ(seen, c.steps);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].mainInstruction, QString::fromUtf8(c.instruction));
+        EXPECT_TRUE(messages[0].content.contains(QString::fromUtf8(c.says)))
+            << messages[0].content.toStdString();
+        EXPECT_EQ(localPallets(), c.pallets);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        expectWindowGivenBack(c.reopens);
+    }
+}
+
+// The shared file that another workstation holds is checked and copied
+// beside the window all the same; the refusal comes from its lock, on the
+// window's thread, with the shared file unchanged.
+TEST_F(BesideTheWindow, ASharedRestoreWhileAnotherHoldsTheFileIsRefusedAsBefore) {
+    backUp(backupFile);
+    const QString shared = attachSharedCopy();
+    exec(bMain::cnDati, "UPDATE MG02_BOXES SET MG02_CODE = 'CONDIVISO'");
+    const auto other = open(shared);
+
+    watch([&] { restoreFrom(backupFile, true); });
+    EXPECT_EQ(seen,
+              expected({QStringLiteral("check chosen file"), QStringLiteral("copy chosen file"),
+                        QStringLiteral("check copy")},
+                       {QStringLiteral("close connections"), QStringLiteral("lock database")}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction,
+              QStringLiteral("Impossibile ripristinare il database condiviso"));
+    EXPECT_EQ(column(shared, QStringLiteral("select MG02_CODE from MG02_BOXES")),
+              QStringList{QStringLiteral("CONDIVISO")});
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    expectWindowGivenBack(1);
+}
+
+} // namespace
