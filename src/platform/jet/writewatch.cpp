@@ -1,0 +1,298 @@
+// WriteWatch: the hooks of one connection and the record of its file they
+// keep.
+#include "platform/jet/writewatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace jet {
+
+// The record of one file for the connections of one thread (a connection is
+// used on the thread that opened it; another thread's connections are
+// another workstation to this record).
+class FileWrites {
+public:
+    static std::shared_ptr<FileWrites> of(const QString& path);
+
+    std::shared_ptr<TableWrites> table(const QByteArray& name);
+    // Accounts for the change counter's value `now`: settles the program's
+    // last commit, if it is still to be accounted for, and counts a value
+    // the program's commits do not explain against every table. `ending`: a
+    // connection whose transaction is being rolled back.
+    void account(quint32 now, const WriteWatch* ending);
+    // The counter cannot be read: nothing is accounted for by it.
+    void forgetCounter() {
+        expected.reset();
+        pending.reset();
+    }
+
+    QHash<QByteArray, std::shared_ptr<TableWrites>> tables;
+    std::vector<WriteWatch*> watches;
+    // Moves at every change to the file that no table was told of.
+    quint64 epoch = 0;
+    // The change counter the file holds when nobody but the program has
+    // committed to it; nullopt when not known.
+    std::optional<quint32> expected;
+    // A commit of the program's whose effect on the counter is not known
+    // yet: it may still be waiting for the file, and one without rows of
+    // the file's tables may have changed it or not.
+    struct Commit {
+        WriteWatch* by = nullptr;
+        quint32 from = 0;     // the counter before it
+        bool certain = false; // it wrote rows of the file's tables: it adds one
+    };
+    std::optional<Commit> pending;
+};
+
+namespace {
+
+// The file's identity: two paths to one file are one record.
+QString fileKey(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return QString::number(status.st_dev) + u':' + QString::number(status.st_ino);
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// SQLite compares names without the case of ASCII letters.
+QByteArray foldedName(const char* name) {
+    QByteArray folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return folded;
+}
+
+} // namespace
+
+std::shared_ptr<FileWrites> FileWrites::of(const QString& path) {
+    thread_local QHash<QString, std::weak_ptr<FileWrites>> records;
+    const QString key = fileKey(path);
+    std::shared_ptr<FileWrites> record = records.value(key).lock();
+    if (!record) {
+        // Records of files no connection holds any more are dropped here.
+        records.removeIf([](const auto& entry) { return entry.value().expired(); });
+        record = std::make_shared<FileWrites>();
+        records.insert(key, record);
+    }
+    return record;
+}
+
+std::shared_ptr<TableWrites> FileWrites::table(const QByteArray& name) {
+    std::shared_ptr<TableWrites>& found = tables[name];
+    if (!found) {
+        found = std::make_shared<TableWrites>();
+        found->name = name;
+    }
+    return found;
+}
+
+void FileWrites::account(quint32 now, const WriteWatch* ending) {
+    if (pending) {
+        const Commit commit = *pending;
+        if (now == commit.from) {
+            // Not saved yet (its connection still holds the file), or it
+            // changed nothing.
+            if (commit.by == ending || !commit.by->inTransaction())
+                pending.reset();
+        } else {
+            pending.reset();
+            // While a commit holds the file nobody else can commit: one more
+            // is the commit's own.
+            if (commit.certain && now == commit.from + 1) {
+                expected = now;
+                commit.by->m_committing.clear();
+            }
+        }
+    }
+    if (expected != now) {
+        ++epoch;
+        expected = now;
+    }
+}
+
+WriteWatch::WriteWatch(sqlite3* db, const QString& path) : m_db(db), m_file(FileWrites::of(path)) {
+    m_file->watches.push_back(this);
+    sqlite3_update_hook(m_db, onUpdate, this);
+    sqlite3_commit_hook(m_db, onCommit, this);
+    sqlite3_rollback_hook(m_db, onRollback, this);
+    m_unseen = sqlite3_total_changes64(m_db);
+}
+
+WriteWatch::~WriteWatch() {
+    settle();
+    // Closing rolls an open transaction back without telling the hook.
+    if (inTransaction()) {
+        for (TableWrites* table : m_committing)
+            ++table->count;
+        for (TableWrites* table : m_unsaved)
+            ++table->count;
+    }
+    FileWrites& file = *m_file;
+    if (file.pending && file.pending->by == this)
+        file.pending.reset();
+    sqlite3_update_hook(m_db, nullptr, nullptr);
+    sqlite3_commit_hook(m_db, nullptr, nullptr);
+    sqlite3_rollback_hook(m_db, nullptr, nullptr);
+    file.watches.erase(std::find(file.watches.begin(), file.watches.end(), this));
+}
+
+TableWrites* WriteWatch::written(const char* table) {
+    TableWrites* written = m_file->table(foldedName(table)).get();
+    if (std::find(m_unsaved.begin(), m_unsaved.end(), written) == m_unsaved.end())
+        m_unsaved.push_back(written);
+    m_last = written;
+    m_lastName = table;
+    return written;
+}
+
+void WriteWatch::onUpdate(void* watch, int, const char* database, const char* table, long long) {
+    auto& w = *static_cast<WriteWatch*>(watch);
+    ++w.m_hookedRows;
+    const bool main = std::strcmp(database, "main") == 0;
+    // Another file, attached for one statement, has a record of its own.
+    if (!main && std::strcmp(database, "temp") != 0)
+        return;
+    TableWrites* written = w.m_last && w.m_lastName == table ? w.m_last : w.written(table);
+    ++written->count;
+    if (main)
+        ++w.m_mainRows;
+}
+
+int WriteWatch::onCommit(void* watch) {
+    auto& w = *static_cast<WriteWatch*>(watch);
+    FileWrites& file = *w.m_file;
+    const bool certain = w.m_mainRows != w.m_mainRowsAtEnd;
+    w.m_mainRowsAtEnd = w.m_mainRows;
+    w.m_committing.insert(w.m_committing.end(), w.m_unsaved.begin(), w.m_unsaved.end());
+    w.m_unsaved.clear();
+    w.m_last = nullptr;
+    // The connection holds the file: the counter stays as read until the
+    // commit is done.
+    if (const std::optional<quint32> now = w.changeCounter()) {
+        file.account(*now, nullptr);
+        if (file.pending && file.pending->by == &w)
+            file.pending->certain = file.pending->certain || certain; // a commit tried again
+        else if (!file.pending)
+            file.pending = FileWrites::Commit{&w, *now, certain};
+    } else {
+        file.forgetCounter();
+    }
+    return 0;
+}
+
+void WriteWatch::onRollback(void* watch) {
+    auto& w = *static_cast<WriteWatch*>(watch);
+    if (const std::optional<quint32> now = w.changeCounter())
+        w.m_file->account(*now, &w);
+    else
+        w.m_file->forgetCounter();
+    // The rows the rollback undid: snapshots that showed them must read
+    // them again. Those of a commit found saved are no longer among them.
+    for (TableWrites* table : w.m_committing)
+        ++table->count;
+    for (TableWrites* table : w.m_unsaved)
+        ++table->count;
+    w.forgetUnsaved();
+    w.m_mainRowsAtEnd = w.m_mainRows;
+}
+
+std::optional<quint32> WriteWatch::changeCounter() const {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return std::nullopt;
+    // Bytes 18 and 19 of the header: the file format, 2 in WAL mode; bytes
+    // 24 to 27: the change counter, big-endian. A file still empty reads as
+    // zeros.
+    unsigned char header[10] = {};
+    const int rc = file->pMethods->xRead(file, header, int(sizeof header), 18);
+    if ((rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) || header[0] == 2 || header[1] == 2)
+        return std::nullopt;
+    return quint32(header[6]) << 24 | quint32(header[7]) << 16 | quint32(header[8]) << 8 |
+           quint32(header[9]);
+}
+
+bool WriteWatch::changedUnseen() {
+    const qint64 unseen = sqlite3_total_changes64(m_db) - qint64(m_hookedRows);
+    if (unseen == m_unseen)
+        return false;
+    m_unseen = unseen;
+    return true;
+}
+
+bool WriteWatch::inTransaction() const {
+    return sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
+}
+
+bool WriteWatch::holdsUnsaved(const TableWrites* table) const {
+    return std::find(m_committing.begin(), m_committing.end(), table) != m_committing.end() ||
+           std::find(m_unsaved.begin(), m_unsaved.end(), table) != m_unsaved.end();
+}
+
+void WriteWatch::forgetUnsaved() {
+    m_committing.clear();
+    m_unsaved.clear();
+    m_last = nullptr;
+}
+
+void WriteWatch::settle() {
+    FileWrites& file = *m_file;
+    for (WriteWatch* watch : file.watches)
+        if (watch->changedUnseen())
+            ++file.epoch;
+    if (const std::optional<quint32> now = changeCounter()) {
+        file.account(*now, nullptr);
+    } else {
+        // Without a counter, every commit of another connection counts.
+        file.forgetCounter();
+        sqlite3_stmt* query = nullptr;
+        unsigned version = 0;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW)
+            version = unsigned(sqlite3_column_int64(query, 0));
+        sqlite3_finalize(query);
+        if (version != m_dataVersion || version == 0) {
+            m_dataVersion = version;
+            ++file.epoch;
+        }
+    }
+    for (WriteWatch* watch : file.watches)
+        if (!watch->inTransaction())
+            watch->forgetUnsaved();
+}
+
+ChangeMark WriteWatch::mark(const QString& table) {
+    settle();
+    FileWrites& file = *m_file;
+    ChangeMark mark;
+    mark.epoch = file.epoch;
+    std::shared_ptr<TableWrites> written = file.table(foldedName(table.toUtf8().constData()));
+    for (const WriteWatch* watch : file.watches)
+        if (watch != this && watch->holdsUnsaved(written.get()))
+            return mark;
+    mark.writes = written->count;
+    mark.table = std::move(written);
+    return mark;
+}
+
+bool WriteWatch::unchanged(const ChangeMark& mark) {
+    if (!mark.table)
+        return false;
+    settle();
+    return mark.epoch == m_file->epoch && mark.writes == mark.table->count &&
+           m_file->tables.value(mark.table->name) == mark.table;
+}
+
+quint64 WriteWatch::writesTo(const ChangeMark& mark) {
+    return mark.table ? mark.table->count : 0;
+}
+
+} // namespace jet

@@ -1,0 +1,112 @@
+// WriteWatch: what one connection writes to its database file, told table by
+// table to a record of the file that every connection of the program to the
+// same file on the same thread shares (local mode opens the data database
+// twice). A snapshot of a whole table stays known to match it while only
+// other tables are written; a change the record cannot give to a table (a
+// commit by another workstation, another thread's connection, a change SQLite
+// makes without telling of its rows) counts against every table of the file.
+// Internal to the database layer.
+//
+// How another workstation's commits are told apart from the program's own:
+// SQLite adds one to the file change counter in the file's header at every
+// commit that changes the file (rollback-journal files, the only kind the
+// program makes). The record knows which values the program's own commits
+// took the counter to; a value it cannot account for means someone else
+// committed, and every snapshot of the file is read again. A file in WAL mode
+// keeps no such counter: there any commit of another connection counts as
+// another workstation's.
+//
+// Counted by SQLite's update hook, so triggers and cascades count for the
+// tables they change. Not counted by it: the rows of WITHOUT ROWID tables (no
+// mark is given on them) and a DELETE of every row (SQLite empties the table
+// at once): those still count among the connection's total changes, which
+// are compared with the hook's rows before every look. Rows a REPLACE removes
+// count nowhere: the program never writes with REPLACE.
+#pragma once
+
+#include "platform/jet/changemark.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace jet {
+
+// The writes to one table of a file by the program's connections: rows
+// inserted, updated or deleted (by triggers and cascades too), and
+// rollbacks that undid some of them.
+struct TableWrites {
+    QByteArray name; // ASCII letters in lower case
+    quint64 count = 0;
+};
+
+class FileWrites;
+
+class WriteWatch {
+public:
+    // Watches `db`, open on the file at `path`, until destroyed (before
+    // `db` closes). Installs the update, commit and rollback hooks of `db`.
+    WriteWatch(sqlite3* db, const QString& path);
+    ~WriteWatch();
+    WriteWatch(const WriteWatch&) = delete;
+    WriteWatch& operator=(const WriteWatch&) = delete;
+
+    // The mark of the rows of `table` (a table of the main database) that
+    // are about to be read through this connection; without a table (never
+    // unchanged) while another connection has unsaved writes to it, which
+    // this one cannot see.
+    ChangeMark mark(const QString& table);
+    // Whether nothing has written to the mark's table since it was taken but
+    // the writes it has been moved past, and nothing the record cannot give
+    // to a table has changed the file.
+    bool unchanged(const ChangeMark& mark);
+    // The writes counted to the mark's table so far; 0 without a table.
+    static quint64 writesTo(const ChangeMark& mark);
+
+private:
+    static void onUpdate(void* watch, int operation, const char* database, const char* table,
+                         long long rowid);
+    static int onCommit(void* watch);
+    static void onRollback(void* watch);
+
+    // Brings the file's record up to date: changes without hooked rows,
+    // the counter in the header, transactions that have ended.
+    void settle();
+    // The file change counter; nullopt when the header keeps none (WAL) or
+    // cannot be read.
+    std::optional<quint32> changeCounter() const;
+    // Whether changes SQLite counted beyond the rows the hook told of have
+    // grown since the last look.
+    bool changedUnseen();
+    bool inTransaction() const;
+    bool holdsUnsaved(const TableWrites* table) const;
+    // The transaction has ended: its writes are no longer unsaved.
+    void forgetUnsaved();
+    TableWrites* written(const char* table);
+
+    sqlite3* m_db;
+    std::shared_ptr<FileWrites> m_file;
+    quint64 m_hookedRows = 0;    // rows the update hook told of
+    qint64 m_unseen = 0;         // total changes beyond them, when last looked
+    quint64 m_mainRows = 0;      // of them, rows of the file's own tables
+    quint64 m_mainRowsAtEnd = 0; // at the last commit or rollback
+    unsigned m_dataVersion = 0;  // when last looked, in WAL mode
+    // Tables written in the open transaction, before the last commit that
+    // has not ended it yet (a commit that waits for the file, or one that
+    // fails), and after it.
+    std::vector<TableWrites*> m_committing;
+    std::vector<TableWrites*> m_unsaved;
+    // The table the hook told of last, as it named it.
+    TableWrites* m_last = nullptr;
+    std::string m_lastName;
+
+    friend class FileWrites;
+};
+
+} // namespace jet

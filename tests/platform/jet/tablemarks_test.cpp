@@ -1,0 +1,271 @@
+// The mark of a table's rows: kept across writes to other tables, through any
+// connection of the program, and lost by every write that may have changed
+// the table (its own writes, a trigger or a cascade of another table, a
+// rollback, a change of the schema, any commit of another program).
+#include "platform/jet/connection.h"
+#include "platform/jet/connectioncore.h"
+#include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
+#include "testdatabase.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+const QStringList tables = {
+    QStringLiteral("CREATE TABLE H (H_ID INTEGER PRIMARY KEY, H_NAME TEXT(10))"),
+    QStringLiteral("CREATE TABLE P (P_ID INTEGER PRIMARY KEY AUTOINCREMENT, P_CODE TEXT(10) "
+                   "UNIQUE COLLATE BRIMLO_NOCASE, P_QTA LONG DEFAULT 1, "
+                   "P_HEAD LONG REFERENCES H (H_ID) ON DELETE CASCADE)"),
+    QStringLiteral("CREATE TABLE Q (Q_ID INTEGER PRIMARY KEY, Q_NAME TEXT(10))"),
+    QStringLiteral("CREATE TABLE L (L_ID INTEGER PRIMARY KEY, L_TEXT TEXT(50))"),
+    QStringLiteral("CREATE TABLE W (W_CODE TEXT(10) PRIMARY KEY, W_QTA LONG) WITHOUT ROWID"),
+    // A rename of Q renames the pallet of the same number.
+    QStringLiteral("CREATE TRIGGER Q_NAMES_P AFTER UPDATE ON Q BEGIN UPDATE P SET P_CODE = "
+                   "NEW.Q_NAME WHERE P_ID = NEW.Q_ID; END"),
+    // A new quantity is logged; a pallet moved to another head counts one
+    // more on each pallet already there.
+    QStringLiteral("CREATE TRIGGER P_LOGS AFTER UPDATE OF P_QTA ON P BEGIN INSERT INTO L "
+                   "(L_TEXT) VALUES (NEW.P_CODE); END"),
+    QStringLiteral("CREATE TRIGGER P_MOVES AFTER UPDATE OF P_HEAD ON P BEGIN UPDATE P SET P_QTA = "
+                   "P_QTA + 1 WHERE P_ID <> NEW.P_ID AND P_HEAD = NEW.P_HEAD; END"),
+    QStringLiteral("INSERT INTO H VALUES (1, 'uno'), (2, 'due')"),
+    QStringLiteral("INSERT INTO P (P_CODE, P_QTA, P_HEAD) VALUES ('A', 1, 1), ('B', 2, 2), "
+                   "('C', 3, 2)"),
+    QStringLiteral("INSERT INTO Q VALUES (1, 'q1'), (2, 'q2')"),
+    QStringLiteral("INSERT INTO L VALUES (1, 'x')"),
+    QStringLiteral("INSERT INTO W VALUES ('w', 1)"),
+};
+
+// A statement run by another program: a connection of its own to the file,
+// outside the program's.
+void byAnotherProgram(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    jet::SqlFunctions::registerAll(db);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << message;
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+struct Sides {
+    const TestDatabase& db;
+    jet::Connection& same;        // the connection the rows are read through
+    jet::Connection& other;       // another connection of the program to the file
+    jet::Recordset* rs = nullptr; // the rows, when read through a recordset
+};
+
+void run(jet::Connection& cn, const char* sql) {
+    cn.Execute(QString::fromLatin1(sql));
+}
+
+TEST(JetTableMarks, AreKeptAcrossWritesToOtherTablesAndLostByAnyWriteToTheirOwn) {
+    const struct {
+        const char* name;
+        std::function<void(Sides&)> change;
+        bool kept;
+    } cases[] = {
+        {"a read", [](Sides& s) { run(s.same, "SELECT * FROM P"); }, true},
+        {"an update of another table, same connection",
+         [](Sides& s) { run(s.same, "UPDATE L SET L_TEXT = 'y'"); }, true},
+        {"an insert into another table, other connection",
+         [](Sides& s) { run(s.other, "INSERT INTO L (L_TEXT) VALUES ('z')"); }, true},
+        {"a transaction of the other connection on another table",
+         [](Sides& s) {
+             s.other.BeginTrans();
+             run(s.other, "UPDATE H SET H_NAME = 'tre' WHERE H_ID = 2");
+             run(s.other, "INSERT INTO L (L_TEXT) VALUES ('z')");
+             s.other.CommitTrans();
+         },
+         true},
+        {"a rolled back write to another table, other connection",
+         [](Sides& s) {
+             s.other.BeginTrans();
+             run(s.other, "UPDATE L SET L_TEXT = 'y'");
+             s.other.RollbackTrans();
+         },
+         true},
+        {"a transaction that writes nothing",
+         [](Sides& s) {
+             s.other.BeginTrans();
+             s.other.CommitTrans();
+         },
+         true},
+        {"an insert the table refuses",
+         [](Sides& s) { EXPECT_ANY_THROW(run(s.same, "INSERT INTO P (P_CODE) VALUES ('a')")); },
+         true},
+        {"an update of the table, same connection",
+         [](Sides& s) { run(s.same, "UPDATE P SET P_QTA = 5 WHERE P_CODE = 'B'"); }, false},
+        {"an update of the table, other connection",
+         [](Sides& s) { run(s.other, "UPDATE P SET P_QTA = 5 WHERE P_CODE = 'B'"); }, false},
+        {"a delete of every row, same connection", [](Sides& s) { run(s.same, "DELETE FROM P"); },
+         false},
+        {"a delete of every row, other connection", [](Sides& s) { run(s.other, "DELETE FROM P"); },
+         false},
+        {"a trigger of another table",
+         [](Sides& s) { run(s.other, "UPDATE Q SET Q_NAME = 'AA' WHERE Q_ID = 1"); }, false},
+        {"a cascade from another table",
+         [](Sides& s) { run(s.same, "DELETE FROM H WHERE H_ID = 2"); }, false},
+        // A rollback that undid writes loses every mark of its connection.
+        {"a rolled back write to another table, same connection",
+         [](Sides& s) {
+             s.same.BeginTrans();
+             run(s.same, "UPDATE L SET L_TEXT = 'y'");
+             s.same.RollbackTrans();
+         },
+         false},
+        {"a rolled back write to the table, other connection",
+         [](Sides& s) {
+             s.other.BeginTrans();
+             run(s.other, "UPDATE P SET P_QTA = 5 WHERE P_CODE = 'B'");
+             s.other.RollbackTrans();
+         },
+         false},
+        {"a column added to another table",
+         [](Sides& s) { run(s.other, "ALTER TABLE L ADD COLUMN L_MORE LONG"); }, false},
+        {"another program's write to the table",
+         [](Sides& s) {
+             byAnotherProgram(s.db.path(), "UPDATE P SET P_QTA = 7 WHERE P_CODE = 'A'");
+         },
+         false},
+        {"another program's write to another table",
+         [](Sides& s) { byAnotherProgram(s.db.path(), "UPDATE L SET L_TEXT = 'y'"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(tables);
+        jet::Connection same(db.connectionString());
+        jet::Connection other(db.connectionString());
+        Sides sides{db, same, other};
+        jet::ConnectionCore& core = *same.core();
+        const jet::ChangeMark mark = core.changeMark(QStringLiteral("P"));
+        c.change(sides);
+        EXPECT_EQ(core.unchangedSince(mark), c.kept);
+        EXPECT_TRUE(core.unchangedSince(core.changeMark(QStringLiteral("P"))))
+            << "a mark taken now holds";
+    }
+}
+
+TEST(JetTableMarks, FollowTheOwnWriteOfOneRowAlone) {
+    const struct {
+        const char* name;
+        const char* write;
+        bool transaction; // written in a transaction that is rolled back
+        bool kept;
+    } cases[] = {
+        {"one row", "UPDATE P SET P_CODE = 'Z' WHERE P_CODE = 'A'", false, true},
+        {"one row, and a row of another table by its trigger",
+         "UPDATE P SET P_QTA = 9 WHERE P_CODE = 'A'", false, true},
+        {"one row, and others of the table by its trigger",
+         "UPDATE P SET P_HEAD = 2 WHERE P_CODE = 'A'", false, false},
+        {"two rows", "UPDATE P SET P_CODE = P_CODE || 'x' WHERE P_CODE IN ('A', 'B')", false,
+         false},
+        {"one row, rolled back", "UPDATE P SET P_CODE = 'Z' WHERE P_CODE = 'A'", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(tables);
+        jet::Connection same(db.connectionString());
+        jet::ConnectionCore& core = *same.core();
+        jet::ChangeMark mark = core.changeMark(QStringLiteral("P"));
+        if (c.transaction)
+            same.BeginTrans();
+        const quint64 before = core.writesTo(mark);
+        run(same, c.write);
+        core.noteOwnWrite(mark, before);
+        if (c.transaction)
+            same.RollbackTrans();
+        EXPECT_EQ(core.unchangedSince(mark), c.kept);
+    }
+}
+
+TEST(JetTableMarks, AreLostWhileAnotherConnectionHasUnsavedWritesToTheTable) {
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "rolled back");
+        TestDatabase db(tables);
+        jet::Connection same(db.connectionString());
+        jet::Connection other(db.connectionString());
+        jet::ConnectionCore& core = *same.core();
+        other.BeginTrans();
+        run(other, "UPDATE P SET P_QTA = 9 WHERE P_CODE = 'A'");
+        // This connection reads the rows as they were before that write.
+        const jet::ChangeMark mark = core.changeMark(QStringLiteral("P"));
+        if (save)
+            other.CommitTrans();
+        else
+            other.RollbackTrans();
+        EXPECT_FALSE(core.unchangedSince(mark));
+        EXPECT_TRUE(core.unchangedSince(core.changeMark(QStringLiteral("Q"))))
+            << "other tables keep theirs";
+    }
+}
+
+TEST(JetTableMarks, NeverHoldForATableWhoseRowsSQLiteDoesNotTellOf) {
+    TestDatabase db(tables);
+    jet::Connection same(db.connectionString());
+    jet::ConnectionCore& core = *same.core();
+    EXPECT_FALSE(core.unchangedSince(core.changeMark(QStringLiteral("W"))));
+}
+
+// "CODE:QTA" of every visible row, in order.
+QString shown(jet::Recordset& rs) {
+    QStringList rows;
+    for (long r = 0; r < rs.RecordCount(); ++r)
+        rows << rs.valueAt(r, 1).toString() + u':' + rs.valueAt(r, 2).toString();
+    return rows.join(u',');
+}
+
+// Through the recordset: the pallets read again show what the table holds
+// after each kind of write that the mark cannot follow.
+TEST(JetTableMarks, AWholeTableReadAgainShowsWhatEveryPathWrote) {
+    const struct {
+        const char* name;
+        std::function<void(Sides&)> change;
+        const char* expected;
+    } cases[] = {
+        {"a trigger of another table",
+         [](Sides& s) { run(s.other, "UPDATE Q SET Q_NAME = 'BB' WHERE Q_ID = 2"); },
+         "A:1,BB:2,C:3"},
+        {"a cascade from another table",
+         [](Sides& s) { run(s.other, "DELETE FROM H WHERE H_ID = 2"); }, "A:1"},
+        {"a delete of every row", [](Sides& s) { run(s.same, "DELETE FROM P"); }, ""},
+        {"another program",
+         [](Sides& s) {
+             byAnotherProgram(s.db.path(), "UPDATE P SET P_QTA = 7 WHERE P_CODE = 'C'; "
+                                           "DELETE FROM P WHERE P_CODE = 'A'");
+         },
+         "B:2,C:7"},
+        {"the other connection, in a transaction the rows were read again during",
+         [](Sides& s) {
+             s.other.BeginTrans();
+             run(s.other, "UPDATE P SET P_CODE = 'BB' WHERE P_CODE = 'B'");
+             s.rs->Resync();
+             EXPECT_EQ(shown(*s.rs), QStringLiteral("A:1,B:2,C:3")) << "unsaved yet";
+             s.other.CommitTrans();
+         },
+         "A:1,BB:2,C:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(tables);
+        jet::Connection same(db.connectionString());
+        jet::Connection other(db.connectionString());
+        jet::Recordset rs;
+        rs.Open(QStringLiteral("select * from [P]"), same);
+        Sides sides{db, same, other, &rs};
+        // Writes to other tables first: the rows stay known to match.
+        run(other, "UPDATE L SET L_TEXT = 'y'");
+        rs.Resync();
+        c.change(sides);
+        rs.Resync();
+        EXPECT_EQ(shown(rs), QString::fromLatin1(c.expected));
+    }
+}
+
+} // namespace
