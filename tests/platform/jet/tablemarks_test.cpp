@@ -136,6 +136,21 @@ TEST(JetTableMarks, AreKeptAcrossWritesToOtherTablesAndLostByAnyWriteToTheirOwn)
          false},
         {"another program's write to another table",
          [](Sides& s) { byAnotherProgram(s.db.path(), "UPDATE L SET L_TEXT = 'y'"); }, false},
+        // The program's own commits just before account for one step of the
+        // file's change counter each, not for another program's after them.
+        {"a write to another table, then another program's",
+         [](Sides& s) {
+             run(s.same, "UPDATE L SET L_TEXT = 'y'");
+             byAnotherProgram(s.db.path(), "UPDATE L SET L_TEXT = 'z'");
+         },
+         false},
+        {"a transaction that writes nothing, then another program's write",
+         [](Sides& s) {
+             s.other.BeginTrans();
+             s.other.CommitTrans();
+             byAnotherProgram(s.db.path(), "UPDATE L SET L_TEXT = 'z'");
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
