@@ -221,6 +221,47 @@ TEST(JetTableMarks, AreLostWhileAnotherConnectionHasUnsavedWritesToTheTable) {
     }
 }
 
+// SQLite empties a table without triggers or foreign keys (L) at once,
+// telling the update hook of none of its rows.
+TEST(JetTableMarks, AreLostByADeleteOfEveryRow) {
+    const struct {
+        const char* name;
+        std::function<void(Sides&)> change;
+    } cases[] = {
+        {"same connection",
+         [](Sides& s) {
+             run(s.same, "DELETE FROM L");
+         }},
+        {"other connection",
+         [](Sides& s) {
+             run(s.other, "DELETE FROM L");
+         }},
+        {"in a transaction with a write to another table",
+         [](Sides& s) {
+             s.other.BeginTrans();
+             run(s.other, "UPDATE H SET H_NAME = 'tre' WHERE H_ID = 2");
+             run(s.other, "DELETE FROM L");
+             s.other.CommitTrans();
+         }},
+        {"in a transaction still open",
+         [](Sides& s) {
+             s.same.BeginTrans();
+             run(s.same, "DELETE FROM L");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(tables);
+        jet::Connection same(db.connectionString());
+        jet::Connection other(db.connectionString());
+        Sides sides{db, same, other};
+        jet::ConnectionCore& core = *same.core();
+        const jet::ChangeMark mark = core.changeMark(QStringLiteral("L"));
+        c.change(sides);
+        EXPECT_FALSE(core.unchangedSince(mark));
+    }
+}
+
 TEST(JetTableMarks, NeverHoldForATableWhoseRowsSQLiteDoesNotTellOf) {
     TestDatabase db(tables);
     jet::Connection same(db.connectionString());
