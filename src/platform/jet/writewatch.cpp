@@ -8,25 +8,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace jet {
 
-// The record of one file for the connections of one thread (a connection is
-// used on the thread that opened it; another thread's connections are
-// another workstation to this record).
+// The record of one file for every connection of the program to it, on any
+// thread: a connection's hooks run on whatever thread uses it (the
+// optimisation commits the work database on a thread of its own).
 class FileWrites {
 public:
     static std::shared_ptr<FileWrites> of(const QString& path);
 
+    // Guards the record and what the watches of the file keep of their
+    // transactions. A hook takes it inside SQLite's lock of its connection,
+    // so while it is held no SQLite function that takes a connection's lock
+    // is called on another connection (none of theirs is ever asked whether
+    // it is in a transaction: only its own hooks and looks tell).
+    std::mutex lock;
+
     std::shared_ptr<TableWrites> table(const QByteArray& name);
-    // Accounts for the change counter's value `now`: settles the program's
-    // last commit, if it is still to be accounted for, and counts a value
-    // the program's commits do not explain against every table. `ending`: a
-    // connection whose transaction is being rolled back.
-    void account(quint32 now, const WriteWatch* ending);
+    // Accounts for the change counter's value `now`, read by the connection
+    // of `looking` in `state`: settles the program's last commit, if it is
+    // still to be accounted for, and counts a value the program's commits do
+    // not explain against every table.
+    void account(quint32 now, const WriteWatch& looking, WriteWatch::State state);
     // The counter cannot be read: nothing is accounted for by it.
     void forgetCounter() {
         expected.reset();
@@ -73,8 +81,10 @@ QByteArray foldedName(const char* name) {
 } // namespace
 
 std::shared_ptr<FileWrites> FileWrites::of(const QString& path) {
-    thread_local QHash<QString, std::weak_ptr<FileWrites>> records;
+    static std::mutex recordsLock;
+    static QHash<QString, std::weak_ptr<FileWrites>> records;
     const QString key = fileKey(path);
+    const std::lock_guard hold(recordsLock);
     std::shared_ptr<FileWrites> record = records.value(key).lock();
     if (!record) {
         // Records of files no connection holds any more are dropped here.
@@ -94,13 +104,17 @@ std::shared_ptr<TableWrites> FileWrites::table(const QByteArray& name) {
     return found;
 }
 
-void FileWrites::account(quint32 now, const WriteWatch* ending) {
+void FileWrites::account(quint32 now, const WriteWatch& looking, WriteWatch::State state) {
     if (pending) {
         const Commit commit = *pending;
         if (now == commit.from) {
             // Not saved yet (its connection still holds the file), or it
-            // changed nothing.
-            if (commit.by == ending || !commit.by->inTransaction())
+            // changed nothing. Its own connection knows once its transaction
+            // is over; any other knows while it holds the file for writing
+            // itself, which no connection can while another commits.
+            const bool over = commit.by == &looking ? state != WriteWatch::State::Writing
+                                                    : state == WriteWatch::State::Writing;
+            if (over)
                 pending.reset();
         } else {
             pending.reset();
@@ -119,28 +133,29 @@ void FileWrites::account(quint32 now, const WriteWatch* ending) {
 }
 
 WriteWatch::WriteWatch(sqlite3* db, const QString& path) : m_db(db), m_file(FileWrites::of(path)) {
-    m_file->watches.push_back(this);
+    {
+        const std::lock_guard hold(m_file->lock);
+        m_file->watches.push_back(this);
+        m_unseen = sqlite3_total_changes64(m_db);
+    }
     sqlite3_update_hook(m_db, onUpdate, this);
     sqlite3_commit_hook(m_db, onCommit, this);
     sqlite3_rollback_hook(m_db, onRollback, this);
-    m_unseen = sqlite3_total_changes64(m_db);
 }
 
 WriteWatch::~WriteWatch() {
     settle();
-    // Closing rolls an open transaction back without telling the hook.
-    if (inTransaction()) {
-        for (TableWrites* table : m_committing)
-            ++table->count;
-        for (TableWrites* table : m_unsaved)
-            ++table->count;
-    }
-    FileWrites& file = *m_file;
-    if (file.pending && file.pending->by == this)
-        file.pending.reset();
     sqlite3_update_hook(m_db, nullptr, nullptr);
     sqlite3_commit_hook(m_db, nullptr, nullptr);
     sqlite3_rollback_hook(m_db, nullptr, nullptr);
+    const bool writing = inTransaction();
+    FileWrites& file = *m_file;
+    const std::lock_guard hold(file.lock);
+    // Closing rolls an open transaction back without telling the hook.
+    if (writing)
+        countUndone();
+    if (file.pending && file.pending->by == this)
+        file.pending.reset();
     file.watches.erase(std::find(file.watches.begin(), file.watches.end(), this));
 }
 
@@ -155,29 +170,35 @@ TableWrites* WriteWatch::written(const char* table) {
 
 void WriteWatch::onUpdate(void* watch, int, const char* database, const char* table, long long) {
     auto& w = *static_cast<WriteWatch*>(watch);
+    const std::lock_guard hold(w.m_file->lock);
     ++w.m_hookedRows;
     const bool main = std::strcmp(database, "main") == 0;
     // Another file, attached for one statement, has a record of its own.
     if (!main && std::strcmp(database, "temp") != 0)
         return;
     TableWrites* written = w.m_last && w.m_lastName == table ? w.m_last : w.written(table);
-    ++written->count;
+    written->count.fetch_add(1, std::memory_order_relaxed);
     if (main)
         ++w.m_mainRows;
 }
 
 int WriteWatch::onCommit(void* watch) {
     auto& w = *static_cast<WriteWatch*>(watch);
+    // The connection holds the file: the counter stays as read until the
+    // commit is done.
+    const std::optional<quint32> now = w.changeCounter();
+    const State state = w.inTransaction() ? State::Writing : State::Idle;
     FileWrites& file = *w.m_file;
+    const std::lock_guard hold(file.lock);
     const bool certain = w.m_mainRows != w.m_mainRowsAtEnd;
     w.m_mainRowsAtEnd = w.m_mainRows;
     w.m_committing.insert(w.m_committing.end(), w.m_unsaved.begin(), w.m_unsaved.end());
     w.m_unsaved.clear();
     w.m_last = nullptr;
-    // The connection holds the file: the counter stays as read until the
-    // commit is done.
-    if (const std::optional<quint32> now = w.changeCounter()) {
-        file.account(*now, nullptr);
+    if (state == State::Writing)
+        w.othersCommitsAreOver();
+    if (now) {
+        file.account(*now, w, state);
         if (file.pending && file.pending->by == &w)
             file.pending->certain = file.pending->certain || certain; // a commit tried again
         else if (!file.pending)
@@ -190,18 +211,32 @@ int WriteWatch::onCommit(void* watch) {
 
 void WriteWatch::onRollback(void* watch) {
     auto& w = *static_cast<WriteWatch*>(watch);
-    if (const std::optional<quint32> now = w.changeCounter())
-        w.m_file->account(*now, &w);
+    const std::optional<quint32> now = w.changeCounter();
+    const std::lock_guard hold(w.m_file->lock);
+    if (now)
+        w.m_file->account(*now, w, State::Ending);
     else
         w.m_file->forgetCounter();
-    // The rows the rollback undid: snapshots that showed them must read
-    // them again. Those of a commit found saved are no longer among them.
-    for (TableWrites* table : w.m_committing)
-        ++table->count;
-    for (TableWrites* table : w.m_unsaved)
-        ++table->count;
+    w.countUndone();
     w.forgetUnsaved();
     w.m_mainRowsAtEnd = w.m_mainRows;
+}
+
+void WriteWatch::countUndone() {
+    // The rows the rollback undid: snapshots that showed them must read
+    // them again. Those of a commit found saved are no longer among them.
+    for (TableWrites* table : m_committing)
+        table->count.fetch_add(1, std::memory_order_relaxed);
+    for (TableWrites* table : m_unsaved)
+        table->count.fetch_add(1, std::memory_order_relaxed);
+}
+
+void WriteWatch::othersCommitsAreOver() {
+    // This connection holds the file for writing: every other connection's
+    // commit has ended, saved (one that failed was rolled back).
+    for (WriteWatch* watch : m_file->watches)
+        if (watch != this)
+            watch->m_committing.clear();
 }
 
 std::optional<quint32> WriteWatch::changeCounter() const {
@@ -221,6 +256,10 @@ std::optional<quint32> WriteWatch::changeCounter() const {
 }
 
 bool WriteWatch::changedUnseen() {
+    // A plain read of the connection's count, which takes no lock of
+    // SQLite's: another thread's connection may be in a statement, whose
+    // rows are then counted here before SQLite counts them, and the file
+    // counts as changed once more than it was.
     const qint64 unseen = sqlite3_total_changes64(m_db) - qint64(m_hookedRows);
     if (unseen == m_unseen)
         return false;
@@ -244,41 +283,49 @@ void WriteWatch::forgetUnsaved() {
 }
 
 void WriteWatch::settle() {
-    FileWrites& file = *m_file;
-    for (WriteWatch* watch : file.watches)
-        if (watch->changedUnseen())
-            ++file.epoch;
-    if (const std::optional<quint32> now = changeCounter()) {
-        file.account(*now, nullptr);
-    } else {
-        // Without a counter, every commit of another connection counts.
-        file.forgetCounter();
+    // What only this connection can be asked, before the record is locked.
+    const State state = inTransaction() ? State::Writing : State::Idle;
+    const std::optional<quint32> now = changeCounter();
+    unsigned version = 0;
+    if (!now) {
         sqlite3_stmt* query = nullptr;
-        unsigned version = 0;
         if (sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &query, nullptr) == SQLITE_OK &&
             sqlite3_step(query) == SQLITE_ROW)
             version = unsigned(sqlite3_column_int64(query, 0));
         sqlite3_finalize(query);
+    }
+    FileWrites& file = *m_file;
+    const std::lock_guard hold(file.lock);
+    for (WriteWatch* watch : file.watches)
+        if (watch->changedUnseen())
+            ++file.epoch;
+    if (now) {
+        file.account(*now, *this, state);
+    } else {
+        // Without a counter, every commit of another connection counts.
+        file.forgetCounter();
         if (version != m_dataVersion || version == 0) {
             m_dataVersion = version;
             ++file.epoch;
         }
     }
-    for (WriteWatch* watch : file.watches)
-        if (!watch->inTransaction())
-            watch->forgetUnsaved();
+    if (state == State::Writing)
+        othersCommitsAreOver();
+    else
+        forgetUnsaved();
 }
 
 ChangeMark WriteWatch::mark(const QString& table) {
     settle();
     FileWrites& file = *m_file;
+    const std::lock_guard hold(file.lock);
     ChangeMark mark;
     mark.epoch = file.epoch;
     std::shared_ptr<TableWrites> written = file.table(foldedName(table.toUtf8().constData()));
     for (const WriteWatch* watch : file.watches)
         if (watch != this && watch->holdsUnsaved(written.get()))
             return mark;
-    mark.writes = written->count;
+    mark.writes = written->count.load(std::memory_order_relaxed);
     mark.table = std::move(written);
     return mark;
 }
@@ -287,12 +334,14 @@ bool WriteWatch::unchanged(const ChangeMark& mark) {
     if (!mark.table)
         return false;
     settle();
-    return mark.epoch == m_file->epoch && mark.writes == mark.table->count &&
+    const std::lock_guard hold(m_file->lock);
+    return mark.epoch == m_file->epoch &&
+           mark.writes == mark.table->count.load(std::memory_order_relaxed) &&
            m_file->tables.value(mark.table->name) == mark.table;
 }
 
 quint64 WriteWatch::writesTo(const ChangeMark& mark) {
-    return mark.table ? mark.table->count : 0;
+    return mark.table ? mark.table->count.load(std::memory_order_relaxed) : 0;
 }
 
 } // namespace jet

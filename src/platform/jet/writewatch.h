@@ -1,11 +1,11 @@
 // WriteWatch: what one connection writes to its database file, told table by
 // table to a record of the file that every connection of the program to the
-// same file on the same thread shares (local mode opens the data database
-// twice). A snapshot of a whole table stays known to match it while only
-// other tables are written; a change the record cannot give to a table (a
-// commit by another workstation, another thread's connection, a change SQLite
-// makes without telling of its rows) counts against every table of the file.
-// Internal to the database layer.
+// same file shares, on any thread (local mode opens the data database twice;
+// the optimisation commits the work database on a thread of its own). A
+// snapshot of a whole table stays known to match it while only other tables
+// are written; a change the record cannot give to a table (a commit by
+// another workstation, a change SQLite makes without telling of its rows)
+// counts against every table of the file. Internal to the database layer.
 //
 // How another workstation's commits are told apart from the program's own:
 // SQLite adds one to the file change counter in the file's header at every
@@ -29,6 +29,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +44,8 @@ namespace jet {
 // rollbacks that undid some of them.
 struct TableWrites {
     QByteArray name; // ASCII letters in lower case
-    quint64 count = 0;
+    // Moved under the lock of the file's record; read at any time.
+    std::atomic<quint64> count = 0;
 };
 
 class FileWrites;
@@ -70,13 +72,22 @@ public:
     static quint64 writesTo(const ChangeMark& mark);
 
 private:
+    // Where this connection stands when it looks at the record.
+    enum class State {
+        Idle,    // no transaction writing the file, or its commit is over
+        Writing, // holds the file for writing (no other connection commits)
+        Ending,  // its transaction is being rolled back
+    };
+
     static void onUpdate(void* watch, int operation, const char* database, const char* table,
                          long long rowid);
     static int onCommit(void* watch);
     static void onRollback(void* watch);
 
     // Brings the file's record up to date: changes without hooked rows,
-    // the counter in the header, transactions that have ended.
+    // the counter in the header, transactions that have ended. Takes the
+    // record's lock; the functions below are called with it held, but
+    // changeCounter and inTransaction, which ask this connection alone.
     void settle();
     // The file change counter; nullopt when the header keeps none (WAL) or
     // cannot be read.
@@ -88,10 +99,18 @@ private:
     bool holdsUnsaved(const TableWrites* table) const;
     // The transaction has ended: its writes are no longer unsaved.
     void forgetUnsaved();
+    // A rollback or a close undid the transaction's writes: every table it
+    // wrote counts one more write.
+    void countUndone();
+    // This connection holds the file for writing, so no other connection's
+    // commit can still be under way: theirs are saved.
+    void othersCommitsAreOver();
     TableWrites* written(const char* table);
 
     sqlite3* m_db;
     std::shared_ptr<FileWrites> m_file;
+    // What follows is read and written under the lock of the file's record:
+    // the other connections' looks read it.
     quint64 m_hookedRows = 0;    // rows the update hook told of
     qint64 m_unseen = 0;         // total changes beyond them, when last looked
     quint64 m_mainRows = 0;      // of them, rows of the file's own tables

@@ -14,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -275,6 +277,62 @@ QString shown(jet::Recordset& rs) {
     for (long r = 0; r < rs.RecordCount(); ++r)
         rows << rs.valueAt(r, 1).toString() + u':' + rs.valueAt(r, 2).toString();
     return rows.join(u',');
+}
+
+// A connection's writes on another thread (the optimisation commits the work
+// database on a thread of its own) are told to the file's one record: they
+// lose the marks of the tables they wrote and keep the others', whichever
+// thread opened the connection.
+TEST(JetTableMarks, FollowWritesMadeOnAnotherThread) {
+    for (const bool openedThere : {false, true}) {
+        SCOPED_TRACE(openedThere ? "opened on that thread" : "opened here");
+        TestDatabase db(tables);
+        jet::Connection same(db.connectionString());
+        jet::ConnectionCore& core = *same.core();
+        const jet::ChangeMark p = core.changeMark(QStringLiteral("P"));
+        const jet::ChangeMark q = core.changeMark(QStringLiteral("Q"));
+        std::unique_ptr<jet::Connection> other;
+        if (!openedThere)
+            other = std::make_unique<jet::Connection>(db.connectionString());
+        std::thread([&] {
+            if (openedThere)
+                other = std::make_unique<jet::Connection>(db.connectionString());
+            other->BeginTrans();
+            run(*other, "UPDATE P SET P_QTA = 8 WHERE P_CODE = 'C'");
+            other->CommitTrans();
+            other.reset();
+        }).join();
+        EXPECT_FALSE(core.unchangedSince(p));
+        EXPECT_TRUE(core.unchangedSince(q));
+    }
+}
+
+// While another thread writes the pallets through its own connection, the
+// rows read again meanwhile are never taken for the table's at the end: the
+// last read shows every write.
+TEST(JetTableMarks, RowsReadAgainWhileAnotherThreadWritesEndAsTheTable) {
+    TestDatabase db(tables);
+    jet::Connection same(db.connectionString());
+    jet::Connection other(db.connectionString());
+    jet::Recordset rs;
+    rs.Open(QStringLiteral("select * from [P]"), same);
+    constexpr int rounds = 200;
+    std::thread writer([&] {
+        for (int i = 1; i <= rounds; ++i) {
+            const QString quantity = QString::number(i);
+            other.Execute(QStringLiteral("UPDATE P SET P_QTA = ") + quantity +
+                          QStringLiteral(" WHERE P_CODE = '") + QChar(u'A' + i % 3) +
+                          QStringLiteral("'"));
+            other.Execute(QStringLiteral("UPDATE L SET L_TEXT = '") + quantity +
+                          QStringLiteral("'"));
+        }
+    });
+    for (int i = 0; i < rounds; ++i)
+        rs.Resync();
+    writer.join();
+    rs.Resync();
+    // The last round of each code: 198 for A, 199 for B, 200 for C.
+    EXPECT_EQ(shown(rs), QStringLiteral("A:198,B:199,C:200"));
 }
 
 // Through the recordset: the pallets read again show what the table holds
