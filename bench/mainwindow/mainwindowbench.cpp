@@ -4,6 +4,11 @@
 // boxes), against reading the same rows with a bare SQLite step loop; and
 // how long a panel switch from the ribbon takes until the window has
 // repainted.
+// Then the program's real start over large data folders (largestart.h): at
+// 400,000 and 1,000,000 pallets, and with as many customers and as many
+// destinations, each start's time and memory, and Ctrl+End in the pallets
+// grid.
+#include "largestart.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
@@ -140,6 +145,8 @@ int main(int argc, char** argv) {
                      qPrintable(m.content));
         return int(TaskDialog::OkButton);
     });
+    if (LargeStart::isStartRun(argc, argv))
+        return LargeStart::runStart(argc, argv);
     TempDataFolder folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "%s\n", qPrintable(folder.error()));
@@ -212,5 +219,6 @@ int main(int argc, char** argv) {
                 "(goal: under 50 ms)\n",
                 median(switches), worst, worstKey, switches.size());
     fMain::Release();
+    LargeStart::compareStarts(QCoreApplication::applicationFilePath());
     return 0;
 }

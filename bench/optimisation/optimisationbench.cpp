@@ -16,6 +16,14 @@
 // most a tenth of the three stages' time outside the engine on a real disk).
 // The data folder lies under TMPDIR (/tmp when unset): point it at the disk
 // to measure.
+//
+// With --warehouse N the pallets table holds N pallets, of which the pallets
+// grid's filter bar shows the ones to optimise and "Sel. tutti" selects
+// them, as a planner with a large warehouse does. Then, whatever the
+// warehouse's size: the longest time the window stands still (a turn of its
+// message loop every 50 ms expected) from the command to its end box (goal:
+// at most 1 s), and the memory kept after the run, resident and heap in use
+// (goal: within 150 MB of the memory before the command).
 #include "installer.h"
 #include "mainwindow/fmain.h"
 #include "optimisation/enginelibrary.h"
@@ -25,24 +33,30 @@
 #include "platform/commandbars/commandbars.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/taskdialog.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/filterheader.h"
 #include "platform/jet/sqlfunctions.h"
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
 #include "startup/startupenvironment.h"
 #include "synccount.h"
+#include "warehouse/warehousecolumns.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QLocale>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,8 +74,21 @@ void exec(sqlite3* db, const QString& sql) {
 }
 
 // Four container types of forty each, and `pallets` pallets of the common
-// footprints and heights, half of them stackable.
-void fill(const QString& database, int pallets) {
+// footprints and heights, half of them stackable. With a `warehouse` larger
+// than `pallets`, the table holds that many pallets; `pallets` of them,
+// spread over the table, are named "Scelto" instead of "Pallet".
+void fill(const QString& database, int pallets, int warehouse = 0) {
+    const int rows = std::max(pallets, warehouse);
+    // One of each `spacing` pallets, on odd and even rows by turns, so that
+    // half of them are stackable here too.
+    const int spacing = rows / pallets;
+    const QString name =
+        warehouse > pallets
+            ? QStringLiteral("CASE WHEN (i - 1) % %1 = ((i - 1) / %1) % 2 AND (i - 1) / %1 < %2 "
+                             "THEN 'Scelto ' ELSE 'Pallet ' END || i")
+                  .arg(spacing)
+                  .arg(pallets)
+            : QStringLiteral("'Pallet ' || i");
     sqlite3* db = nullptr;
     sqlite3_open(database.toUtf8().constData(), &db);
     // The program's tables declare its text collation.
@@ -80,12 +107,13 @@ void fill(const QString& database, int pallets) {
                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                  "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, "
                  "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT, MG02_IMPILABILE, MG02_PZXPALLET, "
-                 "MG02_COLOR) SELECT 'P' || i, 'Pallet ' || i, "
+                 "MG02_COLOR) SELECT 'P' || i, %2, "
                  "CASE i % 3 WHEN 0 THEN 1200 WHEN 1 THEN 1200 ELSE 800 END, "
                  "CASE i % 3 WHEN 0 THEN 800 WHEN 1 THEN 1000 ELSE 600 END, "
                  "900 + (i * 7) % 900, 1, 200 + (i * 13) % 500, -(i % 2), 24, "
                  "i * 37 % 16777216 FROM n")
-                 .arg(pallets));
+                 .arg(rows)
+                 .arg(name));
     exec(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
 }
@@ -158,20 +186,78 @@ void printStage(const char* name, const StageClock::Moment& from, const StageClo
     std::printf("  %-28s %8.0f ms %6ld syncs\n", name, to.ms - from.ms, to.syncs - from.syncs);
 }
 
+// The longest gap between two turns of a 50 ms timer of the event loop.
+class StandStill : public QObject {
+public:
+    StandStill() {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this,
+                [this] { m_longest = std::max(m_longest, m_since.restart()); });
+    }
+    void start() {
+        m_longest = 0;
+        m_since.start();
+        m_timer.start();
+    }
+    // The longest gap until now, the time since the last turn included, in
+    // milliseconds.
+    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
+    void stop() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// What the process holds: resident (VmRSS) and heap in use, in MB.
+struct Memory {
+    double residentMb = 0;
+    double heapMb = 0;
+};
+
+Memory memoryNow() {
+    Memory memory;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                memory.residentMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    const struct mallinfo2 heap = mallinfo2();
+    memory.heapMb = double(heap.uordblks + heap.hblkhd) / (1024 * 1024);
+    return memory;
+}
+
+// The pallets grid's filter bar, its description column given `text`, as
+// the planner's typing leaves it.
+void filterPalletsByName(fMain& window, const QString& text) {
+    FilterHeader* header = window.gridPallet->filterHeader();
+    header->setFilterText(WarehouseColumns::Pallet::Descrizione, text);
+    emit header->filterEdited(WarehouseColumns::Pallet::Descrizione);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication app(argc, argv);
     int pallets = 2000;
+    int warehouse = 0;
     QString shots;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
             shots = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--warehouse") == 0 && i + 1 < argc)
+            warehouse = std::atoi(argv[++i]);
         else
             pallets = std::atoi(argv[i]);
     }
-    TaskDialog::setAnswerer([](const TaskDialog::Message& m) {
+    // The window's longest stand-still from the command to its end box.
+    StandStill still;
+    qint64 stillToEndBox = -1;
+    TaskDialog::setAnswerer([&](const TaskDialog::Message& m) {
+        if (stillToEndBox < 0)
+            stillToEndBox = still.longest();
         std::fprintf(stderr, "message: %s %s\n", qPrintable(m.mainInstruction),
                      qPrintable(m.content));
         return int(TaskDialog::OkButton);
@@ -191,7 +277,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    fill(data + QStringLiteral("BrimloData.mdb"), pallets);
+    fill(data + QStringLiteral("BrimloData.mdb"), pallets, warehouse);
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     QElapsedTimer clock;
     StageClock stages(clock);
@@ -202,6 +288,8 @@ int main(int argc, char** argv) {
     window->showNormal();
     window->resize(1400, 900);
     QApplication::processEvents();
+    if (warehouse > pallets)
+        filterPalletsByName(*window, QStringLiteral("Scelto"));
     window->navMagazzino_SelezionaTutti();
 
     QProgressBar* bar = window->prgPane->findChild<QProgressBar*>();
@@ -225,12 +313,18 @@ int main(int argc, char** argv) {
         if (c->key() == QLatin1String("ID_OPTIM_CONT"))
             optimise = c;
     OptimisationRunEngine::services().clock = &stages;
+    QApplication::processEvents();
+    const Memory before = memoryNow();
     clock.start();
+    still.start();
     const StageClock::Moment pressed = stages.now();
     window->CmdBars_Execute(optimise);
     const StageClock::Moment end = stages.now();
     const double total = end.ms;
     shooter.stop();
+    still.stop();
+    QApplication::processEvents();
+    const Memory after = memoryNow();
 
     double longest = 0;
     double previous = 0;
@@ -259,6 +353,16 @@ int main(int argc, char** argv) {
     std::printf("%ld syncs in all (goal: a few dozen); outside the engine %.1f %% of the "
                 "stages' time (goal: at most 10 %%)\n",
                 end.syncs - pressed.syncs, 100.0 * outsideMs / (end.ms - stages.runStart.ms));
+    if (warehouse > pallets)
+        std::printf("the pallets table holds %d pallets; the filter bar showed the %d optimised\n",
+                    warehouse, pallets);
+    std::printf("from the command to its end box: longest stand-still %lld ms (goal: at most "
+                "1000 ms)\n",
+                static_cast<long long>(stillToEndBox));
+    std::printf("memory kept after the run: resident %+.0f MB (%.0f -> %.0f MB), heap in use "
+                "%+.0f MB (%.0f -> %.0f MB) (goal: within 150 MB)\n",
+                after.residentMb - before.residentMb, before.residentMb, after.residentMb,
+                after.heapMb - before.heapMb, before.heapMb, after.heapMb);
     fMain::Release();
     OptimisationRunEngine::services() = {};
     // To hold against an outside count (strace -f -c -e trace=fsync,fdatasync).

@@ -8,6 +8,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
+#include "platform/jet/textlength.h"
 #include "platform/jet/valueconvert.h"
 #include "services/apperror.h"
 
@@ -28,6 +29,12 @@ struct RowWriter::Column {
     bool isNumber() const { return jet::holdsNumbers(info.kind); }
     bool isText() const {
         return info.kind == jet::JetKind::Text || info.kind == jet::JetKind::Memo;
+    }
+    // A data file's text trimmed and cut to the column's size, on whole
+    // characters as the column counts them: half of a pair of UTF-16 units
+    // would be stored as a "?" the file never had.
+    QString cut(const QString& text) const {
+        return jet::TextLength::left(text.trimmed(), textSize > 0 ? textSize : -1);
     }
 };
 
@@ -203,8 +210,7 @@ bool RowWriter::keyExists(const QString& storedKey) {
 std::optional<QString> RowWriter::storedKey(const QVariant& raw) const {
     QVariant value = raw;
     if (m_options.source == ImportSourceKind::Csv)
-        value =
-            raw.toString().trimmed().left(m_keyColumn->textSize > 0 ? m_keyColumn->textSize : -1);
+        value = m_keyColumn->cut(raw.toString());
     try {
         return jet::ValueConvert::coerce(value, m_keyColumn->info).toString();
     } catch (const jet::Error&) {
@@ -326,7 +332,7 @@ void RowWriter::writeFileValue(const Column& column, const QVariant& raw, bool e
         value = number;
     } else if (column.isText()) {
         if (m_options.source == ImportSourceKind::Csv)
-            value = text.trimmed().left(column.textSize > 0 ? column.textSize : -1);
+            value = column.cut(text);
         else
             value = text;
     } else {

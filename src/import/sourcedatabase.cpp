@@ -2,6 +2,7 @@
 #include "import/sourcedatabase.h"
 
 #include "import/sourcefailure.h"
+#include "platform/jet/errortext.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -172,10 +173,10 @@ bool SourceDatabase::open(const SourceConnection& settings) {
     }
     if (settings.driver == u"QSQLITE" && !QFileInfo(settings.database).isFile()) {
         // SQLite would create an empty database in place of a missing file.
+        // Whatever else stands there is named, and never opened.
         m_lastError =
-            QFileInfo(settings.database).isDir()
-                ? QStringLiteral("La cartella %1 non è un file di database.").arg(settings.database)
-                : QStringLiteral("Il file %1 non esiste.").arg(settings.database);
+            jet::ErrorText::notADatabaseFile(settings.database)
+                .value_or(QStringLiteral("Il file %1 non esiste.").arg(settings.database));
         return false;
     }
     bool opened = false;

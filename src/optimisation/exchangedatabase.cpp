@@ -4,13 +4,16 @@
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
+#include "platform/jet/transaction.h"
 #include "services/bfunction.h"
 
 #include <QStringList>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,11 @@ qint16 tenfold(double order) {
     return static_cast<qint16>(rounded);
 }
 
+void moveFirst(jet::Recordset& rs) {
+    if (!(rs.BOF() && rs.EOF_()))
+        rs.MoveFirst();
+}
+
 std::shared_ptr<jet::Recordset> openForWriting(jet::Connection& boxData, const char* table) {
     auto rs = std::make_shared<jet::Recordset>();
     rs->Open(QStringLiteral(" select * from [") + QLatin1String(table) + QLatin1Char(']'), boxData);
@@ -52,14 +60,7 @@ QString lines(const QStringList& parts, bool trailingBreak) {
 namespace ExchangeDatabase {
 
 void inOneTransaction(jet::Connection& connection, const std::function<void()>& write) {
-    connection.BeginTrans();
-    try {
-        write();
-    } catch (...) {
-        connection.RollbackTrans();
-        throw;
-    }
-    connection.CommitTrans();
+    jet::InTransaction(connection, write);
 }
 
 void empty(jet::Connection& boxData) {
@@ -107,22 +108,20 @@ void writeContainers(jet::Connection& boxData, jet::Recordset& containers) {
     table->Close();
 }
 
-QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
-                         jet::Recordset& pallets, const Selection& selection, double lowestHeight,
-                         const std::function<void(int percent)>& progress) {
+std::vector<long> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, double lowestHeight,
+                             const std::function<void(int percent)>& progress) {
     auto table = openForWriting(boxData, "BoxDataTable");
 
     // Route mode: the first rank is ten times the highest route order.
-    pallets.setFilter(selection.orderFilter);
-    const bool routeMode = pallets.RecordCount() > 0;
-    qint16 rank = 0;
-    if (routeMode) {
-        pallets.setSort(QStringLiteral(" MG02_ORDER desc"));
-        pallets.MoveFirst();
-        rank = tenfold(number(pallets, "MG02_ORDER"));
+    std::optional<double> highestOrder;
+    for (moveFirst(pallets); !pallets.EOF_(); pallets.MoveNext()) {
+        const double order = number(pallets, "MG02_ORDER");
+        if (order > 0 && (!highestOrder || order > *highestOrder))
+            highestOrder = order;
     }
+    const bool routeMode = highestOrder.has_value();
+    qint16 rank = routeMode ? tenfold(*highestOrder) : 0;
 
-    pallets.setFilter(selection.filter);
     qint16 previousOrder = 0;
     if (routeMode) {
         pallets.setSort(QStringLiteral(" MG02_ORDER asc"));
@@ -130,20 +129,19 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
             pallets.MoveFirst();
             previousOrder = tenfold(number(pallets, "MG02_ORDER"));
         }
-    } else {
+    } else if (!pallets.Sort().isEmpty()) {
+        // Sorting again goes over every row of the warehouse: done only
+        // when it changes the order.
         pallets.setSort(QString());
     }
 
-    if (!(pallets.BOF() && pallets.EOF_()))
-        pallets.MoveFirst();
+    moveFirst(pallets);
     const long total = pallets.RecordCount();
     long counter = 0;
-    QList<qint64> offered;
-    QVariantList notStackable; // bookmarks
+    std::vector<long> notStackable;
     for (; !pallets.EOF_(); pallets.MoveNext()) {
         ++counter;
         progress(static_cast<int>(std::floor(100.0 / double(total) * double(counter))));
-        offered.append(value(pallets, "MG02_ID", 0).toLongLong());
         table->AddNew();
         set(*table, "ID", value(pallets, "MG02_ID", 0));
         set(*table, "Name", value(pallets, "MG02_CODE", QString()));
@@ -158,7 +156,7 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
             // Nothing can stand on it in any container offered.
             set(*table, "Height", lowestHeight);
             set(*table, "Direction", QStringLiteral("Yes"));
-            notStackable.append(pallets.Bookmark());
+            notStackable.push_back(pallets.AbsolutePosition());
         }
         set(*table, "Quantity", number(pallets, "MG02_QTA"));
         set(*table, "Weight", number(pallets, "MG02_WEIGHT"));
@@ -178,14 +176,17 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
         table->Update();
     }
     table->Close();
+    return notStackable;
+}
 
-    // The pallets nothing may stand on keep their real height and stay
-    // upright from now on. One transaction, with no turn of the message
-    // loop inside, since the pallet table's connection is the window's.
+void keepNotStackable(jet::Connection& palletTable, jet::Recordset& pallets,
+                      const std::vector<long>& notStackable) {
+    // One transaction, with no turn of the message loop inside, since the
+    // pallet table's connection is the window's.
     try {
         inOneTransaction(palletTable, [&] {
-            for (const QVariant& bookmark : notStackable) {
-                pallets.setBookmark(bookmark);
+            for (const long position : notStackable) {
+                pallets.setAbsolutePosition(position);
                 set(pallets, "MG02_LASTHEIGHT", number(pallets, "MG02_HEIGHT"));
                 set(pallets, "MG02_ROTATION_MG00", 1);
                 pallets.Update();
@@ -203,9 +204,6 @@ QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
         }
         throw;
     }
-    pallets.setFilter(QString());
-    pallets.setSort(QString());
-    return offered;
 }
 
 qint64 offeredBoxes(jet::Connection& boxData) {

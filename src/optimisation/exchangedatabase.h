@@ -3,11 +3,11 @@
 // after the engine has written its placements into LoadTable.
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace jet {
 class Connection;
@@ -32,24 +32,28 @@ double lowestAvailableHeight(jet::Connection& containers);
 // clone of the window's container recordset), in the recordset's order.
 void writeContainers(jet::Connection& boxData, jet::Recordset& containers);
 
-// The pallet selection as the run hands it over.
-struct Selection {
-    QString filter;      // every selected pallet
-    QString orderFilter; // the selected pallets that have a route stop
-};
+// One BoxDataTable row per pallet `pallets` shows (a clone of the window's
+// pallet recordset narrowed to the selected pallets; with a route it is
+// sorted by route order, and otherwise keeps the table's order). A pallet
+// that may not carry anything is offered as high as the lowest available
+// container and upright. The run has a route when a selected pallet has a
+// route order above 0: each group of equal route order then gets a delivery
+// rank that falls from ten times the highest order. `progress` hears the
+// share done, 0 to 100, before each row. Only the pallets selected are
+// read: the rest of the warehouse costs nothing. Returns the positions in
+// `pallets` of those offered as not stackable, for keepNotStackable.
+std::vector<long> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, double lowestHeight,
+                             const std::function<void(int percent)>& progress);
 
-// One BoxDataTable row per selected pallet of `pallets` (a clone of the
-// window's pallet recordset). A pallet that may not carry anything is
-// offered as high as the lowest available container and upright; its own
-// row keeps its real height in MG02_LASTHEIGHT and becomes upright-only,
-// stored through `pallets` in one transaction of `palletTable`, the
-// connection it was opened on, after the last BoxDataTable row. With a
-// route, each group of equal route order gets a delivery rank that falls
-// from ten times the highest order. `progress` hears the share done, 0 to
-// 100, before each row. Returns the ids of the pallets offered.
-QList<qint64> writeBoxes(jet::Connection& boxData, jet::Connection& palletTable,
-                         jet::Recordset& pallets, const Selection& selection, double lowestHeight,
-                         const std::function<void(int percent)>& progress);
+// The pallets of `notStackable` (positions in `pallets`, as writeBoxes gave
+// them, the recordset's filter and order unchanged since) keep their real height in MG02_LASTHEIGHT
+// and become upright-only, stored through `pallets` in one transaction of `palletTable`, the
+// connection it was opened on. Called once the offer that tells the engine
+// so is stored, so that a run whose offer the exchange database refuses
+// leaves the pallets as they were. After a failure `pallets` holds what the
+// table holds, and the failure is passed on.
+void keepNotStackable(jet::Connection& palletTable, jet::Recordset& pallets,
+                      const std::vector<long>& notStackable);
 
 // How many boxes the offer asks the engine to load: the quantities of its
 // BoxDataTable rows, those of none left out.

@@ -5,8 +5,10 @@
 #include "mainwindow/fmain.h"
 
 #include "navbar/navbar.h"
+#include "optimisation/attachedfile.h"
 #include "optimisation/coptimize.h"
 #include "optimisation/exchangedatabase.h"
+#include "optimisation/offwindowthread.h"
 #include "optimisation/optimizeclock.h"
 #include "optimisation/outcometext.h"
 #include "optimisation/resultrows.h"
@@ -29,6 +31,7 @@
 #include "startup/bmain.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -64,17 +67,65 @@ private:
     std::vector<std::pair<QPushButton*, bool>> m_buttons;
 };
 
+// The name under which the pallet table's file is attached to the work
+// database while the result is replaced.
+const QString kPalletSchema = QStringLiteral("run_pallets");
+
+// Runs `work` on the work database's connection on a thread of its own while
+// the window answers. The window's one timer that writes through that
+// connection, the road distances' countdown, is held meanwhile; every
+// command, the grids of the warehouse and the buttons of the result wait for
+// the run already, the result grids are unbound, and the result's
+// recordsets on that connection are quiet while the run lasts.
+void onItsOwnThread(fMain& window, const std::function<void()>& work) {
+    QTimer* countdown = window.TimerFunction;
+    const bool counting = countdown && countdown->isActive();
+    if (counting)
+        countdown->stop();
+    if (window.prgPane)
+        window.prgPane->setBusy(true);
+    const auto giveBack = [&] {
+        if (window.prgPane)
+            window.prgPane->setBusy(false);
+        if (counting)
+            countdown->start();
+    };
+    try {
+        OffWindowThread::run(work, OptimisationRunEngine::clock());
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    giveBack();
+}
+
 // Replaces the current result (the two result tables, the warehouse snapshot
 // and the run number on the route legs) in one transaction of the work
 // database: a run that fails or is killed while writing it leaves the
 // previous result whole, never a mix of the two. After a failure the result
-// recordsets are opened again on the previous result.
-void replaceResult(fMain& window, const std::function<void()>& write) {
+// recordsets are opened again on the previous result. `write` stores the
+// result; `copy` then copies the pallet table, attached from `palletFile`
+// under the name it is given, into the snapshot. The copy and the commit
+// pass over every pallet of the warehouse, so they run on a thread of their
+// own while the window answers.
+void replaceResult(fMain& window, const QString& palletFile, const std::function<void()>& write,
+                   const std::function<void(const QString& palletSchema)>& copy) {
     jet::Connection& work = *bMain::cnTemp;
+    // SQLite gives a file back only once the transaction that read it has
+    // ended: the pallet table's file goes after the commit or the rollback.
+    std::optional<AttachedFile> pallets;
     work.BeginTrans();
     try {
+        // Attached once the transaction has begun, the file is only read by
+        // it: a transaction begun with it attached would take it for
+        // writing too, and every other writer of the pallet table would wait
+        // for the result's end.
+        pallets.emplace(work, palletFile, kPalletSchema);
         write();
-        work.CommitTrans();
+        onItsOwnThread(window, [&] {
+            copy(kPalletSchema);
+            work.CommitTrans();
+        });
     } catch (...) {
         if (work.State() == jet::adStateOpen)
             work.RollbackTrans();
@@ -141,15 +192,18 @@ void fMain::OttimizzaMagazzino(short kind) {
         const KeyedDictionary none;
         const KeyedDictionary* ids = dicMagId ? dicMagId.get() : &none;
         const KeyedDictionary* selected = dicMagSel ? dicMagSel.get() : &none;
-        const ExchangeDatabase::Selection selection{
-            bMain::oFunction->GetFiltroBoxesSel(ids, selected),
-            bMain::oFunction->GetFiltroBoxesSelOrder(ids, selected)};
+        const QString selection = bMain::oFunction->GetFiltroBoxesSel(ids, selected);
+
+        // The selected pallets are found once among all the warehouse's: the
+        // check, the offer and the snapshot of what was given read them
+        // alone, whatever the warehouse's size.
+        auto pallets = rstBoxes->Clone();
+        pallets->setFilter(selection);
 
         // Input the engine would refuse is named before anything changes,
         // so the previous result stays.
         proc.at(1002);
-        const RunInput::Fault fault =
-            RunInput::firstFault(*rstContainers, *rstBoxes, selection.filter);
+        const RunInput::Fault fault = RunInput::firstFault(*rstContainers, *pallets);
         if (!fault.instruction.isEmpty()) {
             bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
                                           fault.instruction, fault.content, 1, 1);
@@ -208,7 +262,7 @@ void fMain::OttimizzaMagazzino(short kind) {
         // The offer goes to disk in one transaction, however many rows it
         // holds; the run's own connection is the only one on the file.
         proc.at(1030);
-        QList<qint64> offered;
+        std::vector<long> notStackable;
         ExchangeDatabase::inOneTransaction(*cnBoxData, [&] {
             {
                 auto containers = rstContainers->Clone();
@@ -220,19 +274,22 @@ void fMain::OttimizzaMagazzino(short kind) {
             progress(20);
 
             proc.at(1035);
-            auto pallets = rstBoxes->Clone();
             yield();
             progress(30);
-            offered = ExchangeDatabase::writeBoxes(*cnBoxData, *palletConnection, *pallets,
-                                                   selection, lowestHeight, [&](int share) {
-                                                       yield();
-                                                       progress(30 + share / 10);
-                                                   });
+            notStackable =
+                ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, lowestHeight, [&](int share) {
+                    yield();
+                    progress(30 + share / 10);
+                });
         });
         cnBoxData.reset();
+        // Once the offer is stored: a run whose offer is refused changes no
+        // pallet.
+        ExchangeDatabase::keepNotStackable(*palletConnection, *pallets, notStackable);
         // The pallets as the engine has them: the result and its snapshot
         // are made from this copy, whatever happens to the table meanwhile.
-        const WarehouseSnapshot given = WarehouseSnapshot::of(*rstBoxes);
+        const WarehouseSnapshot given = WarehouseSnapshot::of(*pallets);
+        pallets.reset();
         yield();
         progress(40);
 
@@ -255,12 +312,7 @@ void fMain::OttimizzaMagazzino(short kind) {
 
         const bool engineRan = result != -2;
         proc.at(1052);
-        replaceResult(*this, [&] {
-            // An engine that could not be started placed nothing: the
-            // previous result stays whole, with its snapshot and its run
-            // number on the route legs.
-            if (!engineRan)
-                return;
+        const auto writeResult = [&] {
             // The current result is emptied.
             proc.at(1053);
             bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG07_OPTIM_CONT]"));
@@ -271,12 +323,10 @@ void fMain::OttimizzaMagazzino(short kind) {
             rstOptim->setFilter(QString());
             rstOptim->Requery();
 
-            // The warehouse snapshot goes with the result it belongs to; the
-            // planner hears of the run's pallets the table no longer holds
-            // as they were given.
+            // The planner hears of the run's pallets the table no longer
+            // holds as they were given.
             proc.at(1054);
-            given.write(*bMain::cnTemp);
-            const WarehouseSnapshot::Changes changes = given.changesIn(*palletConnection, offered);
+            const WarehouseSnapshot::Changes changes = given.changesIn(*palletConnection);
             outcome.palletsDeleted = changes.deleted;
             outcome.palletsEdited = changes.edited;
 
@@ -322,7 +372,18 @@ void fMain::OttimizzaMagazzino(short kind) {
             rstOptim->Resync();
             bMain::cnTemp->Execute(QStringLiteral("update MG08_TMPROUTE set MG08_COUNTER = ") +
                                    QString::number(qint64(bMain::nContatoreOptim)));
-        });
+            // The snapshot and the commit follow, on a thread of their own.
+            proc.at(1072);
+        };
+        // The warehouse snapshot goes with the result it belongs to.
+        const auto copySnapshot = [&](const QString& palletSchema) {
+            given.write(*bMain::cnTemp, palletSchema);
+        };
+        // An engine that could not be started placed nothing: the previous
+        // result stays whole, with its snapshot and its run number on the
+        // route legs.
+        if (engineRan)
+            replaceResult(*this, palletConnection->DataSource(), writeResult, copySnapshot);
 
         proc.at(1075);
         gridOptim->setDataSource(rstOptim.get());

@@ -161,8 +161,7 @@ const QString kNotStarted = QStringLiteral("Ottimizzazione non avviata.");
 
 namespace RunInput {
 
-Fault firstFault(jet::Recordset& containers, jet::Recordset& pallets,
-                 const QString& selectionFilter) {
+Fault firstFault(jet::Recordset& containers, jet::Recordset& selected) {
     auto available = containers.Clone();
     available->setFilter(QStringLiteral(" MG01_DISPONIBILE = True "));
     bool anyOffered = false;
@@ -186,23 +185,21 @@ Fault firstFault(jet::Recordset& containers, jet::Recordset& pallets,
                 QStringLiteral("Segnare come disponibile almeno un container con quantità "
                                "maggiore di zero e ripetere l'ottimizzazione.")};
 
-    auto selected = pallets.Clone();
-    selected->setFilter(selectionFilter);
-    for (moveFirst(*selected); !selected->EOF_(); selected->MoveNext()) {
+    for (moveFirst(selected); !selected.EOF_(); selected.MoveNext()) {
         // Every selected pallet is written into the engine's table, the
         // ones of which none is at hand too (the engine leaves them out).
-        const std::optional<double> count = quantity(*selected, "MG02_QTA");
-        QString fault = quantityFault(*selected, "MG02_QTA", count);
+        const std::optional<double> count = quantity(selected, "MG02_QTA");
+        QString fault = quantityFault(selected, "MG02_QTA", count);
         if (fault.isEmpty())
-            fault = palletCodeFault(*selected);
+            fault = palletCodeFault(selected);
         if (fault.isEmpty() && *count >= 1)
-            fault = rowFault(*selected,
+            fault = rowFault(selected,
                              {{"MG02_LENGTH", "la lunghezza"},
                               {"MG02_WIDTH", "la larghezza"},
                               {"MG02_HEIGHT", "l'altezza"}},
                              {"MG02_WEIGHT", "il peso"});
         if (!fault.isEmpty())
-            return {kNotStarted, rowName(*selected, "Il pallet", "MG02_CODE", "MG02_ID") +
+            return {kNotStarted, rowName(selected, "Il pallet", "MG02_CODE", "MG02_ID") +
                                      QStringLiteral(" ha ") + fault + mendText("il pallet")};
     }
     return {};

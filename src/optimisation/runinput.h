@@ -19,11 +19,11 @@ struct Fault {
 };
 
 // The first fault among the available containers of `containers` (the
-// window's container recordset), then among the pallets of `pallets` that
-// `selectionFilter` selects, each in its recordset's order; an empty
-// instruction when the run may start. Works on clones: the recordsets keep
-// their position, filter and sort.
-Fault firstFault(jet::Recordset& containers, jet::Recordset& pallets,
-                 const QString& selectionFilter);
+// window's container recordset), then among the pallets `selected` shows (a
+// clone of the window's pallet recordset narrowed to the selected pallets),
+// each in its recordset's order; an empty instruction when the run may
+// start. The containers are read through a clone: that recordset keeps its
+// position, filter and sort.
+Fault firstFault(jet::Recordset& containers, jet::Recordset& selected);
 
 } // namespace RunInput

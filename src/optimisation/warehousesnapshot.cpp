@@ -6,6 +6,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString kColumnList = QStringLiteral(
@@ -13,6 +16,12 @@ const QString kColumnList = QStringLiteral(
     ", MG02_ROTATION_MG00, MG02_COLOR, MG02_DESTIN_AN01, MG02_ID, MG02_DISPONIBILE"
     ", MG02_ORDER, MG02_IMPORTED, MG02_EXPORTED, MG02_CLIENTE_AN04, MG02_PZXPALLET"
     ", MG02_IMPILABILE, MG02_LASTHEIGHT, MG02_VALORE");
+
+// A statement per row costs more than the row; a few hundred share one.
+constexpr int kRowsPerStatement = 200;
+// The pallets looked up in the table by one query, its markers always as
+// many, so the query is prepared once.
+constexpr int kIdsPerQuery = 500;
 
 // A value as a literal of the statement that stores it: an id is an
 // autonumber, which a statement may set and a recordset may not.
@@ -38,27 +47,28 @@ QString literal(const QVariant& value) {
     }
 }
 
-// The rows of `rows` by pallet id.
-QHash<qint64, const QVariantList*> byId(const QList<QVariantList>& rows) {
-    QHash<qint64, const QVariantList*> found;
-    for (const QVariantList& row : rows)
-        found.insert(row[WarehouseSnapshot::idColumn()].toLongLong(), &row);
-    return found;
+qint64 idOf(const QVariantList& row) {
+    return row[WarehouseSnapshot::idColumn()].toLongLong();
 }
 
-// Every row of `rs` in the snapshot's columns.
-QList<QVariantList> rowsOf(jet::Recordset& rs) {
-    QList<QVariantList> rows;
-    if (rs.BOF() && rs.EOF_())
-        return rows;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        QVariantList row;
-        row.reserve(WarehouseSnapshot::columns().size());
-        for (const QString& column : WarehouseSnapshot::columns())
-            row << rs.Fields(column).Value();
-        rows << row;
-    }
-    return rows;
+// The rows of `rows` from `first`, at most `count`, each as `text` has it,
+// joined by ", ".
+QString joined(const QList<QVariantList>& rows, qsizetype first, qsizetype count,
+               const std::function<QString(const QVariantList&)>& text) {
+    QStringList parts;
+    const qsizetype end = std::min(rows.size(), first + count);
+    for (qsizetype r = first; r < end; ++r)
+        parts << text(rows[r]);
+    return parts.join(QStringLiteral(", "));
+}
+
+// The row the recordset stands on, in the snapshot's columns.
+QVariantList currentRow(jet::Recordset& rs) {
+    QVariantList row;
+    row.reserve(WarehouseSnapshot::columns().size());
+    for (const QString& column : WarehouseSnapshot::columns())
+        row << rs.Fields(column).Value();
+    return row;
 }
 
 } // namespace
@@ -73,50 +83,74 @@ int WarehouseSnapshot::idColumn() {
     return column;
 }
 
-WarehouseSnapshot WarehouseSnapshot::of(jet::Recordset& pallets) {
-    auto all = pallets.Clone();
-    all->setFilter(QString());
+WarehouseSnapshot WarehouseSnapshot::of(jet::Recordset& given) {
     WarehouseSnapshot snapshot;
-    snapshot.m_rows = rowsOf(*all);
+    if (given.BOF() && given.EOF_())
+        return snapshot;
+    for (given.MoveFirst(); !given.EOF_(); given.MoveNext())
+        snapshot.m_rows << currentRow(given);
     return snapshot;
 }
 
-void WarehouseSnapshot::write(jet::Connection& work) const {
+void WarehouseSnapshot::write(jet::Connection& work, const QString& palletSchema) const {
     work.Execute(QStringLiteral("DELETE * FROM [MG02_BOXES]"));
+    work.Execute(QStringLiteral("insert into MG02_BOXES (") + kColumnList +
+                 QStringLiteral(") select ") + kColumnList + QStringLiteral(" from ") +
+                 palletSchema + QStringLiteral(".MG02_BOXES"));
+    // The pallets given take the place of what the table holds of them now.
     const QString insert =
         QStringLiteral("insert into MG02_BOXES (") + kColumnList + QStringLiteral(") values ");
-    // A statement per row costs more than the row; a few hundred share one.
-    constexpr int kRowsPerStatement = 200;
-    QStringList values;
-    for (const QVariantList& row : m_rows) {
-        QStringList literals;
-        for (const QVariant& value : row)
-            literals << literal(value);
-        values << u'(' + literals.join(QStringLiteral(", ")) + u')';
-        if (values.size() == kRowsPerStatement) {
-            work.Execute(insert + values.join(QStringLiteral(", ")));
-            values.clear();
-        }
+    for (qsizetype first = 0; first < m_rows.size(); first += kRowsPerStatement) {
+        work.Execute(QStringLiteral("DELETE FROM MG02_BOXES WHERE MG02_ID IN (") +
+                     joined(m_rows, first, kRowsPerStatement,
+                            [](const QVariantList& row) { return QString::number(idOf(row)); }) +
+                     QStringLiteral(")"));
+        work.Execute(insert + joined(m_rows, first, kRowsPerStatement,
+                                     [](const QVariantList& row) -> QString {
+                                         QStringList literals;
+                                         for (const QVariant& value : row)
+                                             literals << literal(value);
+                                         return QStringLiteral("(") +
+                                                literals.join(QStringLiteral(", ")) +
+                                                QStringLiteral(")");
+                                     }));
     }
-    if (!values.isEmpty())
-        work.Execute(insert + values.join(QStringLiteral(", ")));
 }
 
-WarehouseSnapshot::Changes WarehouseSnapshot::changesIn(jet::Connection& pallets,
-                                                        const QList<qint64>& ids) const {
-    const std::shared_ptr<jet::Recordset> table = pallets.Execute(
-        QStringLiteral("select ") + kColumnList + QStringLiteral(" from MG02_BOXES"));
-    const QList<QVariantList> now = rowsOf(*table);
-    const QHash<qint64, const QVariantList*> given = byId(m_rows);
-    const QHash<qint64, const QVariantList*> current = byId(now);
+WarehouseSnapshot::Changes WarehouseSnapshot::changesIn(jet::Connection& pallets) const {
+    static const QString query = []() -> QString {
+        QStringList markers;
+        for (int i = 0; i < kIdsPerQuery; ++i)
+            markers << QStringLiteral("?");
+        return QStringLiteral("select ") + kColumnList +
+               QStringLiteral(" from MG02_BOXES where MG02_ID in (") +
+               markers.join(QStringLiteral(", ")) + QStringLiteral(")");
+    }();
     Changes changes;
-    for (qint64 id : ids) {
-        const QVariantList* before = given.value(id);
-        const QVariantList* after = current.value(id);
-        if (!after)
-            ++changes.deleted;
-        else if (before && *before != *after)
-            ++changes.edited;
+    for (qsizetype first = 0; first < m_rows.size(); first += kIdsPerQuery) {
+        const qsizetype end = std::min(m_rows.size(), first + kIdsPerQuery);
+        QHash<qint64, const QVariantList*> given;
+        QVariantList ids;
+        for (qsizetype r = first; r < end; ++r) {
+            given.insert(idOf(m_rows[r]), &m_rows[r]);
+            ids << idOf(m_rows[r]);
+        }
+        // The query's markers left over match no pallet.
+        while (ids.size() < kIdsPerQuery)
+            ids << QVariant();
+        const std::shared_ptr<jet::Recordset> now = pallets.Execute(query, ids);
+        long found = 0;
+        if (!(now->BOF() && now->EOF_()))
+            for (now->MoveFirst(); !now->EOF_(); now->MoveNext()) {
+                const QVariantList row = currentRow(*now);
+                const QVariantList* before = given.value(idOf(row));
+                if (!before)
+                    continue;
+                ++found;
+                if (*before != row)
+                    ++changes.edited;
+            }
+        changes.deleted += long(end - first) - found;
     }
     return changes;
 }

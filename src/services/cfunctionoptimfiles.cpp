@@ -30,6 +30,7 @@
 
 using OptimFileOpen::backupPath;
 using OptimFileOpen::candidatePath;
+using OptimFileOpen::containerDatabase;
 using OptimFileOpen::failureOfChosenCopy;
 using OptimFileOpen::loadIntoWarehouse;
 using OptimFileOpen::palletDatabase;
@@ -42,6 +43,7 @@ using OptimFileOpen::SavedResult;
 namespace {
 
 const QString kFilter = QStringLiteral("Dati ottimizzati (*.dtopt)|*.dtopt");
+const QString kNotValid = QStringLiteral("I dati presenti nel file non sono validi.");
 
 // The grids show what the tables hold, whatever happened.
 void rereadWarehouse(ServiceHost& host) {
@@ -61,9 +63,10 @@ void reopenWork() {
 
 // The words for the failure being handled (only inside a catch block) of
 // putting the result of `chosen` in place and its containers and pallets
-// into the warehouse; empty for a file whose data are not valid, without a
-// pallet to name.
-QString whyNotLoaded(const QString& chosen) {
+// into the warehouse, a write that the disk or another program refused
+// named as a write of `database`; empty for a file whose data are not valid,
+// without a pallet to name.
+QString whyNotLoaded(const QString& chosen, const QString& database) {
     try {
         throw;
     } catch (const RefusedPallet& refused) {
@@ -74,9 +77,19 @@ QString whyNotLoaded(const QString& chosen) {
         return QStringLiteral("I pallet del file \"") + chosen +
                QStringLiteral("\" non possono essere messi in magazzino: ") + met.description();
     } catch (...) {
-        return DatabaseFailure::currentIsPassing() ? DatabaseFailure::currentText(palletDatabase())
+        return DatabaseFailure::currentIsPassing() ? DatabaseFailure::currentText(database)
                                                    : QString();
     }
+}
+
+// `why` an open failed after the containers of the saved result were stored
+// in a database of their own, where they stay.
+QString containersKept(const QString& why) {
+    return (why.isEmpty() ? kNotValid : why) +
+           QStringLiteral("\r\n\r\nI tipi di container del file sono stati comunque salvati "
+                          "nel database \"") +
+           containerDatabase() +
+           QStringLiteral("\"; i pallet in magazzino sono quelli di prima dell'apertura.");
 }
 
 // The open itself; true when the chosen result is in place with its
@@ -120,6 +133,7 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
     }
 
     bool journalled = false;
+    bool containersStored = false;
     std::optional<FileIdentity> setAside;
     try {
         FileSteps::checkpoint("close work connection");
@@ -143,9 +157,13 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
         OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::InPlace, chosen, setAside});
         FileSteps::checkpoint("reopen work connection");
         reopenWork();
-        loadIntoWarehouse(host.containersRecordset(), host.boxesRecordset(), saved);
+        loadIntoWarehouse(host.containersRecordset(), host.boxesRecordset(), saved,
+                          &containersStored);
     } catch (...) {
-        why = whyNotLoaded(chosen);
+        // Once the containers are stored, what failed was the pallets' write.
+        why = whyNotLoaded(chosen, containersStored ? palletDatabase() : containerDatabase());
+        if (containersStored)
+            why = containersKept(why);
         ResumeNext skip;
         skip.step([] {
             if (bMain::cnTemp)
@@ -200,10 +218,7 @@ int cFunction::OpenOptimize() {
                         QStringLiteral("Dati caricati, ma non tutti"), why, 1, 1);
         else
             ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
-                        QStringLiteral("Dati non caricati"),
-                        why.isEmpty() ? QStringLiteral("I dati presenti nel file non sono validi.")
-                                      : why,
-                        1, 1);
+                        QStringLiteral("Dati non caricati"), why.isEmpty() ? kNotValid : why, 1, 1);
     });
     return confirmed;
 }

@@ -5,6 +5,7 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/transaction.h"
 #include "services/cfunction.h"
 #include "services/codeclash.h"
 #include "services/databasecheck.h"
@@ -31,22 +32,6 @@ const char* const kContainerTargets[] = {"MG01_NAME",       "MG01_LENGTH",    "M
 const QString kPalletId = QStringLiteral("MG02_ID");
 // Snapshot columns whose copy may fail without failing the open.
 const char* const kPalletOptional[] = {"MG02_CLIENTE_AN04", "MG02_PZXPALLET"};
-
-// Runs `work` in a transaction on `cn`; rolls back when it throws.
-template <class Work> void inTransaction(jet::Connection& cn, Work work) {
-    cn.BeginTrans();
-    try {
-        work();
-    } catch (...) {
-        try {
-            cn.RollbackTrans();
-        } catch (...) {
-            // The original failure is the one to report.
-        }
-        throw;
-    }
-    cn.CommitTrans();
-}
 
 void mergeContainers(jet::Recordset& containers, const SavedResult& saved) {
     // A clone shares the grid's rows but has its own filter and raises no
@@ -154,10 +139,14 @@ QString palletDatabase() {
     return bMain::nDatabasePallet == 1 ? bMain::sDbLocale : bMain::sDbDefault;
 }
 
+QString containerDatabase() {
+    return bMain::nDatabaseContainer == 1 ? bMain::sDbLocale : bMain::sDbDefault;
+}
+
 PalletsMet::PalletsMet(const CodeClash::Clash& clash) : AppError(CodeClash::text(clash)) {}
 
-void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes,
-                       const SavedResult& saved) {
+void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes, const SavedResult& saved,
+                       bool* containersStored) {
     if (containers == nullptr || boxes == nullptr)
         throw AppError(QStringLiteral("Le tabelle del magazzino non sono aperte"));
     const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
@@ -165,18 +154,20 @@ void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes,
     if (!cnContainers || !cnPallets)
         throw AppError(QStringLiteral("Connessione al database mancante"));
     if (cnContainers == cnPallets) {
-        inTransaction(*cnPallets, [&] {
+        jet::InTransaction(*cnPallets, [&] {
             FileSteps::checkpoint("merge containers");
             mergeContainers(*containers, saved);
             FileSteps::checkpoint("replace pallets");
             replacePallets(*cnPallets, *boxes, saved);
         });
     } else {
-        inTransaction(*cnContainers, [&] {
+        jet::InTransaction(*cnContainers, [&] {
             FileSteps::checkpoint("merge containers");
             mergeContainers(*containers, saved);
         });
-        inTransaction(*cnPallets, [&] {
+        if (containersStored)
+            *containersStored = true;
+        jet::InTransaction(*cnPallets, [&] {
             FileSteps::checkpoint("replace pallets");
             replacePallets(*cnPallets, *boxes, saved);
         });

@@ -51,6 +51,9 @@ const std::shared_ptr<jet::Connection>& connectionFor(qint16 choice);
 // The database file that holds the pallets in stock.
 QString palletDatabase();
 
+// The database file that holds the container types.
+QString containerDatabase();
+
 // A pallet of a saved result that the warehouse refuses (a value its column
 // cannot take, a code it holds already): its code, and the warehouse's words
 // as the description.
@@ -75,8 +78,11 @@ public:
 // both when they share a connection). Throws after rolling back: a pallet
 // the warehouse refuses as RefusedPallet or PalletsMet. Doing it again gives
 // the same tables, so an open cut short in here is finished by doing it
-// again.
-void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes, const SavedResult& saved);
+// again. On two connections the containers are committed first, so a failure
+// of the pallets leaves them stored: `containersStored`, when given, says
+// whether they were.
+void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes, const SavedResult& saved,
+                       bool* containersStored = nullptr);
 
 // The copy of the chosen file that an open reads, beside the work database.
 QString candidatePath();

@@ -3,6 +3,7 @@
 #include "platform/grid/typednumber.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/textlength.h"
 #include "startup/leadingnumber.h"
 #include "warehouse/warehousecommon.h"
 
@@ -92,7 +93,7 @@ QString checkWriteBack(const Fields& fields, jet::Recordset& rstArticoli) {
     }
     // The code goes back as typed, blanks and all, as the grid stores it.
     const long codeSize = rstArticoli.Fields("MG03_CODEPALL").DefinedSize();
-    if (codeSize > 0 && fields.txtCodPallet.size() > codeSize)
+    if (codeSize > 0 && jet::TextLength::of(fields.txtCodPallet) > codeSize)
         return QStringLiteral("Il codice pallet supera i %1 caratteri.").arg(codeSize);
     const QString pieces = fields.lblPezziPerPallet.trimmed();
     if (!pieces.isEmpty() && piecesOfLabel(pieces) < 0)

@@ -4,6 +4,7 @@
 #include "platform/jet/errortext.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/textlength.h"
 #include "warehouse/warehousecommon.h"
 
 #include <QVariant>
@@ -77,7 +78,7 @@ Values fromContainer(jet::Recordset& rs) {
 
 QString check(const Values& values, jet::Recordset& rs) {
     const long nameSize = rs.Fields("MG01_NAME").DefinedSize();
-    if (nameSize > 0 && values.txtNome.size() > nameSize)
+    if (nameSize > 0 && jet::TextLength::of(values.txtNome) > nameSize)
         return QStringLiteral("Il nome del container supera i %1 caratteri.").arg(nameSize);
     for (const NumberBox& box : kNumbers) {
         if (!valueOf(box, values.*(box.text)))

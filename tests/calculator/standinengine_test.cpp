@@ -7,6 +7,7 @@
 #include "optimisation/enginelibrary.h"
 #include "optimisation/optimizeclock.h"
 #include "services/errorreport.h"
+#include "support/refusedcommit.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -245,5 +246,62 @@ TEST_F(StandInEngineTest, TheWindowStaysOpenWhileTheEngineRuns) {
     EXPECT_TRUE(window->txtCodArt->text().isEmpty());
     EXPECT_TRUE(window->txtSpzAlt->text().isEmpty());
 }
+
+// The request's commit refused by the exchange database: another program
+// reads it past the layer's wait, or its disk is full. The exchange database
+// keeps what it held, the error report says that nothing of the request was
+// saved, the count is not offered for saving, and the next computation
+// writes its request and counts.
+class RefusedRequest : public StandInEngineTest,
+                       public ::testing::WithParamInterface<RefusedCommit::Cause> {
+protected:
+    RefusedCommit refused;
+};
+
+TEST_P(RefusedRequest, LeavesTheExchangeDatabaseAsItWasAndSaysSo) {
+    openGoodArticle();
+    useEngine(kWhole);
+    const EngineAnswer answer(5);
+    executeOnExchange(QStringLiteral("DELETE FROM ContainerTable"));
+    executeOnExchange(QStringLiteral("INSERT INTO ContainerTable (ID) VALUES (77)"));
+    refused.arm(bMain::sDbBoxData, GetParam());
+    window->cmdCalcola->click();
+    ASSERT_TRUE(refused.came());
+    refused.clear();
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].windowTitle, QString::fromLatin1(ErrorReport::kTitle));
+    const QString said = dialogs.shown[0].content;
+    for (const QString& words :
+         QStringList{QStringLiteral("Routine: fCalcolaPezzi.cmdCalcola_Click()"), bMain::sDbBoxData,
+                     RefusedCommit::layerSays(GetParam()), RefusedCommit::nothingSaved()})
+        EXPECT_TRUE(said.contains(words)) << said.toStdString();
+    const QList<QVariantList> rows = exchangeRows(QStringLiteral("SELECT ID FROM ContainerTable"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toInt(), 77);
+    EXPECT_TRUE(exchangeRows(QStringLiteral("SELECT ID FROM BoxDataTable")).isEmpty());
+    EXPECT_EQ(refused.writesRefused(), QString());
+    EXPECT_TRUE(buttonsEnabled());
+    dialogs.shown.clear();
+    window->cmdSalvaNumPezzi->click();
+    EXPECT_FALSE(window->SalvaDatiPallet);
+
+    dialogs.shown.clear();
+    clock.onYield = [&] {
+        if (window->Calcolo() && exchangeRows(QStringLiteral("SELECT ID FROM LoadTable")).isEmpty())
+            placePieces(4);
+    };
+    window->cmdCalcola->click();
+    clock.onYield = nullptr;
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << contents().join('|').toStdString();
+    EXPECT_EQ(window->nTotPezzi, 4);
+    EXPECT_EQ(exchangeRows(QStringLiteral("SELECT ID FROM ContainerTable")).size(), 1);
+    EXPECT_FALSE(exchangeRows(QStringLiteral("SELECT ID FROM BoxDataTable")).isEmpty());
+}
+
+// Each case of a file in use waits out the layer's busy time-out once.
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedRequest,
+                         ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull),
+                         ::testing::PrintToStringParamName());
 
 } // namespace

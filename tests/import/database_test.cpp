@@ -14,6 +14,7 @@
 #include "postgresserver.h"
 #include "sourcefixture.h"
 #include "support/patience.h"
+#include "support/specialfiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +34,8 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -703,6 +706,13 @@ TEST_F(PostgresDown, APathThatIsNotADatabaseFileIsRefusedByName) {
     const QString folder = files.filePath(QStringLiteral("archivio.sqlite"));
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString missing = files.filePath(QStringLiteral("manca.sqlite"));
+    // A pipe opened for reading would wait for a writer without end, and the
+    // window with it.
+    const QString pipe = files.filePath(QStringLiteral("pipe.sqlite"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString socket = files.filePath(QStringLiteral("presa.sqlite"));
+    ASSERT_TRUE(makeSocket(socket));
+    const QString device = QStringLiteral("/dev/null");
     const struct {
         const char* name;
         QString path;
@@ -712,6 +722,10 @@ TEST_F(PostgresDown, APathThatIsNotADatabaseFileIsRefusedByName) {
          QStringLiteral("Il file %1 non è un database.").arg(notes)},
         {"a folder", folder,
          QStringLiteral("La cartella %1 non è un file di database.").arg(folder)},
+        {"a pipe", pipe, QStringLiteral("La pipe (FIFO) %1 non è un file di database.").arg(pipe)},
+        {"a socket", socket, QStringLiteral("Il socket %1 non è un file di database.").arg(socket)},
+        {"a device", device,
+         QStringLiteral("Il dispositivo %1 non è un file di database.").arg(device)},
         {"a missing file", missing, QStringLiteral("Il file %1 non esiste.").arg(missing)},
     };
     for (const auto& c : cases) {
@@ -732,6 +746,9 @@ TEST_F(PostgresDown, APathThatIsNotADatabaseFileIsRefusedByName) {
         EXPECT_TRUE(w.txtConnString->text().isEmpty());
     }
     EXPECT_TRUE(QFileInfo(folder).isDir()) << "the folder is left as it was";
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe is left as it was";
     EXPECT_FALSE(QFileInfo::exists(missing)) << "no database is made in a missing file's place";
 }
 

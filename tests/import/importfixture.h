@@ -6,6 +6,7 @@
 #include "import/fimport.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/taskdialog.h"
+#include "platform/grid/flexgrid.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "support/datafolder.h"
@@ -73,6 +74,27 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
+    }
+
+    // Chooses the data file at `path` in the import window.
+    void chooseFile(fImport& w, const QString& path) {
+        nextFile = path;
+        w.cmdSelFileDati_Click();
+    }
+    // The mapping grid's row of the target column `column`; -1 when none.
+    static int rowOf(fImport& w, const QString& column) {
+        for (int row = 1; row < w.GRID->rows(); ++row)
+            if (w.GRID->textMatrix(row, 2) == column)
+                return row;
+        return -1;
+    }
+    // Ticks the target column `column` and ties it to the source entry
+    // `source`.
+    static void map(fImport& w, const QString& column, const QString& source) {
+        const int row = rowOf(w, column);
+        ASSERT_GT(row, 0) << column.toStdString();
+        w.GRID->setTextMatrix(row, 4, source);
+        w.GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
     }
 
     // The rows of a table: key column -> column -> value.

@@ -198,6 +198,41 @@ TEST_F(RowWriting, TextIsCutOnlyWhereTheColumnHasASize) {
     EXPECT_EQ(ImportTargets::textSize(QStringLiteral("MG01_DISPONIBILE")), 0);
 }
 
+// A data file's text is cut to its column's size on whole characters, as
+// the column counts them: one beyond the first 65,536 takes two UTF-16 units
+// and is never cut in half, which the file would hold as a "?" the data file
+// never had.
+TEST_F(RowWriting, TextIsCutOnWholeCharacters) {
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        const char* name;
+        QString key;
+        QString zip;
+        QString storedKey;
+        QString storedZip;
+    } cases[] = {
+        {"ten such characters fill a column of ten", "K1", face.repeated(10), "K1",
+         face.repeated(10)},
+        {"a letter and ten such characters", "K2", u'a' + face.repeated(10), "K2",
+         u'a' + face.repeated(9)},
+        {"a key of thirty such characters", face.repeated(30), "1", face.repeated(25), "1"},
+        {"a key of a letter and thirty", u'k' + face.repeated(30), "2", u'k' + face.repeated(24),
+         "2"},
+    };
+    auto w = writer(4, {QStringLiteral("AN04_CODICE"), QStringLiteral("AN04_CAP")},
+                    options(ImportSourceKind::Csv));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(w->write(row({c.key, c.zip})), RowWriter::Outcome::Added);
+        EXPECT_EQ(value("AN04_CLIENTI", "AN04_CODICE", c.storedKey, "AN04_CAP"),
+                  QVariant(c.storedZip));
+    }
+    EXPECT_EQ(w->counts().refusedValues, 0);
+    // Written again, each row is found by the key it was stored under.
+    for (const auto& c : cases)
+        EXPECT_EQ(w->write(row({c.key, c.zip})), RowWriter::Outcome::Updated) << c.name;
+}
+
 TEST_F(RowWriting, AReimportFindsTheRowsItStoredBefore) {
     // Keys as the source writes them: blanks around, longer than the column.
     const QString code = QStringLiteral(" ") + QString(20, u'A') + QStringLiteral("12345678 ");

@@ -24,22 +24,6 @@ namespace {
 
 class ImportWindow : public ImportFixture {
 protected:
-    void chooseFile(fImport& w, const QString& path) {
-        nextFile = path;
-        w.cmdSelFileDati_Click();
-    }
-    static int rowOf(fImport& w, const QString& column) {
-        for (int row = 1; row < w.GRID->rows(); ++row)
-            if (w.GRID->textMatrix(row, 2) == column)
-                return row;
-        return -1;
-    }
-    static void map(fImport& w, const QString& column, const QString& source) {
-        const int row = rowOf(w, column);
-        ASSERT_GT(row, 0) << column.toStdString();
-        w.GRID->setTextMatrix(row, 4, source);
-        w.GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
-    }
     static QList<int> tickedRows(fImport& w) {
         QList<int> rows;
         for (int row = 1; row < w.GRID->rows(); ++row)

@@ -40,12 +40,19 @@ class LoopClock : public FakeClock {
 public:
     std::function<void()> onYield;
     std::function<void()> onEngineTurn;
+    // At each turn of a wait for work done on a thread of its own.
+    std::function<void()> onIdle;
 
     void yield() override {
         FakeClock::yield();
         if (onYield)
             onYield();
         QCoreApplication::processEvents();
+    }
+    void idle() override {
+        FakeClock::idle();
+        if (onIdle)
+            onIdle();
     }
     void engineWorking() override {
         if (onEngineTurn)

@@ -9,6 +9,7 @@
 #include "platform/grid/datagridcolumn.h"
 #include "platform/jet/field.h"
 #include "services/cfunction.h"
+#include "support/refusedcommit.h"
 #include "viewer3d/f3d.h"
 
 #include <QApplication>
@@ -178,6 +179,55 @@ TEST_F(LoadPlans, AFailureLeavesNoPartialPlan) {
     EXPECT_FALSE(window->bCreazionePdc);
     EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
 }
+
+// The plan's commit refused by the file: another workstation reads it past
+// the layer's wait, or its disk is full. No plan is stored, the error report
+// says that nothing of it was saved, the plan lists show none, and the file
+// takes writes again: the next creation stores plan 1.
+class RefusedLoadPlan : public LoadPlans,
+                        public ::testing::WithParamInterface<RefusedCommit::Cause> {
+protected:
+    RefusedCommit refused; // watches the connections start-up opens
+};
+
+TEST_P(RefusedLoadPlan, StoresNothingAndSaysSo) {
+    writeResult();
+    const QString file = plans().DataSource();
+    refused.arm(file, GetParam());
+    window->btnOptimCreaPDC_Click();
+    ASSERT_TRUE(refused.came());
+    refused.clear();
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const QString said = dialogs.shown[0].content;
+    for (const QString& words :
+         QStringList{u'"' + file + u'"', RefusedCommit::layerSays(GetParam()),
+                     RefusedCommit::nothingSaved()})
+        EXPECT_TRUE(said.contains(words)) << said.toStdString();
+    jet::Connection otherWorkstation(plans().ConnectionString());
+    for (const char* table : {"PC01_HEAD", "PC02_CONTAINERS", "PC03_BOXES", "PC04_ROUTES"})
+        EXPECT_EQ(count(otherWorkstation, QStringLiteral("SELECT COUNT(*) FROM ") + table), 0)
+            << table;
+    EXPECT_EQ(window->rstPdc->RecordCount(), 0);
+    EXPECT_EQ(window->rstPdcC->RecordCount(), 0);
+    EXPECT_FALSE(window->bCreazionePdc);
+    EXPECT_EQ(refused.writesRefused(
+                  &plans(), QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_QTA = MG01_QTA")),
+              QString());
+
+    dialogs.shown.clear();
+    window->btnOptimCreaPDC_Click();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+    auto heads = otherWorkstation.Execute(QStringLiteral("SELECT PC01_NUM FROM PC01_HEAD"));
+    ASSERT_EQ(heads->RecordCount(), 1);
+    EXPECT_EQ(num(*heads, "PC01_NUM"), 1);
+    EXPECT_EQ(count(otherWorkstation, QStringLiteral("SELECT COUNT(*) FROM PC03_BOXES")), 3);
+}
+
+// Each case of a file in use waits out the layer's busy time-out once.
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedLoadPlan,
+                         ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull),
+                         ::testing::PrintToStringParamName());
 
 // Two workstations on one shared file count and store at the same moment:
 // the write lock taken before counting gives them different numbers.

@@ -6,6 +6,7 @@
 #include "mainwindowfixture.h"
 #include "outsidewrite.h"
 
+#include "optimisation/attachedfile.h"
 #include "optimisation/enginelibrary.h"
 #include "optimisation/outcometext.h"
 #include "optimisation/runengine.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -94,6 +96,17 @@ protected:
 
     std::shared_ptr<jet::Recordset> query(jet::Connection& connection, const QString& sql) {
         return connection.Execute(sql);
+    }
+    // Every row of `rs`, its values by field name, by pallet id.
+    static std::map<qint64, QVariantMap> rowsById(jet::Recordset& rs) {
+        std::map<qint64, QVariantMap> rows;
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            QVariantMap row;
+            for (int c = 0; c < rs.Fields().Count(); ++c)
+                row.insert(rs.Fields(c).Name(), rs.Fields(c).Value());
+            rows[rs.Fields(QStringLiteral("MG02_ID")).Value().toLongLong()] = row;
+        }
+        return rows;
     }
 
     QString lastContent() const {
@@ -578,9 +591,9 @@ TEST_F(OptimisationRun, EmptyContainerValuesCountAsZeroInTheResult) {
 }
 
 // The result and the warehouse snapshot change all at once: a run that fails
-// while it writes them (here the work database refuses a step after the
-// snapshot) leaves the previous result and snapshot whole, on disk and in
-// the result grids, as a run killed half-way does.
+// while it writes them (here the work database refuses a step of the result
+// or of the snapshot) leaves the previous result and snapshot whole, on disk
+// and in the result grids, as a run killed half-way does.
 TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
     previousResult(1, QStringLiteral("Previous"));
     bMain::cnTemp->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
@@ -610,6 +623,10 @@ TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
         {"the run number on the route legs", "CREATE TRIGGER refuse BEFORE UPDATE ON MG08_TMPROUTE "
                                              "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+        // Copied on a thread of its own, after the result.
+        {"the snapshot's third pallet", "CREATE TRIGGER refuse BEFORE INSERT ON MG02_BOXES "
+                                        "WHEN (SELECT count(*) FROM MG02_BOXES) >= 2 "
+                                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
@@ -639,6 +656,14 @@ TEST_F(OptimisationRun, ARunFailingWhileWritingItsResultLeavesThePreviousOne) {
         EXPECT_FALSE(window->bOttimizzazione);
         EXPECT_TRUE(window->gridCamion->isEnabled());
     }
+    // Nothing a failed run left behind stands in the way of the next one.
+    dialogs.shown.clear();
+    window->OttimizzaMagazzino(0);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.shown.last().mainInstruction, QStringLiteral("Ottimizzazione terminata."));
+    auto snapshot = query(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG02_BOXES WHERE "
+                                                         "MG02_CODE IN ('P1', 'P2', 'P3')"));
+    EXPECT_EQ(snapshot->Fields(0).Value().toInt(), 3);
 }
 
 // A new result whose first container is another than the previous result's
@@ -831,8 +856,11 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
     qunsetenv("BRIMLO_TEST_ENGINE_ANSWER");
 }
 
-// The warehouse snapshot holds every pallet as the window holds it, ids
-// included, over more rows than one statement carries.
+// The warehouse snapshot holds every pallet row the table holds when it is
+// copied, ids included, over more rows than one statement carries and
+// whatever the pallet grid's filter shows; the pallets given stand in it as
+// they were given, also those changed or deleted in the table since, and
+// those are the ones told as changed meanwhile.
 TEST_F(OptimisationRun, TheWarehouseSnapshotCopiesEveryPalletAsItStands) {
     bMain::cnLocale->BeginTrans();
     for (int i = 0; i < 450; ++i)
@@ -847,23 +875,44 @@ TEST_F(OptimisationRun, TheWarehouseSnapshotCopiesEveryPalletAsItStands) {
     reopen();
     // Whatever the pallet grid's filter shows.
     window->rstBoxes->setFilter(QStringLiteral("MG02_CODE = 'C3'"));
-
-    bMain::cnTemp->BeginTrans();
-    WarehouseSnapshot::of(*window->rstBoxes).write(*bMain::cnTemp);
-    bMain::cnTemp->CommitTrans();
-
+    // The pallets given: the first hundred.
+    auto offer = window->rstBoxes->Clone();
+    offer->setFilter(QStringLiteral("MG02_ID < 1300"));
+    const WarehouseSnapshot given = WarehouseSnapshot::of(*offer);
+    ASSERT_EQ(given.rows().size(), 100);
     const QString all = QStringLiteral("SELECT * FROM MG02_BOXES ORDER BY MG02_ID");
-    auto copy = query(*bMain::cnTemp, all);
-    auto pallets = query(*bMain::cnLocale, all);
-    ASSERT_EQ(copy->RecordCount(), pallets->RecordCount());
-    EXPECT_GE(copy->RecordCount(), 450);
-    for (; !pallets->EOF_(); pallets->MoveNext(), copy->MoveNext())
-        for (int c = 0; c < pallets->Fields().Count(); ++c) {
-            const QString field = pallets->Fields(c).Name();
-            EXPECT_EQ(copy->Fields(field).Value(), pallets->Fields(c).Value())
-                << field.toStdString() << ' '
-                << pallets->Fields(QStringLiteral("MG02_ID")).Value().toString().toStdString();
-        }
+    const auto asGiven = rowsById(*query(*bMain::cnLocale, all));
+
+    // Another workstation changes and deletes pallets given and others, and
+    // adds one.
+    writeFromOutside(bMain::sDbLocale,
+                     "UPDATE MG02_BOXES SET MG02_NAME = 'changed' WHERE MG02_ID IN (1003, 1600); "
+                     "DELETE FROM MG02_BOXES WHERE MG02_ID IN (1006, 1603); "
+                     "INSERT INTO MG02_BOXES (MG02_ID, MG02_CODE) VALUES (9000, 'NEW')");
+    const WarehouseSnapshot::Changes changes = given.changesIn(*bMain::cnLocale);
+    EXPECT_EQ(changes.deleted, 1);
+    EXPECT_EQ(changes.edited, 1);
+    {
+        const AttachedFile pallets(*bMain::cnTemp, bMain::sDbLocale, QStringLiteral("pallets"));
+        bMain::cnTemp->BeginTrans();
+        given.write(*bMain::cnTemp, QStringLiteral("pallets"));
+        bMain::cnTemp->CommitTrans();
+    }
+
+    auto expected = rowsById(*query(*bMain::cnLocale, all));
+    for (const auto& [id, row] : asGiven)
+        if (id < 1300)
+            expected[id] = row;
+    ASSERT_EQ(expected.size(), asGiven.size());
+    ASSERT_TRUE(expected.count(9000) && !expected.count(1603) && expected.count(1006));
+    const auto copy = rowsById(*query(*bMain::cnTemp, all));
+    ASSERT_EQ(copy.size(), expected.size());
+    for (const auto& [id, row] : expected) {
+        ASSERT_TRUE(copy.count(id)) << id;
+        for (auto field = row.cbegin(); field != row.cend(); ++field)
+            EXPECT_EQ(copy.at(id).value(field.key()), field.value())
+                << field.key().toStdString() << ' ' << id;
+    }
 }
 
 } // namespace

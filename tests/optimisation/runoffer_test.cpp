@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QtEndian>
 
 namespace {
@@ -107,7 +108,8 @@ TEST_F(RunOffer, ARefusedPalletChangeTakesThemAllBack) {
 
 // Another copy of the program on the same data folder, or another
 // workstation on a shared database, changes the pallets while the engine
-// works on them.
+// works on them. The pallets of the run stay in the result and its snapshot
+// as the engine had them; the others are copied as the table holds them.
 TEST_F(RunOffer, TheResultAndItsSnapshotHoldThePalletsAsTheEngineHadThem) {
     EngineLibrary realEngine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     OptimisationRunEngine::services().engine = &realEngine;
@@ -118,20 +120,32 @@ TEST_F(RunOffer, TheResultAndItsSnapshotHoldThePalletsAsTheEngineHadThem) {
         const char* meanwhile;
         const char* sql; // on the data file, from outside the program
         QString note;    // the end message's paragraph after the engine's outcome
+        // The pallets outside the run in the snapshot, with their lengths.
+        QMap<QString, int> others;
     };
     const Case cases[] = {
-        {"every pallet deleted", "DELETE FROM MG02_BOXES",
+        {"every pallet deleted",
+         "DELETE FROM MG02_BOXES",
          QStringLiteral("Dei pallet ottimizzati, nel frattempo 3 sono stati eliminati dal "
                         "magazzino") +
-             runAgain},
+             runAgain,
+         {}},
         {"a pallet of the run made shorter and another deleted",
          "UPDATE MG02_BOXES SET MG02_LENGTH = 1000 WHERE MG02_CODE = 'P2'; "
          "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P3'",
          QStringLiteral("Dei pallet ottimizzati, nel frattempo 1 è stato eliminato dal magazzino "
                         "e 1 è stato modificato") +
-             runAgain},
+             runAgain,
+         {{QStringLiteral("P4"), 1200}}},
         {"only a pallet outside the run changed",
-         "UPDATE MG02_BOXES SET MG02_LENGTH = 1000 WHERE MG02_CODE = 'P4'", QString()},
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 1000 WHERE MG02_CODE = 'P4'",
+         QString(),
+         {{QStringLiteral("P4"), 1000}}},
+        {"a pallet added and one outside the run deleted",
+         "INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH) VALUES ('P5', 900); "
+         "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P4'",
+         QString(),
+         {{QStringLiteral("P5"), 900}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meanwhile);
@@ -161,12 +175,22 @@ TEST_F(RunOffer, TheResultAndItsSnapshotHoldThePalletsAsTheEngineHadThem) {
         const QString content = dialogs.shown.last().content;
         EXPECT_EQ(content.section(QStringLiteral("\n\n"), 1), c.note) << content.toStdString();
 
-        // The snapshot holds the four pallets as given; every placed pallet
-        // is one of them, with the sizes the engine was offered.
-        EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG02_BOXES")), 4);
+        // The snapshot holds the three pallets of the run as given, and the
+        // others as the table holds them; every placed pallet is one of the
+        // run's, with the sizes the engine was offered.
+        EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG02_BOXES")),
+                  3 + c.others.size());
         EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG02_BOXES WHERE "
+                                                       "MG02_CODE IN ('P1', 'P2', 'P3') AND "
                                                        "MG02_LENGTH = 1200")),
-                  4);
+                  3);
+        for (auto other = c.others.cbegin(); other != c.others.cend(); ++other)
+            EXPECT_EQ(count(*bMain::cnTemp,
+                            QStringLiteral("SELECT count(*) FROM MG02_BOXES WHERE MG02_CODE = '") +
+                                other.key() + QStringLiteral("' AND MG02_LENGTH = ") +
+                                QString::number(other.value())),
+                      1)
+                << other.key().toStdString();
         EXPECT_EQ(count(*bMain::cnTemp, QStringLiteral("SELECT count(*) FROM MG04_OPTIMIZED")), 3);
         EXPECT_EQ(count(*bMain::cnTemp,
                         QStringLiteral("SELECT count(*) FROM MG04_OPTIMIZED INNER JOIN MG02_BOXES "

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -86,6 +87,33 @@ TEST_F(RunWhileBusy, TheProgressFollowsEveryRowAndMovesWhileTheEngineWorks) {
     EXPECT_FALSE(window->btnOptimStampa->isEnabled());
     EXPECT_FALSE(window->btnOptimSalva->isEnabled());
     EXPECT_FALSE(window->btnOptimCreaPDC->isEnabled());
+}
+
+// The warehouse snapshot is copied on a thread of its own while the window
+// answers: the progress pane shows the run busy, and the road distances'
+// countdown, which writes through the work database, waits meanwhile and
+// then counts on.
+TEST_F(RunWhileBusy, TheSnapshotIsCopiedWhileTheCountdownWaits) {
+    selectPallets(3);
+    window->TimerFunction->start(1000);
+    int turns = 0;
+    bool heldAtEveryTurn = true;
+    bool busyAtEveryTurn = true;
+    clock.onIdle = [&] {
+        ++turns;
+        heldAtEveryTurn = heldAtEveryTurn && !window->TimerFunction->isActive();
+        busyAtEveryTurn = busyAtEveryTurn && window->prgPane->isBusy();
+    };
+
+    window->OttimizzaMagazzino(0);
+
+    EXPECT_TRUE(endedAsARun(dialogs.shown));
+    EXPECT_GT(turns, 0);
+    EXPECT_TRUE(heldAtEveryTurn);
+    EXPECT_TRUE(busyAtEveryTurn);
+    EXPECT_TRUE(window->TimerFunction->isActive()) << "the countdown counts on";
+    EXPECT_FALSE(window->prgPane->isBusy());
+    window->TimerFunction->stop();
 }
 
 // The pallets and containers the run was given stay as they are while it

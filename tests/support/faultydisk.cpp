@@ -88,8 +88,13 @@ mode_t modeOf(int flags, va_list arguments) {
 
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_faulty;
-// One copy of each file kind's methods, whose writes fail.
-std::map<const sqlite3_io_methods*, sqlite3_io_methods> g_fullMethods;
+// Every file opened while the disk lives writes through a copy of its kind's
+// methods, which asks at each write whether the file's disk is full now:
+// a disk fills up, and room is made again, under files that stay open.
+std::mutex g_filesLock;
+std::map<const sqlite3_io_methods*, const sqlite3_io_methods*> g_realMethods; // copy → real
+std::map<const sqlite3_io_methods*, sqlite3_io_methods> g_checkedMethods;     // real → copy
+std::map<const sqlite3_file*, QByteArray> g_paths;
 
 const FaultyDisk::Fault* faultOf(const char* path) {
     if (path == nullptr)
@@ -100,8 +105,18 @@ const FaultyDisk::Fault* faultOf(const char* path) {
     return nullptr;
 }
 
-int writeOnFullDisk(sqlite3_file*, const void*, int, sqlite3_int64) {
-    return SQLITE_FULL;
+int checkedWrite(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset) {
+    const sqlite3_io_methods* realMethods = nullptr;
+    bool full = false;
+    {
+        const std::lock_guard<std::mutex> hold(g_filesLock);
+        realMethods = g_realMethods.at(file->pMethods);
+        const auto path = g_paths.find(file);
+        const FaultyDisk::Fault* fault =
+            path != g_paths.end() ? faultOf(path->second.constData()) : nullptr;
+        full = fault && *fault == FaultyDisk::Full;
+    }
+    return full ? SQLITE_FULL : realMethods->xWrite(file, data, size, offset);
 }
 
 int faultyOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
@@ -110,10 +125,14 @@ int faultyOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flag
         (flags & SQLITE_OPEN_READWRITE))
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = g_real->xOpen(g_real, name, file, flags, outFlags);
-    if (rc == SQLITE_OK && fault && *fault == FaultyDisk::Full && file->pMethods) {
-        auto [copy, added] = g_fullMethods.try_emplace(file->pMethods, *file->pMethods);
-        if (added)
-            copy->second.xWrite = writeOnFullDisk;
+    if (rc == SQLITE_OK && file->pMethods) {
+        const std::lock_guard<std::mutex> hold(g_filesLock);
+        auto [copy, added] = g_checkedMethods.try_emplace(file->pMethods, *file->pMethods);
+        if (added) {
+            copy->second.xWrite = checkedWrite;
+            g_realMethods.emplace(&copy->second, file->pMethods);
+        }
+        g_paths[file] = name ? QByteArray(name) : QByteArray();
         file->pMethods = &copy->second;
     }
     return rc;
@@ -132,14 +151,25 @@ FaultyDisk::FaultyDisk() {
 
 FaultyDisk::~FaultyDisk() {
     sqlite3_vfs_unregister(&g_faulty);
-    g_faults.clear();
+    {
+        const std::lock_guard<std::mutex> hold(g_filesLock);
+        g_faults.clear();
+    }
     g_plainActive = false;
     const std::lock_guard<std::mutex> hold(g_plainLock);
     g_plainFaults.clear();
 }
 
 void FaultyDisk::add(const QString& pathPrefix, Fault fault) {
+    const std::lock_guard<std::mutex> hold(g_filesLock);
     g_faults.append({QFile::encodeName(pathPrefix), fault});
+}
+
+void FaultyDisk::makeRoom(const QString& pathPrefix) {
+    const std::lock_guard<std::mutex> hold(g_filesLock);
+    g_faults.removeIf([&](const QPair<QByteArray, Fault>& f) {
+        return f.second == Full && f.first == QFile::encodeName(pathPrefix);
+    });
 }
 
 void FaultyDisk::addPlainFiles(const QString& pathPrefix, Fault fault) {

@@ -19,9 +19,12 @@ public:
     FaultyDisk(const FaultyDisk&) = delete;
     FaultyDisk& operator=(const FaultyDisk&) = delete;
 
-    // Database files whose path starts with `pathPrefix` get `fault` when
-    // they are next opened.
+    // Database files whose path starts with `pathPrefix` get `fault`: a
+    // read-only one when they are next opened, a full one at their next
+    // write, also when they are open already.
     void add(const QString& pathPrefix, Fault fault);
+    // The disk added full with `pathPrefix` takes writes again.
+    void makeRoom(const QString& pathPrefix);
 
     // Files whose path starts with `pathPrefix`, opened and written with the
     // system's own calls, get `fault`: read-only refuses to open them for

@@ -153,4 +153,50 @@ TEST_F(Exchange, ContainerValuesRoundTripAndRefusals) {
                     .isNull());
 }
 
+// The container's name and the pallet code are counted in characters, as
+// the table counts them: one beyond the first 65,536 takes two UTF-16 units
+// and is one character, so a text the table takes is never refused here.
+TEST_F(Exchange, NamesAndCodesAreCountedInCharacters) {
+    cn->Execute(QStringLiteral("insert into MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, "
+                               "MG01_HIEGHT, MG01_QTA, MG01_MAXWEIGHT) values ('Box', 5900, 2350, "
+                               "2390, 1, 21000)"));
+    cn->Execute(QStringLiteral("insert into MG03_GOODS (MG03_CODE, MG03_CODEPALL, MG03_LENGT, "
+                               "MG03_WIDTH, MG03_HEIGHT, MG03_LENGTHPALL, MG03_WIDTHPALL, "
+                               "MG03_HEIGHTPALL, MG03_SPESSPALLET) values ('A1', 'PA1', 300, 200, "
+                               "100, 1200, 800, 1300, 144)"));
+    auto containers = open(QStringLiteral("select * from [MG01_CONTAINERS]"));
+    auto articles = open(QStringLiteral("select * from [MG03_GOODS]"));
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        const char* name;
+        int characters;
+        bool taken;
+    } cases[] = {
+        {"half the size", 13, true},
+        {"the whole size", 25, true},
+        {"one more", 26, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContainerExchange::Values container = ContainerExchange::fromContainer(*containers);
+        container.txtNome = face.repeated(2 * c.characters);
+        EXPECT_EQ(ContainerExchange::check(container, *containers).isEmpty(), c.taken);
+        CalculatorExchange::Fields article = CalculatorExchange::fromArticle(*articles);
+        article.txtCodPallet = face.repeated(c.characters);
+        EXPECT_EQ(CalculatorExchange::checkWriteBack(article, *articles).isEmpty(), c.taken);
+        if (!c.taken)
+            continue;
+        ContainerExchange::writeBack(container, *containers);
+        containers->Update();
+        CalculatorExchange::writeBack(article, *articles);
+        articles->Update();
+        EXPECT_EQ(
+            cn->Execute(QStringLiteral("select MG01_NAME from MG01_CONTAINERS"))->Fields(0).Value(),
+            QVariant(container.txtNome));
+        EXPECT_EQ(
+            cn->Execute(QStringLiteral("select MG03_CODEPALL from MG03_GOODS"))->Fields(0).Value(),
+            QVariant(article.txtCodPallet));
+    }
+}
+
 } // namespace

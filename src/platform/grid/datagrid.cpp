@@ -500,7 +500,13 @@ bool DataGrid::moveRecordsetTo(int row) {
     if (!rs)
         return false;
     try {
-        rs->setBookmark(m_model->bookmark(row));
+        // By position: the model row is the recordset's row at that place,
+        // found without a search through every row.
+        const int position = m_model->recordsetPosition(row);
+        if (position >= 0)
+            rs->setAbsolutePosition(position + 1);
+        else
+            rs->setBookmark(m_model->bookmark(row)); // refused as no visible row
         return true;
     } catch (const jet::Error& e) {
         raiseDataError(describeRefusal(e));

@@ -148,16 +148,28 @@ QVariant RecordsetModel::bookmark(int row) const {
     if (position < 0)
         return {};
     try {
-        return m_recordset->bookmarkAt(position);
+        QVariant found = m_recordset->bookmarkAt(position);
+        m_namedRow = row;
+        return found;
     } catch (const jet::Error&) {
         return {};
     }
 }
 
+bool RecordsetModel::rowHolds(int row, const QVariant& bookmark) const {
+    return row >= 0 && row < m_rowCount && keyOf(this->bookmark(row)) == keyOf(bookmark);
+}
+
 int RecordsetModel::rowOf(const QVariant& bookmark) const {
+    // The owner of a grid asks for a row by bookmark while that row is
+    // painted or printed, right after the model named it, or for the row it
+    // stands on: one read each answers those, whatever the number of rows.
+    for (const int row : {m_namedRow, m_currentRow})
+        if (rowHolds(row, bookmark))
+            return row;
     if (!m_rowByKeyBuilt) {
-        // Built on the first look-up after a change of rows, so binding and
-        // filtering never pay for it.
+        // Built on the first other look-up after a change of rows, so
+        // binding, filtering and painting never pay for it.
         m_rowByKey.clear();
         m_rowByKey.reserve(m_rowCount);
         for (int r = 0; r < m_rowCount; ++r)
@@ -165,6 +177,10 @@ int RecordsetModel::rowOf(const QVariant& bookmark) const {
         m_rowByKeyBuilt = true;
     }
     return m_rowByKey.value(keyOf(bookmark), -1);
+}
+
+int RecordsetModel::recordsetPosition(int row) const {
+    return row >= 0 && row < m_rowCount ? positionOf(row) : -1;
 }
 
 int RecordsetModel::positionOf(int row) const {

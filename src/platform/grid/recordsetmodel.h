@@ -6,8 +6,11 @@
 // pending edit shows at once, on whichever row it is). Binding, a filter or
 // a sort therefore cost no more than counting the rows. The model keeps its
 // row count in step with the recordset's events (rows added, given up,
-// deleted, or the whole set changed), and looks rows up by bookmark through
-// an index built only when such a lookup is first asked for.
+// deleted, or the whole set changed). A row is looked up by bookmark at the
+// cost of one read when it is one the model has just named (the row being
+// painted or printed, whose owner asks for it back by bookmark) or the
+// current row; any other bookmark is found through an index built only when
+// such a look-up is first asked for.
 //
 // Columns are given by field name; an empty name makes an unbound column,
 // whose values the fetch callback supplies (the grid's UnboundColumnFetch).
@@ -60,6 +63,9 @@ public:
     QVariant bookmark(int row) const;
     // The model row with the bookmark, -1 when none.
     int rowOf(const QVariant& bookmark) const;
+    // The recordset's 0-based position of a model row, -1 when the row is
+    // out of range or is the one being removed.
+    int recordsetPosition(int row) const;
     // The model row the recordset stands on, -1 when at BOF/EOF or unbound.
     int currentRow() const { return m_currentRow; }
     // The field index of a column in the recordset, -1 for unbound or
@@ -86,6 +92,8 @@ private:
     // row the recordset has dropped is being removed from the model).
     int positionOf(int row) const;
     int rowAt(long position) const;
+    // Whether the model row holds the bookmark.
+    bool rowHolds(int row, const QVariant& bookmark) const;
     void removeRow(int row);
     static QString keyOf(const QVariant& bookmark) { return bookmark.toString(); }
 
@@ -97,6 +105,8 @@ private:
     // Bookmark -> row, built by rowOf and dropped whenever rows change.
     mutable QHash<QString, int> m_rowByKey;
     mutable bool m_rowByKeyBuilt = false;
+    // The row whose bookmark was handed out last, -1 when none.
+    mutable int m_namedRow = -1;
     int m_currentRow = -1;
     // The row being added (the recordset's last), -1 when none.
     int m_pendingRow = -1;

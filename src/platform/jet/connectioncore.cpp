@@ -40,7 +40,8 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
         throw Error(Error::ProviderError,
                     QStringLiteral("La stringa di connessione non indica alcun database."));
     if (!QFileInfo(path).isFile())
-        throw Error(Error::ProviderError, ErrorText::fileNotFound(path));
+        throw Error(Error::ProviderError,
+                    ErrorText::notADatabaseFile(path).value_or(ErrorText::fileNotFound(path)));
     if (lock == Lock::Shared)
         m_lock = FileLock::shared(path, busyTimeoutMs);
     const QByteArray file = QFile::encodeName(path);
@@ -145,7 +146,7 @@ void ConnectionCore::installTextChecks() {
         // FAIL, so a recordset's INSERT or UPDATE OR FAIL of one row needs
         // no journal of the pages it touches (a function call or an ABORT
         // anywhere in the statement would ask for one); a statement of many
-        // rows is undone whole by executeJet's savepoint instead.
+        // rows is run all or none by executeJet instead.
         QStringList tooLong;
         QStringList refusals;
         for (const FieldInfo& f : info->columns) {
@@ -224,10 +225,11 @@ void ConnectionCore::close() {
         m_lock.reset();
         return;
     }
-    if (m_transactionDepth > 0)
+    if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_transactionDepth = 0;
     m_changesAtBegin.clear();
+    m_ended.reset();
     m_schemaVersionQuery.reset();
     m_statements.clear();
     m_sources.clear();
@@ -262,15 +264,24 @@ void ConnectionCore::raise(int rc, const QString& context) const {
             throw Error(Error::InvalidValue, said);
         }
     }
-    const QString text = said + QStringLiteral(" Istruzione: ") + context.simplified();
+    // A file that another workstation holds, a full disk, a file that
+    // cannot be written or a failing disk are the planner's to act on: said
+    // with the file, without the statement.
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw Error(Error::FileInUse, text);
+        throw Error(Error::FileInUse,
+                    refusedWriteText(Error::FileInUse, QStringLiteral("riprovare più tardi.")));
     if (primary == SQLITE_FULL)
-        throw Error(Error::DiskFull, text);
+        throw Error(Error::DiskFull,
+                    refusedWriteText(Error::DiskFull,
+                                     QStringLiteral("il database non può essere scritto.")));
     if (primary == SQLITE_READONLY)
-        throw Error(Error::ReadOnly, text);
+        throw Error(Error::ReadOnly,
+                    refusedWriteText(Error::ReadOnly, QStringLiteral("non può essere scritto.")));
     if (primary == SQLITE_IOERR)
-        throw Error(Error::DiskError, text);
+        throw Error(Error::DiskError,
+                    refusedWriteText(Error::DiskError, QStringLiteral("l'operazione non è "
+                                                                      "riuscita.")));
+    const QString text = said + QStringLiteral(" Istruzione: ") + context.simplified();
     if (primary == SQLITE_ERROR)
         throw Error(Error::CommandError, text);
     throw Error(Error::ProviderError, text);
@@ -324,6 +335,7 @@ void ConnectionCore::exec(const QString& sql) {
 }
 
 long ConnectionCore::executeJet(const QString& jetSql) {
+    requireLiveTransaction();
     const TranslatedSql t = SqlTranslator::translate(jetSql);
     struct Detach {
         ConnectionCore* core = nullptr;
@@ -334,7 +346,8 @@ long ConnectionCore::executeJet(const QString& jetSql) {
     } detach;
     if (!t.attachPath.isEmpty()) {
         if (!QFileInfo(t.attachPath).isFile())
-            throw Error(Error::ProviderError, ErrorText::fileNotFound(t.attachPath));
+            throw Error(Error::ProviderError, ErrorText::notADatabaseFile(t.attachPath)
+                                                  .value_or(ErrorText::fileNotFound(t.attachPath)));
         SqliteStatement attach(*this, QStringLiteral("ATTACH DATABASE ? AS ") +
                                           QLatin1String(SqlTranslator::attachedSchema));
         attach.bind(1, t.attachPath);
@@ -343,25 +356,18 @@ long ConnectionCore::executeJet(const QString& jetSql) {
     }
     SqliteStatement statement(*this, t.sql);
     // The text check of a row fails without undoing the rows the statement
-    // wrote before it: a savepoint undoes them, so a statement stores all
-    // of its rows or none.
-    const QString verb = t.sql.trimmed().left(6).toUpper();
-    const bool writes = verb == u"INSERT" || verb == u"UPDATE";
-    if (writes)
-        execKept(QStringLiteral("SAVEPOINT jet_statement"));
-    try {
+    // wrote before it, so a statement that writes rows runs all or none.
+    const QString verb = t.sql.trimmed().left(7).toUpper();
+    const bool writesRows = !sqlite3_stmt_readonly(statement.handle()) &&
+                            (verb.startsWith(u"INSERT") || verb.startsWith(u"UPDATE") ||
+                             verb.startsWith(u"REPLACE") || verb.startsWith(u"WITH"));
+    if (writesRows) {
+        runAllOrNone(statement);
+    } else {
         while (statement.step()) {
         }
-    } catch (...) {
-        if (writes) {
-            sqlite3_exec(m_db, "ROLLBACK TO jet_statement", nullptr, nullptr, nullptr);
-            sqlite3_exec(m_db, "RELEASE jet_statement", nullptr, nullptr, nullptr);
-        }
-        throw;
     }
     const long changed = sqlite3_changes(db());
-    if (writes)
-        execKept(QStringLiteral("RELEASE jet_statement"));
     if (t.changesSchema)
         installTextChecks();
     return changed;
@@ -560,63 +566,6 @@ void ConnectionCore::execKept(const QString& sql) {
     ResetAfterUse reset(*statement);
     while (statement->step()) {
     }
-}
-
-long ConnectionCore::begin(bool alone) {
-    if (m_transactionDepth == 0)
-        execKept(alone ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
-    else
-        execKept(QStringLiteral("SAVEPOINT jet_level_%1").arg(m_transactionDepth + 1));
-    m_changesAtBegin.push_back(changes());
-    return ++m_transactionDepth;
-}
-
-void ConnectionCore::commit() {
-    if (m_transactionDepth == 0)
-        throw Error(Error::ProviderError, QStringLiteral("Nessuna transazione attiva."));
-    if (sqlite3_get_autocommit(db())) {
-        forgetTransaction();
-        throw Error(Error::DiskError,
-                    QStringLiteral("Una scrittura non riuscita ha annullato la transazione: "
-                                   "nessuna delle sue modifiche è stata salvata."));
-    }
-    if (m_transactionDepth == 1)
-        execKept(QStringLiteral("COMMIT"));
-    else
-        execKept(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
-    --m_transactionDepth;
-    m_changesAtBegin.pop_back();
-}
-
-void ConnectionCore::forgetTransaction() {
-    // A full disk or an I/O error during a write that keeps no journal of
-    // its own makes SQLite roll the whole transaction back by itself: every
-    // level is gone already.
-    m_transactionDepth = 0;
-    m_changesAtBegin.clear();
-    ++m_rollbacks;
-    m_tables.clear();
-}
-
-void ConnectionCore::rollback() {
-    if (m_transactionDepth == 0)
-        throw Error(Error::ProviderError, QStringLiteral("Nessuna transazione attiva."));
-    if (sqlite3_get_autocommit(db())) {
-        forgetTransaction();
-        return;
-    }
-    // Only a rollback that undoes changes leaves snapshots unlike the file.
-    if (changes() != m_changesAtBegin.back())
-        ++m_rollbacks;
-    if (m_transactionDepth == 1) {
-        execKept(QStringLiteral("ROLLBACK"));
-    } else {
-        execKept(QStringLiteral("ROLLBACK TO jet_level_%1").arg(m_transactionDepth));
-        execKept(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
-    }
-    --m_transactionDepth;
-    m_changesAtBegin.pop_back();
-    m_tables.clear();
 }
 
 } // namespace jet

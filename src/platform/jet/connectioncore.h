@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -124,6 +126,7 @@ public:
             stopWaiting();
     }
 
+    // The transaction levels the caller has begun and not yet ended.
     int transactionDepth() const { return m_transactionDepth; }
     // Begins a transaction, or a level inside one. `alone`: the outermost
     // one takes the file for itself at once, so no other connection may
@@ -131,8 +134,26 @@ public:
     // fails at once on a file another program reads, instead of waiting for
     // it at every page it writes out and at its commit).
     long begin(bool alone = false);
+    // Ends the innermost level, keeping its changes. A commit the file
+    // refuses (another workstation reads it past the busy time-out, a full
+    // disk) stores nothing: the whole transaction is rolled back and ended
+    // as ended() says, and the error says that nothing was saved.
     void commit();
+    // Ends the innermost level, undoing its changes; after the transaction
+    // ended under the caller, it only ends the level.
     void rollback();
+
+    // A transaction can end under its caller: SQLite rolls it back by
+    // itself when a write fails on a full disk or with an I/O error, and a
+    // commit the file refuses rolls it back too. Its levels stay for the
+    // caller to end with commit (which then throws the error that ended it)
+    // or rollback; until then every write of the connection is refused with
+    // that error, so nothing is stored alone in place of the transaction.
+    // Throws that error while the transaction is ended.
+    void requireLiveTransaction();
+    // Called when a statement has failed: notes a transaction that SQLite
+    // has ended by itself.
+    void noticeEndedTransaction();
 
 private:
     // Whether the file was written by the version whose NOCASE ignored the
@@ -143,8 +164,19 @@ private:
     // would, saying so on the lock file meanwhile.
     static int waitForTheFile(void* core, int attempts);
     void stopWaiting();
-    // Forgets the levels of a transaction SQLite has ended by itself.
-    void forgetTransaction();
+    // Runs a statement that writes rows so that it stores all of them or
+    // none: in a transaction of its own when the caller has none (a commit
+    // the file refuses rolls it back), else in a savepoint of the caller's
+    // transaction, which is left as it was before the statement or ended.
+    void runAllOrNone(SqliteStatement& statement);
+    void undoStatement(bool ownTransaction, qint64 changesBefore);
+    // Rolls back whatever SQLite still holds of the caller's transaction
+    // and keeps `why` as the error that ended it.
+    void endTransaction(long number, const QString& why);
+    void leaveLevel();
+    // The planner's words for a write the file refused (in use, full,
+    // read-only, failing), naming the file; `outcome` says what was lost.
+    QString refusedWriteText(long number, const QString& outcome) const;
 
     // The schema cookie of the main database; bumped by every schema change,
     // also one made through another connection.
@@ -156,6 +188,8 @@ private:
     bool m_waiting = false; // said so on the lock file
     int m_transactionDepth = 0;
     std::vector<qint64> m_changesAtBegin; // per transaction level
+    // The error that ended the caller's transaction under it, if one did.
+    std::optional<std::pair<long, QString>> m_ended;
     quint64 m_rollbacks = 0;
     QHash<QString, TableInfo> m_tables;
     int m_cachedSchemaVersion = -1;

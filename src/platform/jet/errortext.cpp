@@ -3,9 +3,11 @@
 
 #include "platform/jet/error.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -123,6 +125,31 @@ QString recordsetClosed() {
 
 QString fileNotFound(const QString& path) {
     return QStringLiteral("Impossibile trovare il file \"") + path + QStringLiteral("\".");
+}
+
+std::optional<QString> notADatabaseFile(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    const char* what = nullptr;
+    switch (status.st_mode & S_IFMT) {
+    case S_IFDIR:
+        what = "La cartella";
+        break;
+    case S_IFIFO:
+        what = "La pipe (FIFO)";
+        break;
+    case S_IFSOCK:
+        what = "Il socket";
+        break;
+    case S_IFCHR:
+    case S_IFBLK:
+        what = "Il dispositivo";
+        break;
+    default:
+        return std::nullopt;
+    }
+    return QString::fromUtf8(what) + u' ' + path + QStringLiteral(" non è un file di database.");
 }
 
 QString ofSqlite(int resultCode, const QString& message) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace jet::ErrorText {
 
 // No current row: the recordset stands before its first or after its last
@@ -18,6 +20,12 @@ QString recordsetOpen();
 QString recordsetClosed();
 // A file named by a connection or a statement that is not there.
 QString fileNotFound(const QString& path);
+// What stands at a path given as a database file when it is no file: a
+// folder, a pipe (FIFO), a socket or a device, named as what it is ("La
+// cartella … non è un file di database."); nothing when a file stands there
+// or nothing does. Only the path's kind is read, nothing is opened: a pipe
+// opened for reading would wait for a writer without end.
+std::optional<QString> notADatabaseFile(const QString& path);
 // What SQLite reported (its extended result code and its message), said in
 // Italian; a name the message carries (a table, a column) is kept.
 QString ofSqlite(int resultCode, const QString& message);

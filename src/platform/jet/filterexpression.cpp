@@ -180,7 +180,8 @@ int compareLiterals(const FilterExpression::Literal& a, const FilterExpression::
         return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
     const QString at = a.numeric ? QLocale::c().toString(a.number, 'g', 15) : a.text;
     const QString bt = b.numeric ? QLocale::c().toString(b.number, 'g', 15) : b.text;
-    return at.compare(bt, Qt::CaseInsensitive);
+    // Texts compare as the file's text collation compares them.
+    return SqlFunctions::compareWithoutCase(at, bt);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <cstdint>
@@ -296,23 +297,30 @@ void RowValues::Builder::appendText(const char16_t* units, qsizetype size) {
 }
 
 void RowValues::Builder::appendUtf8(const char* text, int size) {
-    // Most texts are plain ASCII: widened in place, without a QString.
-    constexpr int local = 128;
-    if (size <= local) {
-        char16_t units[local];
-        bool ascii = true;
-        for (int i = 0; i < size; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            ascii = ascii && c < 0x80;
-            units[i] = c;
-        }
-        if (ascii) {
-            appendText(units, size);
-            return;
-        }
+    // A text is decoded into room the builder keeps, never into a string of
+    // its own: a million rows of accented names would otherwise allocate and
+    // free a string each, and the heap grows slow between the rows it keeps.
+    // UTF-8 never takes fewer bytes than UTF-16 units, so room for `size`
+    // units and the one the decoder asks for beyond them holds the text.
+    if (m_units.size() <= std::size_t(size))
+        m_units.resize(std::size_t(size) + 1);
+    char16_t* units = m_units.data();
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        ascii = c < 0x80;
+        units[i] = c;
     }
-    const QString decoded = QString::fromUtf8(text, size);
-    appendText(reinterpret_cast<const char16_t*>(decoded.utf16()), decoded.size());
+    if (ascii) {
+        appendText(units, size);
+        return;
+    }
+    // Decoded as QString::fromUtf8 decodes: a leading byte-order mark left
+    // out, each malformed sequence a replacement character.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end =
+        decoder.appendToBuffer(reinterpret_cast<QChar*>(units), QByteArrayView(text, size));
+    appendText(units, end - reinterpret_cast<const QChar*>(units));
 }
 
 void RowValues::Builder::append(const QVariant& value) {

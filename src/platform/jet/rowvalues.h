@@ -60,6 +60,7 @@ public:
     private:
         void appendText(const char16_t* units, qsizetype size);
         std::vector<std::byte> m_bytes;
+        std::vector<char16_t> m_units; // room to decode a UTF-8 text into
     };
 
 private:

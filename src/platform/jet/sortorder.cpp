@@ -2,67 +2,57 @@
 #include "platform/jet/sortorder.h"
 
 #include "platform/jet/error.h"
+#include "platform/jet/sqlfunctions.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <string>
 
 namespace jet {
 
 namespace {
 
 // One sort key of one row, computed once per sort: numbers (yes/no as -1/0,
-// dates as milliseconds) or text in capitals (codes usually are already, so
-// the key points into the row's values); nulls sort first.
+// dates as milliseconds) or text, compared as the file's text collation
+// compares it; nulls sort first.
 struct SortKey {
     enum Class { Null, Number, Text } cls = Null;
     double number = 0;
-    const char16_t* text = nullptr; // upper-case units, owned by the row or by the sort
-    qsizetype size = 0;
-    // The first eight units packed into one number when each is below 256
-    // (nearly all texts): most comparisons end there without reading the
-    // text, which lies far away in memory.
+    QStringView text; // the row's own units
+    // The first eight units folded and packed into one number when each
+    // folds below 256 (nearly all texts): most comparisons end there without
+    // reading the text, which lies far away in memory.
     quint64 prefix = 0;
     bool packed = false;
 };
 
 void pack(SortKey& k) {
-    const qsizetype n = std::min<qsizetype>(k.size, 8);
+    const qsizetype n = std::min<qsizetype>(k.text.size(), 8);
     quint64 p = 0;
     for (qsizetype i = 0; i < 8; ++i) {
-        const char16_t u = i < n ? k.text[i] : 0;
-        if (u >= 256)
+        // A unit below 256 is no half of a pair: it folds on its own.
+        const char16_t unit = i < n ? k.text[i].unicode() : 0;
+        const char32_t folded = unit < 256 ? SqlFunctions::foldedUnit(unit) : 256;
+        if (folded >= 256)
             return;
-        p = (p << 8) | u;
+        p = (p << 8) | folded;
     }
     k.prefix = p;
     k.packed = true;
 }
 
-// The key of a value. Text already in capitals (codes usually are) is used
-// where it lies; other text gets a capitalised copy kept in owned.
-SortKey sortKey(const QVariant& v, std::vector<QString>& owned) {
+// The key of a value; a text's points into the value, which the row keeps.
+SortKey sortKey(const QVariant& v) {
     SortKey k;
     if (!v.isValid()) // stored NULLs are invalid variants (cheaper to test than isNull)
         return k;
     switch (v.typeId()) {
-    case QMetaType::QString: {
-        const QString* text = static_cast<const QString*>(v.constData());
-        const bool upper = std::all_of(text->cbegin(), text->cend(), [](QChar c) {
-            return c.unicode() < 128 && !(c.unicode() >= u'a' && c.unicode() <= u'z');
-        });
-        if (!upper) {
-            owned.push_back(text->toUpper());
-            text = &owned.back();
-        }
+    case QMetaType::QString:
         k.cls = SortKey::Text;
-        k.text = reinterpret_cast<const char16_t*>(text->constData());
-        k.size = text->size();
+        k.text = *static_cast<const QString*>(v.constData());
         pack(k);
         break;
-    }
     case QMetaType::Bool:
         k.cls = SortKey::Number;
         k.number = v.toBool() ? -1 : 0;
@@ -83,27 +73,24 @@ int compareKeys(const SortKey& a, const SortKey& b) {
         return a.cls < b.cls ? -1 : 1;
     if (a.cls == SortKey::Number)
         return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-    // Inline comparison of the UTF-16 units: sorting makes some 300,000
-    // comparisons for 20,000 rows, and equal texts often share one buffer.
-    if (a.text == b.text && a.size == b.size)
+    // Sorting makes some 300,000 comparisons for 20,000 rows, and equal
+    // texts often share one buffer.
+    if (a.text.data() == b.text.data() && a.text.size() == b.text.size())
         return 0;
     if (a.packed && b.packed) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix ? -1 : 1;
-        if (a.size <= 8 || b.size <= 8) // equal prefixes: the shorter text comes first
-            return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+        // Equal prefixes: the shorter text comes first.
+        if (a.text.size() <= 8 || b.text.size() <= 8)
+            return a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size() ? 1 : 0;
     }
-    const int c =
-        std::char_traits<char16_t>::compare(a.text, b.text, size_t(std::min(a.size, b.size)));
-    return c != 0 ? c : a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+    return SqlFunctions::compareWithoutCase(a.text, b.text);
 }
 
 } // namespace
 
 void SortOrder::apply(std::vector<Row*>& view, const Keys& sortKeys) {
     const size_t keyCount = sortKeys.size();
-    std::vector<QString> owned;
-    owned.reserve(view.size() * keyCount); // no reallocation: keys point into it
     std::vector<SortKey> keys(view.size() * keyCount);
     std::vector<size_t> order(view.size());
     // The values of 20,000 rows lie far apart in memory: fetching those of
@@ -114,7 +101,7 @@ void SortOrder::apply(std::vector<Row*>& view, const Keys& sortKeys) {
             view[r + ahead]->values.prefetch();
         order[r] = r;
         for (size_t k = 0; k < keyCount; ++k)
-            keys[r * keyCount + k] = sortKey(view[r]->values.peek(sortKeys[k].first), owned);
+            keys[r * keyCount + k] = sortKey(view[r]->values.peek(sortKeys[k].first));
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         for (size_t k = 0; k < keyCount; ++k) {

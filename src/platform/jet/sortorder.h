@@ -1,7 +1,8 @@
 // SortOrder: a recordset's Sort text ("COL asc, COL2 desc") read against its
 // fields, and the in-memory ordering of its visible rows by it: nulls
-// first, numbers and dates by value, text without regard to case, equal
-// keys in their former order. Internal to the database layer.
+// first, numbers and dates by value, text as the file's text collation
+// orders it (an ORDER BY gives the same order), equal keys in their former
+// order. Internal to the database layer.
 #pragma once
 
 #include "platform/jet/rowstore.h"

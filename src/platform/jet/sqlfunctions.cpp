@@ -1,6 +1,8 @@
 // SqlFunctions: SQLite user functions standing in for Jet's built-ins.
 #include "platform/jet/sqlfunctions.h"
 
+#include "platform/jet/textlength.h"
+
 #include <QDateTime>
 
 #include <sqlite3.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -104,14 +107,6 @@ void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, SqlFunctions::likeMatch(argText(argv[0]), argText(argv[1])) ? 1 : 0);
 }
 
-// Case folding with a fast path for ASCII, which nearly all data is.
-inline char16_t fold(QChar c) {
-    const char16_t u = c.unicode();
-    if (u < 128)
-        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-    return c.toCaseFolded().unicode();
-}
-
 // Matches one set "[...]" starting at pattern[p] (the '['); returns the
 // index after ']' or -1 when unclosed; sets matched.
 int matchSet(const QString& pattern, int p, QChar c, bool& matched) {
@@ -122,17 +117,18 @@ int matchSet(const QString& pattern, int p, QChar c, bool& matched) {
         ++i;
     }
     bool hit = false;
-    const char16_t lc = fold(c);
+    const char32_t lc = SqlFunctions::foldedUnit(c.unicode());
     bool first = true;
     for (; i < pattern.size(); ++i) {
         if (pattern[i] == u']' && !first)
             break;
         first = false;
         if (i + 2 < pattern.size() && pattern[i + 1] == u'-' && pattern[i + 2] != u']') {
-            if (lc >= fold(pattern[i]) && lc <= fold(pattern[i + 2]))
+            if (lc >= SqlFunctions::foldedUnit(pattern[i].unicode()) &&
+                lc <= SqlFunctions::foldedUnit(pattern[i + 2].unicode()))
                 hit = true;
             i += 2;
-        } else if (fold(pattern[i]) == lc) {
+        } else if (SqlFunctions::foldedUnit(pattern[i].unicode()) == lc) {
             hit = true;
         }
     }
@@ -142,9 +138,56 @@ int matchSet(const QString& pattern, int p, QChar c, bool& matched) {
     return i + 1;
 }
 
-// The UTF-16 units of well-formed UTF-8 text, each folded as QString's
-// comparison without case folds it: a unit on its own, the low surrogate of
-// a pair together with its high one, which stays as it is. Read in place, so
+// The ASCII characters two texts (of UTF-8 bytes or UTF-16 units) begin
+// with, compared as SQLite's NOCASE compares them: the order when they
+// decide it (a difference, or the end of a text); otherwise nothing, and
+// `at` is where the first other character stands in either text.
+template <typename Unit>
+std::optional<int> compareAsciiStart(const Unit* a, qsizetype sizeA, const Unit* b, qsizetype sizeB,
+                                     qsizetype& at) {
+    const qsizetype common = std::min(sizeA, sizeB);
+    qsizetype i = 0;
+    for (; i < common && a[i] < 0x80 && b[i] < 0x80; ++i) {
+        const int ca = a[i] >= 'A' && a[i] <= 'Z' ? a[i] + 32 : a[i];
+        const int cb = b[i] >= 'A' && b[i] <= 'Z' ? b[i] + 32 : b[i];
+        if (ca != cb)
+            return ca - cb;
+    }
+    if (i == common)
+        return sizeA < sizeB ? -1 : sizeA > sizeB ? 1 : 0;
+    at = i;
+    return std::nullopt;
+}
+
+// Unit i of text folded: a unit on its own, the low unit of a pair as the
+// folded character of the pair; the high unit stays as it is.
+char32_t foldedUnitAt(QStringView text, qsizetype i) {
+    const char16_t unit = text[i].unicode();
+    if (QChar::isLowSurrogate(unit) && i > 0 && text[i - 1].isHighSurrogate())
+        return SqlFunctions::foldedUnit(QChar::surrogateToUcs4(text[i - 1].unicode(), unit));
+    return SqlFunctions::foldedUnit(unit);
+}
+
+// Two texts unit by folded unit, the shorter of two that agree first: as
+// QString's comparison without case.
+int compareFoldedUnits(QStringView a, QStringView b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        // Equal units fold alike: a low surrogate after equal units has the
+        // same high one before it.
+        if (a[i] == b[i])
+            continue;
+        const char32_t unitA = foldedUnitAt(a, i);
+        const char32_t unitB = foldedUnitAt(b, i);
+        if (unitA != unitB)
+            return unitA < unitB ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The UTF-16 units of well-formed UTF-8 text, each folded as foldedUnitAt
+// folds the units of a QString: a unit on its own, the low surrogate of a
+// pair together with its high one, which stays as it is. Read in place, so
 // that a comparison costs no allocation.
 class FoldedUnits {
 public:
@@ -161,13 +204,11 @@ public:
         char32_t point = 0;
         if (!decode(point))
             return false;
-        if (point < 0x80) {
-            unit = point >= 'A' && point <= 'Z' ? point + 32 : point;
-        } else if (QChar::requiresSurrogates(point)) {
+        if (QChar::requiresSurrogates(point)) {
             unit = QChar::highSurrogate(point);
-            m_pending = QChar::toCaseFolded(point);
+            m_pending = SqlFunctions::foldedUnit(point);
         } else {
-            unit = QChar::toCaseFolded(point);
+            unit = SqlFunctions::foldedUnit(point);
         }
         return true;
     }
@@ -206,7 +247,7 @@ private:
     char32_t m_pending = 0; // the folded low unit of a pair, once its high one is read
 };
 
-// QString's comparison without case of two UTF-8 texts, decoded as
+// The comparison without case of two UTF-8 texts, decoded as
 // QString::fromUtf8 decodes them; the texts in QStrings when one is not
 // well-formed or begins with a byte order mark, which QString::fromUtf8 reads
 // its own way.
@@ -231,7 +272,7 @@ int compareDecodedWithoutCase(const unsigned char* a, int sizeA, const unsigned 
     }
     const QString textA = QString::fromUtf8(reinterpret_cast<const char*>(a), sizeA);
     const QString textB = QString::fromUtf8(reinterpret_cast<const char*>(b), sizeB);
-    return textA.compare(textB, Qt::CaseInsensitive);
+    return compareFoldedUnits(textA, textB);
 }
 
 // The text collation, on the texts SQLite hands it.
@@ -240,19 +281,10 @@ int textCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
                                             static_cast<const char*>(b), sizeB);
 }
 
-// The characters of UTF-8 text as length() counts them: every byte that
-// does not continue a character, up to a first NUL.
-int characters(const void* text, int size) {
-    const auto* p = static_cast<const unsigned char*>(text);
-    int count = 0;
-    for (int i = 0; i < size && p[i] != 0; ++i)
-        count += (p[i] & 0xC0) != 0x80;
-    return count;
-}
-
+// Texts by their length, as every write counts it.
 int lengthCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
-    const int lengthA = characters(a, sizeA);
-    const int lengthB = characters(b, sizeB);
+    const qsizetype lengthA = TextLength::ofUtf8(static_cast<const char*>(a), sizeA);
+    const qsizetype lengthB = TextLength::ofUtf8(static_cast<const char*>(b), sizeB);
     return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
 }
 
@@ -261,17 +293,25 @@ int lengthCollation(void*, int sizeA, const void* a, int sizeB, const void* b) {
 int SqlFunctions::compareWithoutCase(const char* a, int sizeA, const char* b, int sizeB) {
     const auto* pa = reinterpret_cast<const unsigned char*>(a);
     const auto* pb = reinterpret_cast<const unsigned char*>(b);
-    const int common = std::min(sizeA, sizeB);
-    int i = 0;
-    for (; i < common && pa[i] < 0x80 && pb[i] < 0x80; ++i) {
-        const int ca = pa[i] >= 'A' && pa[i] <= 'Z' ? pa[i] + 32 : pa[i];
-        const int cb = pb[i] >= 'A' && pb[i] <= 'Z' ? pb[i] + 32 : pb[i];
-        if (ca != cb)
-            return ca - cb;
-    }
-    if (i == common)
-        return sizeA - sizeB;
-    return compareDecodedWithoutCase(pa + i, sizeA - i, pb + i, sizeB - i);
+    qsizetype i = 0;
+    if (const std::optional<int> order = compareAsciiStart(pa, sizeA, pb, sizeB, i))
+        return *order;
+    return compareDecodedWithoutCase(pa + i, sizeA - int(i), pb + i, sizeB - int(i));
+}
+
+int SqlFunctions::compareWithoutCase(QStringView a, QStringView b) {
+    qsizetype i = 0;
+    if (const std::optional<int> order =
+            compareAsciiStart(a.utf16(), a.size(), b.utf16(), b.size(), i))
+        return *order;
+    // The file decodes what follows the ASCII characters afresh, which
+    // passes over a byte order mark it begins with. A mark at the very
+    // start the layer passed over already as it read the text.
+    const auto afresh = [i](QStringView text) {
+        text = text.mid(i);
+        return i > 0 && text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+    };
+    return compareFoldedUnits(afresh(a), afresh(b));
 }
 
 double SqlFunctions::roundHalfEven(double value, int decimals) {
@@ -368,7 +408,8 @@ bool SqlFunctions::likeMatch(const QString& pattern, const QString& value) {
                     ++p, ++v;
                     continue;
                 }
-            } else if (pc != u'#' && fold(pc) == fold(value[v])) {
+            } else if (pc != u'#' && SqlFunctions::foldedUnit(pc.unicode()) ==
+                                         SqlFunctions::foldedUnit(value[v].unicode())) {
                 ++p, ++v;
                 continue;
             }

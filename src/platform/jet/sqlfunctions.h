@@ -21,10 +21,11 @@ public:
     // reading or writing their indexes in an order of its own.
     static constexpr const char* kTextCollation = "BRIMLO_NOCASE";
 
-    // Orders texts by their length in characters, as length() counts them
-    // (up to a first NUL). A text check compares with it instead of calling
-    // length(): a statement that calls a function may fail part-way, so
-    // SQLite keeps a journal of every page each added row touches.
+    // Orders texts by their length in characters, as every write counts
+    // them (TextLength), a recordset's check of a value too. A text check
+    // compares with it instead of calling length(): a statement that calls a
+    // function may fail midway, so SQLite keeps a journal of every page
+    // each added row touches.
     static constexpr const char* kLengthCollation = "BRIMLO_LENGTH";
 
     // Registers the functions and the two collations; returns the SQLite
@@ -46,12 +47,28 @@ public:
     static bool likeMatch(const QString& pattern, const QString& value);
 
     // The order of the text collation, over UTF-8 text: Jet compares every
-    // letter without case ("CANTÙ" is "cantù"), as recordset filters do.
-    // Texts of ASCII characters order exactly as SQLite's own NOCASE orders
-    // them; from the first other character on, the texts are compared as
-    // recordset filters compare them (QString's comparison without case).
-    // On every comparison of such columns: sorts, joins, index look-ups.
+    // letter without case ("CANTÙ" is "cantù"). Texts of ASCII characters
+    // order exactly as SQLite's own NOCASE orders them; from the first other
+    // character on, the texts are compared as the QStrings they read as
+    // (QString's comparison without case). On every comparison of such
+    // columns: sorts, joins, index look-ups.
     static int compareWithoutCase(const char* a, int sizeA, const char* b, int sizeB);
+
+    // The same order over the texts as the layer reads them from the file:
+    // ASCII characters as above, then unit by folded unit (QString's
+    // comparison without case). Recordset sorts and filters compare with
+    // it, so that they order a table's texts as its index does.
+    static int compareWithoutCase(QStringView a, QStringView b);
+
+    // A unit of UTF-16 text folded for the comparison without case, or the
+    // folded character of a pair, which stands in the place of its low unit.
+    static char32_t foldedUnit(char32_t unitOrCharacter) {
+        // A fast path for ASCII, which nearly all data is.
+        if (unitOrCharacter < 128)
+            return unitOrCharacter >= U'A' && unitOrCharacter <= U'Z' ? unitOrCharacter + 32
+                                                                      : unitOrCharacter;
+        return QChar::toCaseFolded(unitOrCharacter);
+    }
 
     // Rounding to `decimals` decimals with halves to the even digit, as
     // Jet's Round. Exact for every finite double: a half is a true half of

@@ -27,12 +27,17 @@ void SqliteStatement::bind(int position, const QVariant& value) {
 }
 
 bool SqliteStatement::step() {
+    // A write while the caller's transaction has ended under it would be
+    // stored alone, in place of the transaction.
+    if (!sqlite3_stmt_busy(m_stmt) && !sqlite3_stmt_readonly(m_stmt))
+        m_core.requireLiveTransaction();
     const int rc = sqlite3_step(m_stmt);
     m_core.doneWaiting();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
+    m_core.noticeEndedTransaction();
     m_core.raise(rc, QString::fromUtf8(sqlite3_sql(m_stmt)));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/jet/errortext.h"
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqltranslator.h"
+#include "platform/jet/textlength.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -274,7 +275,9 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
             s = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         else
             s = value.toString();
-        if (f.kind == JetKind::Text && f.definedSize > 0 && s.size() > f.definedSize)
+        // No text has more characters than UTF-16 units.
+        if (f.kind == JetKind::Text && f.definedSize > 0 && s.size() > f.definedSize &&
+            TextLength::of(s) > f.definedSize)
             invalid(f, value, QStringLiteral("il testo supera i %1 caratteri").arg(f.definedSize));
         return s;
     }

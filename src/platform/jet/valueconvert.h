@@ -25,7 +25,8 @@ public:
     static void readInto(sqlite3_stmt* stmt, int col, JetKind kind, RowValues::Builder& out);
     // The value converted to the field's kind. Throws Error::InvalidValue
     // naming the field when it cannot be: text into a number or a date, a
-    // number outside the kind's range, text longer than the defined size.
+    // number outside the kind's range, text longer than the defined size
+    // (counted in characters, TextLength).
     // Whole-number kinds round halves to even, as Jet does.
     static QVariant coerce(const QVariant& value, const FieldInfo& field);
     // Binds value at 1-based position in the storage conventions.

@@ -220,6 +220,50 @@ TEST_F(GridFixture, ARefusedPasteIsQuotedAsAReadablePart) {
     }
 }
 
+// A cell counts its text as every other write to the table counts it, in
+// characters: one beyond the first 65,536 is one, though it takes two UTF-16
+// units, so a name the table takes is never refused by the grid.
+TEST_F(GridFixture, ACellCountsItsTextInCharacters) {
+    DialogRecorder dialogs;
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        const char* name;
+        QString text;
+        bool taken;
+    } cases[] = {
+        {"thirty such characters, sixty units", face.repeated(30), true},
+        {"fifty such characters", face.repeated(50), true},
+        {"forty-nine letters and one such character", QString(49, u'x') + face, true},
+        {"fifty-one such characters", face.repeated(51), false},
+        {"fifty letters and one such character", QString(50, u'x') + face, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        clickCell(1, kName);
+        QTest::keyClick(grid->view(), Qt::Key_F2);
+        auto* editor =
+            qobject_cast<QLineEdit*>(grid->view()->indexWidget(grid->view()->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->insert(c.text);
+        ASSERT_EQ(editor->text(), c.text);
+        EXPECT_EQ(grid->commitOpenEditor(), c.taken);
+        if (!c.taken) {
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_TRUE(dialogs.shown[0].content.contains(u"il testo supera i 50 caratteri"))
+                << dialogs.shown[0].content.toStdString();
+            rs->CancelUpdate();
+            continue;
+        }
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+        rs->Update();
+        EXPECT_EQ(stored(QStringLiteral("select MG01_NAME from MG01_CONTAINERS where MG01_ID = ") +
+                         rs->Fields(QStringLiteral("MG01_ID")).Value().toString()),
+                  QVariant(c.text));
+    }
+}
+
 // A click on a cell of another row makes that cell the current one: the
 // keys typed next go into it, not into the column the former row was on.
 TEST_F(GridFixture, KeysTypedAfterAClickGoIntoTheCellClicked) {

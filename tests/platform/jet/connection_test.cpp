@@ -8,6 +8,7 @@
 #include "support/datafolder.h"
 #include "support/earlierversion.h"
 #include "support/faultydisk.h"
+#include "support/specialfiles.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +79,47 @@ TEST(JetConnection, OpensOnlyExistingDatabases) {
     long affected = -1;
     cn.Execute(QStringLiteral("INSERT INTO K (K_TEXT) VALUES ('a')"), &affected);
     EXPECT_EQ(affected, 1);
+}
+
+// A database path where no file stands is refused naming what stands there,
+// and nothing there is opened: a pipe opened for reading would wait for a
+// writer without end.
+TEST(JetConnection, WhatStandsWhereTheDatabaseShouldBeIsNamed) {
+    TestDatabase db(kindsTable);
+    const QString folder = db.folder() + QStringLiteral("/cartella.mdb");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pipe = db.folder() + QStringLiteral("/pipe.mdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString socket = db.folder() + QStringLiteral("/presa.mdb");
+    ASSERT_TRUE(makeSocket(socket));
+    const QString missing = db.folder() + QStringLiteral("/manca.mdb");
+    const struct {
+        const char* name;
+        QString path;
+        QString said;
+    } cases[] = {
+        {"a folder", folder,
+         QStringLiteral("La cartella %1 non è un file di database.").arg(folder)},
+        {"a pipe", pipe, QStringLiteral("La pipe (FIFO) %1 non è un file di database.").arg(pipe)},
+        {"a socket", socket, QStringLiteral("Il socket %1 non è un file di database.").arg(socket)},
+        {"a device", QStringLiteral("/dev/null"),
+         QStringLiteral("Il dispositivo /dev/null non è un file di database.")},
+        {"nothing", missing, QStringLiteral("Impossibile trovare il file \"%1\".").arg(missing)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            jet::Connection cn(jetConnectionString(c.path));
+            ADD_FAILURE() << "opened";
+        } catch (const jet::Error& e) {
+            EXPECT_EQ(e.number(), jet::Error::ProviderError);
+            EXPECT_EQ(e.description(), c.said);
+        }
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe is left as it was";
+    EXPECT_FALSE(QFileInfo::exists(missing)) << "no database is made in a missing file's place";
 }
 
 TEST(JetConnection, EnforcesForeignKeysAndConstraints) {

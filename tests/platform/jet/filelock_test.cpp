@@ -8,6 +8,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/filelock.h"
 #include "support/ordinaryuser.h"
+#include "support/specialfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -40,19 +38,6 @@ void clearPlace(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     if (::unlink(name.constData()) != 0)
         ::rmdir(name.constData());
-}
-
-// A socket that a program listening on it left at `path`.
-void makeSocket(const QString& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
 }
 
 class JetFileLock : public ::testing::Test {
@@ -152,7 +137,7 @@ TEST_F(JetFileLock, OnlyAPlainLockFileItsUserMayOpenIsTakenAndOneThatWasThereKee
             ASSERT_TRUE(QDir().mkdir(lockFile()));
             break;
         case Socket:
-            ASSERT_NO_FATAL_FAILURE(makeSocket(lockFile()));
+            ASSERT_TRUE(makeSocket(lockFile()));
             break;
         }
     };

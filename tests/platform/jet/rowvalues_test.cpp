@@ -112,4 +112,44 @@ TEST(RowValues, ValuesReadFromTheDatabaseAreThoseOfAQVariant) {
     EXPECT_FALSE(values.value(5).isValid()) << "past the last value";
 }
 
+// A text read from the database is the text QString::fromUtf8 makes of its
+// bytes, malformed ones included, whatever the texts before it in the same
+// builder were (the builder decodes into room it keeps from text to text).
+TEST(RowValues, Utf8TextsReadBackAsQStringDecodesThem) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } texts[] = {
+        {"ascii", "Pallet 12"},
+        {"accented", "Citt\xc3\xa0 di Cant\xc3\xb9"},
+        {"outside the basic plane", "box \xf0\x9f\x93\xa6 here"},
+        {"long accented", QByteArray(200, 'a') + "\xc3\xa8" + QByteArray(200, 'z')},
+        {"short after long", "\xc3\xa8"},
+        {"byte-order mark first", "\xef\xbb\xbf"
+                                  "Codice"},
+        {"byte-order mark inside", "Co\xef\xbb\xbf"
+                                   "dice"},
+        {"stray continuation byte", "ab\x80"
+                                    "cd"},
+        {"cut at the end", "abc\xe2\x82"},
+        {"overlong form", "x\xc0\xaf"
+                          "y"},
+        {"encoded surrogate", "x\xed\xa0\x80y"},
+        {"beyond the last code point", "x\xf4\x90\x80\x80y"},
+        {"invalid lead byte", "\xff\xfe"
+                              "ab"},
+    };
+    jet::RowValues::Builder builder;
+    for (const auto& t : texts)
+        builder.appendUtf8(t.bytes.constData(), int(t.bytes.size()));
+    const jet::RowValues values = builder.take();
+    int column = 0;
+    for (const auto& t : texts) {
+        const QString expected = QString::fromUtf8(t.bytes);
+        EXPECT_EQ(values.value(column), QVariant(expected)) << t.name;
+        EXPECT_EQ(values.peek(column).toString(), expected) << t.name;
+        ++column;
+    }
+}
+
 } // namespace

@@ -259,7 +259,8 @@ TEST(SqlFunctions, TextWithoutCaseKeepsTheOrderOfTheStoredIndexes) {
             << c.a << " / " << c.b;
 
     // Texts of letters that fold in every way, characters beyond the first
-    // 65,536, and bytes that are no UTF-8, against the stored order.
+    // 65,536, and bytes that are no UTF-8, against the stored order, as
+    // stored and as read.
     const QList<QByteArray> fragments =
         QByteArray("a|A|z|Z|_|0| |\u00E0|\u00C0|\u00DF|\u1E9E|\u212A|k|\u017F|s|\u0131|\u0130|"
                    "i|\u03A3|\u03C3|\u03C2|\u01C5|\u01C6|\U0001F600|\U00010400|\U00010428|"
@@ -278,10 +279,19 @@ TEST(SqlFunctions, TextWithoutCaseKeepsTheOrderOfTheStoredIndexes) {
     for (int round = 0; round < 200000; ++round) {
         const QByteArray a = text();
         const QByteArray b = round % 2 ? text() : a.toUpper() + text();
+        const int stored = sign(storedOrder(a, b));
         ASSERT_EQ(sign(jet::SqlFunctions::compareWithoutCase(a.constData(), int(a.size()),
                                                              b.constData(), int(b.size()))),
-                  sign(storedOrder(a, b)))
+                  stored)
             << a.toHex().constData() << " / " << b.toHex().constData();
+        // The texts as a recordset reads them order as the file orders them,
+        // but for two it reads alike (a byte order mark alone reads as the
+        // empty text), which no order of what it holds can tell apart.
+        const QString readA = QString::fromUtf8(a);
+        const QString readB = QString::fromUtf8(b);
+        if (readA != readB)
+            ASSERT_EQ(sign(jet::SqlFunctions::compareWithoutCase(readA, readB)), stored)
+                << a.toHex().constData() << " / " << b.toHex().constData() << " read";
     }
 }
 

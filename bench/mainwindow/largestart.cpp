@@ -1,0 +1,311 @@
+// The real start over large data folders, one process per start.
+#include "largestart.h"
+
+#include "installer.h"
+#include "mainwindow/fmain.h"
+#include "platform/commandbars/commandbarcontrol.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/recordset.h"
+#include "platform/jet/sqlfunctions.h"
+#include "startup/apptitle.h"
+#include "startup/bmain.h"
+#include "startup/startupenvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace LargeStart {
+
+namespace {
+
+constexpr int kKeyRepeats = 5;
+constexpr long kFew = 1000;
+
+// The resident memory of this process now and at its peak, in MB, from its
+// status file (both -1 when it cannot be read).
+struct Resident {
+    double nowMb = -1;
+    double peakMb = -1;
+};
+
+Resident resident() {
+    Resident found;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return found;
+    const auto megabytes = [](const QByteArray& line) {
+        return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    };
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            found.nowMb = megabytes(line);
+        else if (line.startsWith("VmHWM:"))
+            found.peakMb = megabytes(line);
+    }
+    return found;
+}
+
+QString loadAverage() {
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (!load.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(load.readAll().split(' ').mid(0, 3).join(' '));
+}
+
+// The processor time this process has used, in seconds: the start's own
+// work, whatever else the machine runs meanwhile.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QString thousands(long n) {
+    return QLocale(QLocale::English).toString(qlonglong(n));
+}
+
+// Runs until the event loop has answered a zero timer: the window answers.
+void waitForAnswer() {
+    bool answered = false;
+    QTimer::singleShot(0, qApp, [&answered] { answered = true; });
+    while (!answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void pressWithControl(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+struct KeyFigures {
+    double first = -1;
+    double median = -1;
+    int lastRow = -1;
+};
+
+// The pallets panel brought to the front, then Ctrl+End pressed in its grid
+// (back to the first row with Ctrl+Home between the presses): the time from
+// the key to the grid repainted on the last row.
+KeyFigures ctrlEnd(fMain& window) {
+    for (CommandBarControl* c : window.CmdBars->controls())
+        if (c->key() == QLatin1String("ID_PALLET")) {
+            window.CmdBars_Execute(c);
+            break;
+        }
+    window.repaint();
+    QCoreApplication::processEvents();
+    QTableView* view = window.gridPallet->view();
+    view->setFocus();
+    std::vector<double> times;
+    KeyFigures figures;
+    for (int i = 0; i < kKeyRepeats; ++i) {
+        pressWithControl(view, Qt::Key_Home);
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        QElapsedTimer clock;
+        clock.start();
+        pressWithControl(view, Qt::Key_End);
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        times.push_back(double(clock.nsecsElapsed()) / 1e9);
+        figures.lastRow = window.gridPallet->row();
+    }
+    figures.first = times.front();
+    std::sort(times.begin(), times.end());
+    figures.median = times[times.size() / 2];
+    return figures;
+}
+
+// The folders of one start below `base`: its registry store, program
+// folder and documents folder, as the start-up tests lay them out.
+QString dataFolderBelow(const QString& base) {
+    return base + QStringLiteral("/documents/") + QString::fromLatin1(AppTitle::kMakerFolder) +
+           QLatin1Char('/') + AppTitle::dataFolderName() + QLatin1Char('/');
+}
+
+bool run(sqlite3* db, const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "%s\n", error);
+    sqlite3_free(error);
+    return false;
+}
+
+QString numbered(long count, const char* insert) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < %1) ")
+               .arg(count) +
+           QString::fromUtf8(insert);
+}
+
+// The rows as the main window bench fills them, in these numbers.
+bool fill(const QString& database, long pallets, long customers, long destinations) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(database.toUtf8().constData(), &db) == SQLITE_OK &&
+              jet::SqlFunctions::registerTextCollation(db) == SQLITE_OK &&
+              run(db, QStringLiteral("BEGIN"));
+    ok = ok && run(db, numbered(pallets, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, "
+                                         "MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, MG02_QTA, "
+                                         "MG02_WEIGHT, MG02_COLOR) SELECT 'P' || i, 'Pallet ' || "
+                                         "(i % 997), 800 + i % 800, 800, 1300, 1 + i % 9, 250.5, "
+                                         "i * 37 % 16777216 FROM n"));
+    ok = ok && run(db, numbered(destinations,
+                                "INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_CITY, "
+                                "AN01_COUNTRY_AN00) SELECT 'D' || i, 'Città ' || i, 'IT' FROM n"));
+    ok = ok && run(db, numbered(customers, "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, "
+                                           "AN04_LOCALITA, AN04_DESTIN_AN01) SELECT 'C' || i, "
+                                           "'Cliente ' || i, 'Città ' || i, 'D' || i FROM n"));
+    ok = ok && run(db, QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+    return ok;
+}
+
+struct StartFigures {
+    bool ok = false;
+    double seconds = 0;
+    double processorSeconds = 0;
+    double residentMb = 0;
+    double peakMb = 0;
+    double heapMb = 0;
+    KeyFigures key;
+};
+
+// One start by `program` in a process of its own, on a new data folder
+// with these rows.
+StartFigures startOver(const QString& program, long pallets, long customers, long destinations,
+                       bool withCtrlEnd) {
+    StartFigures figures;
+    QTemporaryDir base;
+    for (const char* folder : {"config", "program", "documents"})
+        QDir().mkpath(base.path() + QLatin1Char('/') + QString::fromLatin1(folder));
+    const QString data = dataFolderBelow(base.path());
+    QString error;
+    if (!Installation::installDataFolder(data, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return figures;
+    }
+    if (!fill(data + QStringLiteral("BrimloData.mdb"), pallets, customers, destinations))
+        return figures;
+    QStringList arguments{QStringLiteral("--start"), base.path()};
+    if (withCtrlEnd)
+        arguments << QStringLiteral("--ctrl-end");
+    QProcess start;
+    start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start.start(program, arguments);
+    if (!start.waitForFinished(-1) || start.exitCode() != 0) {
+        std::fprintf(stderr, "the start did not end well\n");
+        return figures;
+    }
+    const QList<QByteArray> words = start.readAllStandardOutput().trimmed().split(' ');
+    if (words.size() != 9 || words[0] != "figures")
+        return figures;
+    figures.seconds = words[1].toDouble();
+    figures.processorSeconds = words[2].toDouble();
+    figures.residentMb = words[3].toDouble();
+    figures.peakMb = words[4].toDouble();
+    figures.heapMb = words[5].toDouble();
+    figures.key.first = words[6].toDouble();
+    figures.key.median = words[7].toDouble();
+    figures.key.lastRow = words[8].toInt();
+    figures.ok = true;
+    return figures;
+}
+
+void printStart(const QString& what, const StartFigures& f) {
+    if (!f.ok) {
+        std::printf("  %s: the start failed\n", qPrintable(what));
+        return;
+    }
+    std::printf("  %s: %.2f s to a window that answers (%.2f s of processor time); %.0f MB "
+                "resident, %.0f MB peak, %.0f MB heap\n",
+                qPrintable(what), f.seconds, f.processorSeconds, f.residentMb, f.peakMb, f.heapMb);
+}
+
+} // namespace
+
+bool isStartRun(int argc, char** argv) {
+    return argc >= 3 && qstrcmp(argv[1], "--start") == 0;
+}
+
+int runStart(int argc, char** argv) {
+    const QString base = QString::fromLocal8Bit(argv[2]);
+    const bool withCtrlEnd = argc > 3 && qstrcmp(argv[3], "--ctrl-end") == 0;
+    qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
+    StartupEnvironment::setProgramFolder(base + QStringLiteral("/program"));
+    StartupEnvironment::setDocumentsFolder(base + QStringLiteral("/documents"));
+    const double processorBefore = processorSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    if (!bMain::Main())
+        return 1;
+    waitForAnswer();
+    fMain* window = fMain::Existing();
+    if (!window)
+        return 1;
+    window->repaint();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const double processor = processorSeconds() - processorBefore;
+    const Resident memory = resident();
+    const double heap = double(mallinfo2().uordblks) / (1024 * 1024);
+    const KeyFigures key = withCtrlEnd ? ctrlEnd(*window) : KeyFigures();
+    std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d\n", seconds, processor, memory.nowMb,
+                memory.peakMb, heap, key.first, key.median, key.lastRow);
+    std::fflush(stdout);
+    // The window over a million rows is not taken down: the figures are out.
+    std::_Exit(0);
+}
+
+void compareStarts(const QString& program) {
+    std::printf("the real start over large data folders, each in a process of its own "
+                "(load average %s)\n",
+                qPrintable(loadAverage()));
+    for (const long n : {400000L, 1000000L}) {
+        const StartFigures pallets = startOver(program, n, kFew, kFew, true);
+        printStart(thousands(n) + QStringLiteral(" pallets (") + thousands(kFew) +
+                       QStringLiteral(" customers and destinations)"),
+                   pallets);
+        if (pallets.ok)
+            std::printf("    Ctrl+End in the pallets grid: stand-still %.3f s the first time, "
+                        "%.3f s median of %d, on row %d of %s (goal: at most 0.5 s)\n",
+                        pallets.key.first, pallets.key.median, kKeyRepeats, pallets.key.lastRow + 1,
+                        qPrintable(thousands(n)));
+        const StartFigures masters = startOver(program, kFew, n, n, false);
+        printStart(thousands(n) + QStringLiteral(" customers and ") + thousands(n) +
+                       QStringLiteral(" destinations (") + thousands(kFew) +
+                       QStringLiteral(" pallets)"),
+                   masters);
+        if (pallets.ok && masters.ok)
+            std::printf("    against the start with %s pallets: %.2fx the time (%.2fx the "
+                        "processor time), %.2fx the resident memory, %.2fx the peak (goal: at "
+                        "most 1x)\n",
+                        qPrintable(thousands(n)), masters.seconds / pallets.seconds,
+                        masters.processorSeconds / pallets.processorSeconds,
+                        masters.residentMb / pallets.residentMb, masters.peakMb / pallets.peakMb);
+    }
+    std::printf("load average at the end %s\n", qPrintable(loadAverage()));
+}
+
+} // namespace LargeStart

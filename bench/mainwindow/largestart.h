@@ -1,0 +1,26 @@
+// The program's real start over large data folders, each start in a process
+// of its own (this bench run again with --start), so each one's time and
+// memory are its own: a data folder of many pallets beside one of as many
+// customers and as many destinations, and in the first, Ctrl+End in the
+// pallets grid.
+#pragma once
+
+#include <QString>
+
+namespace LargeStart {
+
+// Whether the arguments ask for one start in this process (--start BASE
+// [--ctrl-end]).
+bool isStartRun(int argc, char** argv);
+
+// The start asked for: the program started as the planner starts it on the
+// data folder below BASE, and its figures printed as one line that
+// compareStarts reads. Returns the process's exit code.
+int runStart(int argc, char** argv);
+
+// For each size, a data folder of that many pallets and one of that many
+// customers and destinations, each started by `program` in a process of
+// its own; prints the figures beside their goals.
+void compareStarts(const QString& program);
+
+} // namespace LargeStart
