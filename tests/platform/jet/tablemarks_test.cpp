@@ -6,6 +6,7 @@
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
+#include "support/faultydisk.h"
 #include "testdatabase.h"
 
 #include <QFile>
@@ -376,6 +377,97 @@ TEST(JetTableMarks, AWholeTableReadAgainShowsWhatEveryPathWrote) {
         // Writes to other tables first: the rows stay known to match.
         run(other, "UPDATE L SET L_TEXT = 'y'");
         rs.Resync();
+        c.change(sides);
+        rs.Resync();
+        EXPECT_EQ(shown(rs), QString::fromLatin1(c.expected));
+    }
+}
+
+// Rows written in a transaction and read again through the same connection
+// before it ends are the table's only if it commits: every way a
+// transaction or a part of it is undone (the caller's rollback, a level's,
+// a statement refused half way, a commit the file refuses and the rollback
+// that follows it, SQLite's own rollback on a full disk) leaves the rows to
+// be read again, and they then show what the table holds.
+TEST(JetTableMarks, RowsWrittenThenUndoneAreNeverKept) {
+    // Opened before the files, whose writes it then checks.
+    FaultyDisk disk;
+    // Writes through the recordset and a statement, then reads them again.
+    const auto write = [](Sides& s) {
+        s.rs->AddNew();
+        s.rs->Fields(QStringLiteral("P_CODE")).setValue(QStringLiteral("N"));
+        s.rs->Update();
+        run(s.same, "UPDATE P SET P_QTA = 20 WHERE P_CODE = 'B'");
+        s.rs->Resync();
+        EXPECT_EQ(shown(*s.rs), QStringLiteral("A:1,B:20,C:3,N:1")) << "read in the transaction";
+    };
+    const struct {
+        const char* name;
+        std::function<void(Sides&)> change;
+        const char* expected;
+    } cases[] = {
+        {"the caller's rollback",
+         [&](Sides& s) {
+             s.same.BeginTrans();
+             write(s);
+             s.same.RollbackTrans();
+         },
+         "A:1,B:2,C:3"},
+        {"a level rolled back, the transaction committed",
+         [&](Sides& s) {
+             s.same.BeginTrans();
+             s.same.BeginTrans();
+             write(s);
+             s.same.RollbackTrans();
+             s.same.CommitTrans();
+         },
+         "A:1,B:2,C:3"},
+        {"a statement refused half way, the transaction committed",
+         [&](Sides& s) {
+             s.same.BeginTrans();
+             write(s);
+             EXPECT_ANY_THROW(run(s.same, "UPDATE P SET P_QTA = 9, P_CODE = CASE WHEN P_CODE = "
+                                          "'C' THEN 'troppo lungo' ELSE P_CODE END"));
+             s.rs->Resync();
+             s.same.CommitTrans();
+         },
+         "A:1,B:20,C:3,N:1"},
+        {"a commit a full disk refuses",
+         [&](Sides& s) {
+             const QString folder = s.db.folder() + u'/';
+             s.same.BeginTrans();
+             write(s);
+             disk.add(folder, FaultyDisk::Full);
+             EXPECT_ANY_THROW(s.same.CommitTrans());
+             disk.makeRoom(folder);
+             s.same.RollbackTrans();
+         },
+         "A:1,B:2,C:3"},
+        {"a commit another workstation's read keeps out",
+         [&](Sides& s) {
+             s.same.BeginTrans();
+             write(s);
+             sqlite3* reader = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(s.db.path()).constData(), &reader),
+                       SQLITE_OK);
+             jet::SqlFunctions::registerAll(reader);
+             ASSERT_EQ(
+                 sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM P;", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+             EXPECT_ANY_THROW(s.same.CommitTrans());
+             sqlite3_close(reader);
+             s.same.RollbackTrans();
+         },
+         "A:1,B:2,C:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(tables);
+        jet::Connection same(db.connectionString());
+        jet::Connection other(db.connectionString());
+        jet::Recordset rs;
+        rs.Open(QStringLiteral("select * from [P]"), same);
+        Sides sides{db, same, other, &rs};
         c.change(sides);
         rs.Resync();
         EXPECT_EQ(shown(rs), QString::fromLatin1(c.expected));
