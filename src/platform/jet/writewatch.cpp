@@ -2,11 +2,14 @@
 // keep.
 #include "platform/jet/writewatch.h"
 
+#include "platform/jet/hookobserver.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -14,6 +17,16 @@
 #include <sys/stat.h>
 
 namespace jet {
+
+namespace {
+
+std::atomic<const HookObserver*> g_observer = nullptr;
+
+} // namespace
+
+void observeHooks(const HookObserver* observer) {
+    g_observer.store(observer);
+}
 
 // The record of one file for every connection of the program to it, on any
 // thread: a connection's hooks run on whatever thread uses it (the
@@ -168,8 +181,11 @@ TableWrites* WriteWatch::written(const char* table) {
     return written;
 }
 
-void WriteWatch::onUpdate(void* watch, int, const char* database, const char* table, long long) {
+void WriteWatch::onUpdate(void* watch, int operation, const char* database, const char* table,
+                          long long rowid) {
     auto& w = *static_cast<WriteWatch*>(watch);
+    if (const HookObserver* observer = g_observer.load(); observer && observer->update)
+        observer->update(w.m_db, operation, database, table, rowid);
     const std::lock_guard hold(w.m_file->lock);
     ++w.m_hookedRows;
     const bool main = std::strcmp(database, "main") == 0;
@@ -184,6 +200,11 @@ void WriteWatch::onUpdate(void* watch, int, const char* database, const char* ta
 
 int WriteWatch::onCommit(void* watch) {
     auto& w = *static_cast<WriteWatch*>(watch);
+    // A commit the observer turns into a rollback is told of by the
+    // rollback hook.
+    if (const HookObserver* observer = g_observer.load();
+        observer && observer->commit && observer->commit(w.m_db) != 0)
+        return 1;
     // The connection holds the file: the counter stays as read until the
     // commit is done.
     const std::optional<quint32> now = w.changeCounter();
@@ -211,6 +232,8 @@ int WriteWatch::onCommit(void* watch) {
 
 void WriteWatch::onRollback(void* watch) {
     auto& w = *static_cast<WriteWatch*>(watch);
+    if (const HookObserver* observer = g_observer.load(); observer && observer->rollback)
+        observer->rollback(w.m_db);
     const std::optional<quint32> now = w.changeCounter();
     const std::lock_guard hold(w.m_file->lock);
     if (now)

@@ -21,7 +21,8 @@
 // mark is given on them) and a DELETE of every row (SQLite empties the table
 // at once): those still count among the connection's total changes, which
 // are compared with the hook's rows before every look. Rows a REPLACE removes
-// count nowhere: the program never writes with REPLACE.
+// are not told of either, but the row it adds in their place counts for the
+// same table.
 #pragma once
 
 #include "platform/jet/changemark.h"
