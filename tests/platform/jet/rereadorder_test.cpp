@@ -5,13 +5,9 @@
 // their order.
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
-#include "platform/jet/sqlfunctions.h"
 #include "testdatabase.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
 
@@ -30,16 +26,6 @@ const QStringList tables = {
                    "G_QTA LONG)"),
     QStringLiteral("INSERT INTO G VALUES ('k', 1), ('m', 2), ('n', 3), ('p', 4)"),
 };
-
-void byAnotherProgram(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    jet::SqlFunctions::registerAll(db);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << message;
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
 
 // The visible rows, in order: the fields after the first of P, every field
 // of the others, joined by ':'.
@@ -110,7 +96,7 @@ TEST(JetReread, FindsTheRowsAgainAfterAnotherProgramsChanges) {
             rs.Fields(QStringLiteral("R_NAME")).setValue(QStringLiteral("n"));
             rs.Update();
         }
-        byAnotherProgram(db.path(), c.change);
+        db.byAnotherProgram(c.change);
         rs.Resync();
         EXPECT_EQ(shown(rs), QString::fromLatin1(c.expected));
         rs.Resync();

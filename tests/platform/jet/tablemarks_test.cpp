@@ -45,18 +45,6 @@ const QStringList tables = {
     QStringLiteral("INSERT INTO W VALUES ('w', 1)"),
 };
 
-// A statement run by another program: a connection of its own to the file,
-// outside the program's.
-void byAnotherProgram(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    jet::SqlFunctions::registerAll(db);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << message;
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
-
 struct Sides {
     const TestDatabase& db;
     jet::Connection& same;        // the connection the rows are read through
@@ -133,25 +121,23 @@ TEST(JetTableMarks, AreKeptAcrossWritesToOtherTablesAndLostByAnyWriteToTheirOwn)
         {"a column added to another table",
          [](Sides& s) { run(s.other, "ALTER TABLE L ADD COLUMN L_MORE LONG"); }, false},
         {"another program's write to the table",
-         [](Sides& s) {
-             byAnotherProgram(s.db.path(), "UPDATE P SET P_QTA = 7 WHERE P_CODE = 'A'");
-         },
+         [](Sides& s) { s.db.byAnotherProgram("UPDATE P SET P_QTA = 7 WHERE P_CODE = 'A'"); },
          false},
         {"another program's write to another table",
-         [](Sides& s) { byAnotherProgram(s.db.path(), "UPDATE L SET L_TEXT = 'y'"); }, false},
+         [](Sides& s) { s.db.byAnotherProgram("UPDATE L SET L_TEXT = 'y'"); }, false},
         // The program's own commits just before account for one step of the
         // file's change counter each, not for another program's after them.
         {"a write to another table, then another program's",
          [](Sides& s) {
              run(s.same, "UPDATE L SET L_TEXT = 'y'");
-             byAnotherProgram(s.db.path(), "UPDATE L SET L_TEXT = 'z'");
+             s.db.byAnotherProgram("UPDATE L SET L_TEXT = 'z'");
          },
          false},
         {"a transaction that writes nothing, then another program's write",
          [](Sides& s) {
              s.other.BeginTrans();
              s.other.CommitTrans();
-             byAnotherProgram(s.db.path(), "UPDATE L SET L_TEXT = 'z'");
+             s.db.byAnotherProgram("UPDATE L SET L_TEXT = 'z'");
          },
          false},
     };
@@ -352,8 +338,8 @@ TEST(JetTableMarks, AWholeTableReadAgainShowsWhatEveryPathWrote) {
         {"a delete of every row", [](Sides& s) { run(s.same, "DELETE FROM P"); }, ""},
         {"another program",
          [](Sides& s) {
-             byAnotherProgram(s.db.path(), "UPDATE P SET P_QTA = 7 WHERE P_CODE = 'C'; "
-                                           "DELETE FROM P WHERE P_CODE = 'A'");
+             s.db.byAnotherProgram("UPDATE P SET P_QTA = 7 WHERE P_CODE = 'C'; "
+                                   "DELETE FROM P WHERE P_CODE = 'A'");
          },
          "B:2,C:7"},
         {"the other connection, in a transaction the rows were read again during",
