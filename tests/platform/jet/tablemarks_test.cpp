@@ -371,10 +371,11 @@ TEST(JetTableMarks, AWholeTableReadAgainShowsWhatEveryPathWrote) {
 
 // Rows written in a transaction and read again through the same connection
 // before it ends are the table's only if it commits: every way a
-// transaction or a part of it is undone (the caller's rollback, a level's,
-// a statement refused half way, a commit the file refuses and the rollback
-// that follows it, SQLite's own rollback on a full disk) leaves the rows to
-// be read again, and they then show what the table holds.
+// transaction, or a level or a statement of it, is undone (the caller's
+// rollback, a level's, a statement refused half way, a commit the file
+// refuses and the rollback that follows it, SQLite's own rollback on a full
+// disk) leaves the rows to be read again, and they then show what the table
+// holds.
 TEST(JetTableMarks, RowsWrittenThenUndoneAreNeverKept) {
     // Opened before the files, whose writes it then checks.
     FaultyDisk disk;
