@@ -6,6 +6,7 @@
 
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
+#include "platform/jet/hookobserver.h"
 #include "platform/jet/sqlfunctions.h"
 
 #include <QFile>
@@ -73,11 +74,17 @@ int RefusedCommit::watch(sqlite3* db, const char**, const void*) {
 
 RefusedCommit::RefusedCommit() {
     g_current = this;
+    // The database layer keeps SQLite's hooks of its own connections and
+    // passes their events on; other connections get these hooks.
+    static const jet::HookObserver observer{&RefusedCommit::beforeCommit,
+                                            &RefusedCommit::rowChanged, &RefusedCommit::rolledBack};
+    jet::observeHooks(&observer);
     sqlite3_auto_extension(reinterpret_cast<Entry>(&RefusedCommit::watch));
 }
 
 RefusedCommit::~RefusedCommit() {
     sqlite3_cancel_auto_extension(reinterpret_cast<Entry>(&RefusedCommit::watch));
+    jet::observeHooks(nullptr);
     g_current = nullptr;
     if (m_other)
         sqlite3_close(m_other);

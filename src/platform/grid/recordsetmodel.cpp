@@ -223,7 +223,12 @@ void RecordsetModel::setCurrent(int row) {
     if (old != row) {
         if (row >= 0 && last >= 0)
             emit dataChanged(index(row, 0), index(row, last));
-        emit headerDataChanged(Qt::Vertical, qMax(0, qMin(old, row)), qMax(old, row));
+        // Each row apart: the header walks every row of a range it is told
+        // of, and the two may lie a million rows apart.
+        if (old >= 0 && old < rowCount())
+            emit headerDataChanged(Qt::Vertical, old, old);
+        if (row >= 0)
+            emit headerDataChanged(Qt::Vertical, row, row);
     }
     emit currentRowChanged(row);
 }

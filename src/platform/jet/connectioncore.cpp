@@ -9,6 +9,7 @@
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqlitestatement.h"
 #include "platform/jet/sqltranslator.h"
+#include "platform/jet/writewatch.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -54,6 +55,8 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
                                               path + QStringLiteral("\": ") +
                                               ErrorText::ofSqlite(rc, message));
     }
+    // Watched before anything is written through it.
+    m_writes = std::make_unique<WriteWatch>(m_db, path);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_handler(m_db, waitForTheFile, this);
     // Reading the schema proves the file is a database. A file that another
@@ -228,9 +231,9 @@ void ConnectionCore::close() {
     m_changesAtBegin.clear();
     m_ended.reset();
     m_schemaVersionQuery.reset();
-    m_dataVersionQuery.reset();
     m_statements.clear();
     m_sources.clear();
+    m_writes.reset();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_tables.clear();
@@ -386,31 +389,33 @@ int ConnectionCore::schemaVersion() {
     return pragmaValue(m_schemaVersionQuery, *this, "PRAGMA schema_version");
 }
 
-int ConnectionCore::dataVersion() {
-    return pragmaValue(m_dataVersionQuery, *this, "PRAGMA data_version");
-}
-
 qint64 ConnectionCore::changes() const {
     return qint64(sqlite3_total_changes64(db()));
 }
 
-ChangeMark ConnectionCore::changeMark() {
+ChangeMark ConnectionCore::changeMark(const QString& table) {
+    const TableInfo* info = this->table(table);
     ChangeMark mark;
-    mark.changes = changes();
+    if (info && !info->withoutRowid && m_writes)
+        mark = m_writes->mark(info->name);
     mark.rollbacks = m_rollbacks;
     mark.schema = schemaVersion();
-    mark.dataVersion = dataVersion();
     return mark;
 }
 
 bool ConnectionCore::unchangedSince(const ChangeMark& mark) {
-    return mark.changes == changes() && mark.rollbacks == m_rollbacks &&
-           mark.schema == schemaVersion() && mark.dataVersion == dataVersion();
+    return m_writes && mark.rollbacks == m_rollbacks && mark.schema == schemaVersion() &&
+           m_writes->unchanged(mark);
 }
 
-void ConnectionCore::noteOwnWrite(ChangeMark& mark, qint64 before) const {
-    if (mark.changes == before && mark.rollbacks == m_rollbacks && changes() == before + 1)
-        mark.changes = before + 1;
+quint64 ConnectionCore::writesTo(const ChangeMark& mark) const {
+    return WriteWatch::writesTo(mark);
+}
+
+void ConnectionCore::noteOwnWrite(ChangeMark& mark, quint64 before) const {
+    if (mark.table && mark.writes == before && mark.rollbacks == m_rollbacks &&
+        mark.table->count == before + 1)
+        mark.writes = before + 1;
 }
 
 std::shared_ptr<SourcePlan> ConnectionCore::sourcePlan(const QString& source) {
@@ -458,6 +463,9 @@ const TableInfo* ConnectionCore::table(const QString& name) {
         createSql = QString::fromUtf8(
             reinterpret_cast<const char*>(sqlite3_column_text(master.handle(), 1)));
     }
+    static const QRegularExpression withoutRowid(QStringLiteral(R"(\bWITHOUT\s+ROWID\b)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    info.withoutRowid = withoutRowid.match(createSql).hasMatch();
     int pkCount = 0;
     while (columns.step()) {
         sqlite3_stmt* s = columns.handle();

@@ -22,6 +22,7 @@ namespace jet {
 
 class FileLock;
 class SqliteStatement;
+class WriteWatch;
 struct SourcePlan;
 
 // The columns of one table as the layer checks them.
@@ -35,7 +36,8 @@ struct TableInfo {
     // holds (nullopt: only the table can tell).
     std::vector<Affinity> affinities;
     std::vector<std::optional<QVariant>> leftOutValues;
-    bool ownTriggers = false; // triggers of the file's own may change an added row
+    bool ownTriggers = false;  // triggers of the file's own may change an added row
+    bool withoutRowid = false; // SQLite tells of none of its written rows
 };
 
 class ConnectionCore {
@@ -94,18 +96,23 @@ public:
     // a source that reads another file. Kept while the schema stays.
     std::shared_ptr<SourcePlan> sourcePlan(const QString& source);
 
-    // The connection's changes now; see ChangeMark.
-    ChangeMark changeMark();
-    // Whether nothing has changed the file since mark but the writes that
-    // moved it on (noteOwnWrite).
+    // Where the writes to `table` stand now (see ChangeMark), taken before
+    // every row of it is read through this connection.
+    ChangeMark changeMark(const QString& table);
+    // Whether nothing has changed the mark's table since it was taken but
+    // the writes that moved it on (noteOwnWrite).
     bool unchangedSince(const ChangeMark& mark);
     // Rows changed through this connection so far, triggers and cascades
     // included.
     qint64 changes() const;
-    // After a write of one row that began with `before` changes: when mark
-    // was current then and the write changed that row alone, mark moves on
-    // past it; otherwise mark stays behind, and its rows count as unknown.
-    void noteOwnWrite(ChangeMark& mark, qint64 before) const;
+    // The writes counted to the mark's table so far, taken before a write of
+    // one row of it.
+    quint64 writesTo(const ChangeMark& mark) const;
+    // After a write of one row that began with `before` writes to the mark's
+    // table: when mark was current then and the write changed that row of
+    // the table alone, mark moves on past it; otherwise mark stays behind,
+    // and its rows count as unknown.
+    void noteOwnWrite(ChangeMark& mark, quint64 before) const;
 
     // See Connection::RequireWritable.
     void requireWritable();
@@ -174,8 +181,6 @@ private:
     // The schema cookie of the main database; bumped by every schema change,
     // also one made through another connection.
     int schemaVersion();
-    // Moves whenever another connection commits a change to the file.
-    int dataVersion();
 
     QString m_path;
     std::unique_ptr<FileLock> m_lock;
@@ -190,9 +195,9 @@ private:
     int m_cachedSchemaVersion = -1;
     // Prepared once: table() asks for the cookie on every call.
     std::unique_ptr<SqliteStatement> m_schemaVersionQuery;
-    std::unique_ptr<SqliteStatement> m_dataVersionQuery;
     QHash<QString, std::shared_ptr<SourcePlan>> m_sources;
     QHash<QString, std::shared_ptr<SqliteStatement>> m_statements;
+    std::unique_ptr<WriteWatch> m_writes; // while open
 };
 
 } // namespace jet

@@ -5,6 +5,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
 #include "platform/jet/filterexpression.h"
+#include "platform/jet/rowmatcher.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/rowwriter.h"
 #include "platform/jet/sortorder.h"
@@ -104,11 +105,17 @@ private:
     ResetAfterUse m_reset;
 };
 
+// Packs the values of the statement's current row into builder, one per
+// field.
+void packValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds, RowValues::Builder& builder) {
+    for (int c = 0; c < int(kinds.size()); ++c)
+        ValueConvert::readInto(s, c, kinds[c], builder);
+}
+
 // The values of the statement's current row, one per field.
 RowValues readValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds,
                      RowValues::Builder& builder) {
-    for (int c = 0; c < int(kinds.size()); ++c)
-        ValueConvert::readInto(s, c, kinds[c], builder);
+    packValues(s, kinds, builder);
     return builder.take();
 }
 
@@ -118,12 +125,6 @@ std::vector<JetKind> kindsOf(const std::vector<FieldInfo>& fields) {
     for (const FieldInfo& f : fields)
         kinds.push_back(f.kind);
     return kinds;
-}
-
-// Keys compare as the database compares them: a code rewritten in other
-// letters is the same row.
-QString keyText(const QVariant& key) {
-    return key.toString().toCaseFolded();
 }
 
 } // namespace
@@ -139,7 +140,7 @@ void Recordset::loadFromSource() {
     // Taken before the rows are read, so a change made meanwhile shows
     // later; only a whole table's rows are ever known to match it.
     if (store->wholeTable)
-        store->mark = core.changeMark();
+        store->mark = core.changeMark(store->table);
     const std::vector<JetKind> kinds = kindsOf(store->fields);
     SourceRun run(*plan->statement, m_parameters);
     sqlite3_stmt* s = plan->statement->handle();
@@ -222,9 +223,17 @@ void Recordset::requireOpen() const {
 void Recordset::syncView() const {
     if (!m_open || m_viewVersion == m_store->version)
         return;
-    // Another cursor added or deleted rows: rebuild, keeping the current row.
+    // Another cursor added or deleted rows, keeping the current row. Rows
+    // only added are shown after the others, where a rebuild would show
+    // them: adding them costs what they are, not the whole table.
     Row* keep = currentRowUnchecked();
-    const_cast<Recordset*>(this)->rebuildView(keep);
+    auto* self = const_cast<Recordset*>(this);
+    if (!m_filter && m_sortKeys.empty() && m_viewDrops == m_store->drops &&
+        m_viewRows <= m_store->rows.size() &&
+        (!m_pending || (!m_view.empty() && m_view.back() == m_pending)))
+        self->extendView(keep);
+    else
+        self->rebuildView(keep);
 }
 
 Row* Recordset::currentRowUnchecked() const {
@@ -235,16 +244,43 @@ Row* Recordset::currentRowUnchecked() const {
 
 void Recordset::rebuildView(Row* keep) {
     m_view.clear();
-    m_view.reserve(m_store->rows.size());
-    for (Row& row : m_store->rows)
-        if (!row.deleted && (!m_filter || m_filter->matches(row)))
-            m_view.push_back(&row);
+    // Room for rows added later (an import adds a tenth of a large table),
+    // so adding them moves none of the others.
+    m_view.reserve(m_store->rows.size() + m_store->rows.size() / 8 + 1);
+    appendRows(0);
     if (!m_sortKeys.empty())
         SortOrder::apply(m_view, m_sortKeys);
     if (m_pending)
         m_view.push_back(m_pending);
+    viewBuilt(keep);
+}
+
+void Recordset::extendView(Row* keep) {
+    if (m_pending)
+        m_view.pop_back();
+    appendRows(m_viewRows);
+    if (m_pending)
+        m_view.push_back(m_pending);
+    viewBuilt(keep);
+}
+
+void Recordset::appendRows(size_t first) {
+    std::deque<Row>& rows = m_store->rows;
+    for (size_t r = first; r < rows.size(); ++r) {
+        Row& row = rows[r];
+        if (!row.deleted && (!m_filter || m_filter->matches(row)))
+            m_view.push_back(&row);
+    }
+}
+
+void Recordset::viewBuilt(Row* keep) {
     m_viewVersion = m_store->version;
+    m_viewRows = m_store->rows.size();
+    m_viewDrops = m_store->drops;
     if (keep) {
+        // Rows before the current one usually stay where they were.
+        if (m_pos >= 0 && m_pos < long(m_view.size()) && m_view[m_pos] == keep)
+            return;
         const auto it = std::find(m_view.begin(), m_view.end(), keep);
         if (it != m_view.end()) {
             m_pos = long(it - m_view.begin());
@@ -588,7 +624,7 @@ void Recordset::storeRow(Row* row) {
             setFields.push_back(int(c));
             set[qsizetype(c)] = '1';
         }
-        const qint64 before = core.changes();
+        const quint64 before = core.writesTo(m_store->mark);
         if (adding) {
             row->values = RowWriter::insert(core, *table, *m_store, edit, setFields, set);
             core.noteOwnWrite(m_store->mark, before);
@@ -622,6 +658,7 @@ void Recordset::storeRow(Row* row) {
         m_pending = nullptr;
         ++m_store->version;
         m_viewVersion = m_store->version; // this view already shows the row
+        m_viewRows = m_store->rows.size();
     }
     if (!m_isClone)
         emit RecordChanged(adding ? adRsnAddNew : adRsnUpdate, m_pos);
@@ -638,15 +675,17 @@ void Recordset::Delete() {
             throw Error(Error::NotSupported,
                         QStringLiteral("Non è possibile eliminare righe da questo recordset: ") +
                             m_source);
-        const qint64 before = m_core->changes();
+        const quint64 before = m_core->writesTo(m_store->mark);
         RowWriter::remove(*m_core, *m_store, *row);
         m_core->noteOwnWrite(m_store->mark, before);
     }
     row->deleted = true;
     row->edit.reset();
     ++m_store->version;
+    ++m_store->drops;
     m_view.erase(m_view.begin() + m_pos);
     m_viewVersion = m_store->version;
+    m_viewDrops = m_store->drops;
     const long position = m_pos;
     if (!m_isClone)
         emit RecordChanged(adRsnDelete, position);
@@ -692,6 +731,7 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
                                                        : rereadRows(current);
         if (removed) {
             ++m_store->version;
+            ++m_store->drops;
             rebuildView(current);
         }
     }
@@ -700,16 +740,13 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
 
 bool Recordset::rereadRows(Row* only) {
     ConnectionCore& core = *m_core;
-    const ChangeMark mark = core.changeMark();
+    // Taken before the rows are read, as when they were first read.
+    const bool whole = !only && m_store->wholeTable;
+    const ChangeMark mark = whole ? core.changeMark(m_store->table) : ChangeMark();
     const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
-    const int key = m_store->keyColumn;
     // Values are taken only from a source that still has the same fields.
     const bool sameFields = plan->fields.size() == m_store->fields.size();
-    QMultiHash<QString, Row*> byKey;
-    for (Row& row : m_store->rows)
-        if (!row.deleted && (!only || &row == only))
-            byKey.insert(keyText(row.values.peek(key)), &row);
-    std::vector<Row*> seen;
+    RowMatcher matcher(*m_store, only);
     bool unmatched = false; // a row of the source the recordset does not hold
     {
         const std::vector<JetKind> kinds = kindsOf(plan->fields);
@@ -717,30 +754,14 @@ bool Recordset::rereadRows(Row* only) {
         sqlite3_stmt* s = plan->statement->handle();
         RowValues::Builder builder;
         while (plan->statement->step()) {
-            RowValues values = readValues(s, kinds, builder);
-            const QString wanted = keyText(values.peek(key));
-            const auto [first, last] = byKey.equal_range(wanted);
-            unmatched = unmatched || first == last;
-            for (auto it = first; it != last; ++it) {
-                Row* row = it.value();
-                seen.push_back(row);
-                if (!sameFields || row->values == values)
-                    continue;
-                // Rows that share a key (in other letters) each get a copy.
-                row->values = std::next(it) == last ? std::move(values)
-                                                    : RowValues(values.all(int(kinds.size())));
-            }
+            packValues(s, kinds, builder);
+            if (!matcher.match(builder, sameFields))
+                unmatched = true;
         }
     }
-    std::sort(seen.begin(), seen.end());
-    bool removed = false;
-    for (Row* row : std::as_const(byKey))
-        if (!std::binary_search(seen.begin(), seen.end(), row)) {
-            row->deleted = true;
-            removed = true;
-        }
+    const bool removed = matcher.dropUnseen();
     // Every row of the table read, each one held: the rows are the table's.
-    if (!only && m_store->wholeTable && sameFields && !unmatched)
+    if (whole && sameFields && !unmatched)
         m_store->mark = mark;
     return removed;
 }

@@ -173,6 +173,13 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     void rebuildView(Row* keep);
+    // Adds the rows added to the store since the view was built; only
+    // without filter and sort, when no row was deleted meanwhile.
+    void extendView(Row* keep);
+    // The rows of the store from `first` on that the view shows, in order.
+    void appendRows(size_t first);
+    // Records what the view now covers and stands on `keep` again.
+    void viewBuilt(Row* keep);
     void syncView() const;
     void moveTo(long index, EventReason reason);
     void emitMove(EventReason reason);
@@ -199,8 +206,10 @@ private:
     std::vector<std::pair<int, bool>> m_sortKeys; // field, descending (SortOrder::Keys)
     mutable std::vector<Row*> m_view;
     mutable quint64 m_viewVersion = 0;
-    mutable long m_pos = -1;  // index into m_view; -1 BOF, m_view.size() EOF
-    Row* m_pending = nullptr; // the row being added (not yet in the table)
+    mutable size_t m_viewRows = 0;   // the store's rows the view was made of
+    mutable quint64 m_viewDrops = 0; // the store's drops then
+    mutable long m_pos = -1;         // index into m_view; -1 BOF, m_view.size() EOF
+    Row* m_pending = nullptr;        // the row being added (not yet in the table)
     std::unique_ptr<Row> m_pendingOwner;
     long m_posBeforeAdd = -1;
     bool m_open = false;

@@ -1,7 +1,8 @@
 // RowStore: the rows of one snapshot, shared by a recordset and its clones.
 // Rows are never freed while the store lives (a deleted row is only marked),
 // so cursors can hold plain pointers; `version` changes whenever rows are
-// added or deleted, which tells the other cursors to rebuild their view.
+// added or deleted, which tells the other cursors to bring their view up to
+// date: to add the rows added at the end, or to build it anew.
 // Internal to the database layer.
 #pragma once
 
@@ -62,6 +63,9 @@ struct RowStore {
     int addedFieldsSchema = -1;
     bool addsAsGiven = false;
     quint64 version = 0;
+    // Moves with version whenever rows are deleted (not when rows are only
+    // added): a view of the rows is then built anew, not extended.
+    quint64 drops = 0;
     qint64 nextSerial = 1;
     // What Recordset::missingKeys has learnt of the rows' order: rows
     // [0, keysAscendingUpTo) lie in ascending order of a whole-number key,

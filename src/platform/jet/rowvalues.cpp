@@ -377,6 +377,11 @@ void RowValues::Builder::append(const QVariant& value) {
     store(m_bytes, new QVariant(value));
 }
 
+bool RowValues::Builder::holds(const RowValues& values) const {
+    return m_bytes.size() == values.m_size &&
+           (m_bytes.empty() || std::memcmp(m_bytes.data(), values.m_data, m_bytes.size()) == 0);
+}
+
 RowValues RowValues::Builder::take() {
     RowValues values;
     if (!m_bytes.empty()) {

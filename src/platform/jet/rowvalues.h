@@ -52,6 +52,10 @@ public:
         void reserve(std::size_t bytes) { m_bytes.reserve(m_bytes.size() + bytes); }
         // The packed values; the builder is empty again.
         RowValues take();
+        // Whether the values packed so far are those of `values`, byte for
+        // byte; and drops them, to pack another row into the same room.
+        bool holds(const RowValues& values) const;
+        void discard() { m_bytes.clear(); }
 
     private:
         void appendText(const char16_t* units, qsizetype size);

@@ -520,6 +520,71 @@ TEST_F(JetRecordset, CloneSharesRowsButNotCursorFilterOrEvents) {
     EXPECT_EQ(codes(*clone), QStringLiteral("P2"));
 }
 
+// Rows a clone adds show in the original after its own rows (sorted and
+// filtered as its rows are), and the original stays on its row.
+TEST_F(JetRecordset, RowsAClonedCursorAddsShowInTheOriginal) {
+    const struct {
+        const char* name;
+        std::function<void(jet::Recordset&)> before; // on the original
+        std::function<void(jet::Recordset&)> after;  // on the clone, after its adds
+        const char* codes;
+        long position; // the original's, after the clone's adds
+    } cases[] = {
+        {"on a row", [](jet::Recordset& r) { r.MoveNext(); }, nullptr, "P1,P2,P3,P8,P9", 2},
+        {"past the last row",
+         [](jet::Recordset& r) {
+             r.MoveLast();
+             r.MoveNext();
+         },
+         nullptr, "P1,P2,P3,P8,P9", 4},
+        {"filtered", [](jet::Recordset& r) { r.setFilter(QStringLiteral("MG02_QTA > 1")); },
+         nullptr, "P1,P3,P8", 1},
+        {"sorted",
+         [](jet::Recordset& r) {
+             r.setSort(QStringLiteral("MG02_CODE desc"));
+             r.MoveLast();
+         },
+         nullptr, "P9,P8,P3,P2,P1", 5},
+        {"a row deleted after the adds", [](jet::Recordset& r) { r.MoveLast(); },
+         [](jet::Recordset& clone) {
+             clone.MoveFirst();
+             clone.Delete();
+         },
+         "P2,P3,P8,P9", 2},
+        {"a row being added",
+         [](jet::Recordset& r) {
+             r.AddNew();
+             r.Fields(QStringLiteral("MG02_CODE")).setValue(QStringLiteral("P7"));
+         },
+         nullptr, "P1,P2,P3,P8,P9", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase pallets(palletTable);
+        jet::Connection connection(pallets.connectionString());
+        jet::Recordset original;
+        original.Open(QStringLiteral("select * from [MG02_BOXES]"), connection);
+        auto clone = original.Clone();
+        c.before(original);
+        for (const auto& [code, quantity] : {std::pair{"P8", 5}, std::pair{"P9", 1}}) {
+            clone->AddNew();
+            clone->Fields(QStringLiteral("MG02_CODE")).setValue(QString::fromLatin1(code));
+            clone->Fields(QStringLiteral("MG02_QTA")).setValue(quantity);
+            clone->Update();
+        }
+        if (c.after)
+            c.after(*clone);
+        EXPECT_EQ(original.AbsolutePosition(), c.position);
+        if (original.editMode() == jet::adEditAdd) {
+            EXPECT_EQ(original.RecordCount(), 6);
+            original.Update();
+            EXPECT_EQ(codes(original), QString::fromLatin1(c.codes) + QStringLiteral(",P7"));
+        } else {
+            EXPECT_EQ(codes(original), QString::fromLatin1(c.codes));
+        }
+    }
+}
+
 TEST_F(JetRecordset, RequeryAndResyncReadTheTableAgain) {
     rs.Open(QStringLiteral("select * from [MG02_BOXES] order by MG02_CODE"), cn);
     rs.setFilter(QStringLiteral("MG02_QTA >= 2"));

@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-TestDatabase::TestDatabase(const QStringList& statements) {
+namespace {
+
+// Runs the statements on the file through a plain SQLite connection of its
+// own, with the program's text collation and functions.
+void runOn(const QString& path, const QStringList& statements) {
     sqlite3* db = nullptr;
-    const QByteArray file = QFile::encodeName(path());
+    const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open(file.constData(), &db) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot create " << file.constData();
+        ADD_FAILURE() << "cannot open " << file.constData();
+        sqlite3_close(db);
         return;
     }
-    // Tables may declare the program's text collation.
     jet::SqlFunctions::registerAll(db);
     for (const QString& sql : statements) {
         char* message = nullptr;
@@ -24,6 +28,16 @@ TestDatabase::TestDatabase(const QStringList& statements) {
         sqlite3_free(message);
     }
     sqlite3_close(db);
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(const QStringList& statements) {
+    runOn(path(), statements);
+}
+
+void TestDatabase::byAnotherProgram(const char* sql) const {
+    runOn(path(), {QString::fromUtf8(sql)});
 }
 
 QString TestDatabase::connectionString() const {

@@ -13,6 +13,11 @@ public:
     // test on failure.
     explicit TestDatabase(const QStringList& statements);
 
+    // Runs `sql` (plain SQLite, one or more statements) as another program
+    // would, through a connection of its own outside the program's; fails
+    // the test when it fails.
+    void byAnotherProgram(const char* sql) const;
+
     QString path() const { return m_dir.filePath(QStringLiteral("test.mdb")); }
     QString connectionString() const;
     QString folder() const { return m_dir.path(); }
