@@ -1,6 +1,7 @@
 // The real start over large data folders, one process per start.
 #include "largestart.h"
 
+#include "../benchsql.h"
 #include "installer.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
@@ -145,15 +146,6 @@ QString dataFolderBelow(const QString& base) {
            QLatin1Char('/') + AppTitle::dataFolderName() + QLatin1Char('/');
 }
 
-bool run(sqlite3* db, const QString& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "%s\n", error);
-    sqlite3_free(error);
-    return false;
-}
-
 QString numbered(long count, const char* insert) {
     return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                           "WHERE i < %1) ")
@@ -166,19 +158,21 @@ bool fill(const QString& database, long pallets, long customers, long destinatio
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(database.toUtf8().constData(), &db) == SQLITE_OK &&
               jet::SqlFunctions::registerTextCollation(db) == SQLITE_OK &&
-              run(db, QStringLiteral("BEGIN"));
-    ok = ok && run(db, numbered(pallets, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, "
-                                         "MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, MG02_QTA, "
-                                         "MG02_WEIGHT, MG02_COLOR) SELECT 'P' || i, 'Pallet ' || "
-                                         "(i % 997), 800 + i % 800, 800, 1300, 1 + i % 9, 250.5, "
-                                         "i * 37 % 16777216 FROM n"));
-    ok = ok && run(db, numbered(destinations,
-                                "INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_CITY, "
-                                "AN01_COUNTRY_AN00) SELECT 'D' || i, 'Città ' || i, 'IT' FROM n"));
-    ok = ok && run(db, numbered(customers, "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, "
-                                           "AN04_LOCALITA, AN04_DESTIN_AN01) SELECT 'C' || i, "
-                                           "'Cliente ' || i, 'Città ' || i, 'D' || i FROM n"));
-    ok = ok && run(db, QStringLiteral("COMMIT"));
+              runSql(db, QStringLiteral("BEGIN"));
+    ok =
+        ok && runSql(db, numbered(pallets, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, "
+                                           "MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, MG02_QTA, "
+                                           "MG02_WEIGHT, MG02_COLOR) SELECT 'P' || i, 'Pallet ' || "
+                                           "(i % 997), 800 + i % 800, 800, 1300, 1 + i % 9, 250.5, "
+                                           "i * 37 % 16777216 FROM n"));
+    ok = ok &&
+         runSql(db, numbered(destinations,
+                             "INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_CITY, "
+                             "AN01_COUNTRY_AN00) SELECT 'D' || i, 'Città ' || i, 'IT' FROM n"));
+    ok = ok && runSql(db, numbered(customers, "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, "
+                                              "AN04_LOCALITA, AN04_DESTIN_AN01) SELECT 'C' || i, "
+                                              "'Cliente ' || i, 'Città ' || i, 'D' || i FROM n"));
+    ok = ok && runSql(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
     return ok;
 }

@@ -5,6 +5,9 @@
 // - select-all (every shown row into the selection, back to the first row,
 //   all rows read again, the selection checked against the table) and
 //   clear-all, beside a plain open of the same rows.
+// Then the pallets panel of the real main window over 400,000 and 1,000,000
+// pallets, each size in a process of its own (warehousewindowlines.cpp);
+// `--window N` runs those lines alone, over N pallets.
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
 #include "platform/grid/filterheader.h"
@@ -15,16 +18,20 @@
 #include "warehouse/gridfilter.h"
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
+#include "warehousewindowlines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
 #include <QTableView>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -60,6 +67,8 @@ void fill(jet::Connection& connection) {
 int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--window") == 0)
+        return warehouseWindowLines(std::atoi(argv[2]));
     TempDataFolder folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "%s\n", qPrintable(folder.error()));
@@ -143,7 +152,7 @@ int main(int argc, char** argv) {
         PalletSelection::selectShown(rs, ids, sel);
         rs.MoveFirst();
         rs.Resync(jet::adAffectAll, jet::adResyncAllValues);
-        PalletSelection::dropGone(ids, sel, PalletSelection::keysOfAllRows(rs));
+        PalletSelection::dropGone(ids, sel, rs);
         grid.view()->viewport()->repaint();
         selectAll.push_back(msSince(timer));
 
@@ -151,7 +160,7 @@ int main(int argc, char** argv) {
         ids.RemoveAll();
         sel.RemoveAll();
         rs.Resync(jet::adAffectAll, jet::adResyncAllValues);
-        PalletSelection::dropGone(ids, sel, PalletSelection::keysOfAllRows(rs));
+        PalletSelection::dropGone(ids, sel, rs);
         grid.view()->viewport()->repaint();
         clearAll.push_back(msSince(timer));
     }
@@ -167,5 +176,12 @@ int main(int argc, char** argv) {
                 median(selectAll), median(selectAll) / o);
     std::printf("clear all (median)               %8.2f ms  (%.2f x plain open)\n",
                 median(clearAll), median(clearAll) / o);
-    return 0;
+    std::fflush(stdout);
+    int code = 0;
+    for (const int pallets : {400000, 1000000}) {
+        if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                              {QStringLiteral("--window"), QString::number(pallets)}) != 0)
+            code = 1;
+    }
+    return code;
 }

@@ -4,7 +4,8 @@
 #include "services/keyeddictionary.h"
 #include "services/procedure.h"
 
-#include <QStringList>
+#include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -14,27 +15,34 @@ const KeyedDictionary& need(const KeyedDictionary* dic) {
     return *dic;
 }
 
-// The ids of the keys flagged true, in the dictionary's order. An id that is
-// not a whole number would break the filter text, so it is refused.
-QStringList selectedIds(const KeyedDictionary& dicMagId, const KeyedDictionary& dicMagSel) {
-    QStringList ids;
-    ids.reserve(dicMagSel.Count());
-    for (const auto& [key, flag] : dicMagSel) {
-        if (!flag.toBool())
+// The ids of the keys flagged true, in the dictionary's order, as one list
+// "7, 9, 12"; `count` is how many. An id that is not a whole number would
+// break the filter text, so it is refused.
+QString selectedIds(const KeyedDictionary& dicMagId, const KeyedDictionary& dicMagSel, int& count) {
+    QString ids;
+    count = 0;
+    for (const KeyedDictionary::Entry& entry : dicMagSel) {
+        if (!entry.item().toBool())
             continue;
         bool ok = false;
-        const qint64 id = dicMagId.Item(key).toLongLong(&ok);
+        const qint64 id = dicMagId.Item(entry).toLongLong(&ok);
         if (!ok)
-            throw AppError(QStringLiteral("Identificativo del pallet non valido: ") + key);
-        ids.append(QString::number(id));
+            throw AppError(QStringLiteral("Identificativo del pallet non valido: ") + entry.key());
+        // A selection of a whole warehouse writes a million ids: each goes
+        // straight into the list, with no text of its own.
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), id);
+        if (count++ > 0)
+            ids += QLatin1String(", ");
+        ids += QLatin1String(digits, written.ptr);
     }
     return ids;
 }
 
-QString idCondition(const QStringList& ids) {
-    if (ids.size() == 1)
-        return QStringLiteral("MG02_ID = ") + ids.first();
-    return QStringLiteral("MG02_ID IN (") + ids.join(QStringLiteral(", ")) + QLatin1Char(')');
+QString idCondition(const QString& ids, int count) {
+    if (count == 1)
+        return QStringLiteral("MG02_ID = ") + ids;
+    return QStringLiteral("MG02_ID IN (") + ids + QLatin1Char(')');
 }
 
 const QString kNoPallet = QStringLiteral(" (MG02_ID = -1)");
@@ -46,11 +54,12 @@ QString selectionFilter(const QString& routine, const KeyedDictionary* dicMagId,
     Procedure proc(routine);
     return proc.run(QString(), [&]() -> QString {
         proc.at(1000);
-        const QStringList ids = selectedIds(need(dicMagId), need(dicMagSel));
+        int count = 0;
+        const QString ids = selectedIds(need(dicMagId), need(dicMagSel), count);
         proc.at(1005);
-        if (ids.isEmpty())
+        if (count == 0)
             return kNoPallet;
-        return QStringLiteral(" (") + idCondition(ids) + furtherCondition + QLatin1Char(')');
+        return QStringLiteral(" (") + idCondition(ids, count) + furtherCondition + QLatin1Char(')');
     });
 }
 
@@ -73,8 +82,8 @@ double cFunction::GetTotPalletSelezionati(const KeyedDictionary* dicMagSel) {
     return proc.run(0.0, [&] {
         proc.at(1000);
         double count = 0;
-        for (const auto& entry : need(dicMagSel))
-            if (entry.second.toBool())
+        for (const KeyedDictionary::Entry& entry : need(dicMagSel))
+            if (entry.item().toBool())
                 count += 1;
         return count;
     });

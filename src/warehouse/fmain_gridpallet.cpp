@@ -43,7 +43,7 @@ void fMain::gridPallet_UnboundColumnFetch(const QVariant& Bookmark, int Col, QVa
         if (bSelezioneInCorso || Col != Col::Disp)
             return;
         ensureSelection(*this);
-        *Value = PalletSelection::isSelected(dicMagSel.get(), PalletSelection::keyOf(Bookmark));
+        *Value = PalletSelection::isRowSelected(dicMagSel.get(), Bookmark);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "startup/bmain.h"
 #include "warehouse/freecode.h"
 #include "warehouse/palletselection.h"
+#include "warehouse/warehousecolumns.h"
 #include "warehouse/warehousecommon.h"
 
 using WarehouseCommon::Move;
@@ -31,6 +32,14 @@ public:
 private:
     bool& m_flag;
 };
+
+// After select-all or deselect-all only the selection changed, not the
+// rows: the check boxes of "Disp." are asked again as the grid paints them,
+// those on screen and no more, and a tick the grid kept from a click gives
+// way to the stored flag.
+void showSelectionAnew(DataGrid* gridPallet) {
+    gridPallet->refreshColumn(WarehouseColumns::Pallet::Disp);
+}
 
 } // namespace
 
@@ -90,8 +99,7 @@ void fMain::navMagazzino_SelezionaTutti() {
             }
         }
         proc.at(1010);
-        if (rstBoxes)
-            rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+        showSelectionAnew(gridPallet);
     });
 }
 
@@ -102,8 +110,7 @@ void fMain::navMagazzino_DeselezionaTutti() {
         dicMagId = std::make_unique<KeyedDictionary>();
         dicMagSel = std::make_unique<KeyedDictionary>();
         proc.at(1005);
-        if (rstBoxes)
-            rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+        showSelectionAnew(gridPallet);
     });
 }
 

@@ -181,8 +181,9 @@ void fMain::watchPalletRows() {
 void fMain::DropGoneSelection() {
     ResumeNext skip;
     skip.step([&] {
+        // The rows the entries name are looked up; an empty selection has
+        // nothing to look up.
         if (rstBoxes && dicMagId && dicMagSel)
-            PalletSelection::dropGone(*dicMagId, *dicMagSel,
-                                      PalletSelection::keysOfAllRows(*rstBoxes));
+            PalletSelection::dropGone(*dicMagId, *dicMagSel, *rstBoxes);
     });
 }

@@ -3,14 +3,92 @@
 #include "platform/jet/recordset.h"
 #include "services/keyeddictionary.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
 namespace PalletSelection {
+
+namespace {
+
+// The numbered key of a row whose bookmark is a 32-bit whole number, which
+// is the key "K" + bookmark without the text; none for any other bookmark.
+std::optional<KeyedDictionary::Numbered> numberedKeyOf(const QVariant& bookmark) {
+    if (bookmark.typeId() == QMetaType::Int)
+        return KeyedDictionary::Numbered{bookmark.value<int>()};
+    if (bookmark.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    const qint64 number = bookmark.value<qlonglong>();
+    if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return KeyedDictionary::Numbered{qint32(number)};
+}
+
+void add(KeyedDictionary& dictionary, const QVariant& bookmark, const QVariant& item) {
+    if (const std::optional<KeyedDictionary::Numbered> key = numberedKeyOf(bookmark))
+        dictionary.Add(*key, item);
+    else
+        dictionary.Add(keyOf(bookmark), item);
+}
+
+// The bookmark an entry's key names, when it names one that is a whole
+// number ("K" followed by the number as QString::number writes it).
+std::optional<qint64> bookmarkOf(const KeyedDictionary::Entry& entry) {
+    if (const std::optional<qint32> number = entry.number())
+        return *number;
+    const QString key = entry.key();
+    bool whole = false;
+    const qint64 bookmark = key.mid(1).toLongLong(&whole);
+    if (!whole || !key.startsWith(QLatin1Char('K')) || keyOf(bookmark) != key)
+        return std::nullopt;
+    return bookmark;
+}
+
+// The keys of the entries of `dictionary` that name no row: no whole-number
+// bookmark, or one among `missing` (sorted).
+QStringList goneKeys(const KeyedDictionary& dictionary, const std::vector<qint64>& missing) {
+    QStringList gone;
+    for (const KeyedDictionary::Entry& entry : dictionary) {
+        const std::optional<qint64> bookmark = bookmarkOf(entry);
+        if (!bookmark || std::binary_search(missing.begin(), missing.end(), *bookmark))
+            gone.append(entry.key());
+    }
+    return gone;
+}
+
+// Whether both hold the same keys in the same order.
+bool sameKeys(const KeyedDictionary& a, const KeyedDictionary& b) {
+    if (a.Count() != b.Count())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        const std::optional<qint32> number = i.number();
+        if (number != j.number() || (!number && i.key() != j.key()))
+            return false;
+    }
+    return true;
+}
+
+// Keys asked of the recordset at a time: 64 KB, which the heap hands out
+// again and again, never fresh pages.
+constexpr size_t kSlice = 8192;
+
+} // namespace
 
 QString keyOf(const QVariant& bookmark) {
     return QLatin1Char('K') + bookmark.toString();
 }
 
 bool isSelected(const KeyedDictionary* dicMagSel, const QString& key) {
-    return dicMagSel && dicMagSel->Exists(key) && dicMagSel->Item(key).toBool();
+    return dicMagSel && dicMagSel->Item(key).toBool();
+}
+
+bool isRowSelected(const KeyedDictionary* dicMagSel, const QVariant& bookmark) {
+    if (!dicMagSel)
+        return false;
+    if (const std::optional<KeyedDictionary::Numbered> key = numberedKeyOf(bookmark))
+        return dicMagSel->Item(*key).toBool();
+    return isSelected(dicMagSel, keyOf(bookmark));
 }
 
 void toggle(KeyedDictionary& dicMagId, KeyedDictionary& dicMagSel, const QString& key,
@@ -33,38 +111,54 @@ void selectShown(jet::Recordset& rstBoxes, KeyedDictionary& dicMagId, KeyedDicti
     dicMagSel.RemoveAll();
     const int idField = rstBoxes.fieldIndex(QStringLiteral("MG02_ID"));
     const long rows = rstBoxes.RecordCount();
+    dicMagId.reserve(int(rows));
+    dicMagSel.reserve(int(rows));
     for (long i = 0; i < rows; ++i) {
-        const QString key = keyOf(rstBoxes.bookmarkAt(i));
-        dicMagId.Add(key, rstBoxes.valueAt(i, idField).toInt());
-        dicMagSel.Add(key, true);
+        const QVariant bookmark = rstBoxes.bookmarkAt(i);
+        add(dicMagId, bookmark, rstBoxes.valueAt(i, idField).toInt());
+        add(dicMagSel, bookmark, true);
     }
 }
 
-QSet<QString> keysOfAllRows(jet::Recordset& rstBoxes) {
-    const std::shared_ptr<jet::Recordset> all = rstBoxes.Clone();
-    all->setFilter(QString());
-    QSet<QString> keys;
-    const long rows = all->RecordCount();
-    keys.reserve(rows);
-    for (long i = 0; i < rows; ++i)
-        keys.insert(keyOf(all->bookmarkAt(i)));
-    return keys;
-}
-
-int dropGone(KeyedDictionary& dicMagId, KeyedDictionary& dicMagSel, const QSet<QString>& live) {
-    int dropped = 0;
-    for (const QString& key : dicMagId.Keys()) {
-        if (!live.contains(key)) {
-            dicMagId.Remove(key);
-            dicMagSel.Remove(key);
-            ++dropped;
+int dropGone(KeyedDictionary& dicMagId, KeyedDictionary& dicMagSel,
+             const jet::Recordset& rstBoxes) {
+    if (dicMagId.Count() == 0 && dicMagSel.Count() == 0)
+        return 0;
+    // The bookmarks the entries name are asked of the recordset a slice at
+    // a time, so a selection of a whole warehouse is asked about without a
+    // copy of all its keys. The flags hold the keys of the ids, in their
+    // order, unless a caller wrote them apart: only then are they asked too.
+    std::vector<qint64> missing;
+    std::vector<qint64> slice;
+    slice.reserve(kSlice);
+    const auto ask = [&] {
+        const std::vector<qint64> gone = rstBoxes.missingKeys(slice);
+        missing.insert(missing.end(), gone.begin(), gone.end());
+        slice.clear();
+    };
+    const auto name = [&](const KeyedDictionary& dictionary) {
+        for (const KeyedDictionary::Entry& entry : dictionary) {
+            if (const std::optional<qint64> bookmark = bookmarkOf(entry))
+                slice.push_back(*bookmark);
+            if (slice.size() == kSlice)
+                ask();
         }
+    };
+    name(dicMagId);
+    if (!sameKeys(dicMagId, dicMagSel))
+        name(dicMagSel);
+    ask();
+    std::sort(missing.begin(), missing.end());
+    int dropped = 0;
+    for (const QString& key : goneKeys(dicMagId, missing)) {
+        dicMagId.Remove(key);
+        dicMagSel.Remove(key);
+        ++dropped;
     }
     // Keys only the flag dictionary holds cannot be selected rows either.
-    for (const QString& key : dicMagSel.Keys()) {
-        if (!live.contains(key) && dicMagSel.Remove(key))
+    for (const QString& key : goneKeys(dicMagSel, missing))
+        if (dicMagSel.Remove(key))
             ++dropped;
-    }
     return dropped;
 }
 

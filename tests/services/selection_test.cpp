@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <random>
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(KeyedDictionary, KeepsInsertionOrderAndMovesRewrittenKeysToTheEnd) {
@@ -30,6 +37,186 @@ TEST(KeyedDictionary, KeepsInsertionOrderAndMovesRewrittenKeysToTheEnd) {
     EXPECT_EQ(d.Count(), 0);
     EXPECT_EQ(copy.Count(), 3);
     EXPECT_EQ(copy.Keys().last(), QStringLiteral("3K"));
+}
+
+TEST(KeyedDictionary, NumberedKeysAreTheSelectionsOwnForm) {
+    const struct {
+        const char* key;
+        std::optional<qint32> number;
+    } cases[] = {
+        {"K0", 0},
+        {"K12", 12},
+        {"K-5", -5},
+        {"K2147483647", 2147483647},
+        {"K-2147483648", std::numeric_limits<qint32>::min()},
+        {"K2147483648", std::nullopt},
+        {"K-2147483649", std::nullopt},
+        {"K007", std::nullopt},
+        {"K-0", std::nullopt},
+        {"K+1", std::nullopt},
+        {"K", std::nullopt},
+        {"K-", std::nullopt},
+        {"k1", std::nullopt},
+        {"12K", std::nullopt},
+        {"K1a", std::nullopt},
+        {"K 1", std::nullopt},
+        {"K99999999999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(KeyedDictionary::numberOf(key), c.number) << c.key;
+        // Whatever form a key has, it comes back as it was written.
+        KeyedDictionary d;
+        d.Add(QStringLiteral("first"), 1);
+        ASSERT_TRUE(d.Add(key, 2)) << c.key;
+        EXPECT_EQ(d.Keys(), (QStringList{QStringLiteral("first"), key})) << c.key;
+        EXPECT_TRUE(d.Exists(key)) << c.key;
+        if (c.number)
+            EXPECT_EQ(d.Item(KeyedDictionary::Numbered{*c.number}), QVariant(2)) << c.key;
+    }
+}
+
+// The dictionary against the plainest one that behaves as it should: a
+// list of pairs searched from the start.
+class PlainDictionary {
+public:
+    bool Add(const QString& key, const QVariant& item) {
+        if (find(key) != m_entries.end())
+            return false;
+        m_entries.emplace_back(key, item);
+        return true;
+    }
+    void setItem(const QString& key, const QVariant& item) {
+        const auto it = find(key);
+        if (it == m_entries.end())
+            m_entries.emplace_back(key, item);
+        else
+            it->second = item;
+    }
+    bool Remove(const QString& key) {
+        const auto it = find(key);
+        if (it == m_entries.end())
+            return false;
+        m_entries.erase(it);
+        return true;
+    }
+    void RemoveAll() { m_entries.clear(); }
+    QVariant Item(const QString& key) const {
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const auto& e) { return e.first == key; });
+        return it == m_entries.end() ? QVariant() : it->second;
+    }
+    QStringList Keys() const {
+        QStringList keys;
+        for (const auto& e : m_entries)
+            keys << e.first;
+        return keys;
+    }
+
+private:
+    std::vector<std::pair<QString, QVariant>>::iterator find(const QString& key) {
+        return std::find_if(m_entries.begin(), m_entries.end(),
+                            [&](const auto& e) { return e.first == key; });
+    }
+    std::vector<std::pair<QString, QVariant>> m_entries;
+};
+
+TEST(KeyedDictionary, BehavesAsAPlainListOfPairsWhateverTheKeysAndItems) {
+    // Numbered keys (many, so that rebuilds after removals happen), keys of
+    // other forms, and items of every kind the selection and others give.
+    QStringList pool;
+    for (int i = -3; i < 150; ++i)
+        pool << QStringLiteral("K%1").arg(i);
+    pool << QStringLiteral("K007") << QStringLiteral("12K") << QStringLiteral("nome")
+         << QStringLiteral("K99999999999") << QString();
+    const QVariant items[] = {true,
+                              false,
+                              7,
+                              -2147483647 - 1,
+                              QVariant(qlonglong(12)),
+                              QVariant(qlonglong(1) << 40),
+                              2.5,
+                              QStringLiteral("testo"),
+                              QVariant(),
+                              QVariant(uint(4))};
+    std::mt19937 random(20240611);
+    const auto pick = [&](int n) {
+        return int(random() % unsigned(n));
+    };
+    KeyedDictionary d;
+    PlainDictionary plain;
+    for (int round = 0; round < 40; ++round) {
+        // A rebuild over rows in key order, as select-all gives, then edits.
+        d.RemoveAll();
+        plain.RemoveAll();
+        // Its items all the same flag, or each the number of its key (the
+        // ids of select-all), as a 32- or 64-bit whole number.
+        const auto ownNumber = [&](const QString& key, int form) {
+            const qint32 number = KeyedDictionary::numberOf(key).value_or(0);
+            return form == 0   ? QVariant(true)
+                   : form == 1 ? QVariant(number)
+                               : QVariant(qlonglong(number));
+        };
+        for (int i = 0; i < pool.size() - 5; ++i) {
+            if (pick(3) == 0)
+                continue;
+            d.Add(pool[i], ownNumber(pool[i], round % 3));
+            plain.Add(pool[i], ownNumber(pool[i], round % 3));
+        }
+        for (int step = 0; step < 300; ++step) {
+            const QString key = pool[pick(int(pool.size()))];
+            const QVariant item =
+                pick(3) == 0 ? ownNumber(key, round % 3) : items[pick(int(std::size(items)))];
+            switch (pick(4)) {
+            case 0:
+                ASSERT_EQ(d.Add(key, item), plain.Add(key, item)) << qPrintable(key);
+                break;
+            case 1:
+                d.setItem(key, item);
+                plain.setItem(key, item);
+                break;
+            case 2:
+                ASSERT_EQ(d.Remove(key), plain.Remove(key)) << qPrintable(key);
+                break;
+            default: {
+                // A second tick: written anew at the end.
+                const bool had = plain.Remove(key);
+                ASSERT_EQ(d.Remove(key), had);
+                d.Add(key, item);
+                plain.Add(key, item);
+            }
+            }
+            const QStringList keys = plain.Keys();
+            ASSERT_EQ(d.Keys(), keys) << "round " << round << ", step " << step;
+            ASSERT_EQ(d.Count(), keys.size());
+            for (const QString& k : pool) {
+                const QVariant expected = plain.Item(k);
+                const QVariant found = d.Item(k);
+                ASSERT_EQ(found.typeId(), expected.typeId()) << qPrintable(k);
+                ASSERT_EQ(found, expected) << qPrintable(k);
+                ASSERT_EQ(d.Exists(k), keys.contains(k)) << qPrintable(k);
+            }
+        }
+    }
+}
+
+TEST(KeyedDictionary, EntriesAreReadInOrderAndLookedUpInAnother) {
+    KeyedDictionary ids;
+    KeyedDictionary sel;
+    ids.Add(QStringLiteral("K3"), 30);
+    ids.Add(QStringLiteral("nome"), 7);
+    ids.Add(QStringLiteral("K1"), 10);
+    sel.Add(QStringLiteral("nome"), true);
+    sel.Add(QStringLiteral("K3"), false);
+    sel.Add(QStringLiteral("K1"), true);
+    sel.Add(QStringLiteral("K8"), true);
+    sel.Remove(QStringLiteral("K1"));
+    QStringList seen;
+    for (const KeyedDictionary::Entry& entry : sel)
+        seen << QStringLiteral("%1=%2:%3")
+                    .arg(entry.key(), entry.item().toString(), ids.Item(entry).toString());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("nome=true:7"), QStringLiteral("K3=false:30"),
+                                 QStringLiteral("K8=true:")}));
 }
 
 struct Pallet {

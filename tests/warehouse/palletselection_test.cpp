@@ -70,17 +70,73 @@ TEST_F(Selection, GoneRowsLoseTheirEntriesFilteredRowsKeepThem) {
     cn->Execute(QStringLiteral("delete * from MG02_BOXES where MG02_CODE = 'P1'"));
     rs->Requery();
     rs->setFilter(QStringLiteral("MG02_CODE <> 'P2'"));
-    EXPECT_EQ(PalletSelection::dropGone(ids, sel, PalletSelection::keysOfAllRows(*rs)), 1);
+    EXPECT_EQ(PalletSelection::dropGone(ids, sel, *rs), 1);
     EXPECT_EQ(ids.Count(), 3);
     EXPECT_EQ(sel.Count(), 3);
     EXPECT_EQ(rs->Filter(), QStringLiteral("MG02_CODE <> 'P2'"));
     // Everything deleted: nothing stays selected.
     cn->Execute(QStringLiteral("delete * from MG02_BOXES"));
     rs->Requery();
-    PalletSelection::dropGone(ids, sel, PalletSelection::keysOfAllRows(*rs));
+    PalletSelection::dropGone(ids, sel, *rs);
     cFunction f;
     EXPECT_EQ(f.GetTotPalletSelezionati(&sel), 0.0);
     EXPECT_EQ(ids.Count(), 0);
+}
+
+TEST_F(Selection, GoneRowsAreDroppedWhateverTheOrderOfTheRows) {
+    const char* const sources[] = {"select * from [MG02_BOXES]",
+                                   "select * from [MG02_BOXES] order by MG02_CODE desc"};
+    for (const char* source : sources) {
+        cn->Execute(QStringLiteral("delete * from MG02_BOXES"));
+        for (int i = 1; i <= 6; ++i)
+            addPallet(QStringLiteral("P%1").arg(i));
+        auto rs = open(QString::fromLatin1(source));
+        KeyedDictionary ids, sel;
+        PalletSelection::selectShown(*rs, ids, sel);
+        // A key no bookmark is written as, and a key only the flags hold.
+        ids.Add(QStringLiteral("Knome"), 5);
+        sel.Add(QStringLiteral("Knome"), true);
+        sel.Add(QStringLiteral("K-1"), true);
+        cn->Execute(QStringLiteral("delete * from MG02_BOXES where MG02_CODE in ('P2', 'P5')"));
+        rs->Requery();
+        EXPECT_EQ(PalletSelection::dropGone(ids, sel, *rs), 4) << source;
+        EXPECT_EQ(ids.Count(), 4) << source;
+        EXPECT_EQ(sel.Count(), 4) << source;
+        cFunction f;
+        auto selected =
+            open(QStringLiteral("select MG02_CODE from MG02_BOXES where") +
+                 f.GetFiltroBoxesSel(&ids, &sel) + QStringLiteral(" order by MG02_CODE"));
+        QStringList codes;
+        for (; !selected->EOF_(); selected->MoveNext())
+            codes << selected->Fields(0).Value().toString();
+        EXPECT_EQ(codes.join(u','), QStringLiteral("P1,P3,P4,P6")) << source;
+        EXPECT_EQ(PalletSelection::dropGone(ids, sel, *rs), 0) << source;
+    }
+}
+
+TEST_F(Selection, ARowIsFoundByItsBookmarkAsByItsKey) {
+    KeyedDictionary sel;
+    sel.Add(QStringLiteral("K5"), true);
+    sel.Add(QStringLiteral("K1099511627776"), true);
+    sel.Add(QStringLiteral("K-2"), false);
+    const struct {
+        QVariant bookmark;
+        bool selected;
+    } cases[] = {
+        {5, true},
+        {QVariant(qlonglong(5)), true},
+        {QStringLiteral("5"), true},
+        {QVariant(qlonglong(1) << 40), true},
+        {-2, false},
+        {6, false},
+        {QVariant(), false},
+    };
+    for (const auto& c : cases) {
+        const QString key = PalletSelection::keyOf(c.bookmark);
+        EXPECT_EQ(PalletSelection::isRowSelected(&sel, c.bookmark), c.selected) << qPrintable(key);
+        EXPECT_EQ(PalletSelection::isSelected(&sel, key), c.selected) << qPrintable(key);
+        EXPECT_FALSE(PalletSelection::isRowSelected(nullptr, c.bookmark)) << qPrintable(key);
+    }
 }
 
 } // namespace

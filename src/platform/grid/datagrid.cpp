@@ -127,6 +127,11 @@ void DataGrid::refresh() {
     m_model->reload();
 }
 
+void DataGrid::refreshColumn(int column) {
+    m_unboundEdits.remove(column);
+    m_model->columnChanged(column);
+}
+
 void DataGrid::rebind() {
     m_model->setRecordset(m_model->recordset());
 }

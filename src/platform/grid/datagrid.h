@@ -45,6 +45,11 @@ public:
     jet::Recordset* dataSource() const;
     // Reads all rows again (after the owner changed the table behind).
     void refresh();
+    // Shows a column anew after the owner changed what it shows (the values
+    // an unbound column fetches): a value typed or clicked into it and kept
+    // on the current row goes, and its cells are asked again as they are
+    // painted, the rows on screen and no others.
+    void refreshColumn(int column);
     // Binds the same recordset anew, as after a requery.
     void rebind();
     // Keeps the column layout while the recordset's rows change; our

@@ -84,6 +84,11 @@ void RecordsetModel::reload() {
     onMoveComplete();
 }
 
+void RecordsetModel::columnChanged(int column) {
+    if (m_rowCount > 0 && column >= 0 && column < columnCount())
+        emit dataChanged(index(0, column), index(m_rowCount - 1, column));
+}
+
 int RecordsetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rowCount;
 }

@@ -74,6 +74,10 @@ public:
 
     // Reads every row again (the grid's Refresh).
     void reload();
+    // Tells the view that every cell of a column may show another value
+    // (an unbound column whose fetch answers otherwise now); the view reads
+    // again only the cells it paints.
+    void columnChanged(int column);
 
 signals:
     // The recordset moved to another row (or to none: -1).

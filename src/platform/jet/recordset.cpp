@@ -592,6 +592,8 @@ void Recordset::storePending() {
 void Recordset::storeRow(Row* row) {
     const bool adding = row->isNew;
     const RowEdit& edit = *row->edit;
+    if (!adding && m_store->keyColumn >= 0 && edit.changed[size_t(m_store->keyColumn)])
+        m_store->forgetKeyOrder();
     if (m_core && !m_store->table.isEmpty()) {
         ConnectionCore& core = *m_core;
         const TableInfo* table = core.table(m_store->table);

@@ -144,6 +144,15 @@ public:
     // of the row at a 0-based position. Throw InvalidArgument out of range.
     QVariant valueAt(long position, int field) const;
     QVariant bookmarkAt(long position) const;
+    // Of `keys`, those that no row of the recordset has as its bookmark (its
+    // whole-number key, or for rows without a key the number of their own):
+    // no row shown or hidden by the filter, a deleted row not counting, nor
+    // a row being added. Sorted, each once. Rows held in ascending order of
+    // their key (a table read whole by its integer key, with the rows added
+    // since: the usual case) are searched by halving, so the work follows the
+    // keys asked, not the rows held; rows in any other order are walked once
+    // for the keys not found.
+    std::vector<qint64> missingKeys(std::vector<qint64> keys) const;
 
     // Internal access for Field and FieldCollection.
     QVariant fieldValue(int index) const;

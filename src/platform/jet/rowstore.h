@@ -67,6 +67,18 @@ struct RowStore {
     // added): a view of the rows is then built anew, not extended.
     quint64 drops = 0;
     qint64 nextSerial = 1;
+    // What Recordset::missingKeys has learnt of the rows' order: rows
+    // [0, keysAscendingUpTo) lie in ascending order of a whole-number key,
+    // unless keysOutOfOrder. Rows are only ever added at the end, so what
+    // was learnt holds for the rows it was learnt of.
+    size_t keysAscendingUpTo = 0;
+    bool keysOutOfOrder = false;
+    // A row's key changed in place (an edit of its key field): what was
+    // learnt of the order is learnt again.
+    void forgetKeyOrder() {
+        keysAscendingUpTo = 0;
+        keysOutOfOrder = false;
+    }
 
     // Names as written are found without building an upper-case copy;
     // any other spelling falls back to the case-insensitive table. The

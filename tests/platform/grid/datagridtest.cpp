@@ -9,6 +9,7 @@
 #include "platform/grid/recordsetmodel.h"
 #include "platform/jet/error.h"
 #include "services/dialogrecorder.h"
+#include "support/paintcount.h"
 #include "support/patience.h"
 
 #include <QComboBox>
@@ -573,6 +574,38 @@ TEST_F(GridFixture, UnboundValueIsKeptOnItsRowOnly) {
     EXPECT_EQ(grid->column(kInfo)->value(), QVariant(QStringLiteral("-")));
     EXPECT_EQ(grid->cellValue(1, kInfo), QVariant(QStringLiteral("-")))
         << "the kept value goes with the row left";
+}
+
+TEST_F(GridFixture, ColumnShownAnewGivesUpItsKeptValueAndIsPainted) {
+    DataGridColumn* selection = grid->addColumn(QStringLiteral("Sel."));
+    selection->setPresentation(DataGridColumn::CheckBox);
+    const int sel = selection->index();
+    bool ticked = false; // what the owner holds for every row
+    QObject::connect(grid.get(), &DataGrid::unboundColumnFetch,
+                     [&](const QVariant&, int column, QVariant* value) {
+                         *value = column == sel ? QVariant(ticked) : QVariant(QStringLiteral("-"));
+                     });
+    clickCell(1, kName);
+    clickCell(1, sel);
+    ASSERT_TRUE(grid->column(kInfo)->setValue(QStringLiteral("nota")));
+    ASSERT_TRUE(grid->cellValue(1, sel).toBool()) << "the click is kept on its row";
+
+    const struct {
+        bool ticked;
+        const char* name;
+    } cases[] = {{false, "the owner holds no tick"}, {true, "the owner holds every tick"}};
+    for (const auto& c : cases) {
+        ticked = c.ticked;
+        PaintCount paints(grid->view()->viewport());
+        grid->refreshColumn(sel);
+        QCoreApplication::processEvents();
+        for (int row = 0; row < grid->rowCountShown(); ++row)
+            EXPECT_EQ(grid->cellValue(row, sel).toBool(), c.ticked) << c.name << ", row " << row;
+        EXPECT_GT(paints.count, 0) << c.name;
+        EXPECT_EQ(grid->cellValue(1, kInfo), QVariant(QStringLiteral("nota")))
+            << c.name << ": another column keeps its value";
+        EXPECT_EQ(grid->row(), 1) << c.name;
+    }
 }
 
 TEST_F(GridFixture, CheckBoxClickWritesTheYesNoField) {

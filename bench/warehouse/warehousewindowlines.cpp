@@ -1,0 +1,243 @@
+// The pallets panel of the real main window over a large warehouse (400,000
+// or 1,000,000 pallets), started as the program starts on a freshly installed
+// data folder and worked through its filter bar and its bar's buttons as the
+// planner does. 2,000 pallets, spread over the table, have a description
+// with an "s" in it, so the first key "s" in the description's filter cell
+// shows exactly those.
+//
+// Each command is measured as the longest time the window's event loop stood
+// still (the longest gap between two turns of a 10 ms timer) from the click
+// until the window has painted and stays idle:
+// - the first key in the filter bar (2,000 shown);
+// - "Sel. tutti" and "Desel. tutti" of the 2,000 the filter shows (goal: at
+//   most 0.5 s each);
+// - the delete of one pallet with nothing selected;
+// - "Sel. tutti" of every pallet, with the heap it keeps per pallet (the
+//   pallet recordset keeps about 136 bytes per row), the delete of one pallet
+//   while every pallet is selected, and "Desel. tutti" of every pallet (goal:
+//   at most 0.5 s each);
+// - and the time fMain::DropGoneSelection takes, which every change of the
+//   grid's rows runs (a filter key, a delete, an import's end, a restore):
+//   with nothing selected (goal: no pass over the rows), with the 2,000
+//   selected and with every pallet selected (goal: work in proportion to the
+//   selection).
+#include "warehousewindowlines.h"
+
+#include "../benchsql.h"
+#include "../freshinstallation.h"
+#include "mainwindow/fmain.h"
+#include "navbar/navbar.h"
+#include "navbar/navbutton.h"
+#include "platform/commandbars/commandbarcontrol.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/dialogs/taskdialog.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/filterheader.h"
+#include "platform/jet/sqlfunctions.h"
+#include "services/cfunction.h"
+#include "startup/bmain.h"
+#include "warehouse/warehousecolumns.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kShownByFilter = 2000;
+
+// `pallets` pallets; every step-th one is named "Scelto ...", the others
+// "Pallet ..." (no "s" in it).
+bool fill(const QString& database, int pallets) {
+    sqlite3* db = nullptr;
+    sqlite3_open(database.toUtf8().constData(), &db);
+    // The program's tables declare its text collation.
+    jet::SqlFunctions::registerTextCollation(db);
+    const int step = std::max(1, pallets / kShownByFilter);
+    const bool filled =
+        runSql(db, QStringLiteral("BEGIN")) &&
+        runSql(db,
+               QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                   "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, "
+                   "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT, MG02_COLOR) SELECT 'P' || i, "
+                   "CASE WHEN i % %2 = 0 THEN 'Scelto ' ELSE 'Pallet ' END || i, "
+                   "800 + i % 800, 800, 1300, 1 + i % 9, 250, i * 37 % 16777216 FROM n")
+                   .arg(pallets)
+                   .arg(step)) &&
+        runSql(db, QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+    return filled;
+}
+
+// The heap in use (arenas and mapped blocks), in bytes.
+double heapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
+}
+
+// The longest gap between two turns of a 10 ms timer of the event loop.
+class StandStill {
+public:
+    StandStill() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.nsecsElapsed());
+            m_since.restart();
+        });
+    }
+
+    // Runs `action` from the event loop and waits until the window has
+    // been idle for a while after it; the longest stand-still in ms.
+    double of(const std::function<void()>& action) {
+        QTest::qWait(200);
+        m_longest = 0;
+        m_since.start();
+        m_timer.start();
+        bool done = false;
+        QTimer::singleShot(0, [&] {
+            action();
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, 600000))
+            std::fprintf(stderr, "a command did not end within 10 minutes\n");
+        QTest::qWait(400);
+        m_timer.stop();
+        return double(std::max(m_longest, m_since.nsecsElapsed())) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+void clickBar(Trackpane::NavBar* bar, const char* name) {
+    if (auto* button = bar->findChild<Trackpane::NavButton*>(QString::fromLatin1(name)))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        std::fprintf(stderr, "no button %s\n", name);
+}
+
+bool expect(bool holds, const char* what) {
+    if (!holds)
+        std::fprintf(stderr, "not so: %s\n", what);
+    return holds;
+}
+
+} // namespace
+
+int warehouseWindowLines(int pallets) {
+    TaskDialog::setAnswerer([](const TaskDialog::Message& m) {
+        if (!m.content.contains(QStringLiteral("Continuare?")))
+            std::fprintf(stderr, "message: %s %s\n", qPrintable(m.mainInstruction),
+                         qPrintable(m.content));
+        return int(TaskDialog::YesButton);
+    });
+    // The program starts as it does for a planner, on a fresh installation
+    // in folders of its own.
+    const FreshInstallation installation;
+    if (!installation.installed() ||
+        !fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets))
+        return 1;
+    fMain* window = FreshInstallation::start();
+    if (!window)
+        return 1;
+    for (CommandBarControl* c : window->CmdBars->controls())
+        if (c->key() == QLatin1String("ID_PALLET"))
+            window->CmdBars_Execute(c);
+    QTest::qWait(500);
+
+    DataGrid* grid = window->gridPallet;
+    Trackpane::NavBar* bar = window->navMagazzino;
+    const auto selected = [&] {
+        return bMain::oFunction->GetTotPalletSelezionati(window->dicMagSel.get());
+    };
+    StandStill still;
+    bool right = expect(grid->rowCountShown() == pallets, "every pallet shown at the start");
+
+    QLineEdit* filter = grid->filterHeader()->editor(WarehouseColumns::Pallet::Descrizione);
+    filter->setFocus();
+    const double firstKey = still.of([&] { QTest::keyClick(filter, 's'); });
+    right = expect(grid->rowCountShown() == kShownByFilter, "the filter shows 2,000") && right;
+    // The median of five drops of gone selections, as every change of the
+    // grid's rows runs it.
+    const auto medianDrop = [&] {
+        std::vector<double> drops;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            window->DropGoneSelection();
+            drops.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::sort(drops.begin(), drops.end());
+        return drops[drops.size() / 2];
+    };
+    const double selectShown = still.of([&] { clickBar(bar, "cmdSelAll"); });
+    right = expect(selected() == kShownByFilter, "2,000 selected") && right;
+    const double dropShownSelected = medianDrop();
+    const double deselectShown = still.of([&] { clickBar(bar, "cmdDeselAll"); });
+    right = expect(selected() == 0, "none selected") && right;
+
+    clickBar(bar, "cmdDelFilter");
+    QTest::qWait(200);
+    right = expect(grid->rowCountShown() == pallets, "every pallet shown again") && right;
+    const double dropNoneSelected = medianDrop();
+    const double deleteNoneSelected = still.of([&] { clickBar(bar, "cmdDel"); });
+    right = expect(grid->rowCountShown() == pallets - 1, "one pallet deleted") && right;
+
+    const double heapBefore = heapBytes();
+    const double selectAll = still.of([&] { clickBar(bar, "cmdSelAll"); });
+    const double perPallet = (heapBytes() - heapBefore) / (pallets - 1);
+    right = expect(selected() == pallets - 1, "every pallet selected") && right;
+    const double dropAllSelected = medianDrop();
+    const double deleteAllSelected = still.of([&] { clickBar(bar, "cmdDel"); });
+    right = expect(selected() == pallets - 2, "the deleted pallet no longer selected") && right;
+    const double deselectAll = still.of([&] { clickBar(bar, "cmdDeselAll"); });
+    right = expect(selected() == 0, "none selected at the end") && right;
+
+    std::printf("main window, %d pallets (load average %s):\n", pallets, qPrintable(loadAverage()));
+    std::printf("  first key in the filter bar (2,000 shown)      %8.0f ms\n", firstKey);
+    std::printf("  \"Sel. tutti\" of the 2,000 shown               %8.0f ms  (goal: at most 500)\n",
+                selectShown);
+    std::printf("  \"Desel. tutti\" of the 2,000 selected          %8.0f ms  (goal: at most 500)\n",
+                deselectShown);
+    std::printf("  delete of one pallet, none selected            %8.0f ms\n", deleteNoneSelected);
+    std::printf("  \"Sel. tutti\" of every pallet                  %8.0f ms  (goal: at most 500)\n",
+                selectAll);
+    std::printf("  heap the selection of every pallet keeps       %8.1f bytes per pallet "
+                "(a row of the recordset: about 136)\n",
+                perPallet);
+    std::printf("  delete of one pallet, every pallet selected    %8.0f ms\n", deleteAllSelected);
+    std::printf("  \"Desel. tutti\" of every pallet                %8.0f ms  (goal: at most 500)\n",
+                deselectAll);
+    std::printf("  DropGoneSelection, none selected (median)      %8.3f ms  (goal: no pass over "
+                "the rows)\n",
+                dropNoneSelected);
+    std::printf("  DropGoneSelection, 2,000 selected (median)     %8.3f ms  (goal: work in "
+                "proportion to the selection)\n",
+                dropShownSelected);
+    std::printf("  DropGoneSelection, every pallet selected       %8.3f ms\n", dropAllSelected);
+    std::fflush(stdout);
+    fMain::Release();
+    return right ? 0 : 1;
+}
