@@ -59,12 +59,8 @@ QString lines(const QStringList& parts, bool trailingBreak) {
 
 namespace ExchangeDatabase {
 
-void inOneTransaction(jet::Connection& connection, const std::function<void()>& write) {
-    jet::InTransaction(connection, write);
-}
-
 void empty(jet::Connection& boxData) {
-    inOneTransaction(boxData, [&] {
+    jet::InTransaction(boxData, [&] {
         boxData.Execute(QStringLiteral("DELETE * FROM [ContainerTable]"));
         boxData.Execute(QStringLiteral("DELETE * FROM [BoxDataTable]"));
         boxData.Execute(QStringLiteral("DELETE * FROM [LoadTable]"));
@@ -184,7 +180,7 @@ void keepNotStackable(jet::Connection& palletTable, jet::Recordset& pallets,
     // One transaction, with no turn of the message loop inside, since the
     // pallet table's connection is the window's.
     try {
-        inOneTransaction(palletTable, [&] {
+        jet::InTransaction(palletTable, [&] {
             for (const long position : notStackable) {
                 pallets.setAbsolutePosition(position);
                 set(pallets, "MG02_LASTHEIGHT", number(pallets, "MG02_HEIGHT"));

@@ -16,11 +16,6 @@ class Recordset;
 
 namespace ExchangeDatabase {
 
-// Runs `write` in one transaction of `connection`: committed when it
-// returns, rolled back when it throws. Rows written one by one each cost the
-// disk a few syncs when they are committed one by one.
-void inOneTransaction(jet::Connection& connection, const std::function<void()>& write);
-
 // Empties ContainerTable, BoxDataTable and LoadTable in one transaction.
 void empty(jet::Connection& boxData);
 

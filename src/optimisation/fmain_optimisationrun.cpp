@@ -23,6 +23,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/transaction.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/keyeddictionary.h"
@@ -263,7 +264,7 @@ void fMain::OttimizzaMagazzino(short kind) {
         // holds; the run's own connection is the only one on the file.
         proc.at(1030);
         std::vector<long> notStackable;
-        ExchangeDatabase::inOneTransaction(*cnBoxData, [&] {
+        jet::InTransaction(*cnBoxData, [&] {
             {
                 auto containers = rstContainers->Clone();
                 yield();

@@ -14,7 +14,7 @@
 #include "postgresserver.h"
 #include "sourcefixture.h"
 #include "support/patience.h"
-#include "support/specialfiles.h"
+#include "support/leftsocket.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "support/datafolder.h"
 #include "support/earlierversion.h"
 #include "support/faultydisk.h"
-#include "support/specialfiles.h"
+#include "support/leftsocket.h"
 #include "testdatabase.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/filelock.h"
 #include "support/ordinaryuser.h"
-#include "support/specialfiles.h"
+#include "support/leftsocket.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Files that are no plain file, made for the tests.
-#include "support/specialfiles.h"
+#include "support/leftsocket.h"
 
 #include <QFile>
 
