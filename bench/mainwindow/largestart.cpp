@@ -106,15 +106,40 @@ struct KeyFigures {
     int lastRow = -1;
 };
 
+// The first showing of a master panel whose rows the start left unread.
+struct PanelFigures {
+    double seconds = -1;
+    double residentMb = -1; // after it
+};
+
+void executeKey(fMain& window, const char* key) {
+    for (CommandBarControl* c : window.CmdBars->controls())
+        if (c->key() == QLatin1String(key)) {
+            window.CmdBars_Execute(c);
+            return;
+        }
+}
+
+// The customers panel, then the destinations panel, brought to the front
+// for the first time: the time from the command to the panel painted.
+std::vector<PanelFigures> firstPanels(fMain& window) {
+    std::vector<PanelFigures> figures;
+    for (const char* key : {"ID_CLIENTI", "ID_DESTINAZIONI"}) {
+        QElapsedTimer clock;
+        clock.start();
+        executeKey(window, key);
+        window.repaint();
+        QCoreApplication::processEvents();
+        figures.push_back({double(clock.nsecsElapsed()) / 1e9, resident().nowMb});
+    }
+    return figures;
+}
+
 // The pallets panel brought to the front, then Ctrl+End pressed in its grid
 // (back to the first row with Ctrl+Home between the presses): the time from
 // the key to the grid repainted on the last row.
 KeyFigures ctrlEnd(fMain& window) {
-    for (CommandBarControl* c : window.CmdBars->controls())
-        if (c->key() == QLatin1String("ID_PALLET")) {
-            window.CmdBars_Execute(c);
-            break;
-        }
+    executeKey(window, "ID_PALLET");
     window.repaint();
     QCoreApplication::processEvents();
     QTableView* view = window.gridPallet->view();
@@ -185,12 +210,16 @@ struct StartFigures {
     double peakMb = 0;
     double heapMb = 0;
     KeyFigures key;
+    std::vector<PanelFigures> panels;
 };
+
+// What a start measures after its own figures.
+enum class After { Nothing, CtrlEnd, MasterPanels };
 
 // One start by `program` in a process of its own, on a new data folder
 // with these rows.
 StartFigures startOver(const QString& program, long pallets, long customers, long destinations,
-                       bool withCtrlEnd) {
+                       After after) {
     StartFigures figures;
     QTemporaryDir base;
     for (const char* folder : {"config", "program", "documents"})
@@ -204,8 +233,10 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
     if (!fill(data + QStringLiteral("BrimloData.mdb"), pallets, customers, destinations))
         return figures;
     QStringList arguments{QStringLiteral("--start"), base.path()};
-    if (withCtrlEnd)
+    if (after == After::CtrlEnd)
         arguments << QStringLiteral("--ctrl-end");
+    else if (after == After::MasterPanels)
+        arguments << QStringLiteral("--master-panels");
     QProcess start;
     start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     start.start(program, arguments);
@@ -213,7 +244,13 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
         std::fprintf(stderr, "the start did not end well\n");
         return figures;
     }
-    const QList<QByteArray> words = start.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> lines = start.readAllStandardOutput().trimmed().split('\n');
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> panel = line.split(' ');
+        if (panel.size() == 3 && panel[0] == "panel")
+            figures.panels.push_back({panel[1].toDouble(), panel[2].toDouble()});
+    }
+    const QList<QByteArray> words = lines.value(0).split(' ');
     if (words.size() != 9 || words[0] != "figures")
         return figures;
     figures.seconds = words[1].toDouble();
@@ -247,6 +284,7 @@ bool isStartRun(int argc, char** argv) {
 int runStart(int argc, char** argv) {
     const QString base = QString::fromLocal8Bit(argv[2]);
     const bool withCtrlEnd = argc > 3 && qstrcmp(argv[3], "--ctrl-end") == 0;
+    const bool withPanels = argc > 3 && qstrcmp(argv[3], "--master-panels") == 0;
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
     StartupEnvironment::setProgramFolder(base + QStringLiteral("/program"));
     StartupEnvironment::setDocumentsFolder(base + QStringLiteral("/documents"));
@@ -267,6 +305,9 @@ int runStart(int argc, char** argv) {
     const KeyFigures key = withCtrlEnd ? ctrlEnd(*window) : KeyFigures();
     std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d\n", seconds, processor, memory.nowMb,
                 memory.peakMb, heap, key.first, key.median, key.lastRow);
+    if (withPanels)
+        for (const PanelFigures& panel : firstPanels(*window))
+            std::printf("panel %.3f %.1f\n", panel.seconds, panel.residentMb);
     std::fflush(stdout);
     // The window over a million rows is not taken down: the figures are out.
     std::_Exit(0);
@@ -277,7 +318,7 @@ void compareStarts(const QString& program) {
                 "(load average %s)\n",
                 qPrintable(loadAverage()));
     for (const long n : {400000L, 1000000L}) {
-        const StartFigures pallets = startOver(program, n, kFew, kFew, true);
+        const StartFigures pallets = startOver(program, n, kFew, kFew, After::CtrlEnd);
         printStart(thousands(n) + QStringLiteral(" pallets (") + thousands(kFew) +
                        QStringLiteral(" customers and destinations)"),
                    pallets);
@@ -286,7 +327,7 @@ void compareStarts(const QString& program) {
                         "%.3f s median of %d, on row %d of %s (goal: at most 0.5 s)\n",
                         pallets.key.first, pallets.key.median, kKeyRepeats, pallets.key.lastRow + 1,
                         qPrintable(thousands(n)));
-        const StartFigures masters = startOver(program, kFew, n, n, false);
+        const StartFigures masters = startOver(program, kFew, n, n, After::MasterPanels);
         printStart(thousands(n) + QStringLiteral(" customers and ") + thousands(n) +
                        QStringLiteral(" destinations (") + thousands(kFew) +
                        QStringLiteral(" pallets)"),
@@ -298,6 +339,13 @@ void compareStarts(const QString& program) {
                         qPrintable(thousands(n)), masters.seconds / pallets.seconds,
                         masters.processorSeconds / pallets.processorSeconds,
                         masters.residentMb / pallets.residentMb, masters.peakMb / pallets.peakMb);
+        // The start leaves these rows unread: what the first showing of
+        // each panel then costs.
+        const char* const panels[] = {"customers", "destinations"};
+        for (size_t i = 0; i < masters.panels.size() && i < std::size(panels); ++i)
+            std::printf("    the %s panel shown the first time afterwards: %.2f s, %.0f MB "
+                        "resident after it\n",
+                        panels[i], masters.panels[i].seconds, masters.panels[i].residentMb);
     }
     std::printf("load average at the end %s\n", qPrintable(loadAverage()));
 }

@@ -1,8 +1,9 @@
 // The program's real start over large data folders, each start in a process
 // of its own (this bench run again with --start), so each one's time and
 // memory are its own: a data folder of many pallets beside one of as many
-// customers and as many destinations, and in the first, Ctrl+End in the
-// pallets grid.
+// customers and as many destinations; in the first, Ctrl+End in the pallets
+// grid, in the second, the first showing of the customers and destinations
+// panels.
 #pragma once
 
 #include <QString>
@@ -10,7 +11,7 @@
 namespace LargeStart {
 
 // Whether the arguments ask for one start in this process (--start BASE
-// [--ctrl-end]).
+// [--ctrl-end | --master-panels]).
 bool isStartRun(int argc, char** argv);
 
 // The start asked for: the program started as the planner starts it on the

@@ -852,10 +852,13 @@ private:
 
     // The recordsets (fmain_recordsets.cpp).
     // A new recordset over source on the connection, its move events going
-    // to the handler (null: none); throws when it cannot be opened.
+    // to the handler (null: none); throws when it cannot be opened. When
+    // `onFirstUse`, its rows are read when first needed (see
+    // jet::Recordset::OpenOnFirstUse).
     std::shared_ptr<jet::Recordset> openSlot(const QString& source,
                                              const std::shared_ptr<jet::Connection>& connection,
-                                             void (fMain::*moveComplete)());
+                                             void (fMain::*moveComplete)(),
+                                             bool onFirstUse = false);
     template <class... Controls>
     void replaceSlot(std::shared_ptr<jet::Recordset>& slot,
                      const std::shared_ptr<jet::Recordset>& fresh, Controls*... controls);

@@ -93,7 +93,9 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, Ref
         if (!connection || connection->State() != jet::adStateOpen)
             return true;
         proc.at(1005);
-        if (recordset->BOF() || recordset->EOF_())
+        // Rows not yet read hold no edit; asking where the recordset stands
+        // would read them.
+        if (!recordset->rowsRead() || recordset->BOF() || recordset->EOF_())
             return true;
         try {
             proc.at(1010);

@@ -35,6 +35,12 @@ QString fieldText(jet::Recordset& recordset, const char* field) {
     return recordset.Fields(QString::fromLatin1(field)).Value().toString();
 }
 
+// Customers and destinations may run to a million rows each, and the start
+// shows neither panel: their rows are read when a panel, a drop-down list or
+// a routine first needs them, so a large address book costs the start
+// nothing.
+constexpr bool kMasterRowsOnFirstUse = true;
+
 void presentAsCheckBox(DataGrid* grid, int column) {
     if (DataGridColumn* c = grid->column(column))
         c->setPresentation(DataGridColumn::CheckBox);
@@ -49,7 +55,7 @@ std::shared_ptr<jet::Connection> fMain::ConnectionOf(const jet::Recordset* recor
 
 std::shared_ptr<jet::Recordset> fMain::openSlot(const QString& source,
                                                 const std::shared_ptr<jet::Connection>& connection,
-                                                void (fMain::*moveComplete)()) {
+                                                void (fMain::*moveComplete)(), bool onFirstUse) {
     if (!connection)
         throw jet::Error(jet::Error::ObjectClosed, jet::ErrorText::connectionClosed());
     auto recordset = std::make_shared<jet::Recordset>();
@@ -59,7 +65,10 @@ std::shared_ptr<jet::Recordset> fMain::openSlot(const QString& source,
         connect(recordset.get(), &jet::Recordset::MoveComplete, this,
                 [this, moveComplete] { (this->*moveComplete)(); });
     }
-    recordset->Open(source, *connection);
+    if (onFirstUse)
+        recordset->OpenOnFirstUse(source, *connection);
+    else
+        recordset->Open(source, *connection);
     m_slotConnections[recordset.get()] = connection;
     return recordset;
 }
@@ -134,7 +143,7 @@ void fMain::InizialieRecordset() {
         proc.at(1040);
         replaceSlot(rstProvince,
                     openSlot(QStringLiteral("select * from [AN01_DESTINATIONS]"), bMain::cnDati,
-                             &fMain::rstProvince_MoveComplete),
+                             &fMain::rstProvince_MoveComplete, kMasterRowsOnFirstUse),
                     gridProvince, cmbDestinazioni);
         fSplash::SetProgress(70);
         proc.at(1045);
@@ -154,7 +163,7 @@ void fMain::InizialieRecordset() {
         proc.at(1055);
         replaceSlot(rstClienti,
                     openSlot(QStringLiteral("select * from [AN04_CLIENTI]"), bMain::cnDati,
-                             &fMain::rstClienti_MoveComplete),
+                             &fMain::rstClienti_MoveComplete, kMasterRowsOnFirstUse),
                     gridClienti, cmbClienti);
         fSplash::SetProgress(80);
         proc.at(1060);

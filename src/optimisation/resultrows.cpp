@@ -7,6 +7,7 @@
 #include "platform/jet/sqlfunctions.h"
 #include "services/bfunction.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -39,13 +40,16 @@ QString idKey(const QVariant& id) {
     return QString::number(bFunction::NVL(id, 0).toLongLong());
 }
 
-// Reads every row of `source` (through a clone, so the window's grids do not
-// move) into a table keyed by `keyOf`.
+// Reads the rows of `source` (through a clone, so the window's grids do not
+// move) into a table keyed by `keyOf`; with `wanted`, only the rows whose key
+// it holds: a run looks up the customers and destinations of the pallets it
+// was given, which are few beside a whole address book.
 QHash<QString, ResultRows::Row> readTable(jet::Recordset* source, const QStringList& fields,
                                           const std::function<QString(const QVariant&)>& keyOf,
-                                          const char* keyField) {
+                                          const char* keyField,
+                                          const QSet<QString>* wanted = nullptr) {
     QHash<QString, ResultRows::Row> table;
-    if (!source)
+    if (!source || (wanted && wanted->isEmpty()))
         return table;
     auto clone = source->Clone();
     clone->setFilter(QString());
@@ -53,7 +57,7 @@ QHash<QString, ResultRows::Row> readTable(jet::Recordset* source, const QStringL
         return table;
     for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
         const QString key = keyOf(clone->Fields(QString::fromLatin1(keyField)).Value());
-        if (table.contains(key))
+        if ((wanted && !wanted->contains(key)) || table.contains(key))
             continue; // the first row found, as a filter finds it
         ResultRows::Row row;
         for (const QString& field : fields)
@@ -92,17 +96,25 @@ ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets)
                               QStringLiteral("MG01_WIDTH"), QStringLiteral("MG01_HIEGHT")},
                              idKey, "MG01_ID");
     const QStringList& columns = WarehouseSnapshot::columns();
+    const qsizetype customerColumn = columns.indexOf(QStringLiteral("MG02_CLIENTE_AN04"));
+    const qsizetype destinationColumn = columns.indexOf(QStringLiteral("MG02_DESTIN_AN01"));
+    QSet<QString> customers, destinations;
     for (const QVariantList& values : pallets.rows()) {
         Row row;
         for (int c = 0; c < columns.size(); ++c)
             row.insert(columns[c], values[c]);
         m_pallets.insert(idKey(values[WarehouseSnapshot::idColumn()]), row);
+        // An empty code is never looked up.
+        for (const auto& [column, codes] :
+             {std::pair{customerColumn, &customers}, std::pair{destinationColumn, &destinations}})
+            if (const QString code = codeKey(values[column]); !code.isEmpty())
+                codes->insert(code);
     }
-    m_customers =
-        readTable(sources.customers, {QStringLiteral("AN04_RAGSOC")}, codeKey, "AN04_CODICE");
+    m_customers = readTable(sources.customers, {QStringLiteral("AN04_RAGSOC")}, codeKey,
+                            "AN04_CODICE", &customers);
     m_destinations = readTable(sources.destinations,
                                {QStringLiteral("AN01_LATITUDE"), QStringLiteral("AN01_LONGITUDE")},
-                               codeKey, "AN01_CODE");
+                               codeKey, "AN01_CODE", &destinations);
 }
 
 bool ResultRows::addContainers(jet::Recordset& used, jet::Recordset& result, double runNumber) {

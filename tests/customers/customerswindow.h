@@ -46,6 +46,10 @@ protected:
     }
 
     void clickCell(DataGrid* grid, int row, int column) {
+        // The grid's panel is not brought to view: its rows are read as
+        // showing it would read them.
+        if (jet::Recordset* rows = grid->dataSource())
+            rows->readRows();
         QTableView* view = grid->view();
         const QModelIndex index = grid->model()->index(row, column);
         view->scrollTo(index);

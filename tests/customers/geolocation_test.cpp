@@ -276,6 +276,7 @@ TEST_F(Geolocation, ADestinationTheTableRefusesIsDroppedAndTheCustomerNotLinked)
     replies[QStringLiteral("Italia, Ferrara")] = json(R"([{"lat":"44.8","lon":"11.6"}])");
     customerIn("C2", "Ferrara");
     // Saved by another workstation after this one read the destinations.
+    window->rstProvince->readRows();
     sql("insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY) values ('ferrara', 'Ferrara')");
     window->gridClienti_ButtonClick(20);
     ASSERT_EQ(dialogs.shown.size(), 1);

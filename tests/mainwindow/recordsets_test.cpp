@@ -69,6 +69,40 @@ TEST_F(RecordsetsTest, EmptyDetailTablesAreLeftWithoutAFilter) {
     EXPECT_TRUE(window->rstOptim->Filter().isEmpty());
 }
 
+// Customers and destinations may be a million rows each: the start reads
+// neither, a command leaves them unread, and each panel reads its own rows
+// when it is first shown, or opened again while on view.
+TEST_F(RecordsetsTest, CustomersAndDestinationsAreReadWhenTheirPanelIsFirstShown) {
+    run("INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_CITY) VALUES ('VR', 'Verona')");
+    run("INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_DESTIN_AN01) VALUES ('C1', 'VR'), "
+        "('C2', 'VR')");
+    window->InizialieRecordset();
+    EXPECT_FALSE(window->rstClienti->rowsRead());
+    EXPECT_FALSE(window->rstProvince->rowsRead());
+
+    execute(QStringLiteral("ID_PALLET"));
+    EXPECT_FALSE(window->rstClienti->rowsRead());
+    EXPECT_FALSE(window->rstProvince->rowsRead());
+
+    execute(QStringLiteral("ID_CLIENTI"));
+    EXPECT_TRUE(window->rstClienti->rowsRead());
+    EXPECT_EQ(window->gridClienti->rowCountShown(), 2);
+    EXPECT_EQ(window->rstClienti->Fields(QStringLiteral("AN04_CODICE")).Value().toString(),
+              QStringLiteral("C1"));
+    EXPECT_FALSE(window->rstProvince->rowsRead());
+
+    execute(QStringLiteral("ID_DESTINAZIONI"));
+    EXPECT_TRUE(window->rstProvince->rowsRead());
+    EXPECT_EQ(window->gridProvince->rowCountShown(), 1);
+
+    // Opened again while its panel is on view, a table shows its rows at once.
+    window->InizialieRecordset();
+    EXPECT_TRUE(window->rstProvince->rowsRead());
+    EXPECT_EQ(window->gridProvince->rowCountShown(), 1);
+    EXPECT_FALSE(window->rstClienti->rowsRead());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_F(RecordsetsTest, OnlyChoiceOneOpensAMasterTableOnTheLocalDatabase) {
     // In local mode both connections reach one file: the connection object
     // tells which one the table was opened on.

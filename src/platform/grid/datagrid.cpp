@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -117,6 +118,9 @@ DataGrid::~DataGrid() {
 
 void DataGrid::setDataSource(jet::Recordset* recordset) {
     m_model->setRecordset(recordset);
+    // A grid on view shows rows at once, whenever its recordset is opened.
+    if (isVisible())
+        readDeferredRows(recordset);
 }
 
 jet::Recordset* DataGrid::dataSource() const {
@@ -476,6 +480,37 @@ void DataGrid::afterCommit(std::function<void()> show) {
 
 void DataGrid::refuseValue(const QString& reason) {
     raiseDataError(jet::Error(jet::Error::InvalidValue, reason));
+}
+
+void DataGrid::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    readDeferredRows(dataSource());
+}
+
+void DataGrid::readDeferredRows(jet::Recordset* recordset) {
+    if (!recordset || recordset->State() != jet::adStateOpen || recordset->rowsRead())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        recordset->readRows();
+    } catch (const jet::Error& error) {
+        const QString description = error.description();
+        QMetaObject::invokeMethod(
+            this,
+            [this, description] {
+                TaskDialog dialog;
+                dialog.setOwner(this);
+                dialog.setWindowTitle(QStringLiteral("Errore"));
+                dialog.setMainInstruction(QStringLiteral("Le righe non sono state lette."));
+                dialog.setContent(description);
+                dialog.setFooter(QCoreApplication::applicationName());
+                dialog.setMainIcon(TaskDialog::WarningIcon);
+                dialog.setCommonButtons(TaskDialog::OkButton);
+                dialog.showDialog();
+            },
+            Qt::QueuedConnection);
+    }
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void DataGrid::raiseDataError(const jet::Error& error) {

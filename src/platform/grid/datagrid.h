@@ -186,6 +186,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A recordset opened to be read on first use is read when its grid is
+    // shown (or bound while on view).
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class DataGridColumn;
@@ -201,6 +204,9 @@ private:
     bool takeBackRefusedRow();
     // The leftmost column on screen; the grid's column when none is shown.
     int firstShownColumn() const;
+    // Reads the rows of a recordset opened to be read on first use, under
+    // the wait pointer; a failure is told once the grid is back at rest.
+    void readDeferredRows(jet::Recordset* recordset);
     void raiseDataError(const jet::Error& error);
     void reportDataError(long number, const QString& description);
     void applyPalette();

@@ -154,6 +154,7 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     if (cancel)
         return nullptr;
     if (DropDownGrid* dropDown = column->dropDown()) {
+        m_grid->readDeferredRows(dropDown->dataSource());
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
         // A typed text is the cell's value, in the list or not; the list

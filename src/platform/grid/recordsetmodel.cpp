@@ -73,7 +73,7 @@ void RecordsetModel::reload() {
     m_pendingRow = -1;
     m_currentRow = -1;
     resolveFields();
-    if (isOpen()) {
+    if (isOpen() && m_recordset->rowsRead()) {
         m_rowCount = int(m_recordset->RecordCount());
         // A row being added is always the recordset's last.
         if (m_recordset->editMode() == jet::adEditAdd)
@@ -234,7 +234,8 @@ void RecordsetModel::setCurrent(int row) {
 }
 
 void RecordsetModel::onMoveComplete() {
-    if (!isOpen()) {
+    // Rows not yet read are shown as none: asking for them would read them.
+    if (!isOpen() || !m_recordset->rowsRead()) {
         setCurrent(-1);
         return;
     }

@@ -38,6 +38,16 @@ struct EventDepth {
     ~EventDepth() { --depth; }
 };
 
+// A store for the rows of a source: its fields and table, no row yet.
+std::shared_ptr<RowStore> emptyStore(const SourcePlan& plan) {
+    auto store = std::make_shared<RowStore>();
+    store->fields = plan.fields;
+    store->table = plan.table;
+    store->keyColumn = plan.keyColumn;
+    store->wholeTable = plan.wholeTable;
+    return store;
+}
+
 } // namespace
 
 Recordset::Recordset(QObject* parent) : QObject(parent), m_fields(this) {}
@@ -67,6 +77,44 @@ void Recordset::Open(const QString& source, const Connection& connection,
     m_pos = m_view.empty() ? -1 : 0;
     emitChanged(adRsnRequery);
     emitMove(adRsnMove);
+}
+
+void Recordset::OpenOnFirstUse(const QString& source, const Connection& connection) {
+    if (m_open)
+        throw Error(Error::ObjectOpen, ErrorText::recordsetOpen());
+    if (connection.State() != adStateOpen)
+        throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
+    m_core = connection.core();
+    m_source = source;
+    m_parameters.clear();
+    // The source is prepared now: a bad one fails here, as with Open, and
+    // the fields are known before any row is.
+    m_store = emptyStore(*m_core->sourcePlan(m_source));
+    m_pending = nullptr;
+    m_open = true;
+    m_rowsUnread = true;
+    if (!m_filterText.isEmpty())
+        m_filter = FilterExpression::compile(m_filterText, *m_store);
+    rebuildView(nullptr);
+    m_pos = -1;
+}
+
+void Recordset::readRows() {
+    if (!m_open || !m_rowsUnread)
+        return;
+    loadFromSource();
+    m_rowsUnread = false;
+    // The filter was compiled against the fields of the store now replaced.
+    m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);
+    rebuildView(nullptr);
+    m_pos = m_view.empty() ? -1 : 0;
+    emitChanged(adRsnRequery);
+    emitMove(adRsnMove);
+}
+
+void Recordset::readRowsOnUse() const {
+    if (m_rowsUnread)
+        const_cast<Recordset*>(this)->readRows();
 }
 
 void Recordset::Open() {
@@ -132,11 +180,7 @@ std::vector<JetKind> kindsOf(const std::vector<FieldInfo>& fields) {
 void Recordset::loadFromSource() {
     ConnectionCore& core = *m_core;
     const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
-    auto store = std::make_shared<RowStore>();
-    store->fields = plan->fields;
-    store->table = plan->table;
-    store->keyColumn = plan->keyColumn;
-    store->wholeTable = plan->wholeTable;
+    std::shared_ptr<RowStore> store = emptyStore(*plan);
     // Taken before the rows are read, so a change made meanwhile shows
     // later; only a whole table's rows are ever known to match it.
     if (store->wholeTable)
@@ -174,6 +218,7 @@ void Recordset::Close() {
     if (!m_open)
         return;
     m_open = false;
+    m_rowsUnread = false;
     m_store.reset();
     m_view.clear();
     m_pending = nullptr;
@@ -221,7 +266,10 @@ void Recordset::requireOpen() const {
 }
 
 void Recordset::syncView() const {
-    if (!m_open || m_viewVersion == m_store->version)
+    if (!m_open)
+        return;
+    readRowsOnUse();
+    if (m_viewVersion == m_store->version)
         return;
     // Another cursor added or deleted rows, keeping the current row. Rows
     // only added are shown after the others, where a rebuild would show
@@ -423,6 +471,7 @@ void Recordset::setBookmark(const QVariant& bookmark) {
 
 void Recordset::setFilter(const QString& filter) {
     requireOpen();
+    readRows();
     std::shared_ptr<FilterExpression> compiled;
     if (!filter.trimmed().isEmpty())
         compiled = FilterExpression::compile(filter, *m_store);
@@ -441,6 +490,7 @@ void Recordset::setFilter(FilterGroup) {
 
 void Recordset::setSort(const QString& sort) {
     requireOpen();
+    readRows();
     SortOrder::Keys keys = SortOrder::parse(sort, *m_store);
     storePending();
     Row* keep = currentRowUnchecked();
@@ -453,6 +503,7 @@ void Recordset::setSort(const QString& sort) {
 
 std::shared_ptr<Recordset> Recordset::Clone() {
     requireOpen();
+    readRows();
     storePending();
     auto clone = std::make_shared<Recordset>();
     clone->m_core = m_core;
@@ -700,6 +751,7 @@ void Recordset::Requery() {
         return;
     }
     loadFromSource();
+    m_rowsUnread = false;
     // Field positions may differ after a schema change: filter and sort are
     // read again against the new fields.
     m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);
@@ -713,6 +765,11 @@ void Recordset::Requery() {
 
 void Recordset::Resync(AffectEnum affect, ResyncEnum) {
     requireOpen();
+    if (m_rowsUnread) {
+        // Rows read now are the table's as it is.
+        readRows();
+        return;
+    }
     storePending();
     if (!m_core)
         return;

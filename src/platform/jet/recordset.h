@@ -3,7 +3,8 @@
 //
 // - Open runs the source once and keeps all rows in memory. Filter and Sort
 //   are evaluated in memory (never pasted into SQL); Requery runs the source
-//   again; Resync re-reads rows from their table.
+//   again; Resync re-reads rows from their table. OpenOnFirstUse defers that
+//   one run to the first call that needs a row.
 // - Writes are optimistic: Update stores the current row in its table at
 //   once (AddNew reads back the autonumber and the column defaults), Delete
 //   removes it at once; moving off a row with a pending edit stores it first,
@@ -65,12 +66,24 @@ public:
     // The same for a SELECT with ? markers, bound to parameters in order
     // (ADO's prepared command); Requery and Resync bind them again.
     void Open(const QString& source, const Connection& connection, const QVariantList& parameters);
+    // Opens as Open does, but runs the source at the first call that needs
+    // its rows: a large table bound only to a hidden panel costs nothing
+    // until the planner or a routine reaches it. The fields are known at
+    // once; models ask rowsRead() and show no row until then. When the rows
+    // are read the recordset stands on the first one and emits
+    // RecordsetChanged and MoveComplete, as Open does.
+    void OpenOnFirstUse(const QString& source, const Connection& connection);
     // Opens a disconnected recordset defined with Fields().Append, empty.
     void Open();
     // Drops the rows; fields of a disconnected recordset stay defined.
     void Close();
     ObjectState State() const;
     QString Source() const { return m_source; }
+    // False while an OpenOnFirstUse recordset has not yet run its source.
+    bool rowsRead() const { return !m_rowsUnread; }
+    // Runs the deferred source now (nothing when the rows are read). Throws
+    // as Open does, and the rows stay unread.
+    void readRows();
 
     // Fields of the current row.
     FieldCollection& Fields() { return m_fields; }
@@ -188,6 +201,8 @@ private:
     // Writes the row's pending edit into the table (storePending's work).
     void storeRow(Row* row);
     void loadFromSource();
+    // The first use of an OpenOnFirstUse recordset reads its rows.
+    void readRowsOnUse() const;
     // Resync's reading: the rows of the source by key (only `only` when
     // given), or the one row of the table with the key of `row`. True when
     // rows left the recordset.
@@ -213,6 +228,7 @@ private:
     std::unique_ptr<Row> m_pendingOwner;
     long m_posBeforeAdd = -1;
     bool m_open = false;
+    bool m_rowsUnread = false; // opened by OpenOnFirstUse, source not yet run
     bool m_isClone = false;
     int m_eventDepth = 0;
 };

@@ -51,6 +51,7 @@ bool keysAscending(RowStore& store) {
 
 std::vector<qint64> Recordset::missingKeys(std::vector<qint64> keys) const {
     requireOpen();
+    readRowsOnUse();
     if (!std::is_sorted(keys.begin(), keys.end()))
         std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

@@ -699,6 +699,63 @@ TEST_F(GridFixture, DropDownOffersTheRowsOfAnotherRecordset) {
     grid->setDataSource(nullptr);
 }
 
+// A recordset opened to be read on first use costs its grid nothing while
+// the grid is hidden; the grid reads it when it is first shown, and a cell's
+// drop-down list reads its own when the list is opened.
+TEST_F(GridFixture, RowsReadOnFirstUseAreReadWhenTheGridOrItsListIsShown) {
+    jet::Recordset sides;
+    sides.OpenOnFirstUse(QStringLiteral("select * from [MG05_OPENSIDES] order by MG05_SIDE"),
+                         connection);
+    DataGrid hidden;
+    hidden.addColumn(QStringLiteral("Lato"), QStringLiteral("MG05_SIDE"));
+    hidden.setDataSource(&sides);
+    EXPECT_FALSE(sides.rowsRead());
+    EXPECT_EQ(hidden.rowCountShown(), 0);
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden, kPatienceMs));
+    EXPECT_TRUE(sides.rowsRead());
+    EXPECT_GT(sides.RecordCount(), 0);
+    EXPECT_EQ(hidden.rowCountShown(), int(sides.RecordCount()));
+    EXPECT_EQ(hidden.row(), 0) << "the grid stands on the first row, as after an open";
+    hidden.setDataSource(nullptr);
+
+    jet::Recordset listed;
+    listed.OpenOnFirstUse(QStringLiteral("select * from [MG05_OPENSIDES] order by MG05_SIDE"),
+                          connection);
+    DropDownGrid dropDown;
+    dropDown.setDataSource(&listed);
+    dropDown.setColumns({QStringLiteral("MG05_SIDE"), QStringLiteral("MG05_DESCRIPTION")});
+    dropDown.setListField(QStringLiteral("MG05_SIDE"));
+    grid->column(kSide)->setDropDown(&dropDown);
+    EXPECT_FALSE(listed.rowsRead());
+    clickCell(1, kSide);
+    grid->view()->edit(grid->model()->index(1, kSide));
+    auto* combo = grid->view()->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(listed.rowsRead());
+    EXPECT_EQ(combo->count(), int(listed.RecordCount()));
+    grid->setDataSource(nullptr);
+}
+
+// A grid shown over rows that cannot be read says so, and shows none.
+TEST_F(GridFixture, RowsThatCannotBeReadWhenTheGridIsShownAreReported) {
+    connection.Execute(QStringLiteral("CREATE TABLE GONE_SOON (G_ID LONG PRIMARY KEY)"));
+    jet::Recordset gone;
+    gone.OpenOnFirstUse(QStringLiteral("select * from GONE_SOON"), connection);
+    connection.Execute(QStringLiteral("DROP TABLE GONE_SOON"));
+    DialogRecorder dialogs;
+    DataGrid hidden;
+    hidden.addColumn(QStringLiteral("ID"), QStringLiteral("G_ID"));
+    hidden.setDataSource(&gone);
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, kPatienceMs));
+    EXPECT_EQ(dialogs.shown.front().mainInstruction,
+              QStringLiteral("Le righe non sono state lette."));
+    EXPECT_FALSE(gone.rowsRead());
+    EXPECT_EQ(hidden.rowCountShown(), 0);
+    hidden.setDataSource(nullptr);
+}
+
 // The customers' list of a cell: five columns of full names and addresses.
 // Opened, it shows every column whole, the last (the country) included.
 TEST_F(GridFixture, AnOpenDropDownShowsEveryColumnWhole) {
