@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,6 +36,19 @@ QString notANumber(const QString& typed) {
     return QStringLiteral("\"%1\" non è un numero. Scrivere il punto solo tra le migliaia e la "
                           "virgola per i decimali, per esempio 1.200 o 12,5.")
         .arg(jet::ErrorText::shownValue(typed.trimmed()));
+}
+
+// The grid's own report of a data error.
+void warn(QWidget* owner, const QString& instruction, const QString& description) {
+    TaskDialog dialog;
+    dialog.setOwner(owner);
+    dialog.setWindowTitle(QStringLiteral("Errore"));
+    dialog.setMainInstruction(instruction);
+    dialog.setContent(description);
+    dialog.setFooter(QCoreApplication::applicationName());
+    dialog.setMainIcon(TaskDialog::WarningIcon);
+    dialog.setCommonButtons(TaskDialog::OkButton);
+    dialog.showDialog();
 }
 
 } // namespace
@@ -491,6 +505,7 @@ void DataGrid::readDeferredRows(jet::Recordset* recordset) {
     if (!recordset || recordset->State() != jet::adStateOpen || recordset->rowsRead())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     try {
         recordset->readRows();
     } catch (const jet::Error& error) {
@@ -498,19 +513,10 @@ void DataGrid::readDeferredRows(jet::Recordset* recordset) {
         QMetaObject::invokeMethod(
             this,
             [this, description] {
-                TaskDialog dialog;
-                dialog.setOwner(this);
-                dialog.setWindowTitle(QStringLiteral("Errore"));
-                dialog.setMainInstruction(QStringLiteral("Le righe non sono state lette."));
-                dialog.setContent(description);
-                dialog.setFooter(QCoreApplication::applicationName());
-                dialog.setMainIcon(TaskDialog::WarningIcon);
-                dialog.setCommonButtons(TaskDialog::OkButton);
-                dialog.showDialog();
+                warn(this, QStringLiteral("Le righe non sono state lette."), description);
             },
             Qt::QueuedConnection);
     }
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void DataGrid::raiseDataError(const jet::Error& error) {
@@ -524,15 +530,7 @@ void DataGrid::reportDataError(long number, const QString& description) {
     emit this->error(number, &response);
     if (response == 0)
         return;
-    TaskDialog dialog;
-    dialog.setOwner(this);
-    dialog.setWindowTitle(QStringLiteral("Errore"));
-    dialog.setMainInstruction(QStringLiteral("I dati non sono stati salvati."));
-    dialog.setContent(description);
-    dialog.setFooter(QCoreApplication::applicationName());
-    dialog.setMainIcon(TaskDialog::WarningIcon);
-    dialog.setCommonButtons(TaskDialog::OkButton);
-    dialog.showDialog();
+    warn(this, QStringLiteral("I dati non sono stati salvati."), description);
 }
 
 bool DataGrid::moveRecordsetTo(int row) {
