@@ -424,7 +424,7 @@ TEST_F(OptimisationRun, RouteOrdersBecomeDeliveryRanks) {
 // Each placed pallet takes its customer's name and its destination's place
 // from the master tables, codes compared whatever their case; rows of other
 // customers and destinations do not matter. A run whose pallets name no
-// customer has no need of the customers, which stay unread.
+// customer or destination has no need of either table, which stay unread.
 TEST_F(OptimisationRun, ResultRowsTakeTheNamesAndPlacesOfTheirCustomersAndDestinations) {
     data(QStringLiteral("INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC) VALUES "
                         "('C1', 'Rossi'), ('C2', 'Bianchi'), ('C3', 'Verdi')"));
@@ -457,11 +457,14 @@ TEST_F(OptimisationRun, ResultRowsTakeTheNamesAndPlacesOfTheirCustomersAndDestin
     EXPECT_EQ(found, QStringList({QStringLiteral("A Rossi 45.4 11"), QStringLiteral("B  45.5 9.2"),
                                   QStringLiteral("C  0 0")}));
 
-    data(QStringLiteral("UPDATE MG02_BOXES SET MG02_CLIENTE_AN04 = NULL"));
+    data(QStringLiteral("UPDATE MG02_BOXES SET MG02_CLIENTE_AN04 = NULL, MG02_DESTIN_AN01 = NULL"));
     reopen();
     selectAllPallets();
     window->OttimizzaMagazzino(0);
+    EXPECT_EQ(query(*bMain::cnTemp, QStringLiteral("SELECT * FROM MG04_OPTIMIZED"))->RecordCount(),
+              3);
     EXPECT_FALSE(window->rstClienti->rowsRead());
+    EXPECT_FALSE(window->rstProvince->rowsRead());
 }
 
 TEST_F(OptimisationRun, NoSelectedPalletStartsNothing) {

@@ -471,13 +471,17 @@ void Recordset::setBookmark(const QVariant& bookmark) {
 
 void Recordset::setFilter(const QString& filter) {
     requireOpen();
-    readRows();
     std::shared_ptr<FilterExpression> compiled;
     if (!filter.trimmed().isEmpty())
         compiled = FilterExpression::compile(filter, *m_store);
     storePending();
     m_filter = std::move(compiled);
     m_filterText = filter.trimmed().isEmpty() ? QString() : filter;
+    // Unread rows are read under the filter and stand on its first row, as
+    // a filter would leave them now: a routine that only clears a filter
+    // reads nothing.
+    if (m_rowsUnread)
+        return;
     rebuildView(nullptr);
     m_pos = m_view.empty() ? -1 : 0;
     emitChanged(adRsnMove);

@@ -69,9 +69,10 @@ public:
     // Opens as Open does, but runs the source at the first call that needs
     // its rows: a large table bound only to a hidden panel costs nothing
     // until the planner or a routine reaches it. The fields are known at
-    // once; models ask rowsRead() and show no row until then. When the rows
-    // are read the recordset stands on the first one and emits
-    // RecordsetChanged and MoveComplete, as Open does.
+    // once; models ask rowsRead() and show no row until then. A filter set
+    // meanwhile applies to the rows when they are read. When the rows are
+    // read the recordset stands on the first one and emits RecordsetChanged
+    // and MoveComplete, as Open does.
     void OpenOnFirstUse(const QString& source, const Connection& connection);
     // Opens a disconnected recordset defined with Fields().Append, empty.
     void Open();

@@ -77,8 +77,6 @@ TEST(JetReadOnFirstUse, EveryUseThatNeedsTheRowsReadsThem) {
         {"a row by position", [](jet::Recordset& rs) { rs.valueAt(2, 1); }, 3, 10},
         {"MoveLast", [](jet::Recordset& rs) { rs.MoveLast(); }, 3, 30},
         {"a bookmark", [](jet::Recordset& rs) { rs.setBookmark(20); }, 3, 20},
-        {"a filter", [](jet::Recordset& rs) { rs.setFilter(QStringLiteral("T_CODE = 'B'")); }, 1,
-         20},
         {"a sort, which keeps the row",
          [](jet::Recordset& rs) { rs.setSort(QStringLiteral("T_ID desc")); }, 3, 10},
         {"a clone", [](jet::Recordset& rs) { EXPECT_EQ(rs.Clone()->RecordCount(), 3); }, 3, 10},
@@ -101,6 +99,28 @@ TEST(JetReadOnFirstUse, EveryUseThatNeedsTheRowsReadsThem) {
         EXPECT_EQ(rs.RecordCount(), c.count) << c.name;
         EXPECT_EQ(rs.Bookmark(), c.stand) << c.name;
     }
+}
+
+// A filter needs no row: it is checked at once and applies when the rows
+// are read, which then stand on its first row, as after a filter.
+TEST(JetReadOnFirstUse, AFilterSetBeforeTheRowsAreReadAppliesWhenTheyAre) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    EXPECT_THROW(rs.setFilter(QStringLiteral("T_NOWHERE = 1")), jet::Error);
+    rs.setFilter(QStringLiteral("T_CODE = 'B' OR T_CODE = 'C'"));
+    rs.setFilter(QStringLiteral("T_CODE = 'C' OR T_CODE = 'B'"));
+    EXPECT_FALSE(rs.rowsRead());
+    EXPECT_EQ(rs.Filter(), QStringLiteral("T_CODE = 'C' OR T_CODE = 'B'"));
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.Bookmark().toInt(), 20);
+
+    jet::Recordset cleared;
+    cleared.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    cleared.setFilter(QString());
+    EXPECT_FALSE(cleared.rowsRead());
+    EXPECT_EQ(cleared.RecordCount(), 3);
 }
 
 TEST(JetReadOnFirstUse, AddingARowReadsTheOthersFirstAndKeepsThem) {
