@@ -24,6 +24,9 @@
 // message loop every 50 ms expected) from the command to its end box (goal:
 // at most 1 s), and the memory kept after the run, resident and heap in use
 // (goal: within 150 MB of the memory before the command).
+//
+// With --address-book N the customers and destinations tables hold N rows
+// each, and every pallet names a customer and a destination among them.
 #include "../freshinstallation.h"
 #include "mainwindow/fmain.h"
 #include "optimisation/enginelibrary.h"
@@ -73,7 +76,7 @@ void exec(sqlite3* db, const QString& sql) {
 // footprints and heights, half of them stackable. With a `warehouse` larger
 // than `pallets`, the table holds that many pallets; `pallets` of them,
 // spread over the table, are named "Scelto" instead of "Pallet".
-void fill(const QString& database, int pallets, int warehouse = 0) {
+void fill(const QString& database, int pallets, int warehouse, int addressBook) {
     const int rows = std::max(pallets, warehouse);
     // One of each `spacing` pallets, on odd and even rows by turns, so that
     // half of them are stackable here too.
@@ -110,6 +113,24 @@ void fill(const QString& database, int pallets, int warehouse = 0) {
                  "i * 37 % 16777216 FROM n")
                  .arg(rows)
                  .arg(name));
+    if (addressBook > 0) {
+        for (const char* insert :
+             {"INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_CITY, AN01_COUNTRY_AN00, "
+              "AN01_LATITUDE, AN01_LONGITUDE) SELECT 'D' || i, 'Città ' || i, 'IT', "
+              "40 + i % 7, 9 + i % 5 FROM n",
+              "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, AN04_LOCALITA, "
+              "AN04_DESTIN_AN01) SELECT 'C' || i, 'Cliente ' || i, 'Città ' || i, 'D' || i "
+              "FROM n"})
+            exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < %1) ")
+                             .arg(addressBook) +
+                         QString::fromLatin1(insert));
+        // Spread over the whole book, one customer a pallet.
+        exec(db, QStringLiteral("UPDATE MG02_BOXES SET MG02_CLIENTE_AN04 = 'C' || "
+                                "((MG02_ID * 7919) % %1 + 1), MG02_DESTIN_AN01 = 'D' || "
+                                "((MG02_ID * 7919) % %1 + 1)")
+                     .arg(addressBook));
+    }
     exec(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
 }
@@ -239,12 +260,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int pallets = 2000;
     int warehouse = 0;
+    int addressBook = 0;
     QString shots;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
             shots = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--warehouse") == 0 && i + 1 < argc)
             warehouse = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--address-book") == 0 && i + 1 < argc)
+            addressBook = std::atoi(argv[++i]);
         else
             pallets = std::atoi(argv[i]);
     }
@@ -263,7 +287,8 @@ int main(int argc, char** argv) {
     const FreshInstallation installation;
     if (!installation.installed())
         return 1;
-    fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets, warehouse);
+    fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets, warehouse,
+         addressBook);
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     QElapsedTimer clock;
     StageClock stages(clock);
@@ -339,6 +364,10 @@ int main(int argc, char** argv) {
     if (warehouse > pallets)
         std::printf("the pallets table holds %d pallets; the filter bar showed the %d optimised\n",
                     warehouse, pallets);
+    if (addressBook > 0)
+        std::printf("the address book holds %d customers and %d destinations; each pallet "
+                    "names one of each\n",
+                    addressBook, addressBook);
     std::printf("from the command to its end box: longest stand-still %lld ms (goal: at most "
                 "1000 ms)\n",
                 static_cast<long long>(stillToEndBox));

@@ -335,7 +335,12 @@ void fMain::OttimizzaMagazzino(short kind) {
             proc.at(1055);
             cnBoxData = std::make_unique<jet::Connection>(boxDataConnection);
             outcome.offered = ExchangeDatabase::offeredBoxes(*cnBoxData);
-            ResultRows rows({rstContainers.get(), rstClienti.get(), rstProvince.get()}, given);
+            const std::shared_ptr<jet::Connection> customersOn = ConnectionOf(rstClienti.get());
+            const std::shared_ptr<jet::Connection> destinationsOn = ConnectionOf(rstProvince.get());
+            ResultRows rows({rstContainers.get(),
+                             {rstClienti.get(), customersOn.get()},
+                             {rstProvince.get(), destinationsOn.get()}},
+                            given);
             auto used = ExchangeDatabase::usedContainers(*cnBoxData);
             if (rows.addContainers(*used, *rstOptimCont, bMain::nContatoreOptim))
                 rstContainers->setFilter(QString());

@@ -1,5 +1,6 @@
 #include "optimisation/resultrows.h"
 
+#include "optimisation/masterlookup.h"
 #include "optimisation/warehousesnapshot.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/field.h"
@@ -40,16 +41,13 @@ QString idKey(const QVariant& id) {
     return QString::number(bFunction::NVL(id, 0).toLongLong());
 }
 
-// Reads the rows of `source` (through a clone, so the window's grids do not
-// move) into a table keyed by `keyOf`; with `wanted`, only the rows whose key
-// it holds: a run looks up the customers and destinations of the pallets it
-// was given, which are few beside a whole address book.
+// Reads every row of `source` (through a clone, so the window's grids do not
+// move) into a table keyed by `keyOf`.
 QHash<QString, ResultRows::Row> readTable(jet::Recordset* source, const QStringList& fields,
                                           const std::function<QString(const QVariant&)>& keyOf,
-                                          const char* keyField,
-                                          const QSet<QString>* wanted = nullptr) {
+                                          const char* keyField) {
     QHash<QString, ResultRows::Row> table;
-    if (!source || (wanted && wanted->isEmpty()))
+    if (!source)
         return table;
     auto clone = source->Clone();
     clone->setFilter(QString());
@@ -57,7 +55,7 @@ QHash<QString, ResultRows::Row> readTable(jet::Recordset* source, const QStringL
         return table;
     for (clone->MoveFirst(); !clone->EOF_(); clone->MoveNext()) {
         const QString key = keyOf(clone->Fields(QString::fromLatin1(keyField)).Value());
-        if ((wanted && !wanted->contains(key)) || table.contains(key))
+        if (table.contains(key))
             continue; // the first row found, as a filter finds it
         ResultRows::Row row;
         for (const QString& field : fields)
@@ -65,10 +63,6 @@ QHash<QString, ResultRows::Row> readTable(jet::Recordset* source, const QStringL
         table.insert(key, row);
     }
     return table;
-}
-
-QString codeKey(const QVariant& code) {
-    return bFunction::NVL(code, QString()).toString().toCaseFolded();
 }
 
 qint32 roundToLong(double value) {
@@ -107,14 +101,15 @@ ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets)
         // An empty code is never looked up.
         for (const auto& [column, codes] :
              {std::pair{customerColumn, &customers}, std::pair{destinationColumn, &destinations}})
-            if (const QString code = codeKey(values[column]); !code.isEmpty())
+            if (const QString code = MasterLookup::codeKey(values[column]); !code.isEmpty())
                 codes->insert(code);
     }
-    m_customers = readTable(sources.customers, {QStringLiteral("AN04_RAGSOC")}, codeKey,
-                            "AN04_CODICE", &customers);
-    m_destinations = readTable(sources.destinations,
-                               {QStringLiteral("AN01_LATITUDE"), QStringLiteral("AN01_LONGITUDE")},
-                               codeKey, "AN01_CODE", &destinations);
+    m_customers = MasterLookup::rowsByCode(sources.customers, QStringLiteral("AN04_CLIENTI"),
+                                           QStringLiteral("AN04_CODICE"),
+                                           {QStringLiteral("AN04_RAGSOC")}, customers);
+    m_destinations = MasterLookup::rowsByCode(
+        sources.destinations, QStringLiteral("AN01_DESTINATIONS"), QStringLiteral("AN01_CODE"),
+        {QStringLiteral("AN01_LATITUDE"), QStringLiteral("AN01_LONGITUDE")}, destinations);
 }
 
 bool ResultRows::addContainers(jet::Recordset& used, jet::Recordset& result, double runNumber) {

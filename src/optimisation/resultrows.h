@@ -4,6 +4,8 @@
 // follow from them (used volume, weight, cubic metres, cost shares).
 #pragma once
 
+#include "optimisation/masterlookup.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -20,11 +22,12 @@ class WarehouseSnapshot;
 class ResultRows {
 public:
     // The master data a result row copies from, read once: the window's
-    // container, customer and destination recordsets.
+    // containers, and of its customers and destinations those the pallets
+    // name.
     struct Sources {
         jet::Recordset* containers = nullptr;
-        jet::Recordset* customers = nullptr;
-        jet::Recordset* destinations = nullptr;
+        MasterLookup::Master customers;
+        MasterLookup::Master destinations;
     };
     // The pallets are those of `pallets`: the rows the engine was given,
     // whatever the pallet table holds by now.

@@ -422,47 +422,61 @@ TEST_F(OptimisationRun, RouteOrdersBecomeDeliveryRanks) {
 }
 
 // Each placed pallet takes its customer's name and its destination's place
-// from the master tables, codes compared whatever their case; rows of other
+// from the master tables, codes compared whatever their case, whether the
+// window has read those tables (a panel was shown) or not; rows of other
 // customers and destinations do not matter. A run whose pallets name no
 // customer or destination has no need of either table, which stay unread.
 TEST_F(OptimisationRun, ResultRowsTakeTheNamesAndPlacesOfTheirCustomersAndDestinations) {
     data(QStringLiteral("INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC) VALUES "
-                        "('C1', 'Rossi'), ('C2', 'Bianchi'), ('C3', 'Verdi')"));
+                        "('C1', 'Rossi'), ('C''2', 'Bianchi'), ('C3', 'Verdi')"));
     data(QStringLiteral("INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_LATITUDE, "
                         "AN01_LONGITUDE) VALUES ('VR', 45.4, 11), ('MI', 45.5, 9.2)"));
     data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
                         "MG02_HEIGHT, MG02_QTA, MG02_CLIENTE_AN04, MG02_DESTIN_AN01) VALUES "
                         "('A', 1200, 800, 1000, 1, 'c1', 'vr'), ('B', 1200, 800, 1000, 1, "
-                        "'C9', 'MI'), ('C', 1200, 800, 1000, 1, NULL, NULL)"));
+                        "'C9', 'MI'), ('C', 1200, 800, 1000, 1, NULL, NULL), "
+                        "('D', 1200, 800, 1000, 1, 'c''2', NULL)"));
     data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
     data(QStringLiteral("INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, "
                         "MG01_HIEGHT, MG01_QTA, MG01_MAXWEIGHT, MG01_DISPONIBILE) VALUES "
                         "('C20', 5900, 2350, 2390, 1, 20000, True)"));
-    reopen();
-    selectAllPallets();
     EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
     OptimisationRunEngine::services().engine = &engine;
 
-    window->OttimizzaMagazzino(0);
+    for (const bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "tables read by the window" : "tables unread");
+        reopen();
+        if (readFirst) {
+            window->rstClienti->readRows();
+            window->rstProvince->readRows();
+        }
+        selectAllPallets();
+        window->OttimizzaMagazzino(0);
 
-    auto rows = query(*bMain::cnTemp,
-                      QStringLiteral("SELECT MG04_BOXCODE, MG04_CLI_RAGSOC, MG04_LATITUDE, "
-                                     "MG04_LONGITUDE FROM MG04_OPTIMIZED ORDER BY MG04_BOXCODE"));
-    QStringList found;
-    for (rows->MoveFirst(); !rows->EOF_(); rows->MoveNext())
-        found << QStringLiteral("%1 %2 %3 %4")
-                     .arg(rows->Fields(0).Value().toString(), rows->Fields(1).Value().toString())
-                     .arg(num(*rows, "MG04_LATITUDE"))
-                     .arg(num(*rows, "MG04_LONGITUDE"));
-    EXPECT_EQ(found, QStringList({QStringLiteral("A Rossi 45.4 11"), QStringLiteral("B  45.5 9.2"),
-                                  QStringLiteral("C  0 0")}));
+        auto rows = query(*bMain::cnTemp, QStringLiteral("SELECT MG04_BOXCODE, MG04_CLI_RAGSOC, "
+                                                         "MG04_LATITUDE, MG04_LONGITUDE FROM "
+                                                         "MG04_OPTIMIZED ORDER BY MG04_BOXCODE"));
+        QStringList found;
+        for (rows->MoveFirst(); !rows->EOF_(); rows->MoveNext())
+            found << QStringLiteral("%1 %2 %3 %4")
+                         .arg(rows->Fields(0).Value().toString(),
+                              rows->Fields(1).Value().toString())
+                         .arg(num(*rows, "MG04_LATITUDE"))
+                         .arg(num(*rows, "MG04_LONGITUDE"));
+        EXPECT_EQ(found,
+                  QStringList({QStringLiteral("A Rossi 45.4 11"), QStringLiteral("B  45.5 9.2"),
+                               QStringLiteral("C  0 0"), QStringLiteral("D Bianchi 0 0")}));
+        // Looked up in their tables, the rows are still unread.
+        EXPECT_EQ(window->rstClienti->rowsRead(), readFirst);
+        EXPECT_EQ(window->rstProvince->rowsRead(), readFirst);
+    }
 
     data(QStringLiteral("UPDATE MG02_BOXES SET MG02_CLIENTE_AN04 = NULL, MG02_DESTIN_AN01 = NULL"));
     reopen();
     selectAllPallets();
     window->OttimizzaMagazzino(0);
     EXPECT_EQ(query(*bMain::cnTemp, QStringLiteral("SELECT * FROM MG04_OPTIMIZED"))->RecordCount(),
-              3);
+              4);
     EXPECT_FALSE(window->rstClienti->rowsRead());
     EXPECT_FALSE(window->rstProvince->rowsRead());
 }
