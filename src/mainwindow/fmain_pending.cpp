@@ -93,9 +93,9 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, Ref
         if (!connection || connection->State() != jet::adStateOpen)
             return true;
         proc.at(1005);
-        // Rows not yet read hold no edit; asking where the recordset stands
-        // would read them.
-        if (!recordset->rowsRead() || recordset->BOF() || recordset->EOF_())
+        // Nothing pending, nothing to save (rows not yet read, of a table
+        // no panel has shown, stay unread).
+        if (recordset->editMode() == jet::adEditNone)
             return true;
         try {
             proc.at(1010);

@@ -62,31 +62,14 @@ void Recordset::Open(const QString& source, const Connection& connection) {
 
 void Recordset::Open(const QString& source, const Connection& connection,
                      const QVariantList& parameters) {
-    if (m_open)
-        throw Error(Error::ObjectOpen, ErrorText::recordsetOpen());
-    if (connection.State() != adStateOpen)
-        throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
-    m_core = connection.core();
-    m_source = source;
-    m_parameters = parameters;
+    attach(source, connection, parameters);
     loadFromSource();
     m_open = true;
-    if (!m_filterText.isEmpty())
-        m_filter = FilterExpression::compile(m_filterText, *m_store);
-    rebuildView(nullptr);
-    m_pos = m_view.empty() ? -1 : 0;
-    emitChanged(adRsnRequery);
-    emitMove(adRsnMove);
+    showRowsRead();
 }
 
 void Recordset::OpenOnFirstUse(const QString& source, const Connection& connection) {
-    if (m_open)
-        throw Error(Error::ObjectOpen, ErrorText::recordsetOpen());
-    if (connection.State() != adStateOpen)
-        throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
-    m_core = connection.core();
-    m_source = source;
-    m_parameters.clear();
+    attach(source, connection, {});
     // The source is prepared now: a bad one fails here, as with Open, and
     // the fields are known before any row is.
     m_store = emptyStore(*m_core->sourcePlan(m_source));
@@ -99,12 +82,27 @@ void Recordset::OpenOnFirstUse(const QString& source, const Connection& connecti
     m_pos = -1;
 }
 
+void Recordset::attach(const QString& source, const Connection& connection,
+                       const QVariantList& parameters) {
+    if (m_open)
+        throw Error(Error::ObjectOpen, ErrorText::recordsetOpen());
+    if (connection.State() != adStateOpen)
+        throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
+    m_core = connection.core();
+    m_source = source;
+    m_parameters = parameters;
+}
+
 void Recordset::readRows() {
     if (!m_open || !m_rowsUnread)
         return;
     loadFromSource();
     m_rowsUnread = false;
-    // The filter was compiled against the fields of the store now replaced.
+    showRowsRead();
+}
+
+void Recordset::showRowsRead() {
+    // Compiled against the fields of the rows just read.
     m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);
     rebuildView(nullptr);
     m_pos = m_view.empty() ? -1 : 0;

@@ -201,7 +201,14 @@ private:
     void storePending();
     // Writes the row's pending edit into the table (storePending's work).
     void storeRow(Row* row);
+    // Checks that the recordset can be opened on the connection and takes
+    // the source, the connection and the parameters (Open's first steps).
+    void attach(const QString& source, const Connection& connection,
+                const QVariantList& parameters);
     void loadFromSource();
+    // The rows just read, shown under the filter, standing on the first one
+    // (Open's last steps).
+    void showRowsRead();
     // The first use of an OpenOnFirstUse recordset reads its rows.
     void readRowsOnUse() const;
     // Resync's reading: the rows of the source by key (only `only` when
