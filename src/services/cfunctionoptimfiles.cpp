@@ -133,6 +133,9 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
     }
 
     bool journalled = false;
+    // The database whose write a refusal stops: the work database until the
+    // saved result is in place, then the containers', then the pallets'.
+    QString writing = bMain::sDbTemp;
     bool containersStored = false;
     std::optional<FileIdentity> setAside;
     try {
@@ -157,11 +160,11 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
         OpenJournal::write(bMain::sDbTemp, {OpenJournal::Step::InPlace, chosen, setAside});
         FileSteps::checkpoint("reopen work connection");
         reopenWork();
+        writing = containerDatabase();
         loadIntoWarehouse(host.containersRecordset(), host.boxesRecordset(), saved,
                           &containersStored);
     } catch (...) {
-        // Once the containers are stored, what failed was the pallets' write.
-        why = whyNotLoaded(chosen, containersStored ? palletDatabase() : containerDatabase());
+        why = whyNotLoaded(chosen, containersStored ? palletDatabase() : writing);
         if (containersStored)
             why = containersKept(why);
         ResumeNext skip;

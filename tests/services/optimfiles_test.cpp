@@ -1,6 +1,7 @@
 // Saving the work database as an optimisation file and opening one in its
 // place, with a failure injected at every step.
 #include "filefixture.h"
+#include "platform/jet/error.h"
 #include "services/openjournal.h"
 #include "support/earlierversion.h"
 #include "support/faultydisk.h"
@@ -572,6 +573,19 @@ TEST_F(OptimFiles, WhatAnOpenSetAsideIsKeptUntilThatOpenIsSettled) {
         EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
         FileSteps::setProbe({});
         disk.reset();
+        expectNothingOpened();
+    }
+    {
+        SCOPED_TRACE("the work database held by another program as it is reopened");
+        FileSteps::setProbe([&](const QString& step) {
+            if (step == QLatin1String("reopen work connection"))
+                throw jet::Error(jet::Error::FileInUse, QStringLiteral("database is locked"));
+        });
+        EXPECT_EQ(openResult(saved), QStringLiteral("Dati non caricati"));
+        FileSteps::setProbe({});
+        const QString content = dialogs.shown.value(0).content;
+        EXPECT_TRUE(content.contains(QLatin1Char('"') + bMain::sDbTemp + QLatin1Char('"')))
+            << content.toStdString();
         expectNothingOpened();
     }
 }
