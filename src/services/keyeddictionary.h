@@ -40,7 +40,6 @@ public:
     bool Add(const QString& key, const QVariant& item);
     bool Add(Numbered key, const QVariant& item);
     bool Exists(const QString& key) const { return find(key) >= 0; }
-    bool Exists(Numbered key) const { return findNumber(key.number) >= 0; }
     // The item under `key`, with the type it was given; an invalid QVariant
     // when the key is absent.
     QVariant Item(const QString& key) const;

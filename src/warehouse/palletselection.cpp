@@ -45,14 +45,28 @@ std::optional<qint64> bookmarkOf(const KeyedDictionary::Entry& entry) {
     return bookmark;
 }
 
+// An entry's key as the dictionaries take it: its number, else its text.
+struct EntryKey {
+    std::optional<qint32> number;
+    QString text;
+};
+
+bool remove(KeyedDictionary& dictionary, const EntryKey& key) {
+    return key.number ? dictionary.Remove(KeyedDictionary::Numbered{*key.number})
+                      : dictionary.Remove(key.text);
+}
+
 // The keys of the entries of `dictionary` that name no row: no whole-number
 // bookmark, or one among `missing` (sorted).
-QStringList goneKeys(const KeyedDictionary& dictionary, const std::vector<qint64>& missing) {
-    QStringList gone;
+std::vector<EntryKey> goneKeys(const KeyedDictionary& dictionary,
+                               const std::vector<qint64>& missing) {
+    std::vector<EntryKey> gone;
     for (const KeyedDictionary::Entry& entry : dictionary) {
         const std::optional<qint64> bookmark = bookmarkOf(entry);
-        if (!bookmark || std::binary_search(missing.begin(), missing.end(), *bookmark))
-            gone.append(entry.key());
+        if (!bookmark || std::binary_search(missing.begin(), missing.end(), *bookmark)) {
+            const std::optional<qint32> number = entry.number();
+            gone.push_back({number, number ? QString() : entry.key()});
+        }
     }
     return gone;
 }
@@ -150,14 +164,14 @@ int dropGone(KeyedDictionary& dicMagId, KeyedDictionary& dicMagSel,
     ask();
     std::sort(missing.begin(), missing.end());
     int dropped = 0;
-    for (const QString& key : goneKeys(dicMagId, missing)) {
-        dicMagId.Remove(key);
-        dicMagSel.Remove(key);
+    for (const EntryKey& key : goneKeys(dicMagId, missing)) {
+        remove(dicMagId, key);
+        remove(dicMagSel, key);
         ++dropped;
     }
     // Keys only the flag dictionary holds cannot be selected rows either.
-    for (const QString& key : goneKeys(dicMagSel, missing))
-        if (dicMagSel.Remove(key))
+    for (const EntryKey& key : goneKeys(dicMagSel, missing))
+        if (remove(dicMagSel, key))
             ++dropped;
     return dropped;
 }
