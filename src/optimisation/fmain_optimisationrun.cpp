@@ -8,7 +8,6 @@
 #include "optimisation/attachedfile.h"
 #include "optimisation/coptimize.h"
 #include "optimisation/exchangedatabase.h"
-#include "optimisation/offwindowthread.h"
 #include "optimisation/optimizeclock.h"
 #include "optimisation/outcometext.h"
 #include "optimisation/resultrows.h"
@@ -28,6 +27,7 @@
 #include "services/databasefailure.h"
 #include "services/keyeddictionary.h"
 #include "services/mousepointer.h"
+#include "services/offwindowthread.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -92,7 +92,8 @@ void onItsOwnThread(fMain& window, const std::function<void()>& work) {
             countdown->start();
     };
     try {
-        OffWindowThread::run(work, OptimisationRunEngine::clock());
+        OptimizeClock& clock = OptimisationRunEngine::clock();
+        OffWindowThread::run(work, [&clock] { clock.idle(); });
     } catch (...) {
         giveBack();
         throw;

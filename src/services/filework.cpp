@@ -1,6 +1,7 @@
 // File work beside the message loop, with its progress on the window.
 #include "services/filework.h"
 
+#include "services/offwindowthread.h"
 #include "services/servicehost.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <exception>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -53,36 +52,19 @@ void FileWork::show(const Meter& meter) {
 
 void FileWork::run(const std::function<void()>& step, const Meter& meter) {
     show(meter);
-    std::exception_ptr failure;
     if (QCoreApplication::instance() == nullptr) {
         // No message loop to turn: the step runs here.
         step();
         return;
     }
-    QEventLoop loop;
     QTimer progress;
     progress.setInterval(kProgressIntervalMs);
-    QObject::connect(&progress, &QTimer::timeout, &loop, [this, &meter] { show(meter); });
+    QObject::connect(&progress, &QTimer::timeout, [this, &meter] { show(meter); });
     progress.start();
-    {
-        // Joined before anything the step uses goes: the step works on the
-        // caller's values and writes its failure on this stack.
-        std::jthread worker([&] {
-            try {
-                step();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            // Queued: the loop may not have started yet, and it ends on its
-            // own thread.
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        loop.exec();
-    }
+    OffWindowThread::run(step,
+                         [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
     progress.stop();
     show(meter);
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 FileWork::Meter FileWork::sizeAgainst(const QString& written, const QString& model) {

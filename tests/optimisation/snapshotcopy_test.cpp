@@ -5,11 +5,11 @@
 #include "fakeclock.h"
 
 #include "optimisation/attachedfile.h"
-#include "optimisation/offwindowthread.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
+#include "services/offwindowthread.h"
 #include "support/datafolder.h"
 
 #include <QFile>
@@ -136,7 +136,7 @@ TEST(OffWindowThread, TheLoopTurnsWhileTheWorkRunsElsewhere) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             sawATurn = clock.turns > 0;
         },
-        clock);
+        [&clock] { clock.idle(); });
 
     EXPECT_NE(workThread, std::this_thread::get_id());
     EXPECT_TRUE(sawATurn);
@@ -146,7 +146,8 @@ TEST(OffWindowThread, TheLoopTurnsWhileTheWorkRunsElsewhere) {
 TEST(OffWindowThread, AFailureOfTheWorkReachesTheCaller) {
     TurnCount clock;
     try {
-        OffWindowThread::run([] { throw std::overflow_error("disk full"); }, clock);
+        OffWindowThread::run([] { throw std::overflow_error("disk full"); },
+                             [&clock] { clock.idle(); });
         ADD_FAILURE() << "nothing thrown";
     } catch (const std::overflow_error& failure) {
         EXPECT_STREQ(failure.what(), "disk full");

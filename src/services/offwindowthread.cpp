@@ -1,6 +1,6 @@
-#include "optimisation/offwindowthread.h"
+#include "services/offwindowthread.h"
 
-#include "optimisation/optimizeclock.h"
+#include <QCoreApplication>
 
 #include <atomic>
 #include <exception>
@@ -8,7 +8,7 @@
 
 namespace OffWindowThread {
 
-void run(const std::function<void()>& work, OptimizeClock& clock) {
+void run(const std::function<void()>& work, const std::function<void()>& turn) {
     std::atomic<bool> done = false;
     std::exception_ptr failure;
     std::thread worker([&] {
@@ -18,6 +18,10 @@ void run(const std::function<void()>& work, OptimizeClock& clock) {
             failure = std::current_exception();
         }
         done.store(true, std::memory_order_release);
+        // Wakes a turn that waits for events.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [] {}, Qt::QueuedConnection);
     });
     {
         // Whatever a turn of the loop throws, the work it waits for ends
@@ -27,7 +31,7 @@ void run(const std::function<void()>& work, OptimizeClock& clock) {
             ~Join() { thread.join(); }
         } join{worker};
         do
-            clock.idle();
+            turn();
         while (!done.load(std::memory_order_acquire));
     }
     if (failure)
