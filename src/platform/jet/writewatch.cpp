@@ -36,10 +36,11 @@ public:
     static std::shared_ptr<FileWrites> of(const QString& path);
 
     // Guards the record and what the watches of the file keep of their
-    // transactions. A hook takes it inside SQLite's lock of its connection,
-    // so while it is held no SQLite function that takes a connection's lock
-    // is called on another connection (none of theirs is ever asked whether
-    // it is in a transaction: only its own hooks and looks tell).
+    // transactions. Connections are opened without SQLite's own mutexes:
+    // while it is held, no SQLite function is called on another connection
+    // but the plain read of its change count (changedUnseen). None of them
+    // is ever asked whether it is in a transaction: only its own hooks and
+    // looks tell.
     std::mutex lock;
 
     std::shared_ptr<TableWrites> table(const QByteArray& name);
@@ -82,13 +83,10 @@ QString fileKey(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
-// SQLite compares names without the case of ASCII letters.
-QByteArray foldedName(const char* name) {
-    QByteArray folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return folded;
+// SQLite compares names without the case of ASCII letters, as toLower
+// lowers them.
+QByteArray foldedName(const QByteArray& name) {
+    return name.toLower();
 }
 
 } // namespace
@@ -189,7 +187,8 @@ void WriteWatch::onUpdate(void* watch, int operation, const char* database, cons
     const std::lock_guard hold(w.m_file->lock);
     ++w.m_hookedRows;
     const bool main = std::strcmp(database, "main") == 0;
-    // Another file, attached for one statement, has a record of its own.
+    // Writes to another file, attached for one statement, are not this
+    // file's: that file's record sees them through its change counter.
     if (!main && std::strcmp(database, "temp") != 0)
         return;
     TableWrites* written = w.m_last && w.m_lastName == table ? w.m_last : w.written(table);
@@ -344,7 +343,7 @@ ChangeMark WriteWatch::mark(const QString& table) {
     const std::lock_guard hold(file.lock);
     ChangeMark mark;
     mark.epoch = file.epoch;
-    std::shared_ptr<TableWrites> written = file.table(foldedName(table.toUtf8().constData()));
+    std::shared_ptr<TableWrites> written = file.table(foldedName(table.toUtf8()));
     for (const WriteWatch* watch : file.watches)
         if (watch != this && watch->holdsUnsaved(written.get()))
             return mark;
