@@ -13,8 +13,8 @@
 #include "platform/grid/flexgrid.h"
 #include "postgresserver.h"
 #include "sourcefixture.h"
-#include "support/patience.h"
 #include "support/leftsocket.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 // there keeps its permissions.
 #include "platform/jet/error.h"
 #include "platform/jet/filelock.h"
-#include "support/ordinaryuser.h"
 #include "support/leftsocket.h"
+#include "support/ordinaryuser.h"
 
 #include <QDir>
 #include <QFile>
