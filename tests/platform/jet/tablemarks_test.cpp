@@ -4,11 +4,14 @@
 // rollback, a change of the schema, any commit of another program).
 #include "platform/jet/connection.h"
 #include "platform/jet/connectioncore.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
 #include "support/faultydisk.h"
+#include "support/patience.h"
 #include "testdatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -294,9 +297,39 @@ TEST(JetTableMarks, FollowWritesMadeOnAnotherThread) {
     }
 }
 
+// Runs `step` again while the file is in use. Eight test programs side by
+// side on a loaded machine can hold one side back past the layer's own wait
+// for the other; only a file still in use after the test's patience, or any
+// other failure, is passed on.
+void againWhileInUse(const std::function<void()>& step) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const jet::Error& e) {
+            if (e.number() != jet::Error::FileInUse || waited.elapsed() > kPatienceMs)
+                throw;
+        }
+    }
+}
+
+// The text of the failure being handled (only inside a catch block).
+QString failureText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown failure");
+    }
+}
+
 // While another thread writes the pallets through its own connection, the
 // rows read again meanwhile are never taken for the table's at the end: the
-// last read shows every write.
+// last read shows every write. A failure of either side fails the test; it
+// never escapes the writer's thread, nor leaves that thread running.
 TEST(JetTableMarks, RowsReadAgainWhileAnotherThreadWritesEndAsTheTable) {
     TestDatabase db(tables);
     jet::Connection same(db.connectionString());
@@ -304,19 +337,35 @@ TEST(JetTableMarks, RowsReadAgainWhileAnotherThreadWritesEndAsTheTable) {
     jet::Recordset rs;
     rs.Open(QStringLiteral("select * from [P]"), same);
     constexpr int rounds = 200;
+    QString writerFailure;
     std::thread writer([&] {
-        for (int i = 1; i <= rounds; ++i) {
-            const QString quantity = QString::number(i);
-            other.Execute(QStringLiteral("UPDATE P SET P_QTA = ") + quantity +
-                          QStringLiteral(" WHERE P_CODE = '") + QChar(u'A' + i % 3) +
-                          QStringLiteral("'"));
-            other.Execute(QStringLiteral("UPDATE L SET L_TEXT = '") + quantity +
-                          QStringLiteral("'"));
+        try {
+            for (int i = 1; i <= rounds; ++i) {
+                const QString quantity = QString::number(i);
+                againWhileInUse([&] {
+                    other.Execute(QStringLiteral("UPDATE P SET P_QTA = ") + quantity +
+                                  QStringLiteral(" WHERE P_CODE = '") + QChar(u'A' + i % 3) +
+                                  QStringLiteral("'"));
+                });
+                againWhileInUse([&] {
+                    other.Execute(QStringLiteral("UPDATE L SET L_TEXT = '") + quantity +
+                                  QStringLiteral("'"));
+                });
+            }
+        } catch (...) {
+            writerFailure = failureText();
         }
     });
-    for (int i = 0; i < rounds; ++i)
-        rs.Resync();
+    QString readerFailure;
+    try {
+        for (int i = 0; i < rounds; ++i)
+            againWhileInUse([&] { rs.Resync(); });
+    } catch (...) {
+        readerFailure = failureText();
+    }
     writer.join();
+    ASSERT_EQ(writerFailure, QString());
+    ASSERT_EQ(readerFailure, QString());
     rs.Resync();
     // The last round of each code: 198 for A, 199 for B, 200 for C.
     EXPECT_EQ(shown(rs), QStringLiteral("A:198,B:199,C:200"));
