@@ -70,13 +70,19 @@ public:
 
     // --- Optimisation run counter ------------------------------------------
 
-    // The last run number of CT01_CONTATORI on `xConn` (row with code 1,
-    // created with 1 when missing); the row is saved unchanged. 0 after a
-    // failure.
+    // The last run number of CT01_CONTATORI on `xConn` (row with code 1).
+    // Only a missing row is written: it is created with 1, and 1 is returned
+    // also when the file cannot take that write now (another workstation
+    // holds it, a full disk; nothing is reported, the next run stores the
+    // row). 0 after any other failure (a row without a number, no table).
     double GetLastContatore(jet::Connection& xConn);
     // Advances the counter (a new row starts at 1) and returns the stored
-    // value; 0 after a failure, the row unchanged.
-    double GetNewContatore(jet::Connection& xConn);
+    // value; 0 after a failure, the row unchanged. With `refused` given, a
+    // write or read that the file refuses for a reason that passes (another
+    // workstation holds it, a full disk, see DatabaseFailure) is not
+    // reported: its words, naming the file, go to `refused` for the
+    // caller's own message.
+    double GetNewContatore(jet::Connection& xConn, QString* refused = nullptr);
 
     // --- Saved optimisation files ------------------------------------------
 

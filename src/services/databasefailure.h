@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace DatabaseFailure {
 
 // The text of the failure being handled (only inside a catch block) on the
@@ -29,5 +31,19 @@ bool currentIsFileInUse();
 // file that another program holds, a full disk, a file or folder that cannot
 // be written, a failing disk or network, a refused lock file.
 bool currentIsPassing();
+
+// Runs `work`. A failure of it that passes (currentIsPassing) is not passed
+// on: its words for the file `file` are returned instead, for a message of
+// the caller's own. Any other failure is passed on. Empty when `work` ends.
+template <class Work> QString passingText(const QString& file, Work&& work) {
+    try {
+        std::forward<Work>(work)();
+    } catch (...) {
+        if (!currentIsPassing())
+            throw;
+        return currentText(file);
+    }
+    return {};
+}
 
 } // namespace DatabaseFailure

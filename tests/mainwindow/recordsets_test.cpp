@@ -1,15 +1,20 @@
 // What the window's recordsets show once opened: the company card, the
 // details of the newest load plan, the connection each master table is
-// opened on; and the colour picker writing into the field it was opened for.
+// opened on, the run number, also while another workstation reads the data
+// file; and the colour picker writing into the field it was opened for.
 #include "mainwindowfixture.h"
 
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/colorpicker.h"
+#include "platform/dialogs/filedialog.h"
 #include "platform/grid/datagrid.h"
+#include "services/cfunction.h"
 #include "support/patience.h"
+#include "support/refusedcommit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -177,6 +182,57 @@ TEST_F(RecordsetsTest, TheRibbonControlUnderThePointerIsNamedInTheHintsPane) {
     // Leaving the controls keeps the last hint.
     window->CmdBars_ControlSelected(nullptr);
     EXPECT_EQ(hints->text(), control("ID_PALLET")->caption());
+}
+
+// Another workstation reads the data file from before the start, past the
+// layer's wait. The run number the window reads at the start, after a
+// backup and after an attachment needs no write: no box tells of it, and
+// the window's run number is the file's.
+class RunNumberWhileTheFileIsInUse : public MainWindowFixture {
+protected:
+    void prepare() override {
+        const QString data = dataFolder() + QStringLiteral("BrimloData.mdb");
+        jet::Connection(cFunction().GetStringConnection(data))
+            .Execute(QStringLiteral("UPDATE CT01_CONTATORI SET CT01_OPTIM = 41"));
+        refused.arm(data, RefusedCommit::FileInUse);
+    }
+    void TearDown() override {
+        FileDialog::setAnswerer(nullptr);
+        refused.clear();
+        MainWindowFixture::TearDown();
+    }
+
+    RefusedCommit refused; // watches the connections start-up opens
+};
+
+TEST_F(RunNumberWhileTheFileIsInUse, IsTheFilesWithNoBox) {
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+    EXPECT_EQ(bMain::nContatoreOptim, 41) << "at the start";
+
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString shared = files.filePath(QStringLiteral("condiviso.bkopt"));
+    ASSERT_TRUE(QFile::copy(bMain::sDbLocale, shared));
+    const struct {
+        const char* key;
+        QString chosen;
+        const char* done;
+    } commands[] = {
+        {"ID_BACKUPDB", files.filePath(QStringLiteral("copia.bkopt")),
+         "Backup eseguito con successo"},
+        {"ID_IMPOSTAPERCORSODATABASE", shared, "Nuovo database collegato con successo."},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.key);
+        FileDialog::setAnswerer([&](const FileDialog::Request&) { return c.chosen; });
+        dialogs.shown.clear();
+        bMain::nContatoreOptim = 0;
+        execute(QString::fromLatin1(c.key));
+        ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.value(0).content.toStdString();
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QString::fromUtf8(c.done))
+            << dialogs.shown[0].content.toStdString();
+        EXPECT_EQ(bMain::nContatoreOptim, 41);
+    }
 }
 
 class ClientModeTest : public RecordsetsTest {

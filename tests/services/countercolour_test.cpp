@@ -1,5 +1,6 @@
 // The optimisation run counter and the default colour cycle, on a freshly
-// installed local database.
+// installed local database; the counter also on a file that another
+// workstation reads past the database layer's wait, or whose disk is full.
 #include "dialogrecorder.h"
 #include "fakehost.h"
 #include "platform/jet/connection.h"
@@ -8,6 +9,7 @@
 #include "services/keyeddictionary.h"
 #include "startup/bmain.h"
 #include "support/datafolder.h"
+#include "support/refusedcommit.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,95 @@ TEST_F(Counter, FailuresReportAndReturnZeroLeavingTheRow) {
     EXPECT_TRUE(dialogs.shown.at(1).content.contains(
         QStringLiteral("Routine: cFunction.GetLastContatore()")));
 }
+
+// The counter on a file that refuses writes for `cause`: another workstation
+// reads it past the layer's wait, or its disk is full (at the commit).
+class CounterOnARefusingFile : public DataTest,
+                               public ::testing::WithParamInterface<RefusedCommit::Cause> {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        path = folder.file(QStringLiteral("BrimloData.mdb"));
+    }
+    QString stored() {
+        return rows(QStringLiteral("select CT01_CODE_AN05, CT01_OPTIM from CT01_CONTATORI"))
+            .join(QLatin1Char(','));
+    }
+    // The planner's words for the cause, naming the file.
+    bool namesTheFile(const QString& words) const {
+        return words.contains(u'"' + path + u'"') &&
+               words.contains(GetParam() == RefusedCommit::FileInUse
+                                  ? QStringLiteral("è aperto in un altro programma")
+                                  : QStringLiteral("è pieno"));
+    }
+
+    RefusedCommit refused; // watches the connection SetUp opens
+    QString path;
+};
+
+// Reading the last run number writes nothing unless the row is missing: the
+// read gives the file's number with no box; a missing row counts as run 1,
+// stored when the file takes it and with no box when it does not.
+TEST_P(CounterOnARefusingFile, AReadWritesOnlyAMissingRow) {
+    const struct {
+        const char* name;
+        const char* setup;
+        double result;
+        bool writes;
+        const char* storedAfter; // once the file takes writes again
+    } cases[] = {
+        {"41", "(1, 41)", 41, false, "1=41"},
+        {"missing", "", 1, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cn->Execute(QStringLiteral("DELETE * FROM CT01_CONTATORI"));
+        if (*c.setup)
+            cn->Execute(
+                QStringLiteral("INSERT INTO CT01_CONTATORI (CT01_CODE_AN05, CT01_OPTIM) VALUES ") +
+                QString::fromLatin1(c.setup));
+        DialogRecorder dialogs;
+        refused.arm(path, GetParam());
+        EXPECT_EQ(f.GetLastContatore(*cn), c.result);
+        EXPECT_EQ(refused.came(), c.writes);
+        refused.clear();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+        EXPECT_EQ(stored(), QString::fromLatin1(c.storedAfter));
+    }
+}
+
+// A new run number the file refuses: with a place for the words, no box and
+// 0, the words name the file and the row keeps its number; without one, the
+// standard error report. The next number, once the file takes writes, is
+// the one after the row's.
+TEST_P(CounterOnARefusingFile, ANewNumberRefusedGivesItsWordsOrItsReport) {
+    cn->Execute(QStringLiteral("UPDATE CT01_CONTATORI SET CT01_OPTIM = 41"));
+    for (const bool wordsWanted : {true, false}) {
+        SCOPED_TRACE(wordsWanted ? "words wanted" : "no place for words");
+        DialogRecorder dialogs;
+        QString words;
+        refused.arm(path, GetParam());
+        EXPECT_EQ(f.GetNewContatore(*cn, wordsWanted ? &words : nullptr), 0);
+        EXPECT_TRUE(refused.came());
+        refused.clear();
+        EXPECT_EQ(stored(), QStringLiteral("1=41"));
+        if (wordsWanted) {
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+            EXPECT_TRUE(namesTheFile(words)) << words.toStdString();
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_TRUE(dialogs.shown[0].content.contains(
+                QStringLiteral("Routine: cFunction.GetNewContatore()")));
+        }
+    }
+    EXPECT_EQ(f.GetNewContatore(*cn), 42);
+}
+
+// Each case of a file in use waits out the layer's busy time-out three
+// times: a missing row's write and two new numbers.
+INSTANTIATE_TEST_SUITE_P(Causes, CounterOnARefusingFile,
+                         ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull),
+                         ::testing::PrintToStringParamName());
 
 class ColourCycle : public DataTest {
 protected:
