@@ -188,6 +188,15 @@ void fMain::OttimizzaMagazzino(short kind) {
         progress(0);
         MousePointer::normal();
     };
+    // A run that stops before the engine (its number, the exchange database
+    // or the pallets nothing may stand on cannot be stored) has changed
+    // nothing that the planner would find changed: the previous result
+    // stays, and `why` says what was not stored and why, naming the file.
+    const auto notStarted = [&](const QString& why) {
+        giveWindowBack();
+        bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
+                                      QStringLiteral("Ottimizzazione non avviata."), why, 1, 1);
+    };
 
     const bool completed = proc.run([&] {
         proc.at(1000);
@@ -218,8 +227,24 @@ void fMain::OttimizzaMagazzino(short kind) {
         bOttimizzazione = true;
         AbilitaPulstantiOttimizzazione(false);
         resultButtons.lock({btnOptimSalva, btnOptimApri, btnOptimCreaPDC, btnOptimStampa});
+        // A run has its number before it writes anything: no result is
+        // ever stored under none. A counter that the file refuses to advance
+        // is said in the planner's words; any other failure of it has been
+        // reported by the counter itself.
         proc.at(1010);
-        bMain::nContatoreOptim = bMain::oFunction->GetNewContatore(*bMain::cnLocale);
+        QString counterRefused;
+        const double runNumber =
+            bMain::oFunction->GetNewContatore(*bMain::cnLocale, &counterRefused);
+        if (runNumber == 0) {
+            if (counterRefused.isEmpty())
+                giveWindowBack();
+            else
+                notStarted(QStringLiteral("Il numero della nuova ottimizzazione non è stato "
+                                          "salvato.\r\n\r\n") +
+                           counterRefused);
+            return;
+        }
+        bMain::nContatoreOptim = runNumber;
 
         proc.at(1015);
         gridOptimCont->setDataSource(nullptr);
@@ -245,10 +270,7 @@ void fMain::OttimizzaMagazzino(short kind) {
             boxDataFailure = DatabaseFailure::currentText(bMain::sDbBoxData);
         }
         if (!boxDataFailure.isEmpty()) {
-            giveWindowBack();
-            bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
-                                          QStringLiteral("Ottimizzazione non avviata."),
-                                          boxDataFailure, 1, 1);
+            notStarted(boxDataFailure);
             return;
         }
 
@@ -265,29 +287,46 @@ void fMain::OttimizzaMagazzino(short kind) {
         // holds; the run's own connection is the only one on the file.
         proc.at(1030);
         std::vector<long> notStackable;
-        jet::InTransaction(*cnBoxData, [&] {
-            {
-                auto containers = rstContainers->Clone();
-                yield();
-                progress(10);
-                ExchangeDatabase::writeContainers(*cnBoxData, *containers);
-            }
-            yield();
-            progress(20);
-
-            proc.at(1035);
-            yield();
-            progress(30);
-            notStackable =
-                ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, lowestHeight, [&](int share) {
+        const QString offerRefused = DatabaseFailure::passingText(bMain::sDbBoxData, [&] {
+            jet::InTransaction(*cnBoxData, [&] {
+                {
+                    auto containers = rstContainers->Clone();
                     yield();
-                    progress(30 + share / 10);
-                });
+                    progress(10);
+                    ExchangeDatabase::writeContainers(*cnBoxData, *containers);
+                }
+                yield();
+                progress(20);
+
+                proc.at(1035);
+                yield();
+                progress(30);
+                notStackable = ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, lowestHeight,
+                                                            [&](int share) {
+                                                                yield();
+                                                                progress(30 + share / 10);
+                                                            });
+            });
         });
         cnBoxData.reset();
+        if (!offerRefused.isEmpty()) {
+            notStarted(QStringLiteral("I container e i pallet da ottimizzare non sono stati "
+                                      "salvati per il motore di ottimizzazione.\r\n\r\n") +
+                       offerRefused);
+            return;
+        }
         // Once the offer is stored: a run whose offer is refused changes no
         // pallet.
-        ExchangeDatabase::keepNotStackable(*palletConnection, *pallets, notStackable);
+        const QString palletsRefused =
+            DatabaseFailure::passingText(palletConnection->DataSource(), [&] {
+                ExchangeDatabase::keepNotStackable(*palletConnection, *pallets, notStackable);
+            });
+        if (!palletsRefused.isEmpty()) {
+            notStarted(QStringLiteral("I pallet non impilabili non sono stati aggiornati in "
+                                      "magazzino.\r\n\r\n") +
+                       palletsRefused);
+            return;
+        }
         // The pallets as the engine has them: the result and its snapshot
         // are made from this copy, whatever happens to the table meanwhile.
         const WarehouseSnapshot given = WarehouseSnapshot::of(*pallets);
@@ -388,9 +427,13 @@ void fMain::OttimizzaMagazzino(short kind) {
         };
         // An engine that could not be started placed nothing: the previous
         // result stays whole, with its snapshot and its run number on the
-        // route legs.
+        // route legs. So does a result that the work database refuses to
+        // store, which the run's closing message says.
+        QString resultRefused;
         if (engineRan)
-            replaceResult(*this, palletConnection->DataSource(), writeResult, copySnapshot);
+            resultRefused = DatabaseFailure::passingText(bMain::sDbTemp, [&] {
+                replaceResult(*this, palletConnection->DataSource(), writeResult, copySnapshot);
+            });
 
         proc.at(1075);
         gridOptim->setDataSource(rstOptim.get());
@@ -409,10 +452,19 @@ void fMain::OttimizzaMagazzino(short kind) {
         outcome.placed = placedBoxCount();
         btnOptimSalva->setEnabled(outcome.placed > 0);
         btnOptimCreaPDC->setEnabled(outcome.placed > 0);
-        bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
-                                      engineRan ? QStringLiteral("Ottimizzazione terminata.")
-                                                : QStringLiteral("Ottimizzazione non avviata."),
-                                      OptimisationOutcomeText(outcome), engineRan ? 3 : 1, 1);
+        if (!resultRefused.isEmpty())
+            bMain::oFunction->ShowMessage(
+                this, TSK, QStringLiteral("Ottimizzazione"),
+                QStringLiteral("Risultato non salvato."),
+                QStringLiteral("Il risultato dell'ottimizzazione non è stato salvato: resta il "
+                               "risultato precedente.\r\n\r\n") +
+                    resultRefused,
+                1, 1);
+        else
+            bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
+                                          engineRan ? QStringLiteral("Ottimizzazione terminata.")
+                                                    : QStringLiteral("Ottimizzazione non avviata."),
+                                          OptimisationOutcomeText(outcome), engineRan ? 3 : 1, 1);
         yield();
         progress(0);
     });

@@ -1,17 +1,17 @@
 // A run whose writes a file refuses at their commit: another workstation
 // reads the file past the database layer's wait, or its disk is full. Each
-// of the run's transactions (the emptying of the exchange database, the
-// offer, the pallets nothing may stand on, the result) stores nothing, the
-// previous result stays on disk and in the grids, the planner is told, the
-// file takes writes again and the next run ends as a run does. The pallets
-// change only once the offer is stored, so a run stopped before that leaves
-// them as they were.
+// of the run's writes (its run number, the emptying of the exchange
+// database, the offer, the pallets nothing may stand on, the result) stores
+// nothing, the previous result stays on disk and in the grids, the planner
+// is told in one box of the program's words that names the file, never in
+// the error report, the file takes writes again and the next run ends as a
+// run does, under a number of its own. The pallets change only once the
+// offer is stored, so a run stopped before that leaves them as they were.
 #include "outsidewrite.h"
 #include "standinrun.h"
 
 #include "platform/grid/datagrid.h"
 #include "services/cfunction.h"
-#include "services/errorreport.h"
 #include "support/refusedcommit.h"
 
 #include <tuple>
@@ -24,10 +24,11 @@ struct RunWrite {
     const char* name;
     QString (*file)();
     const char* table;
-    // The run stops before the engine with a message of its own, in the
-    // program's words for the file; otherwise in the error report, in the
-    // database layer's words.
-    bool notStarted;
+    // The headline of the box: the run stopped before the engine, or its
+    // result was not stored.
+    const char* instruction;
+    // Whether the run had taken its number, which the counter keeps.
+    bool numberTaken;
     // The exchange database after the refusal, its containers and the count
     // of its pallets: as it was, emptied, or holding the offer stored before.
     const char* exchangeAfter;
@@ -40,11 +41,17 @@ void PrintTo(const RunWrite& write, std::ostream* os) {
     *os << write.name;
 }
 
+const char kNotStarted[] = "Ottimizzazione non avviata.";
+
 const RunWrite kWrites[] = {
-    {"Emptying", [] { return bMain::sDbBoxData; }, "", true, "77|0", true},
-    {"Offer", [] { return bMain::sDbBoxData; }, "BoxDataTable", false, "|0", true},
-    {"PalletsNothingMayStandOn", [] { return bMain::sDbLocale; }, "MG02_BOXES", false, "1|3", true},
-    {"Result", [] { return bMain::sDbTemp; }, "MG02_BOXES", false, "1|3", false},
+    {"RunNumber", [] { return bMain::sDbLocale; }, "CT01_CONTATORI", kNotStarted, false, "77|0",
+     true},
+    {"Emptying", [] { return bMain::sDbBoxData; }, "", kNotStarted, true, "77|0", true},
+    {"Offer", [] { return bMain::sDbBoxData; }, "BoxDataTable", kNotStarted, true, "|0", true},
+    {"PalletsNothingMayStandOn", [] { return bMain::sDbLocale; }, "MG02_BOXES", kNotStarted, true,
+     "1|3", true},
+    {"Result", [] { return bMain::sDbTemp; }, "MG02_BOXES", "Risultato non salvato.", true, "1|3",
+     false},
 };
 
 using RefusedRunCase = std::tuple<RunWrite, RefusedCommit::Cause>;
@@ -71,6 +78,9 @@ protected:
     static QString palletHeights() {
         return onDisk(bMain::sDbLocale, "SELECT MG02_LASTHEIGHT FROM MG02_BOXES ORDER BY MG02_ID");
     }
+    static double runCounter() {
+        return onDisk(bMain::sDbLocale, "SELECT CT01_OPTIM FROM CT01_CONTATORI").toDouble();
+    }
     // Why `file` takes no writes after the refusal: a write through the
     // program's connection that wrote the refused transaction and stays open
     // (none for the exchange database, whose connection the run closes),
@@ -92,6 +102,7 @@ protected:
 
 TEST_P(RefusedRun, StoresNothingOfThatWriteAndKeepsThePreviousResult) {
     const auto& [write, cause] = GetParam();
+    writeFromOutside(bMain::sDbLocale, "UPDATE CT01_CONTATORI SET CT01_OPTIM = 41");
     selectPallets(3, 3);
     jet::Connection& work = *bMain::cnTemp;
     work.Execute(QStringLiteral("INSERT INTO MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNAME, "
@@ -107,6 +118,8 @@ TEST_P(RefusedRun, StoresNothingOfThatWriteAndKeepsThePreviousResult) {
     writeFromOutside(bMain::sDbBoxData, "INSERT INTO ContainerTable (ID) VALUES (77)");
     const QString resultBefore = result();
     const QString heightsBefore = palletHeights();
+    const double counterBefore = runCounter();
+    ASSERT_EQ(bMain::nContatoreOptim, 41);
     const QString file = write.file();
 
     refused.arm(file, cause, QString::fromLatin1(write.table));
@@ -116,19 +129,18 @@ TEST_P(RefusedRun, StoresNothingOfThatWriteAndKeepsThePreviousResult) {
 
     ASSERT_EQ(dialogs.shown.size(), 1);
     const TaskDialog::Message& told = dialogs.shown[0];
+    EXPECT_EQ(told.windowTitle, QStringLiteral("Ottimizzazione"));
+    EXPECT_EQ(told.mainInstruction, QString::fromUtf8(write.instruction));
     const bool inUse = cause == RefusedCommit::FileInUse;
-    QStringList says = {u'"' + file + u'"'};
-    if (write.notStarted) {
-        EXPECT_EQ(told.mainInstruction, QStringLiteral("Ottimizzazione non avviata."));
-        says << (inUse ? QStringLiteral("è aperto in un altro programma")
-                       : QStringLiteral("è pieno"));
-    } else {
-        EXPECT_EQ(told.windowTitle, QString::fromLatin1(ErrorReport::kTitle));
-        says << QStringLiteral("Routine: fMain.OttimizzaMagazzino()")
-             << RefusedCommit::layerSays(cause) << RefusedCommit::nothingSaved();
-    }
-    for (const QString& words : says)
+    for (const QString& words :
+         QStringList{u'"' + file + u'"', inUse ? QStringLiteral("è aperto in un altro programma")
+                                               : QStringLiteral("è pieno")})
         EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+    for (const char* raw : {"Routine", "Istruzione", "transazione"})
+        EXPECT_FALSE(told.content.contains(QLatin1String(raw))) << told.content.toStdString();
+
+    EXPECT_EQ(runCounter(), write.numberTaken ? counterBefore + 1 : counterBefore);
+    EXPECT_EQ(bMain::nContatoreOptim, runCounter()) << "the window's run number is the file's";
 
     EXPECT_EQ(result(), resultBefore);
     EXPECT_EQ(palletHeights() == heightsBefore, write.palletsKept) << palletHeights().toStdString();
@@ -149,6 +161,12 @@ TEST_P(RefusedRun, StoresNothingOfThatWriteAndKeepsThePreviousResult) {
     EXPECT_TRUE(endedAsARun(dialogs.shown)) << dialogs.shown.value(0).content.toStdString();
     EXPECT_EQ(onDisk(bMain::sDbLocale, "SELECT MG02_LASTHEIGHT FROM MG02_BOXES"),
               QStringLiteral("1000,1000,1000"));
+    // The next run's number is one of its own, and its result is stored
+    // under it.
+    EXPECT_EQ(runCounter(), counterBefore + (write.numberTaken ? 2 : 1));
+    EXPECT_EQ(bMain::nContatoreOptim, runCounter());
+    EXPECT_EQ(onDisk(bMain::sDbTemp, "SELECT MG08_COUNTER FROM MG08_TMPROUTE").toDouble(),
+              runCounter());
 }
 
 // Each case of a file in use waits out the layer's busy time-out once.
