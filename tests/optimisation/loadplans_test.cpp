@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
@@ -56,6 +57,30 @@ protected:
         window->InizialieRecordsetOptim();
     }
     jet::Connection& plans() { return *bMain::cnDati; }
+
+    // One box says that the plan was not created and why, naming `file`,
+    // and no plan is stored: nothing of it on disk, none in the plan lists.
+    void expectNotCreated(const QString& file, RefusedCommit::Cause cause) {
+        ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.first().content.toStdString();
+        const TaskDialog::Message& told = dialogs.shown[0];
+        EXPECT_EQ(told.mainInstruction, QStringLiteral("Piano di carico non creato."));
+        for (const QString& words :
+             QStringList{u'"' + file + u'"', cause == RefusedCommit::FileInUse
+                                                 ? QStringLiteral("è aperto in un altro programma")
+                                                 : QStringLiteral("è pieno")})
+            EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+        EXPECT_FALSE(told.content.contains(QStringLiteral("Routine")))
+            << told.content.toStdString();
+        jet::Connection otherWorkstation(plans().ConnectionString());
+        for (const char* table : {"PC01_HEAD", "PC02_CONTAINERS", "PC03_BOXES", "PC04_ROUTES"})
+            EXPECT_EQ(count(otherWorkstation, QStringLiteral("SELECT COUNT(*) FROM ") + table), 0)
+                << table;
+        EXPECT_EQ(window->rstPdc->RecordCount(), 0);
+        EXPECT_EQ(window->rstPdcC->RecordCount(), 0);
+        EXPECT_FALSE(window->bCreazionePdc);
+        EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
+        EXPECT_TRUE(window->btnOptimCreaPDC->isEnabled());
+    }
 };
 
 TEST_F(LoadPlans, EachCreationStoresTheResultUnderTheNextNumber) {
@@ -181,8 +206,9 @@ TEST_F(LoadPlans, AFailureLeavesNoPartialPlan) {
 }
 
 // The plan's commit refused by the file: another workstation reads it past
-// the layer's wait, or its disk is full. No plan is stored, the error report
-// says that nothing of it was saved, the plan lists show none, and the file
+// the layer's wait, or its disk is full. No plan is stored, one box in the
+// planner's words says that the plan was not saved and why, naming the
+// file (never the error report), the plan lists show none, and the file
 // takes writes again: the next creation stores plan 1.
 class RefusedLoadPlan : public LoadPlans,
                         public ::testing::WithParamInterface<RefusedCommit::Cause> {
@@ -198,19 +224,7 @@ TEST_P(RefusedLoadPlan, StoresNothingAndSaysSo) {
     ASSERT_TRUE(refused.came());
     refused.clear();
 
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    const QString said = dialogs.shown[0].content;
-    for (const QString& words :
-         QStringList{u'"' + file + u'"', RefusedCommit::layerSays(GetParam()),
-                     RefusedCommit::nothingSaved()})
-        EXPECT_TRUE(said.contains(words)) << said.toStdString();
-    jet::Connection otherWorkstation(plans().ConnectionString());
-    for (const char* table : {"PC01_HEAD", "PC02_CONTAINERS", "PC03_BOXES", "PC04_ROUTES"})
-        EXPECT_EQ(count(otherWorkstation, QStringLiteral("SELECT COUNT(*) FROM ") + table), 0)
-            << table;
-    EXPECT_EQ(window->rstPdc->RecordCount(), 0);
-    EXPECT_EQ(window->rstPdcC->RecordCount(), 0);
-    EXPECT_FALSE(window->bCreazionePdc);
+    expectNotCreated(file, GetParam());
     EXPECT_EQ(refused.writesRefused(
                   &plans(), QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_QTA = MG01_QTA")),
               QString());
@@ -218,6 +232,7 @@ TEST_P(RefusedLoadPlan, StoresNothingAndSaysSo) {
     dialogs.shown.clear();
     window->btnOptimCreaPDC_Click();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+    jet::Connection otherWorkstation(plans().ConnectionString());
     auto heads = otherWorkstation.Execute(QStringLiteral("SELECT PC01_NUM FROM PC01_HEAD"));
     ASSERT_EQ(heads->RecordCount(), 1);
     EXPECT_EQ(num(*heads, "PC01_NUM"), 1);
@@ -228,6 +243,21 @@ TEST_P(RefusedLoadPlan, StoresNothingAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Causes, RefusedLoadPlan,
                          ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull),
                          ::testing::PrintToStringParamName());
+
+// A disk full before the plan's first row: the same one box, no plan.
+class LoadPlanOnAFullDisk : public LoadPlans {
+protected:
+    RefusedCommit refused; // watches the connections start-up opens
+};
+
+TEST_F(LoadPlanOnAFullDisk, StoresNothingAndSaysSoOnce) {
+    writeResult();
+    const QString file = plans().DataSource();
+    refused.fillUp(file);
+    window->btnOptimCreaPDC_Click();
+    refused.clear();
+    expectNotCreated(file, RefusedCommit::DiskFull);
+}
 
 // Two workstations on one shared file count and store at the same moment:
 // the write lock taken before counting gives them different numbers.

@@ -113,6 +113,12 @@ void RefusedCommit::arm(const QString& file, Cause cause, const QString& table) 
         startReading();
 }
 
+void RefusedCommit::fillUp(const QString& file) {
+    m_path = file;
+    m_file = QFile::encodeName(file);
+    m_disk.add(file, FaultyDisk::Full);
+}
+
 void RefusedCommit::startReading() {
     if (!m_other) {
         sqlite3_open(m_file.constData(), &m_other);

@@ -43,7 +43,12 @@ public:
     // Whether that transaction came and ended without being committed while
     // the file was in use, or met the full disk at its commit.
     bool came() const { return m_came; }
-    // The other workstation ends its read, and the disk has room again.
+    // The disk of the database file `file` is full from now on: the next
+    // write to it fails, before any commit (SQLite then rolls back the
+    // transaction it was part of by itself).
+    void fillUp(const QString& file);
+    // The other workstation ends its read, and the disk has room again
+    // (also after fillUp).
     void clear();
 
     // What the database layer says of a write refused for `cause`, and of
