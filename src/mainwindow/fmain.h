@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -253,16 +254,24 @@ public:
     // load-plan grids, saves the pending edits of their recordsets and
     // refreshes the grids, each on the row it stood on. False when a value
     // or a save was refused (after its report); the commands that change
-    // data then stop.
-    bool AggiornaTuttiRecordset(RefusedRow refused = RefusedRow::LeftWhereItIs);
-    // Saves one recordset's pending edits; false after a reported failure.
-    // A row refused by its table stays in `grid`, the one bound to the
-    // recordset, for correction (DataGrid::describeRefusal).
-    bool AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid,
-                               RefusedRow refused = RefusedRow::LeftWhereItIs);
+    // data then stop. Saves that the file refuses for a reason that passes
+    // (another workstation holds it, a full disk) are told in one box of the
+    // planner's words, naming the grids and the file; with `notSaved` given,
+    // those words go there instead, for a box of the caller's own.
+    bool AggiornaTuttiRecordset(RefusedRow refused = RefusedRow::LeftWhereItIs,
+                                QString* notSaved = nullptr);
+    // Saves one recordset's pending edits; false after a failure. A row
+    // refused by its table stays in `grid`, the one bound to the recordset,
+    // for correction (DataGrid::describeRefusal), after its report. A save
+    // that the file refuses for a reason that passes is not reported: the
+    // planner's words for it, naming the grid and the file, are added to
+    // `refusedByTheFile`, and the edit stays pending.
+    bool AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, RefusedRow refused,
+                               QStringList& refusedByTheFile);
     // The first half of AggiornaTuttiRecordset: the values still in the cell
     // editors stored and every pending edit saved, the grids not read again.
-    bool storePendingEdits(RefusedRow refused = RefusedRow::LeftWhereItIs);
+    bool storePendingEdits(RefusedRow refused = RefusedRow::LeftWhereItIs,
+                           QString* notSaved = nullptr);
     // A command of a button of a grid's bar, as the button runs it: after
     // storePendingEdits, as a ribbon command runs after its save, and not at
     // all when a value or a save was refused (the planner has been told),
@@ -874,8 +883,11 @@ private:
     QPointer<jet::Recordset> m_watchedBoxes;
     CommandBarControl* m_executedControl = nullptr;
     bool m_commandRunning = false;
-    // The last command's save of pending edits failed.
+    // The last command's save of pending edits failed; for the exit
+    // command, the words of the saves the file refused, which its question
+    // tells.
     bool m_lastSaveFailed = false;
+    QString m_lastSaveNotSaved;
     // A close from the exit command, which has saved already (and whether
     // that save failed).
     bool m_closeSaved = false;

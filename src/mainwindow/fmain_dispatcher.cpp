@@ -296,10 +296,15 @@ void fMain::CmdBars_Execute(CommandBarControl* Control) {
     Procedure proc(QStringLiteral("fMain.CmdBars_Execute"));
     proc.run([&] {
         proc.at(1000);
-        // A command that stops over a refused row shows where it is.
+        // A command that stops over a refused row shows where it is. The
+        // exit command asks whether to close over the saves the file
+        // refused, telling why in the same box.
+        const bool exits = Control->key() == QLatin1String("ID_ESCI");
+        m_lastSaveNotSaved.clear();
         m_lastSaveFailed = !AggiornaTuttiRecordset(changesData(Control->key(), Control->type())
                                                        ? RefusedRow::BroughtToView
-                                                       : RefusedRow::LeftWhereItIs);
+                                                       : RefusedRow::LeftWhereItIs,
+                                                   exits ? &m_lastSaveNotSaved : nullptr);
         proc.at(1005);
         m_executedControl = Control;
         const RibbonCommand* command = nullptr;

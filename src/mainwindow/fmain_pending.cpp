@@ -1,7 +1,9 @@
 // Saving the pending grid edits of the master-data and load-plan recordsets
 // before a command works on the tables, whether a ribbon command or a button
 // of a grid's bar. The result recordsets, the company row and the drop-down
-// sources are not saved here.
+// sources are not saved here. A save that the file refuses for a reason
+// that passes (another workstation holds it, a full disk) is no fault of
+// the program: it is said in the planner's words, once for all the grids.
 #include "mainwindow/fmain.h"
 
 #include "navbar/navbar.h"
@@ -9,7 +11,10 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
+#include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/procedure.h"
+#include "startup/bmain.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -32,10 +37,10 @@ std::array<std::pair<jet::Recordset*, DataGrid*>, 10> savedGrids(const fMain& w)
 
 } // namespace
 
-bool fMain::AggiornaTuttiRecordset(RefusedRow refused) {
+bool fMain::AggiornaTuttiRecordset(RefusedRow refused, QString* notSaved) {
     if (bCaricamentoRecordset)
         return true;
-    const bool stored = storePendingEdits(refused);
+    const bool stored = storePendingEdits(refused, notSaved);
     Procedure proc(QStringLiteral("fMain.AggiornaTuttiRecordset"));
     proc.run([&] {
         proc.at(1000);
@@ -45,7 +50,7 @@ bool fMain::AggiornaTuttiRecordset(RefusedRow refused) {
     return stored;
 }
 
-bool fMain::storePendingEdits(RefusedRow refused) {
+bool fMain::storePendingEdits(RefusedRow refused, QString* notSaved) {
     if (bCaricamentoRecordset)
         return true;
     const auto saved = savedGrids(*this);
@@ -54,8 +59,17 @@ bool fMain::storePendingEdits(RefusedRow refused) {
     // the pending edits, as leaving the cell would make it.
     for (const auto& [recordset, grid] : saved)
         stored = grid->commitOpenEditor() && stored;
+    QStringList refusedByTheFile;
     for (const auto& [recordset, grid] : saved)
-        stored = AggiornaRecordSingolo(recordset, grid, refused) && stored;
+        stored = AggiornaRecordSingolo(recordset, grid, refused, refusedByTheFile) && stored;
+    if (!refusedByTheFile.isEmpty()) {
+        const QString words = refusedByTheFile.join(QStringLiteral("\r\n\r\n"));
+        if (notSaved)
+            *notSaved = words;
+        else
+            bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Attenzione"),
+                                          QStringLiteral("Modifiche non salvate."), words, 1, 1);
+    }
     return stored;
 }
 
@@ -81,7 +95,8 @@ void fMain::connectBar(Trackpane::NavBar* bar, BarCommands commands) {
         connect(bar, event, this, barCommand(command));
 }
 
-bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, RefusedRow refused) {
+bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, RefusedRow refused,
+                                  QStringList& refusedByTheFile) {
     Procedure proc(QStringLiteral("fMain.AggiornaRecordSingolo"));
     return proc.run(false, [&] {
         proc.at(1000);
@@ -99,9 +114,18 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, Ref
             return true;
         try {
             proc.at(1010);
-            recordset->Update();
-            proc.at(1015);
-            recordset->UpdateBatch(jet::adAffectAll);
+            const QString why = DatabaseFailure::passingText(connection->DataSource(), [&] {
+                recordset->Update();
+                proc.at(1015);
+                recordset->UpdateBatch(jet::adAffectAll);
+            });
+            if (why.isEmpty())
+                return true;
+            // The edit stays pending where it is: nothing in it is wrong,
+            // and the next save tries it again.
+            refusedByTheFile << QStringLiteral("Le modifiche in \"") + grid->name() +
+                                    QStringLiteral("\" non sono state salvate. ") + why;
+            return false;
         } catch (const jet::Error& e) {
             // The refused row stays for correction; the grid names the
             // refused value as the planner sees it, in view before its
@@ -111,7 +135,6 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, Ref
                 showRefusedRow(grid);
             throw said;
         }
-        return true;
     });
 }
 

@@ -48,7 +48,16 @@ bool fMain::closeWaitsForCommands() {
 }
 
 bool fMain::saveBeforeClosing() {
-    const bool saved = m_closeSaved ? !m_closeSaveFailed : AggiornaTuttiRecordset();
+    // The saves the file refused (another workstation holds it, a full
+    // disk) are told in the question itself: one box for the close.
+    QString notSaved;
+    bool saved = true;
+    if (m_closeSaved) {
+        saved = !m_closeSaveFailed;
+        notSaved = m_lastSaveNotSaved;
+    } else {
+        saved = AggiornaTuttiRecordset(RefusedRow::LeftWhereItIs, &notSaved);
+    }
     if (saved)
         return true;
     // A dialog of its own: the window's TSK would carry out a pending
@@ -56,8 +65,12 @@ bool fMain::saveBeforeClosing() {
     TaskDialog question;
     question.setWindowTitle(QStringLiteral("Attenzione"));
     question.setMainInstruction(QStringLiteral("Modifiche non salvate."));
-    question.setContent(QStringLiteral("Alcune modifiche delle griglie non sono state salvate e "
-                                       "andranno perse.\r\n\r\nChiudere comunque il programma?"));
+    question.setContent((notSaved.isEmpty()
+                             ? QStringLiteral("Alcune modifiche delle griglie non sono state "
+                                              "salvate e andranno perse.")
+                             : notSaved + QStringLiteral("\r\n\r\nChiudendo ora, le modifiche non "
+                                                         "salvate andranno perse.")) +
+                        QStringLiteral("\r\n\r\nChiudere comunque il programma?"));
     question.setFooter(AppTitle::title());
     question.setOwner(this);
     question.setMainIcon(TaskDialog::QuestionIcon);

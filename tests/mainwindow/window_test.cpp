@@ -1,6 +1,7 @@
 // The main window from opening to closing: the status bar, a ribbon file
 // that cannot be read, the database choice kept across a restart, the
-// pending edits saved on close, the help viewer and the about box.
+// pending edits saved on close (also when the file refuses them), the help
+// viewer and the about box.
 #include "mainwindowfixture.h"
 
 #include "mainwindow/databasechoicefile.h"
@@ -13,6 +14,7 @@
 #include "startup/apptitle.h"
 #include "startup/fsplash.h"
 #include "support/faultydisk.h"
+#include "support/refusedcommit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -297,6 +299,95 @@ TEST_F(WindowTest, AFailedSaveOnCloseAsksAndNoKeepsTheWindowOpen) {
             window->rstContainers->CancelUpdate();
     }
 }
+
+// A way the planner leaves the window, or runs a command, over an edit.
+struct Leaving {
+    const char* name;
+    // The ribbon command, or none for the window's close button.
+    const char* command;
+    // Whether the window asks before it closes.
+    bool closes;
+};
+
+void PrintTo(const Leaving& way, std::ostream* os) {
+    *os << way.name;
+}
+
+const Leaving kLeavings[] = {
+    {"CloseButton", nullptr, true},
+    {"ExitCommand", "ID_ESCI", true},
+    {"PanelCommand", "ID_PALLET", false},
+};
+
+using RefusedEditCase = std::tuple<Leaving, RefusedCommit::Cause>;
+
+// An edit of a container that the data file refuses to store: another
+// workstation reads it past the layer's wait, or its disk is full. One box
+// in the planner's words says which grid's edits were not saved and why,
+// naming the file, never the error report; a close asks in that same box,
+// and No keeps the window and the edit; the file keeps what it held. Once
+// the file takes writes, the next close stores the edit without a word.
+class RefusedEdit : public WindowTest, public ::testing::WithParamInterface<RefusedEditCase> {
+protected:
+    QVariant storedCost(const QVariant& id) {
+        jet::Connection otherWorkstation(bMain::cnLocale->ConnectionString());
+        return otherWorkstation
+            .Execute(QStringLiteral("select MG01_COSTO from MG01_CONTAINERS where MG01_ID = ") +
+                     id.toString())
+            ->Fields(0)
+            .Value();
+    }
+
+    RefusedCommit refused; // watches the connections start-up opens
+};
+
+TEST_P(RefusedEdit, IsSaidOnceInThePlannersWordsAndKept) {
+    const auto& [way, cause] = GetParam();
+    window->rstContainers->MoveFirst();
+    const QVariant id = window->rstContainers->Fields(QStringLiteral("MG01_ID")).Value();
+    const QVariant costBefore = storedCost(id);
+    window->rstContainers->Fields(QStringLiteral("MG01_COSTO")).setValue(1234);
+    const QString file = bMain::sDbLocale;
+
+    DialogRecorder asked(TaskDialog::NoButton);
+    refused.arm(file, cause, QStringLiteral("MG01_CONTAINERS"));
+    if (way.command)
+        execute(QString::fromLatin1(way.command));
+    else
+        window->close();
+    ASSERT_TRUE(refused.came());
+    refused.clear();
+
+    ASSERT_EQ(asked.shown.size(), 1) << asked.shown.value(0).content.toStdString();
+    const TaskDialog::Message& told = asked.shown[0];
+    EXPECT_EQ(told.mainInstruction, QStringLiteral("Modifiche non salvate."));
+    EXPECT_EQ(told.content.contains(QStringLiteral("Chiudere comunque il programma?")), way.closes);
+    for (const QString& words : QStringList{window->gridCamion->name(), u'"' + file + u'"',
+                                            cause == RefusedCommit::FileInUse
+                                                ? QStringLiteral("è aperto in un altro programma")
+                                                : QStringLiteral("è pieno")})
+        EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+    EXPECT_FALSE(told.content.contains(QStringLiteral("Routine"))) << told.content.toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(storedCost(id), costBefore);
+    EXPECT_EQ(window->rstContainers->Fields(QStringLiteral("MG01_COSTO")).Value().toInt(), 1234);
+
+    asked.shown.clear();
+    window->close();
+    EXPECT_TRUE(asked.shown.isEmpty()) << asked.shown.value(0).content.toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(storedCost(id).toInt(), 1234);
+}
+
+// Each case of a file in use waits out the layer's busy time-out once.
+INSTANTIATE_TEST_SUITE_P(Ways, RefusedEdit,
+                         ::testing::Combine(::testing::ValuesIn(kLeavings),
+                                            ::testing::Values(RefusedCommit::FileInUse,
+                                                              RefusedCommit::DiskFull)),
+                         [](const ::testing::TestParamInfo<RefusedEditCase>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    ::testing::PrintToString(std::get<1>(info.param));
+                         });
 
 TEST_F(WindowTest, AFailedOpeningLeavesTheSaveOfTheLiveRecordsetsOn) {
     bMain::cnDati->Close();

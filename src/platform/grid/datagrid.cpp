@@ -221,6 +221,10 @@ void DataGrid::setSplitCaption(const QString& caption) {
     m_splitCaptionLabel->setVisible(!caption.isEmpty());
 }
 
+QString DataGrid::name() const {
+    return splitCaption().isEmpty() ? caption() : splitCaption();
+}
+
 bool DataGrid::recordSelectors() const {
     return !m_view->verticalHeader()->isHidden();
 }

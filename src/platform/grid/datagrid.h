@@ -69,6 +69,9 @@ public:
     void setCaption(const QString& caption);
     QString splitCaption() const;
     void setSplitCaption(const QString& caption);
+    // What the planner calls the grid in a message: its split's caption, or
+    // its own when it has none.
+    QString name() const;
     bool recordSelectors() const;
     void setRecordSelectors(bool shown);
     bool filterBar() const;

@@ -22,10 +22,6 @@ int columnOf(const DataGrid& grid, const QString& field) {
     return -1;
 }
 
-QString gridName(const DataGrid& grid) {
-    return grid.splitCaption().isEmpty() ? grid.caption() : grid.splitCaption();
-}
-
 } // namespace
 
 QString of(DataGrid& grid, const jet::Error& error) {
@@ -47,13 +43,13 @@ QString of(DataGrid& grid, const jet::Error& error) {
             return QStringLiteral("Il valore \"%1\" della colonna \"%2\" in \"%3\" è già usato da "
                                   "un'altra riga e non può essere ripetuto: la riga non è stata "
                                   "salvata.")
-                       .arg(shown, caption, gridName(grid)) +
+                       .arg(shown, caption, grid.name()) +
                    kWayOut;
         }
         if (!duplicate && fields[f].required && value.isNull())
             return QStringLiteral("La colonna \"%1\" in \"%2\" non può restare vuota: la riga non "
                                   "è stata salvata.")
-                       .arg(caption, gridName(grid)) +
+                       .arg(caption, grid.name()) +
                    kWayOut;
     }
     return {};
