@@ -227,10 +227,10 @@ void fMain::OttimizzaMagazzino(short kind) {
         bOttimizzazione = true;
         AbilitaPulstantiOttimizzazione(false);
         resultButtons.lock({btnOptimSalva, btnOptimApri, btnOptimCreaPDC, btnOptimStampa});
-        // A run has its number before it writes anything: no result is
-        // ever stored under none. A counter that the file refuses to advance
-        // is said in the planner's words; any other failure of it has been
-        // reported by the counter itself.
+        // A run has its number before it writes anything, so no result is
+        // ever stored without one (0). A counter that the file refuses to
+        // advance is said in the planner's words; any other failure of it
+        // has been reported by the counter itself.
         proc.at(1010);
         QString counterRefused;
         const double runNumber =
