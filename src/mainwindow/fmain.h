@@ -680,7 +680,8 @@ public:
     // Stops a countdown to the road distances without a word: a route reset
     // or a new route command leaves it nothing to fetch.
     void stopRoadDistanceCountdown();
-    // The nearby-customers search over a clone of rstProvince, on cnDati.
+    // The nearby-customers search over the destinations and customers of
+    // cnDati, read from their tables.
     void showNearbyCustomers();
 
     // ======================================================================
