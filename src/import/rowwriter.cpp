@@ -120,7 +120,10 @@ void RowWriter::commit() {
     if (!m_batchOpen)
         return;
     try {
-        m_keyConnection.CommitTrans();
+        if (aside)
+            aside([&] { m_keyConnection.CommitTrans(); });
+        else
+            m_keyConnection.CommitTrans();
     } catch (const jet::Error& e) {
         abandonBatch(fatalFailure(e).value_or(
             QStringLiteral("Non è stato possibile salvare le righe nel file di dati %1: "

@@ -117,6 +117,9 @@ public:
 
     // The pallet colour of an added row that has none: 1 to 16581375.
     std::function<double()> random;
+    // Runs the save of a batch, which waits for the disk, where the window
+    // goes on answering (see ImportTables::aside); unset, it runs here.
+    std::function<void(const std::function<void()>& step)> aside;
 
     // The key look-up as the import runs it: true when the table holds a row
     // whose key column equals the stored form of the key.
