@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
 
 // Rows from which the table is made beside the window: fewer take less than
@@ -57,6 +59,15 @@ void KeyIndex::build(jet::Recordset& rows) {
     else
         make();
     m_built = m_clears == clears;
+}
+
+void KeyIndex::release() {
+    QHash<QString, long> table = std::exchange(m_position, {});
+    clear();
+    if (table.size() >= kRowsAside && QCoreApplication::instance())
+        OffWindowThread::run(
+            [&] { table = {}; },
+            [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
 }
 
 long KeyIndex::checkedPosition(jet::Recordset& rows, const QString& key) const {

@@ -36,6 +36,10 @@ public:
     bool seek(jet::Recordset& rows, const QString& key);
     // Takes in the row `rows` stands on, just added.
     void addCurrent(jet::Recordset& rows);
+    // Lets go of the table (the next seek makes it again). A large one is
+    // freed beside the window, which answers meanwhile: a million keys take
+    // a moment to free.
+    void release();
     // Forgets the rows: the next seek reads them again.
     void clear() {
         m_built = false;

@@ -378,6 +378,7 @@ void RowWriter::finish() {
     if (!m_work)
         return;
     m_work.reset();
+    m_rowsByKey->release();
     // The working copy shares its rows with the main window's recordset:
     // re-reading them there also tells the main window's grid.
     m_main.Resync(jet::adAffectAll, jet::adResyncAllValues);

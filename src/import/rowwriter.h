@@ -96,9 +96,9 @@ public:
     // count).
     void skip() { ++m_counts.skipped; }
 
-    // After the last row: saves the open batch, then re-reads the rows from
-    // the database, so values the database assigned show and the main
-    // window's grid shows the new rows.
+    // After the last row: saves the open batch, lets go of the working
+    // copy's keys, then re-reads the rows from the database, so values the
+    // database assigned show and the main window's grid shows the new rows.
     void finish();
 
     // What was written; the rows of a batch that could not be saved are

@@ -297,8 +297,8 @@ TEST_F(RowWriting, PresentKeysAreFoundWithoutRegardToCase) {
 }
 
 // Among many pallets, the table of the working copy's keys that finds the
-// rows of present keys is made while the window answers; the rows found are
-// those of the keys.
+// rows of present keys is made, and let go of at the end, while the window
+// answers; the rows found are those of the keys.
 TEST_F(RowWriting, ATableOfManyKeysIsMadeWhileTheWindowAnswers) {
     constexpr int kPallets = 60000;
     connection->Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 "
@@ -315,7 +315,11 @@ TEST_F(RowWriting, ATableOfManyKeysIsMadeWhileTheWindowAnswers) {
     EXPECT_TRUE(answered) << "the window answered while the keys were read";
     EXPECT_EQ(w->write(row({"P2", "8"})), RowWriter::Outcome::Updated);
     EXPECT_EQ(w->write(row({"P60001", "9"})), RowWriter::Outcome::Added);
+    answered = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { answered = true; }, Qt::QueuedConnection);
     w->finish();
+    EXPECT_TRUE(answered) << "the window answered while the keys were let go of";
     EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "P59999", "MG02_QTA"), QVariant(7));
     EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "P2", "MG02_QTA"), QVariant(8));
     EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "P1", "MG02_QTA"), QVariant(1));
