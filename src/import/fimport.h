@@ -48,6 +48,11 @@ struct ImportTables {
     std::function<QStringList()> openDatabases;
     // Shows a help page modally over the window.
     std::function<void(QWidget* owner, const QString& page)> showHelp;
+    // Runs a step on a target's connection (the save of a batch, which
+    // waits for the disk) on a thread of its own while the window answers,
+    // nothing of the window using that connection meanwhile; when not set,
+    // the step runs on the window's thread.
+    std::function<void(const std::function<void()>& step)> aside;
 };
 
 class fImport : public QDialog {

@@ -143,6 +143,7 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
     try {
         writer =
             std::make_unique<RowWriter>(*target, *main, *keyConnection, mapping, optionsFor(kind));
+        writer->aside = m_tables.aside;
     } catch (...) {
         ErrorReport::show(routine, 1010, Procedure::currentExceptionText());
         return;

@@ -4,8 +4,11 @@
 #include "mainwindow/fhelp.h"
 #include "mainwindow/fmain.h"
 #include "platform/jet/connection.h"
+#include "services/offwindowthread.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
+
+#include <QCoreApplication>
 
 void fMain::showImport(short TipoImport) {
     // The import writes into the window's recordsets whenever it runs: for
@@ -43,6 +46,14 @@ void fMain::showImport(short TipoImport) {
                 if (cn)
                     files.append(cn->DataSource());
             return files;
+        };
+        // The window's one user of the databases' connections that runs on
+        // its own, the countdown to the road distances, waits while a batch
+        // is saved beside the window.
+        tables.aside = [this](const std::function<void()>& step) {
+            const CountdownHold countdown(*this);
+            OffWindowThread::run(
+                step, [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
         };
         tables.showHelp = [](QWidget* owner, const QString& page) {
             fHelp help(owner);

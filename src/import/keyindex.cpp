@@ -2,8 +2,17 @@
 #include "import/keyindex.h"
 
 #include "platform/jet/recordset.h"
+#include "services/offwindowthread.h"
+
+#include <QCoreApplication>
+
+#include <utility>
 
 namespace {
+
+// Rows from which the table is made beside the window: fewer take less than
+// the window may stand still.
+constexpr long kRowsAside = 50000;
 
 // Keys compare as the filter of a recordset compares text: without case.
 QString folded(const QVariant& key) {
@@ -32,15 +41,33 @@ KeyIndex::~KeyIndex() {
 void KeyIndex::build(jet::Recordset& rows) {
     m_position.clear();
     m_rows = rows.RecordCount();
-    m_position.reserve(m_rows);
-    // From the last row back, so that of two rows with the same key the
-    // first stays, as a filter would show it; an empty key equals nothing.
-    for (long position = m_rows - 1; position >= 0; --position) {
-        const QVariant key = rows.valueAt(position, m_field);
-        if (!key.isNull())
-            m_position.insert(folded(key), position);
-    }
-    m_built = true;
+    const quint64 clears = m_clears;
+    const auto make = [&] {
+        m_position.reserve(m_rows);
+        // From the last row back, so that of two rows with the same key the
+        // first stays, as a filter would show it; an empty key equals
+        // nothing.
+        for (long position = m_rows - 1; position >= 0; --position) {
+            const QVariant key = rows.valueAt(position, m_field);
+            if (!key.isNull())
+                m_position.insert(folded(key), position);
+        }
+    };
+    if (m_rows >= kRowsAside && QCoreApplication::instance())
+        OffWindowThread::run(
+            make, [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+    else
+        make();
+    m_built = m_clears == clears;
+}
+
+void KeyIndex::release() {
+    QHash<QString, long> table = std::exchange(m_position, {});
+    clear();
+    if (table.size() >= kRowsAside && QCoreApplication::instance())
+        OffWindowThread::run(
+            [&] { table = {}; },
+            [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
 }
 
 long KeyIndex::checkedPosition(jet::Recordset& rows, const QString& key) const {

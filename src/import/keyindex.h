@@ -7,7 +7,11 @@
 // writer; should they change elsewhere all the same (through the main
 // window's recordset, or rows added or deleted through another copy), the
 // table is read again, and every row found is checked against the key, so a
-// row deleted or renamed elsewhere is never taken for another.
+// row deleted or renamed elsewhere is never taken for another. The table of
+// a large working copy (a re-import into a million pallets) is made on a
+// thread of its own while the window's message loop turns, as it does
+// between the import's rows: nothing but this table reads the rows then, and
+// nothing writes them.
 #pragma once
 
 #include <QHash>
@@ -32,8 +36,15 @@ public:
     bool seek(jet::Recordset& rows, const QString& key);
     // Takes in the row `rows` stands on, just added.
     void addCurrent(jet::Recordset& rows);
+    // Lets go of the table (the next seek makes it again). A large one is
+    // freed beside the window, which answers meanwhile: a million keys take
+    // a moment to free.
+    void release();
     // Forgets the rows: the next seek reads them again.
-    void clear() { m_built = false; }
+    void clear() {
+        m_built = false;
+        ++m_clears;
+    }
 
 private:
     void build(jet::Recordset& rows);
@@ -43,6 +54,8 @@ private:
 
     int m_field;
     bool m_built = false;
+    // Moves at every clear(): one while the table is made leaves it unmade.
+    quint64 m_clears = 0;
     long m_rows = 0;                 // the rows the table knows
     QHash<QString, long> m_position; // case-folded key -> 0-based position
     QMetaObject::Connection m_rowChanged;

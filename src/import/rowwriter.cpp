@@ -120,7 +120,10 @@ void RowWriter::commit() {
     if (!m_batchOpen)
         return;
     try {
-        m_keyConnection.CommitTrans();
+        if (aside)
+            aside([&] { m_keyConnection.CommitTrans(); });
+        else
+            m_keyConnection.CommitTrans();
     } catch (const jet::Error& e) {
         abandonBatch(fatalFailure(e).value_or(
             QStringLiteral("Non è stato possibile salvare le righe nel file di dati %1: "
@@ -375,6 +378,7 @@ void RowWriter::finish() {
     if (!m_work)
         return;
     m_work.reset();
+    m_rowsByKey->release();
     // The working copy shares its rows with the main window's recordset:
     // re-reading them there also tells the main window's grid.
     m_main.Resync(jet::adAffectAll, jet::adResyncAllValues);

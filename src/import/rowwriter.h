@@ -96,9 +96,9 @@ public:
     // count).
     void skip() { ++m_counts.skipped; }
 
-    // After the last row: saves the open batch, then re-reads the rows from
-    // the database, so values the database assigned show and the main
-    // window's grid shows the new rows.
+    // After the last row: saves the open batch, lets go of the working
+    // copy's keys, then re-reads the rows from the database, so values the
+    // database assigned show and the main window's grid shows the new rows.
     void finish();
 
     // What was written; the rows of a batch that could not be saved are
@@ -117,6 +117,9 @@ public:
 
     // The pallet colour of an added row that has none: 1 to 16581375.
     std::function<double()> random;
+    // Runs the save of a batch, which waits for the disk, where the window
+    // goes on answering (see ImportTables::aside); unset, it runs here.
+    std::function<void(const std::function<void()>& step)> aside;
 
     // The key look-up as the import runs it: true when the table holds a row
     // whose key column equals the stored form of the key.

@@ -689,7 +689,23 @@ public:
     // Stops a countdown to the road distances without a word: a route reset
     // or a new route command leaves it nothing to fetch.
     void stopRoadDistanceCountdown();
-    // The nearby-customers search over a clone of rstProvince, on cnDati.
+    // Held while work beside the window uses the databases' connections (an
+    // optimisation's copy, an import's save of a batch): the countdown to
+    // the road distances, the window's one user of them that runs on its
+    // own, waits, and goes on where it was once the hold ends.
+    class CountdownHold {
+    public:
+        explicit CountdownHold(fMain& window);
+        ~CountdownHold();
+        CountdownHold(const CountdownHold&) = delete;
+        CountdownHold& operator=(const CountdownHold&) = delete;
+
+    private:
+        QPointer<QTimer> m_countdown;
+        bool m_counting = false;
+    };
+    // The nearby-customers search over the destinations and customers of
+    // cnDati, read from their tables.
     void showNearbyCustomers();
 
     // ======================================================================

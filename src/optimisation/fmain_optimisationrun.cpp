@@ -79,17 +79,12 @@ const QString kPalletSchema = QStringLiteral("run_pallets");
 // the run already, the result grids are unbound, and the result's
 // recordsets on that connection are quiet while the run lasts.
 void onItsOwnThread(fMain& window, const std::function<void()>& work) {
-    QTimer* countdown = window.TimerFunction;
-    const bool counting = countdown && countdown->isActive();
-    if (counting)
-        countdown->stop();
+    const fMain::CountdownHold countdown(window);
     if (window.prgPane)
         window.prgPane->setBusy(true);
     const auto giveBack = [&] {
         if (window.prgPane)
             window.prgPane->setBusy(false);
-        if (counting)
-            countdown->start();
     };
     try {
         OptimizeClock& clock = OptimisationRunEngine::clock();

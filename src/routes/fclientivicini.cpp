@@ -9,13 +9,17 @@
 #include "platform/grid/typednumber.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "routes/destinationcodes.h"
+#include "routes/nearbysearch.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
-#include "services/numbertext.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -23,7 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cmath>
@@ -112,6 +119,13 @@ fClientiVicini::fClientiVicini(QWidget* parent) : QDialog(parent) {
     CmdRicerca->setObjectName(QStringLiteral("CmdRicerca"));
     CmdRicerca->setGeometry(px(11775), px(1425), px(1515), px(540));
 
+    PRG = new QProgressBar(this);
+    PRG->setObjectName(QStringLiteral("PRG"));
+    PRG->setGeometry(px(9000), px(225), px(4290), px(240));
+    PRG->setRange(0, 0);
+    PRG->setTextVisible(false);
+    PRG->hide();
+
     GRID = new FlexGrid(this);
     GRID->setObjectName(QStringLiteral("GRID"));
     GRID->setGeometry(px(150), px(2250), px(13140), px(4815) - 30);
@@ -174,16 +188,46 @@ void fClientiVicini::Form_Load() {
     Procedure proc(QStringLiteral("fClientiVicini.Form_Load"));
     proc.run([&] {
         proc.at(1000);
-        if (!rstProvince || rstProvince->RecordCount() == 0)
+        if (!oConn)
             return;
         const QSignalBlocker quiet(cmbDest);
-        rstProvince->MoveFirst();
-        for (; !rstProvince->EOF_(); rstProvince->MoveNext())
-            cmbDest->addItem(
-                bFunction::NVL(rstProvince->Fields(QStringLiteral("AN01_CODE")), QString())
-                    .toString());
-        rstProvince->MoveFirst();
+        m_codes = new DestinationCodes(oConn, this);
+        m_codes->fetchPage();
+        cmbDest->setModel(m_codes);
+        // The list's end reached, by the scroll bar or the keys: the next
+        // page of codes.
+        QScrollBar* scroll = cmbDest->view()->verticalScrollBar();
+        connect(scroll, &QScrollBar::valueChanged, this, [this, scroll](int value) {
+            if (value == scroll->maximum() && !m_codes->atEnd())
+                fetchCodes();
+        });
+        // The box's own completer would look only among the codes fetched:
+        // this one asks the table for the codes that begin with the text.
+        proc.at(1005);
+        m_prefixes = new DestinationPrefixes(oConn, this);
+        auto* completer = new QCompleter(m_prefixes, this);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        cmbDest->setCompleter(completer);
+        connect(cmbDest->lineEdit(), &QLineEdit::textEdited, this, &fClientiVicini::completeTyped);
         cmbDest->setEditText(QString());
+    });
+}
+
+void fClientiVicini::fetchCodes() {
+    Procedure proc(QStringLiteral("fClientiVicini.fetchCodes"));
+    proc.run([&] {
+        proc.at(1000);
+        m_codes->fetchPage();
+    });
+}
+
+void fClientiVicini::completeTyped(const QString& typed) {
+    Procedure proc(QStringLiteral("fClientiVicini.completeTyped"));
+    proc.run([&] {
+        proc.at(1000);
+        if (m_prefixes)
+            m_prefixes->lookUp(typed);
     });
 }
 
@@ -192,18 +236,20 @@ void fClientiVicini::CercaDest() {
     proc.run([&] {
         proc.at(1000);
         const QString code = cmbDest->currentText();
-        if (!rstProvince || code.isEmpty())
+        if (!oConn || code.isEmpty())
             return;
-        // The typed code is a value of the filter, never its grammar.
-        QString quoted = code;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        rstProvince->setFilter(QStringLiteral("AN01_CODE = '") + quoted + QLatin1Char('\''));
+        // The typed code is a value of the look-up, never its grammar; the
+        // code is the destinations' key, so the look-up finds its one row.
+        const auto found = oConn->Execute(
+            QStringLiteral("select AN01_ZIPCODE, AN01_CITY, AN01_ADDRESS, AN01_COUNTRY_AN00, "
+                           "AN01_LATITUDE, AN01_LONGITUDE from AN01_DESTINATIONS where "
+                           "AN01_CODE = ?"),
+            QVariantList{code});
         proc.at(1005);
-        if (rstProvince->EOF_())
+        if (found->EOF_())
             return;
         auto value = [&](const char* column) {
-            return localText(
-                bFunction::NVL(rstProvince->Fields(QString::fromLatin1(column)), QString()));
+            return localText(bFunction::NVL(found->Fields(QString::fromLatin1(column)), QString()));
         };
         txtZipCode->setText(value("AN01_ZIPCODE"));
         txtCity->setText(value("AN01_CITY"));
@@ -212,27 +258,6 @@ void fClientiVicini::CercaDest() {
         txtLat->setText(value("AN01_LATITUDE"));
         txtLong->setText(value("AN01_LONGITUDE"));
     });
-}
-
-QString fClientiVicini::SearchStatement(double lat, double lng, long radius) {
-    const QString e = QStringLiteral("      ((AN01_DESTINATIONS.AN01_LATITUDE-") +
-                      NumberText::sql(lat) + QStringLiteral(")^2)") + QStringLiteral("      +") +
-                      QStringLiteral("      ((AN01_DESTINATIONS.AN01_LONGITUDE-") +
-                      NumberText::sql(lng) + QStringLiteral(")^2)") + QStringLiteral("      ) * ") +
-                      NumberText::sql(0.9996);
-    const QString distance = QStringLiteral("((SQR( ") + e + QStringLiteral(") * 100)");
-    const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("select AN04_CODICE") + crlf + QStringLiteral(", AN04_RAGSOC") + crlf +
-           QStringLiteral(", AN04_INDIRIZZO") + crlf + QStringLiteral(", AN04_CAP") + crlf +
-           QStringLiteral(", AN04_LOCALITA") + crlf + QStringLiteral(", AN04_PROV") + crlf +
-           QStringLiteral(", AN04_COUNTRY_AN00") + crlf + QStringLiteral(", AN01_LATITUDE") + crlf +
-           QStringLiteral(", AN01_LONGITUDE") + crlf + QStringLiteral(", ") + distance +
-           QStringLiteral(" as KM") + crlf + QStringLiteral("from AN04_CLIENTI") + crlf +
-           QStringLiteral("inner join AN01_DESTINATIONS ") + crlf +
-           QStringLiteral("on AN04_CLIENTI.AN04_DESTIN_AN01 = AN01_DESTINATIONS.AN01_CODE") + crlf +
-           QStringLiteral("where ") + distance + QStringLiteral(" <= ") + QString::number(radius) +
-           crlf + QStringLiteral("order by ") + crlf + QStringLiteral("  ") + distance +
-           QStringLiteral(" asc") + crlf + QStringLiteral(";") + crlf;
 }
 
 void fClientiVicini::CmdRicerca_Click() {
@@ -266,26 +291,33 @@ void fClientiVicini::CmdRicerca_Click() {
 
         proc.at(1010);
         GRID->setRows(1);
-        const auto found = oConn->Execute(SearchStatement(*lat, *lng, radius));
-        if (!found || found->EOF_())
+        if (!oConn)
             return;
+        // The window answers while the customers are searched; "Ricerca"
+        // waits for the search under way, and the bar shows that it works.
+        const bool hadFocus = CmdRicerca->hasFocus();
+        CmdRicerca->setEnabled(false);
+        PRG->show();
+        const auto giveBack = qScopeGuard([&] {
+            PRG->hide();
+            CmdRicerca->setEnabled(true);
+            if (hadFocus)
+                CmdRicerca->setFocus();
+        });
+        const std::vector<NearbySearch::Customer> found =
+            NearbySearch::run(*oConn, *lat, *lng, radius, [] {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            });
         proc.at(1015);
-        const char* const columns[] = {"AN04_CODICE",      "AN04_RAGSOC",   "AN04_INDIRIZZO",
-                                       "AN04_CAP",         "AN04_LOCALITA", "AN04_PROV",
-                                       "AN04_COUNTRY_AN00"};
         const QLocale locale;
-        for (found->MoveFirst(); !found->EOF_(); found->MoveNext()) {
+        for (const NearbySearch::Customer& customer : found) {
             const int row = GRID->rows();
             GRID->setRows(row + 1);
-            for (int c = 0; c < 7; ++c)
+            for (int c = 0; c < int(customer.values.size()); ++c)
                 GRID->setTextMatrix(
-                    row, c,
-                    bFunction::NVL(found->Fields(QString::fromLatin1(columns[c])), QString())
-                        .toString());
-            GRID->setTextMatrix(
-                row, 7,
-                locale.toString(bFunction::NVL(found->Fields(QStringLiteral("KM")), 0).toDouble(),
-                                'f', 3));
+                    row, c, bFunction::NVL(customer.values[size_t(c)], QString()).toString());
+            GRID->setTextMatrix(row, 7,
+                                locale.toString(bFunction::NVL(customer.km, 0).toDouble(), 'f', 3));
             if (QTableWidgetItem* km = GRID->item(row - 1, 7))
                 km->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -296,9 +328,10 @@ void fMain::showNearbyCustomers() {
     Procedure proc(QStringLiteral("fMain.showNearbyCustomers"));
     proc.run([&] {
         proc.at(1000);
+        // The form reads the destinations from their table: the window's
+        // own stay unread when they were, and keep their filter and row.
         fClientiVicini form(this);
         form.oConn = bMain::cnDati;
-        form.rstProvince = rstProvince ? rstProvince->Clone() : nullptr;
         form.Form_Load();
         form.exec();
     });

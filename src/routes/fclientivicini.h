@@ -1,22 +1,27 @@
 // The nearby-customers search: the customers whose delivery destination lies
 // within a radius of a chosen destination's position, nearest first. The
-// form reads master data only and writes nothing.
+// form reads master data only and writes nothing. It reads the destinations
+// it shows and the one chosen from their table as the planner reaches them,
+// never the main window's destinations: a million of them would take
+// seconds to read and stay in memory after the form closed.
 #pragma once
 
 #include <QDialog>
 
 #include <memory>
 
+class DestinationCodes;
+class DestinationPrefixes;
 class FlexGrid;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class TaskDialog;
 namespace jet {
 class Connection;
-class Recordset;
-} // namespace jet
+}
 
 class fClientiVicini : public QDialog {
     Q_OBJECT
@@ -24,16 +29,17 @@ class fClientiVicini : public QDialog {
 public:
     explicit fClientiVicini(QWidget* parent = nullptr);
 
-    // Set by the opener before the form is loaded: the connection the search
-    // runs on, and the destinations (a clone: the form filters it).
+    // Set by the opener before the form is loaded: the connection that
+    // holds the destinations and the customers.
     std::shared_ptr<jet::Connection> oConn;
-    std::shared_ptr<jet::Recordset> rstProvince;
 
-    // Fills the combo box with the destination codes.
+    // Gives the combo box the destination codes in the table's order, the
+    // first page of them read, the others as its list is scrolled.
     void Form_Load();
     // Shows the destination whose code is the combo box's text.
     void CercaDest();
-    // Runs the search and fills the grid.
+    // Runs the search beside the window, its progress shown, and fills the
+    // grid; the button waits meanwhile.
     void CmdRicerca_Click();
 
     QComboBox* cmbDest = nullptr;
@@ -47,11 +53,19 @@ public:
     QPushButton* CmdRicerca = nullptr;
     FlexGrid* GRID = nullptr;
     TaskDialog* TSK = nullptr;
-
-    // The search statement for a point and a radius, numbers with a point.
-    static QString SearchStatement(double lat, double lng, long radius);
+    // Moves while a search runs.
+    QProgressBar* PRG = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The next page of codes for the box's list.
+    void fetchCodes();
+    // The codes that begin with what the planner typed, for the completer.
+    void completeTyped(const QString& typed);
+
+    DestinationCodes* m_codes = nullptr;
+    DestinationPrefixes* m_prefixes = nullptr;
 };

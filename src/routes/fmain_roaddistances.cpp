@@ -220,6 +220,17 @@ void fMain::stopRoadDistanceCountdown() {
         showRouteState(*this, QString(), 0);
 }
 
+fMain::CountdownHold::CountdownHold(fMain& window) : m_countdown(window.TimerFunction) {
+    m_counting = m_countdown && m_countdown->isActive();
+    if (m_counting)
+        m_countdown->stop();
+}
+
+fMain::CountdownHold::~CountdownHold() {
+    if (m_counting && m_countdown)
+        m_countdown->start();
+}
+
 void fMain::AzzeraPercorso() {
     // The legs go: a countdown left running would fetch distances for none.
     stopRoadDistanceCountdown();

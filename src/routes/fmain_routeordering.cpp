@@ -168,35 +168,41 @@ void fMain::OrdinaPunti(qint16 tipoRoute) {
                 gone.append(route[k][2].toString());
         }
         // The new numbers replace the old ones all at once or not at all.
-        pallets.BeginTrans();
-        try {
-            pallets.Execute(QStringLiteral("update MG02_BOXES set MG02_ORDER = 0 "));
-            long last = 0;
-            for (long k = 0; k <= n; ++k) {
-                if (!present[k])
-                    continue;
-                const long number = k == 0 ? 0 : last + 1;
-                long numbered = 0;
-                pallets.Execute(
-                    QStringLiteral("update MG02_BOXES set MG02_ORDER = ") +
-                        QString::number(number) + QStringLiteral(" where MG02_DESTIN_AN01 = ") +
-                        codeLiteral(route[k][2].toString()) + QStringLiteral(" and ") + filter,
-                    &numbered);
-                if (k == 0)
-                    continue;
-                if (numbered > 0)
-                    last = number;
-                else
-                    gone.append(route[k][2].toString());
+        // Every pallet's stop number is cleared, but only those not clear
+        // are written: the grid takes in the rows written, ten of a million
+        // after a route of ten pallets, instead of reading every pallet
+        // again.
+        rstBoxes->takeInWrites([&] {
+            pallets.BeginTrans();
+            try {
+                pallets.Execute(QStringLiteral("update MG02_BOXES set MG02_ORDER = 0 where "
+                                               "MG02_ORDER <> 0 or MG02_ORDER is null"));
+                long last = 0;
+                for (long k = 0; k <= n; ++k) {
+                    if (!present[k])
+                        continue;
+                    const long number = k == 0 ? 0 : last + 1;
+                    long numbered = 0;
+                    pallets.Execute(
+                        QStringLiteral("update MG02_BOXES set MG02_ORDER = ") +
+                            QString::number(number) + QStringLiteral(" where MG02_DESTIN_AN01 = ") +
+                            codeLiteral(route[k][2].toString()) + QStringLiteral(" and ") + filter,
+                        &numbered);
+                    if (k == 0)
+                        continue;
+                    if (numbered > 0)
+                        last = number;
+                    else
+                        gone.append(route[k][2].toString());
+                }
+                pallets.CommitTrans();
+            } catch (...) {
+                pallets.RollbackTrans();
+                throw;
             }
-            pallets.CommitTrans();
-        } catch (...) {
-            pallets.RollbackTrans();
-            throw;
-        }
+        });
 
         proc.at(1035);
-        rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
         AbilitaPilsantiMappa(true);
         if (!gone.isEmpty())
             RouteCommon::tell(

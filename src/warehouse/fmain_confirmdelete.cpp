@@ -1,24 +1,36 @@
 // fMain: the confirmed deletes of containers, pallets, articles and load
 // plans. A bar's delete asks through TSK after noting its key in
 // sAzioneConferma; the answer handler carries the key out on Yes. Every
-// statement goes to the connection the grid's recordset is open on.
+// statement goes to the file of the connection the grid's recordset is open
+// on.
 #include "mainwindow/fmain.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
+#include "services/filework.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecommon.h"
 
 namespace {
 
-// Deletes every row of a table and shows the grid's rows again.
+// Deletes every row of a table and shows the grid's rows again. SQLite
+// frees every page of a large table one by one (a second for a million
+// pallets): the delete runs on a thread of its own, through a connection of
+// its own to the same file, while the window answers, held, with its
+// progress moving.
 void emptyTable(fMain& w, const std::shared_ptr<jet::Recordset>& recordset, DataGrid* grid,
                 const QString& table) {
-    WarehouseCommon::connectionOf(w, recordset)
-        .Execute(QStringLiteral("delete * from [") + table + QLatin1Char(']'));
+    const QString file = WarehouseCommon::connectionOf(w, recordset).ConnectionString();
+    {
+        FileWork work(w);
+        work.run([&] {
+            jet::Connection own(file);
+            own.Execute(QStringLiteral("delete * from [") + table + QLatin1Char(']'));
+        });
+    }
     recordset->Requery();
     if (grid)
         grid->rebind();

@@ -6,6 +6,7 @@
 #include "importfixture.h"
 #include "services/apperror.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <limits>
@@ -293,6 +294,37 @@ TEST_F(RowWriting, PresentKeysAreFoundWithoutRegardToCase) {
         EXPECT_EQ(count(t), csv ? 3 : 4) << int(kind);
         EXPECT_EQ(recordsets.value(1)->RecordCount(), csv ? 3 : 4) << int(kind);
     }
+}
+
+// Among many pallets, the table of the working copy's keys that finds the
+// rows of present keys is made, and let go of at the end, while the window
+// answers; the rows found are those of the keys.
+TEST_F(RowWriting, ATableOfManyKeysIsMadeWhileTheWindowAnswers) {
+    constexpr int kPallets = 60000;
+    connection->Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 "
+                                       "from n where i < %1) insert into MG02_BOXES (MG02_CODE, "
+                                       "MG02_QTA) select 'P' || i, 1 from n")
+                            .arg(kPallets));
+    recordsets.value(1)->Requery();
+    auto w = writer(1, {QStringLiteral("MG02_CODE"), QStringLiteral("MG02_QTA")},
+                    options(ImportSourceKind::Csv));
+    bool answered = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { answered = true; }, Qt::QueuedConnection);
+    EXPECT_EQ(w->write(row({"p59999", "7"})), RowWriter::Outcome::Updated);
+    EXPECT_TRUE(answered) << "the window answered while the keys were read";
+    EXPECT_EQ(w->write(row({"P2", "8"})), RowWriter::Outcome::Updated);
+    EXPECT_EQ(w->write(row({"P60001", "9"})), RowWriter::Outcome::Added);
+    answered = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { answered = true; }, Qt::QueuedConnection);
+    w->finish();
+    EXPECT_TRUE(answered) << "the window answered while the keys were let go of";
+    EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "P59999", "MG02_QTA"), QVariant(7));
+    EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "P2", "MG02_QTA"), QVariant(8));
+    EXPECT_EQ(value("MG02_BOXES", "MG02_CODE", "P1", "MG02_QTA"), QVariant(1));
+    EXPECT_EQ(count("MG02_BOXES"), kPallets + 1);
+    EXPECT_EQ(recordsets.value(1)->RecordCount(), kPallets + 1);
 }
 
 // The rows are shared with the main window's recordset: rows deleted, renamed

@@ -1,14 +1,20 @@
 // The nearby-customers search on customers at known distances, and the keys
-// of its destination box.
+// of its destination box; the destinations it offers read from their table
+// as the planner reaches them, and the search beside the window.
 #include "platform/grid/flexgrid.h"
+#include "routes/destinationcodes.h"
 #include "routes/fclientivicini.h"
 #include "routesfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -36,10 +42,8 @@ protected:
                     .arg(QString::fromLatin1(c[0]), QString::fromLatin1(c[1]),
                          c[2] ? QStringLiteral("'%1'").arg(QString::fromLatin1(c[2]))
                               : QStringLiteral("NULL")));
-        window->rstProvince->Requery();
         form = std::make_unique<fClientiVicini>();
         form->oConn = bMain::cnDati;
-        form->rstProvince = window->rstProvince->Clone();
         form->Form_Load();
     }
 
@@ -146,7 +150,6 @@ TEST_F(NearbyCustomers, AnEmptyOrZeroLatitudeStopsWithoutAWord) {
     bMain::cnDati->Execute(
         QStringLiteral("insert into AN01_DESTINATIONS (AN01_CODE, AN01_LATITUDE, AN01_LONGITUDE) "
                        "values ('IGNOTA', NULL, NULL)"));
-    form->rstProvince->Requery();
     form->txtLat->setText(QStringLiteral("45,5"));
     form->txtLong->setText(QStringLiteral("9,2"));
     form->CmdRicerca->click();
@@ -218,6 +221,99 @@ TEST_F(NearbyCustomers, EnterInTheDestinationBoxShowsTheDestinationWithoutSearch
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// Customers at equal distances from the point (destinations placed in a
+// square around it, several customers each, stored out of the order of
+// their codes) come in the same order as the plain join of the two tables
+// gives them, for radii that take in none, some and all of them.
+TEST_F(NearbyCustomers, TheSameCustomersInTheSameOrderAsThePlainJoin) {
+    bMain::cnDati->Execute(QStringLiteral("delete from AN04_CLIENTI"));
+    int number = 0;
+    for (int dlat = -2; dlat <= 2; ++dlat)
+        for (int dlng = -2; dlng <= 2; ++dlng) {
+            const QString code = QStringLiteral("Q%1_%2").arg(dlat + 2).arg(dlng + 2);
+            addDestination(code, 40 + dlat * 0.05, 10 + dlng * 0.05);
+            for (int k = 0; k < 3; ++k)
+                bMain::cnDati->Execute(
+                    QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, "
+                                   "AN04_DESTIN_AN01) values ('K%1', 'Cliente', '%2')")
+                        .arg((number++ * 37) % 101, 3, 10, QLatin1Char('0'))
+                        .arg(code));
+        }
+    const QString crlf = QStringLiteral("\r\n");
+    const QString distance = QStringLiteral(
+        "((SQR( ((AN01_DESTINATIONS.AN01_LATITUDE-40)^2) + ((AN01_DESTINATIONS.AN01_LONGITUDE-10)"
+        "^2) ) * 0.9996) * 100)");
+    for (const int km : {0, 4, 5, 7, 10, 15, 1000}) {
+        form->txtLat->setText(QStringLiteral("40"));
+        form->txtLong->setText(QStringLiteral("10"));
+        form->txtKm->setText(QString::number(km));
+        form->CmdRicerca->click();
+        QStringList codes, distances;
+        const auto plain = bMain::cnDati->Execute(
+            QStringLiteral("select AN04_CODICE, ") + distance + QStringLiteral(" as KM") + crlf +
+            QStringLiteral("from AN04_CLIENTI inner join AN01_DESTINATIONS on "
+                           "AN04_CLIENTI.AN04_DESTIN_AN01 = AN01_DESTINATIONS.AN01_CODE") +
+            crlf + QStringLiteral("where ") + distance + QStringLiteral(" <= ") +
+            QString::number(km) + crlf + QStringLiteral("order by ") + distance +
+            QStringLiteral(" asc"));
+        for (; plain && !plain->EOF_(); plain->MoveNext()) {
+            codes.append(plain->Fields(0).Value().toString());
+            distances.append(QLocale().toString(plain->Fields(1).Value().toDouble(), 'f', 3));
+        }
+        EXPECT_EQ(column(0), codes) << km << " km";
+        EXPECT_EQ(column(7), distances) << km << " km";
+    }
+    EXPECT_EQ(column(0).size(), 75);
+}
+
+// While the customers are searched the window answers: "Ricerca" waits and
+// the bar under the title moves; afterwards both are as before.
+TEST_F(NearbyCustomers, TheSearchRunsBesideTheWindow) {
+    auto* bar = form->findChild<QProgressBar*>(QStringLiteral("PRG"));
+    ASSERT_NE(bar, nullptr);
+    form->show();
+    form->txtLat->setText(QStringLiteral("45,5"));
+    form->txtLong->setText(QStringLiteral("9,2"));
+    bool answered = false;
+    bool buttonWaited = false;
+    bool barShown = false;
+    QMetaObject::invokeMethod(
+        form.get(),
+        [&] {
+            answered = true;
+            buttonWaited = !form->CmdRicerca->isEnabled();
+            barShown = bar->isVisible();
+        },
+        Qt::QueuedConnection);
+    form->CmdRicerca->click();
+    EXPECT_TRUE(answered) << "the window answered while the customers were searched";
+    EXPECT_TRUE(buttonWaited);
+    EXPECT_TRUE(barShown);
+    EXPECT_EQ(column(0), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_TRUE(form->CmdRicerca->isEnabled());
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// The codes typed into the destination box are completed from the table:
+// the codes that begin with the text, whatever its case, in their order.
+TEST_F(NearbyCustomers, TypedCodesAreCompletedFromTheTable) {
+    for (const char* code : {"NORDOVEST", "nordico", "NOVARA"})
+        addDestination(QString::fromLatin1(code), 45.0, 9.0);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kPatienceMs));
+    form->cmbDest->setFocus();
+    QTest::keyClicks(form->cmbDest->lineEdit(), QStringLiteral("nord"));
+    QCompleter* completer = form->cmbDest->completer();
+    ASSERT_NE(completer, nullptr);
+    QStringList offered;
+    for (int r = 0; r < completer->completionModel()->rowCount(); ++r)
+        offered.append(completer->completionModel()->index(r, 0).data().toString());
+    EXPECT_EQ(offered, (QStringList{"NORD", "NORDEST", "nordico", "NORDOVEST"}));
+    completer->popup()->hide();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_F(NearbyCustomers, TheHeaderShowsItsPictureBeforeTheTitle) {
     auto* image = form->findChild<QLabel*>(QStringLiteral("Image1"));
     ASSERT_NE(image, nullptr);
@@ -229,6 +325,48 @@ TEST_F(NearbyCustomers, TheHeaderShowsItsPictureBeforeTheTitle) {
     EXPECT_EQ(pixels.pixelColor(16, 3).alpha(), 255);
     EXPECT_LT(pixels.pixelColor(0, 0).alpha(), 255);
     EXPECT_LE(image->geometry().right(), 50);
+}
+
+// Over many destinations, the window from the ribbon reads none of the
+// main window's destinations: its box lists the codes in the table's order a
+// page at a time as its list is scrolled, and any code typed shows its
+// destination.
+TEST_F(RoutesFixture, NearbyCustomersLeavesTheWindowsDestinationsUnread) {
+    const int count = 3 * DestinationCodes::kPage + 10;
+    bMain::cnDati->Execute(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i "
+                       "< %1) insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY, "
+                       "AN01_LATITUDE, AN01_LONGITUDE) select 'Z' || (%1 - i), 'Città ' || i, "
+                       "44.5, 11.25 from n")
+            .arg(count));
+    ASSERT_FALSE(window->rstProvince->rowsRead());
+    QStringList listed;
+    QString city;
+    QTimer::singleShot(0, window, [&] {
+        auto* form = qobject_cast<fClientiVicini*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(window->rstProvince->rowsRead());
+        EXPECT_EQ(form->cmbDest->count(), DestinationCodes::kPage) << "the first page alone";
+        form->cmbDest->showPopup();
+        QAbstractItemView* list = form->cmbDest->view();
+        for (int pages = 0; pages < 10 && form->cmbDest->count() < count; ++pages) {
+            list->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        form->cmbDest->hidePopup();
+        for (int r = 0; r < form->cmbDest->count(); ++r)
+            listed.append(form->cmbDest->itemText(r));
+        form->cmbDest->setEditText(QStringLiteral("z7"));
+        city = form->txtCity->text();
+        form->close();
+    });
+    execute(QStringLiteral("ID_CUSTNEAR"));
+    EXPECT_FALSE(window->rstProvince->rowsRead());
+    ASSERT_EQ(listed.size(), count);
+    EXPECT_EQ(listed.first(), QStringLiteral("Z%1").arg(count - 1));
+    EXPECT_EQ(listed.last(), QStringLiteral("Z0"));
+    EXPECT_EQ(city, QStringLiteral("Città %1").arg(count - 7));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // the selected pallets, the legs and the page of the selection, the
 // countdown, the road distances spread over the legs, and a load plan's page.
 #include "optimisation/coptimize.h"
+#include "platform/jet/connectioncore.h"
 #include "routesfixture.h"
 #include "support/patience.h"
 
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -70,6 +73,79 @@ TEST_F(RouteRoad, OrderingNumbersTheShortestOpenRouteAndOnlyTheSelection) {
     EXPECT_TRUE(window->navMagazzino->DisplayOrderMaps());
     EXPECT_EQ(window->cOptim, nullptr);
     EXPECT_EQ(window->prgPane->maximum(), 100) << "the search's 100 fills the bar";
+}
+
+// Counts the rows of tables the connection's statements give back while it
+// lives (not the answers of its pragmas, which the layer asks all along).
+class RowsRead {
+public:
+    explicit RowsRead(jet::Connection& cn) : m_db(cn.core()->db()) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &RowsRead::onRow, this);
+    }
+    ~RowsRead() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    int count = 0;
+
+private:
+    static int onRow(unsigned, void* self, void* statement, void*) {
+        if (!QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+                 .trimmed()
+                 .toUpper()
+                 .startsWith("PRAGMA"))
+            ++static_cast<RowsRead*>(self)->count;
+        return 0;
+    }
+    sqlite3* m_db;
+};
+
+// The pallets grid shows the new stop numbers at once, the pallets written
+// read again alone, not every pallet; what another workstation changed
+// meanwhile shows at the next re-read of the pallets.
+TEST_F(RouteRoad, TheGridTakesInTheStopNumbersWithoutReadingEveryPallet) {
+    constexpr int kOthers = 300;
+    setCompany(45.0, 9.0, QStringLiteral("Sede"));
+    addDestination(QStringLiteral("FAR"), 45.0, 9.3);
+    addDestination(QStringLiteral("NEAR"), 45.0, 9.1);
+    pallets().Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 "
+                                     "from n where i < %1) insert into MG02_BOXES (MG02_CODE, "
+                                     "MG02_QTA) select 'Q' || i, 1 from n")
+                          .arg(kOthers));
+    const long earlier = addPallet(QStringLiteral("NEAR"), 7);
+    const long far = addPallet(QStringLiteral("FAR"));
+    const long nearP = addPallet(QStringLiteral("NEAR"));
+    select({far, nearP});
+    {
+        jet::Connection elsewhere(pallets().ConnectionString());
+        elsewhere.Execute(
+            QStringLiteral("update MG02_BOXES set MG02_QTA = 42 where MG02_CODE = 'Q1'"));
+    }
+    const auto shownInTheGrid = [&](long id, const char* column) {
+        const auto row = window->rstBoxes->Clone();
+        row->setBookmark(qlonglong(id));
+        return row->Fields(QString::fromLatin1(column)).Value().toDouble();
+    };
+    const long q1 =
+        long(pallets()
+                 .Execute(QStringLiteral("select MG02_ID from MG02_BOXES where MG02_CODE = 'Q1'"))
+                 ->Fields(0)
+                 .Value()
+                 .toLongLong());
+    ASSERT_EQ(shownInTheGrid(q1, "MG02_QTA"), 1);
+
+    RowsRead reads(pallets());
+    window->navMagazzino->OrdinaDestinazioni();
+
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+    EXPECT_LT(reads.count, 20) << "the pallets written, not every pallet";
+    EXPECT_EQ(shownInTheGrid(nearP, "MG02_ORDER"), 1);
+    EXPECT_EQ(shownInTheGrid(far, "MG02_ORDER"), 2);
+    EXPECT_EQ(shownInTheGrid(earlier, "MG02_ORDER"), 0) << "one route at a time";
+    const auto stored = stopNumbers();
+    EXPECT_EQ(stored.at(nearP), 1);
+    EXPECT_EQ(stored.at(far), 2);
+    EXPECT_EQ(stored.at(earlier), 0);
+    window->rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+    EXPECT_EQ(shownInTheGrid(q1, "MG02_QTA"), 42) << "the other workstation's change";
+    EXPECT_EQ(shownInTheGrid(far, "MG02_ORDER"), 2);
 }
 
 TEST_F(RouteRoad, OrderingRefusalsLeaveThePreviousNumbers) {

@@ -407,6 +407,35 @@ TEST_F(PalletsPanel, SelectAllUnderAFilterThenDeletesDropTheirEntries) {
     EXPECT_EQ(selectedCount(), 0.0);
 }
 
+// "Elimina tutti" deletes while the window answers, held as during any file
+// work; afterwards the grid shows no pallet, nothing stays selected, and
+// the window takes clicks again.
+TEST_F(PalletsPanel, DeleteAllRunsWhileTheWindowAnswersHeld) {
+    w->navMagazzino_SelezionaTutti();
+    ASSERT_EQ(selectedCount(), 4.0);
+    answer = TaskDialog::YesButton;
+    bool answered = false;
+    bool held = false;
+    QMetaObject::invokeMethod(
+        w,
+        [&] {
+            answered = true;
+            held = !grid->isEnabled() && !w->navMagazzino->isEnabled();
+        },
+        Qt::QueuedConnection);
+    w->navMagazzino_EliminaTutti();
+    EXPECT_TRUE(answered) << "the window answered while the pallets were deleted";
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_TRUE(w->navMagazzino->isEnabled());
+    EXPECT_EQ(stored("select count(*) from MG02_BOXES").toInt(), 0);
+    EXPECT_EQ(grid->rowCountShown(), 0);
+    EXPECT_EQ(w->rstBoxes->RecordCount(), 0);
+    EXPECT_EQ(selectedCount(), 0.0);
+    ASSERT_EQ(shown.size(), 1) << mainTexts().join(", ").toStdString();
+    EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Eliminazione Pallet."));
+}
+
 TEST_F(PalletsPanel, DeletesAskAndOnlyYesDeletes) {
     const struct {
         const char* name;

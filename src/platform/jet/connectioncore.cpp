@@ -412,6 +412,11 @@ quint64 ConnectionCore::writesTo(const ChangeMark& mark) const {
     return WriteWatch::writesTo(mark);
 }
 
+void ConnectionCore::recordWrites(const QString& table, std::vector<qint64>* rowids) {
+    if (m_writes)
+        m_writes->record(table, rowids);
+}
+
 void ConnectionCore::noteOwnWrite(ChangeMark& mark, quint64 before) const {
     if (mark.table && mark.writes == before && mark.rollbacks == m_rollbacks &&
         mark.table->count == before + 1)

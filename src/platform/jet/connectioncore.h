@@ -114,6 +114,11 @@ public:
     // and its rows count as unknown.
     void noteOwnWrite(ChangeMark& mark, quint64 before) const;
 
+    // Until called again with null, the rowid of every row of `table` that
+    // this connection writes is appended to `rowids`, once for each write
+    // (see WriteWatch::record). One table at a time.
+    void recordWrites(const QString& table, std::vector<qint64>* rowids);
+
     // See Connection::RequireWritable.
     void requireWritable();
 

@@ -40,6 +40,7 @@
 #include <QObject>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,19 @@ public:
     void UpdateBatch(AffectEnum affect = adAffectAll);
     // Runs the source again, keeping filter and sort; stands on the first row.
     void Requery();
+    // Runs `writes`, statements of the caller's own through this
+    // recordset's connection that write rows of its table, and takes in the
+    // rows they wrote, each read again alone: a row changed takes its values
+    // from the table, a row gone leaves, a new row joins at the end. When
+    // the rows held matched the table before and nothing but the statements
+    // wrote it meanwhile, they match it afterwards as they did, and a later
+    // Resync reads nothing; rows someone else changed are read by the next
+    // Resync or Requery as ever. A table whose key is not its row number, a
+    // source that is not the whole table, or a write the table cannot tell
+    // of row by row (a delete of every row) has every row read again, as
+    // Resync does. Emits RecordsetChanged as Resync does; keeps the
+    // position. What `writes` throws is thrown on, nothing taken in.
+    void takeInWrites(const std::function<void()>& writes);
     // Re-reads the current row or all rows from the table; rows gone from
     // the table leave the recordset. Keeps the position on the same row.
     // Rows known to be as the table holds them (nothing but this recordset
@@ -216,6 +230,12 @@ private:
     // rows left the recordset.
     bool rereadRows(Row* only);
     bool rereadRow(Row& row);
+    // For each of `keys` (sorted, each once), the row not deleted that has
+    // it as its bookmark, or null (see missingKeys).
+    std::vector<Row*> rowsHolding(const std::vector<qint64>& keys) const;
+    // takeInWrites' reading of the rows written, by their row numbers;
+    // false when their table no longer has the recordset's fields.
+    bool takeInRows(std::vector<qint64> rowids);
 
     std::shared_ptr<ConnectionCore> m_core;
     std::shared_ptr<RowStore> m_store;

@@ -1,11 +1,11 @@
-// jet::Recordset::missingKeys: which of some whole-number keys no row of the
-// recordset has, found without a walk over the rows when they are held in
-// the order of their key.
+// jet::Recordset::missingKeys and rowsHolding: which rows of the recordset
+// hold some whole-number keys, found without a walk over the rows when they
+// are held in the order of their key.
 #include "platform/jet/recordset.h"
 
 #include "platform/jet/rowstore.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 
@@ -55,8 +55,17 @@ std::vector<qint64> Recordset::missingKeys(std::vector<qint64> keys) const {
     if (!std::is_sorted(keys.begin(), keys.end()))
         std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const std::vector<Row*> held = rowsHolding(keys);
+    std::vector<qint64> missing;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!held[i])
+            missing.push_back(keys[i]);
+    return missing;
+}
+
+std::vector<Row*> Recordset::rowsHolding(const std::vector<qint64>& keys) const {
     RowStore& store = *m_store;
-    const std::deque<Row>& rows = store.rows;
+    std::deque<Row>& rows = store.rows;
     const int keyColumn = store.keyColumn;
     // A row whose key is not a whole number sorts before every key: such
     // rows put the store out of order, and it is walked instead.
@@ -99,9 +108,11 @@ std::vector<qint64> Recordset::missingKeys(std::vector<qint64> keys) const {
     };
     // The keys asked go up, so each search starts where the last one ended:
     // a key held by the next row costs one look at that row.
-    std::vector<qint64> missing;
+    std::vector<Row*> held(keys.size(), nullptr);
+    bool missing = false;
     size_t from = 0;
-    for (const qint64 key : keys) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const qint64 key = keys[k];
         constexpr size_t kAhead = 16;
         if (from + kAhead < rows.size())
             rows[from + kAhead].values.prefetch();
@@ -111,28 +122,31 @@ std::vector<qint64> Recordset::missingKeys(std::vector<qint64> keys) const {
             own = keyAt(from);
         }
         // A deleted row may hold the key before a live one that took it.
-        bool held = false;
-        while (!held && own == key) {
-            held = !rows[from].deleted;
+        while (!held[k] && own == key) {
+            if (!rows[from].deleted)
+                held[k] = &rows[from];
             own = keyAt(++from);
         }
-        if (!held)
-            missing.push_back(key);
+        missing = missing || !held[k];
     }
     // A key found is held whatever the order; one not found is missing only
     // when the order holds, or when a walk does not find it either.
-    if (missing.empty() || keysAscending(store))
-        return missing;
-    QSet<qint64> unseen(missing.begin(), missing.end());
-    for (const Row& row : rows) {
+    if (!missing || keysAscending(store))
+        return held;
+    QHash<qint64, size_t> unseen;
+    for (size_t k = 0; k < keys.size(); ++k)
+        if (!held[k])
+            unseen.insert(keys[k], k);
+    for (Row& row : store.rows) {
         if (row.deleted)
             continue;
         if (const std::optional<qint64> key = wholeKeyOf(row, keyColumn))
-            unseen.remove(*key);
+            if (const auto found = unseen.constFind(*key); found != unseen.cend()) {
+                held[*found] = &row;
+                unseen.erase(found);
+            }
     }
-    missing.assign(unseen.begin(), unseen.end());
-    std::sort(missing.begin(), missing.end());
-    return missing;
+    return held;
 }
 
 } // namespace jet

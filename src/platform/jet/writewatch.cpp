@@ -193,8 +193,11 @@ void WriteWatch::onUpdate(void* watch, int operation, const char* database, cons
         return;
     TableWrites* written = w.m_last && w.m_lastName == table ? w.m_last : w.written(table);
     written->count.fetch_add(1, std::memory_order_relaxed);
-    if (main)
+    if (main) {
         ++w.m_mainRows;
+        if (w.m_recording && written == w.m_recorded.get())
+            w.m_recording->push_back(qint64(rowid));
+    }
 }
 
 int WriteWatch::onCommit(void* watch) {
@@ -360,6 +363,12 @@ bool WriteWatch::unchanged(const ChangeMark& mark) {
     return mark.epoch == m_file->epoch &&
            mark.writes == mark.table->count.load(std::memory_order_relaxed) &&
            m_file->tables.value(mark.table->name) == mark.table;
+}
+
+void WriteWatch::record(const QString& table, std::vector<qint64>* rowids) {
+    const std::lock_guard hold(m_file->lock);
+    m_recorded = rowids ? m_file->table(foldedName(table.toUtf8())) : nullptr;
+    m_recording = rowids;
 }
 
 quint64 WriteWatch::writesTo(const ChangeMark& mark) {

@@ -71,6 +71,10 @@ public:
     bool unchanged(const ChangeMark& mark);
     // The writes counted to the mark's table so far; 0 without a table.
     static quint64 writesTo(const ChangeMark& mark);
+    // From now on, the rowid of every row of `table` (a table of the main
+    // database) that this connection inserts, updates or deletes is appended
+    // to `rowids`, once for each write; null stops it. One at a time.
+    void record(const QString& table, std::vector<qint64>* rowids);
 
 private:
     // Where this connection stands when it looks at the record.
@@ -125,6 +129,9 @@ private:
     // The table the hook told of last, as it named it.
     TableWrites* m_last = nullptr;
     std::string m_lastName;
+    // The table whose written rows are recorded, and where (record()).
+    std::shared_ptr<TableWrites> m_recorded;
+    std::vector<qint64>* m_recording = nullptr;
 
     friend class FileWrites;
 };

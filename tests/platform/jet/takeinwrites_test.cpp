@@ -1,0 +1,177 @@
+// A recordset over a whole table takes in the rows its caller's own
+// statements wrote by reading those rows alone, and still shows what the
+// table holds: at once for the rows written, at the next Resync for what
+// anyone else changed; where the rows written cannot be told one by one,
+// every row is read again.
+#include "platform/jet/connection.h"
+#include "platform/jet/connectioncore.h"
+#include "platform/jet/error.h"
+#include "platform/jet/recordset.h"
+#include "testdatabase.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kRows = 200;
+
+QStringList tables() {
+    return {
+        QStringLiteral("CREATE TABLE P (P_ID INTEGER PRIMARY KEY AUTOINCREMENT, P_CODE TEXT(10) "
+                       "UNIQUE COLLATE BRIMLO_NOCASE, P_QTA LONG DEFAULT 1)"),
+        QStringLiteral("CREATE TABLE T (T_CODE TEXT(10) PRIMARY KEY COLLATE BRIMLO_NOCASE, "
+                       "T_QTA LONG)"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "%1) INSERT INTO P (P_CODE, P_QTA) SELECT 'P' || i, 1 FROM n")
+            .arg(kRows),
+        QStringLiteral("INSERT INTO T VALUES ('A', 1), ('B', 2)"),
+    };
+}
+
+// "CODE:QTA" of every visible row, in order: the last two fields.
+QString shown(jet::Recordset& rs) {
+    const int quantity = int(rs.fieldInfos().size()) - 1;
+    QStringList rows;
+    for (long r = 0; r < rs.RecordCount(); ++r)
+        rows << rs.valueAt(r, quantity - 1).toString() + u':' + rs.valueAt(r, quantity).toString();
+    return rows.join(u',');
+}
+
+QString table(jet::Connection& cn, const QString& source) {
+    jet::Recordset fresh;
+    fresh.Open(source, cn);
+    return shown(fresh);
+}
+
+// Counts the rows of tables the connection's statements give back while it
+// lives (not the answers of its pragmas, which the layer asks all along).
+class RowsRead {
+public:
+    explicit RowsRead(jet::Connection& cn) : m_db(cn.core()->db()) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &RowsRead::onRow, this);
+    }
+    ~RowsRead() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    int count = 0;
+
+private:
+    static int onRow(unsigned, void* self, void* statement, void*) {
+        if (!QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+                 .trimmed()
+                 .toUpper()
+                 .startsWith("PRAGMA"))
+            ++static_cast<RowsRead*>(self)->count;
+        return 0;
+    }
+    sqlite3* m_db;
+};
+
+void run(jet::Connection& cn, const char* sql) {
+    cn.Execute(QString::fromLatin1(sql));
+}
+
+TEST(JetTakeInWrites, TheRowsWrittenAreReadAloneAndTheRestIsNotReadAgain) {
+    TestDatabase db(tables());
+    jet::Connection same(db.connectionString());
+    jet::Recordset rs;
+    rs.Open(QStringLiteral("select * from [P]"), same);
+    rs.setAbsolutePosition(150);
+    const QVariant current = rs.Bookmark();
+    RowsRead reads(same);
+    rs.takeInWrites([&] {
+        same.BeginTrans();
+        run(same, "UPDATE P SET P_QTA = 5 WHERE P_CODE IN ('P3', 'P7')");
+        run(same, "UPDATE P SET P_QTA = 6 WHERE P_CODE = 'P7'");
+        run(same, "DELETE FROM P WHERE P_CODE = 'P9'");
+        run(same, "INSERT INTO P (P_CODE, P_QTA) VALUES ('NEW', 8)");
+        same.CommitTrans();
+    });
+    EXPECT_EQ(reads.count, 3) << "the three rows written that the table still holds, each once";
+    EXPECT_EQ(rs.RecordCount(), kRows);
+    EXPECT_EQ(rs.Bookmark(), current) << "the same row stays current";
+    reads.count = 0;
+    rs.Resync();
+    EXPECT_EQ(reads.count, 0) << "the rows held are the table's";
+    EXPECT_EQ(shown(rs), table(same, QStringLiteral("select * from [P]")));
+    EXPECT_TRUE(shown(rs).contains(QLatin1String("P3:5,P4:1,P5:1,P6:1,P7:6,P8:1,P10:1")));
+    EXPECT_TRUE(shown(rs).endsWith(QLatin1String(",NEW:8")));
+}
+
+// What someone else changed is not read with the rows written, but by the
+// next Resync; where the rows written cannot be told one by one, or are
+// not the table's by their row number, every row is read at once.
+TEST(JetTakeInWrites, WhatOthersChangedShowsByTheNextResyncAtTheLatest) {
+    const struct {
+        const char* name;
+        const char* source;
+        // Before the writes, by someone else.
+        std::function<void(const TestDatabase&, jet::Connection& other)> before;
+        const char* writes;
+        bool othersShowAtOnce;
+    } cases[] = {
+        {"another program's update before", "select * from [P]",
+         [](const TestDatabase& db, jet::Connection&) {
+             db.byAnotherProgram("UPDATE P SET P_QTA = 9 WHERE P_CODE = 'P1'");
+         },
+         "UPDATE P SET P_QTA = 5 WHERE P_CODE = 'P2'", false},
+        {"another connection's delete before", "select * from [P]",
+         [](const TestDatabase&, jet::Connection& other) {
+             run(other, "DELETE FROM P WHERE P_CODE = 'P1'");
+         },
+         "UPDATE P SET P_QTA = 5 WHERE P_CODE = 'P2'", false},
+        {"a table keyed by a text", "select * from [T]",
+         [](const TestDatabase& db, jet::Connection&) {
+             db.byAnotherProgram("UPDATE T SET T_QTA = 9 WHERE T_CODE = 'A'");
+         },
+         "UPDATE T SET T_QTA = 5 WHERE T_CODE = 'B'", true},
+        {"a source of some rows", "select * from [P] where P_ID < 10",
+         [](const TestDatabase& db, jet::Connection&) {
+             db.byAnotherProgram("UPDATE P SET P_QTA = 9 WHERE P_CODE = 'P1'");
+         },
+         "UPDATE P SET P_QTA = 5 WHERE P_CODE = 'P2'", true},
+        {"a delete of every row", "select * from [P]", [](const TestDatabase&, jet::Connection&) {},
+         "DELETE FROM P", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(tables());
+        jet::Connection same(db.connectionString());
+        jet::Connection other(db.connectionString());
+        const QString source = QString::fromLatin1(c.source);
+        jet::Recordset rs;
+        rs.Open(source, same);
+        c.before(db, other);
+        rs.takeInWrites([&] { run(same, c.writes); });
+        const QString inTable = table(same, source);
+        EXPECT_EQ(shown(rs) == inTable, c.othersShowAtOnce);
+        rs.Resync();
+        EXPECT_EQ(shown(rs), inTable);
+    }
+}
+
+// Writes that fail are thrown on, and nothing is taken in.
+TEST(JetTakeInWrites, AFailureIsThrownOnAndTakesNothingIn) {
+    TestDatabase db(tables());
+    jet::Connection same(db.connectionString());
+    jet::Recordset rs;
+    rs.Open(QStringLiteral("select * from [P]"), same);
+    const QString before = shown(rs);
+    EXPECT_THROW(rs.takeInWrites([&] {
+        same.BeginTrans();
+        try {
+            run(same, "UPDATE P SET P_QTA = 5 WHERE P_CODE = 'P2'");
+            run(same, "INSERT INTO P (P_CODE) VALUES ('p1')");
+        } catch (...) {
+            same.RollbackTrans();
+            throw;
+        }
+    }),
+                 jet::Error);
+    EXPECT_EQ(shown(rs), before);
+    rs.Resync();
+    EXPECT_EQ(shown(rs), before);
+}
+
+} // namespace
