@@ -4,7 +4,7 @@
 // colours and texts, and a result saved and brought back.
 #include "fakeclock.h"
 #include "mainwindowfixture.h"
-#include "outsidewrite.h"
+#include "support/outsidewrite.h"
 
 #include "optimisation/attachedfile.h"
 #include "optimisation/enginelibrary.h"

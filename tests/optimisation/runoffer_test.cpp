@@ -2,8 +2,8 @@
 // per file, however many pallets it holds, and the result and its warehouse
 // snapshot describe the pallets as the engine had them, whatever another
 // program does to the pallet table meanwhile.
-#include "outsidewrite.h"
 #include "standinrun.h"
+#include "support/outsidewrite.h"
 
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/jet/field.h"
