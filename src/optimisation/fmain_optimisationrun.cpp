@@ -264,7 +264,7 @@ void fMain::OttimizzaMagazzino(short kind) {
         // The offer goes to disk in one transaction, however many rows it
         // holds; the run's own connection is the only one on the file.
         proc.at(1030);
-        std::vector<long> notStackable;
+        ExchangeDatabase::Offer offer;
         jet::InTransaction(*cnBoxData, [&] {
             {
                 auto containers = rstContainers->Clone();
@@ -278,7 +278,7 @@ void fMain::OttimizzaMagazzino(short kind) {
             proc.at(1035);
             yield();
             progress(30);
-            notStackable =
+            offer =
                 ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, lowestHeight, [&](int share) {
                     yield();
                     progress(30 + share / 10);
@@ -287,9 +287,10 @@ void fMain::OttimizzaMagazzino(short kind) {
         cnBoxData.reset();
         // Once the offer is stored: a run whose offer is refused changes no
         // pallet.
-        ExchangeDatabase::keepNotStackable(*palletConnection, *pallets, notStackable);
-        // The pallets as the engine has them: the result and its snapshot
-        // are made from this copy, whatever happens to the table meanwhile.
+        ExchangeDatabase::keepNotStackable(*palletConnection, *pallets, offer.notStackable);
+        // The pallets as the engine has them, in the order of the offer: the
+        // result and its snapshot are made from this copy, whatever happens
+        // to the table meanwhile.
         const WarehouseSnapshot given = WarehouseSnapshot::of(*pallets);
         pallets.reset();
         yield();
@@ -341,7 +342,7 @@ void fMain::OttimizzaMagazzino(short kind) {
             ResultRows rows({rstContainers.get(),
                              {rstClienti.get(), customersOn.get()},
                              {rstProvince.get(), destinationsOn.get()}},
-                            given);
+                            given, offer.names);
             auto used = ExchangeDatabase::usedContainers(*cnBoxData);
             if (rows.addContainers(*used, *rstOptimCont, bMain::nContatoreOptim))
                 rstContainers->setFilter(QString());

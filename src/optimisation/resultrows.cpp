@@ -82,7 +82,9 @@ double aggregate(jet::Connection& work, const QString& sql) {
 
 } // namespace
 
-ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets) {
+ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets,
+                       ExchangeDatabase::BoxNames names)
+    : m_names(names) {
     m_containers = readTable(sources.containers,
                              {QStringLiteral("MG01_MAXWEIGHT"), QStringLiteral("MG01_LATOCARICO"),
                               QStringLiteral("MG01_LATOINIZIO"), QStringLiteral("MG01_COSTO"),
@@ -98,6 +100,8 @@ ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets)
         for (int c = 0; c < columns.size(); ++c)
             row.insert(columns[c], values[c]);
         m_pallets.insert(idKey(values[WarehouseSnapshot::idColumn()]), row);
+        if (m_names == ExchangeDatabase::BoxNames::ByPlace)
+            m_idsByPlace.push_back(values[WarehouseSnapshot::idColumn()]);
         // An empty code is never looked up.
         for (const auto& [column, codes] :
              {std::pair{customerColumn, &customers}, std::pair{destinationColumn, &destinations}})
@@ -110,6 +114,15 @@ ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets)
     m_destinations = MasterLookup::rowsByCode(
         sources.destinations, QStringLiteral("AN01_DESTINATIONS"), QStringLiteral("AN01_CODE"),
         {QStringLiteral("AN01_LATITUDE"), QStringLiteral("AN01_LONGITUDE")}, destinations);
+}
+
+QVariant ResultRows::palletOf(const QVariant& boxId) const {
+    const qint64 named = bFunction::NVL(boxId, 0).toLongLong();
+    if (m_names == ExchangeDatabase::BoxNames::ById)
+        return named;
+    if (named < 1 || named > qint64(m_idsByPlace.size()))
+        throw std::runtime_error("A placement names a box the offer did not hold.");
+    return bFunction::NVL(m_idsByPlace[size_t(named - 1)], 0).toLongLong();
 }
 
 bool ResultRows::addContainers(jet::Recordset& used, jet::Recordset& result, double runNumber) {
@@ -158,7 +171,8 @@ void ResultRows::addBoxes(jet::Recordset& placements, jet::Recordset& result,
         result.AddNew();
         set(result, "MG04_COUNTER", 0);
         set(result, "MG04_ORDER", number(placements, "ID"));
-        set(result, "MG04_BOXID_MG02", number(placements, "BoxID"));
+        const QVariant palletId = palletOf(placements.Fields(QStringLiteral("BoxID")).Value());
+        set(result, "MG04_BOXID_MG02", palletId);
         set(result, "MG04_BOXCODE", text(placements, "BoxName").left(25));
         const double posX = number(placements, "PosX");
         const double posY = number(placements, "PosY");
@@ -195,8 +209,7 @@ void ResultRows::addBoxes(jet::Recordset& placements, jet::Recordset& result,
             jet::SqlFunctions::roundHalfEven(100.0 / containerVolume * (length * width * height),
                                              5));
 
-        const auto pallet =
-            m_pallets.constFind(idKey(placements.Fields(QStringLiteral("BoxID")).Value()));
+        const auto pallet = m_pallets.constFind(idKey(palletId));
         const Row none;
         const Row& p = pallet != m_pallets.constEnd() ? *pallet : none;
         if (pallet != m_pallets.constEnd() && !get(p, "MG02_IMPILABILE", true).toBool())
