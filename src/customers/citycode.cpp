@@ -1,5 +1,7 @@
 #include "customers/citycode.h"
 
+#include "platform/jet/textlength.h"
+
 namespace CityCode {
 namespace {
 
@@ -11,11 +13,11 @@ QString normalised(const QString& city) {
 } // namespace
 
 QString of(const QString& city) {
-    return normalised(city).left(kCodeLength).trimmed();
+    return olderFormOf(city).trimmed();
 }
 
 QString olderFormOf(const QString& city) {
-    return normalised(city).left(kCodeLength);
+    return jet::TextLength::left(normalised(city), kCodeLength);
 }
 
 QString candidate(const QString& city, int index) {
@@ -23,11 +25,11 @@ QString candidate(const QString& city, int index) {
     if (index <= 0)
         return plain;
     const QString suffix = QLatin1Char(' ') + QString::number(index + 1);
-    return plain.left(kCodeLength - int(suffix.size())).trimmed() + suffix;
+    return jet::TextLength::left(plain, kCodeLength - suffix.size()).trimmed() + suffix;
 }
 
 bool isCut(const QString& city) {
-    return normalised(city).size() > kCodeLength;
+    return jet::TextLength::of(normalised(city)) > kCodeLength;
 }
 
 bool sameCity(const QString& a, const QString& b) {

@@ -1,8 +1,9 @@
 // The destination code that belongs to a city: the city with its
 // apostrophes removed, upper-cased, trimmed and cut to the 15 characters a
-// destination code holds, then trimmed again so that no code ends in a
-// blank. Destinations saved before that last trim may still carry one; the
-// look-up also tries that older form.
+// destination code holds (counted as the database counts them: a character
+// beyond the first 65,536 is one, and is never cut in two), then trimmed
+// again so that no code ends in a blank. Destinations saved before that last trim may still carry
+// one; the look-up also tries that older form.
 //
 // Two cities can share their first 15 characters ("San Giovanni in
 // Persiceto" and "San Giovanni in Fiore"). The first city keeps the plain

@@ -8,6 +8,7 @@
 #include "customers/coordinates.h"
 #include "customers/masterpanel.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/textlength.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
 #include "services/procedure.h"
@@ -15,6 +16,8 @@
 #include "startup/bmain.h"
 
 namespace {
+
+namespace TextLength = jet::TextLength;
 
 constexpr int kGeo = 18;
 constexpr int kCreaDestinazione = 20;
@@ -136,11 +139,14 @@ void creaDestinazione(fMain& w, Procedure& proc) {
             bFunction::NVL(clienti.Fields(QStringLiteral("AN04_COUNTRY_AN00")), QString())
                 .toString()
                 .toUpper();
-        MasterPanel::addRow(provinces, {{QStringLiteral("AN01_CODE"), lookup.freeCode},
-                                        {QStringLiteral("AN01_CITY"), city.left(50)},
-                                        {QStringLiteral("AN01_COUNTRY_AN00"), country.left(50)},
-                                        {QStringLiteral("AN01_LATITUDE"), position->latitude},
-                                        {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
+        // Cut as the columns count characters: one beyond the first 65,536
+        // is one, never cut in two.
+        MasterPanel::addRow(provinces,
+                            {{QStringLiteral("AN01_CODE"), lookup.freeCode},
+                             {QStringLiteral("AN01_CITY"), TextLength::left(city, 50)},
+                             {QStringLiteral("AN01_COUNTRY_AN00"), TextLength::left(country, 50)},
+                             {QStringLiteral("AN01_LATITUDE"), position->latitude},
+                             {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
         proc.at(1020);
         provinces.UpdateBatch();
         code = lookup.freeCode;

@@ -39,6 +39,11 @@ qint16 tenfold(double order) {
     return static_cast<qint16>(rounded);
 }
 
+bool fitsIn32Bits(qint64 value) {
+    return value >= std::numeric_limits<qint32>::min() &&
+           value <= std::numeric_limits<qint32>::max();
+}
+
 void moveFirst(jet::Recordset& rs) {
     if (!(rs.BOF() && rs.EOF_()))
         rs.MoveFirst();
@@ -104,16 +109,19 @@ void writeContainers(jet::Connection& boxData, jet::Recordset& containers) {
     table->Close();
 }
 
-std::vector<long> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, double lowestHeight,
-                             const std::function<void(int percent)>& progress) {
+Offer writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, double lowestHeight,
+                 const std::function<void(int percent)>& progress) {
     auto table = openForWriting(boxData, "BoxDataTable");
 
     // Route mode: the first rank is ten times the highest route order.
     std::optional<double> highestOrder;
+    Offer offer;
     for (moveFirst(pallets); !pallets.EOF_(); pallets.MoveNext()) {
         const double order = number(pallets, "MG02_ORDER");
         if (order > 0 && (!highestOrder || order > *highestOrder))
             highestOrder = order;
+        if (!fitsIn32Bits(value(pallets, "MG02_ID", 0).toLongLong()))
+            offer.names = BoxNames::ByPlace;
     }
     const bool routeMode = highestOrder.has_value();
     qint16 rank = routeMode ? tenfold(*highestOrder) : 0;
@@ -134,12 +142,13 @@ std::vector<long> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, 
     moveFirst(pallets);
     const long total = pallets.RecordCount();
     long counter = 0;
-    std::vector<long> notStackable;
     for (; !pallets.EOF_(); pallets.MoveNext()) {
         ++counter;
         progress(static_cast<int>(std::floor(100.0 / double(total) * double(counter))));
         table->AddNew();
-        set(*table, "ID", value(pallets, "MG02_ID", 0));
+        set(*table, "ID",
+            offer.names == BoxNames::ById ? value(pallets, "MG02_ID", 0)
+                                          : QVariant(qint64(counter)));
         set(*table, "Name", value(pallets, "MG02_CODE", QString()));
         set(*table, "Width", number(pallets, "MG02_WIDTH"));
         set(*table, "Length", number(pallets, "MG02_LENGTH"));
@@ -152,7 +161,7 @@ std::vector<long> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, 
             // Nothing can stand on it in any container offered.
             set(*table, "Height", lowestHeight);
             set(*table, "Direction", QStringLiteral("Yes"));
-            notStackable.push_back(pallets.AbsolutePosition());
+            offer.notStackable.push_back(pallets.AbsolutePosition());
         }
         set(*table, "Quantity", number(pallets, "MG02_QTA"));
         set(*table, "Weight", number(pallets, "MG02_WEIGHT"));
@@ -172,7 +181,7 @@ std::vector<long> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, 
         table->Update();
     }
     table->Close();
-    return notStackable;
+    return offer;
 }
 
 void keepNotStackable(jet::Connection& palletTable, jet::Recordset& pallets,

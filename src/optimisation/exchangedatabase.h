@@ -27,18 +27,31 @@ double lowestAvailableHeight(jet::Connection& containers);
 // clone of the window's container recordset), in the recordset's order.
 void writeContainers(jet::Connection& boxData, jet::Recordset& containers);
 
+// How the offer names its pallets in BoxDataTable.ID, which the engine
+// takes as a 32-bit number and gives back in LoadTable.BoxID: by their
+// MG02_ID when every id offered fits in 32 bits, else each by its place in
+// the offer (1 for the first), so that no id is cut into another pallet's.
+enum class BoxNames { ById, ByPlace };
+
+// What writeBoxes offered: how it named the pallets, and the positions in
+// its recordset of those offered as not stackable, for keepNotStackable.
+struct Offer {
+    BoxNames names = BoxNames::ById;
+    std::vector<long> notStackable;
+};
+
 // One BoxDataTable row per pallet `pallets` shows (a clone of the window's
 // pallet recordset narrowed to the selected pallets; with a route it is
-// sorted by route order, and otherwise keeps the table's order). A pallet
-// that may not carry anything is offered as high as the lowest available
-// container and upright. The run has a route when a selected pallet has a
-// route order above 0: each group of equal route order then gets a delivery
-// rank that falls from ten times the highest order. `progress` hears the
-// share done, 0 to 100, before each row. Only the pallets selected are
-// read: the rest of the warehouse costs nothing. Returns the positions in
-// `pallets` of those offered as not stackable, for keepNotStackable.
-std::vector<long> writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, double lowestHeight,
-                             const std::function<void(int percent)>& progress);
+// sorted by route order, and otherwise keeps the table's order), in the
+// order it then shows them. A pallet that may not carry anything is offered
+// as high as the lowest available container and upright. The run has a
+// route when a selected pallet has a route order above 0: each group of
+// equal route order then gets a delivery rank that falls from ten times the
+// highest order. `progress` hears the share done, 0 to 100, before each
+// row. Only the pallets selected are read: the rest of the warehouse costs
+// nothing.
+Offer writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, double lowestHeight,
+                 const std::function<void(int percent)>& progress);
 
 // The pallets of `notStackable` (positions in `pallets`, as writeBoxes gave
 // them, the recordset's filter and order unchanged since) keep their real height in MG02_LASTHEIGHT

@@ -281,7 +281,7 @@ void fMain::OttimizzaMagazzino(short kind) {
         // The offer goes to disk in one transaction, however many rows it
         // holds; the run's own connection is the only one on the file.
         proc.at(1030);
-        std::vector<long> notStackable;
+        ExchangeDatabase::Offer offer;
         const QString offerRefused = DatabaseFailure::passingText(bMain::sDbBoxData, [&] {
             jet::InTransaction(*cnBoxData, [&] {
                 {
@@ -296,11 +296,11 @@ void fMain::OttimizzaMagazzino(short kind) {
                 proc.at(1035);
                 yield();
                 progress(30);
-                notStackable = ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, lowestHeight,
-                                                            [&](int share) {
-                                                                yield();
-                                                                progress(30 + share / 10);
-                                                            });
+                offer = ExchangeDatabase::writeBoxes(*cnBoxData, *pallets, lowestHeight,
+                                                     [&](int share) {
+                                                         yield();
+                                                         progress(30 + share / 10);
+                                                     });
             });
         });
         cnBoxData.reset();
@@ -314,7 +314,8 @@ void fMain::OttimizzaMagazzino(short kind) {
         // pallet.
         const QString palletsRefused =
             DatabaseFailure::passingText(palletConnection->DataSource(), [&] {
-                ExchangeDatabase::keepNotStackable(*palletConnection, *pallets, notStackable);
+                ExchangeDatabase::keepNotStackable(*palletConnection, *pallets,
+                                                   offer.notStackable);
             });
         if (!palletsRefused.isEmpty()) {
             notStarted(QStringLiteral("I pallet non impilabili non sono stati aggiornati in "
@@ -322,8 +323,9 @@ void fMain::OttimizzaMagazzino(short kind) {
                        palletsRefused);
             return;
         }
-        // The pallets as the engine has them: the result and its snapshot
-        // are made from this copy, whatever happens to the table meanwhile.
+        // The pallets as the engine has them, in the order of the offer: the
+        // result and its snapshot are made from this copy, whatever happens
+        // to the table meanwhile.
         const WarehouseSnapshot given = WarehouseSnapshot::of(*pallets);
         pallets.reset();
         yield();
@@ -375,7 +377,7 @@ void fMain::OttimizzaMagazzino(short kind) {
             ResultRows rows({rstContainers.get(),
                              {rstClienti.get(), customersOn.get()},
                              {rstProvince.get(), destinationsOn.get()}},
-                            given);
+                            given, offer.names);
             auto used = ExchangeDatabase::usedContainers(*cnBoxData);
             if (rows.addContainers(*used, *rstOptimCont, bMain::nContatoreOptim))
                 rstContainers->setFilter(QString());

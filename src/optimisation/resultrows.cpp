@@ -6,6 +6,7 @@
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
+#include "platform/jet/textlength.h"
 #include "services/bfunction.h"
 
 #include <QSet>
@@ -30,6 +31,12 @@ QString text(jet::Recordset& rs, const char* field) {
 
 void set(jet::Recordset& rs, const char* field, const QVariant& v) {
     rs.Fields(QString::fromLatin1(field)).setValue(v);
+}
+
+// The first `characters` characters of a text, as a column of that size
+// counts them: a character beyond the first 65,536 is one, never cut in two.
+QString cut(const QString& text, qsizetype characters) {
+    return jet::TextLength::left(text, characters);
 }
 
 QVariant get(const ResultRows::Row& row, const char* field, const QVariant& fallback) {
@@ -82,7 +89,9 @@ double aggregate(jet::Connection& work, const QString& sql) {
 
 } // namespace
 
-ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets) {
+ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets,
+                       ExchangeDatabase::BoxNames names)
+    : m_names(names) {
     m_containers = readTable(sources.containers,
                              {QStringLiteral("MG01_MAXWEIGHT"), QStringLiteral("MG01_LATOCARICO"),
                               QStringLiteral("MG01_LATOINIZIO"), QStringLiteral("MG01_COSTO"),
@@ -98,6 +107,8 @@ ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets)
         for (int c = 0; c < columns.size(); ++c)
             row.insert(columns[c], values[c]);
         m_pallets.insert(idKey(values[WarehouseSnapshot::idColumn()]), row);
+        if (m_names == ExchangeDatabase::BoxNames::ByPlace)
+            m_idsByPlace.push_back(values[WarehouseSnapshot::idColumn()]);
         // An empty code is never looked up.
         for (const auto& [column, codes] :
              {std::pair{customerColumn, &customers}, std::pair{destinationColumn, &destinations}})
@@ -112,6 +123,15 @@ ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets)
         {QStringLiteral("AN01_LATITUDE"), QStringLiteral("AN01_LONGITUDE")}, destinations);
 }
 
+QVariant ResultRows::palletOf(const QVariant& boxId) const {
+    const qint64 named = bFunction::NVL(boxId, 0).toLongLong();
+    if (m_names == ExchangeDatabase::BoxNames::ById)
+        return named;
+    if (named < 1 || named > qint64(m_idsByPlace.size()))
+        throw std::runtime_error("A placement names a box the offer did not hold.");
+    return bFunction::NVL(m_idsByPlace[size_t(named - 1)], 0).toLongLong();
+}
+
 bool ResultRows::addContainers(jet::Recordset& used, jet::Recordset& result, double runNumber) {
     if (used.BOF() && used.EOF_())
         return false;
@@ -119,7 +139,7 @@ bool ResultRows::addContainers(jet::Recordset& used, jet::Recordset& result, dou
         result.AddNew();
         set(result, "MG07_COUNTER", runNumber);
         set(result, "MG07_CONTID_MG01", number(used, "ContainerID"));
-        set(result, "MG07_CONTNAME", text(used, "ContainerName").left(50));
+        set(result, "MG07_CONTNAME", cut(text(used, "ContainerName"), 50));
         set(result, "MG07_CONTNUM", number(used, "ContainerNum"));
         set(result, "MG07_CONTCOUNT", number(used, "ContainerCount"));
         set(result, "MG07_WIDTH", number(used, "Width"));
@@ -158,8 +178,9 @@ void ResultRows::addBoxes(jet::Recordset& placements, jet::Recordset& result,
         result.AddNew();
         set(result, "MG04_COUNTER", 0);
         set(result, "MG04_ORDER", number(placements, "ID"));
-        set(result, "MG04_BOXID_MG02", number(placements, "BoxID"));
-        set(result, "MG04_BOXCODE", text(placements, "BoxName").left(25));
+        const QVariant palletId = palletOf(placements.Fields(QStringLiteral("BoxID")).Value());
+        set(result, "MG04_BOXID_MG02", palletId);
+        set(result, "MG04_BOXCODE", cut(text(placements, "BoxName"), 25));
         const double posX = number(placements, "PosX");
         const double posY = number(placements, "PosY");
         const double posZ = number(placements, "PosZ");
@@ -174,7 +195,7 @@ void ResultRows::addBoxes(jet::Recordset& placements, jet::Recordset& result,
         set(result, "MG04_HEIGHT", height);
         set(result, "MG04_BOXCOLOR", number(placements, "BoxColor"));
         set(result, "MG04_CONTID_MG01", number(placements, "ContainerID"));
-        set(result, "MG04_CONTNAME", text(placements, "ContainerName").left(50));
+        set(result, "MG04_CONTNAME", cut(text(placements, "ContainerName"), 50));
         set(result, "MG04_CONTNUM", number(placements, "ContainerNum"));
         set(result, "MG04_CONTCOUNT", number(placements, "ContainerCount"));
         set(result, "MG04_WEIGHT", number(placements, "Weight"));
@@ -195,26 +216,25 @@ void ResultRows::addBoxes(jet::Recordset& placements, jet::Recordset& result,
             jet::SqlFunctions::roundHalfEven(100.0 / containerVolume * (length * width * height),
                                              5));
 
-        const auto pallet =
-            m_pallets.constFind(idKey(placements.Fields(QStringLiteral("BoxID")).Value()));
+        const auto pallet = m_pallets.constFind(idKey(palletId));
         const Row none;
         const Row& p = pallet != m_pallets.constEnd() ? *pallet : none;
         if (pallet != m_pallets.constEnd() && !get(p, "MG02_IMPILABILE", true).toBool())
             set(result, "MG04_HEIGHT", get(p, "MG02_HEIGHT", 0));
 
         const QString destination = get(p, "MG02_DESTIN_AN01", QString()).toString();
-        set(result, "MG04_DESTIN", destination.left(15));
+        set(result, "MG04_DESTIN", cut(destination, 15));
         const QString customer = get(p, "MG02_CLIENTE_AN04", QString()).toString();
         if (!customer.isEmpty()) {
             m_customerLookedUp = true;
-            set(result, "MG04_CLIENTE_AN04", customer.left(25));
+            set(result, "MG04_CLIENTE_AN04", cut(customer, 25));
             const auto found = m_customers.constFind(customer.toCaseFolded());
             if (found != m_customers.constEnd())
                 set(result, "MG04_CLI_RAGSOC",
-                    get(*found, "AN04_RAGSOC", QString()).toString().left(255));
+                    cut(get(*found, "AN04_RAGSOC", QString()).toString(), 255));
         }
         set(result, "MG04_PZXPALLET", get(p, "MG02_PZXPALLET", 0));
-        set(result, "MG04_ORIGNAME", get(p, "MG02_NAME", QString()).toString().left(50));
+        set(result, "MG04_ORIGNAME", cut(get(p, "MG02_NAME", QString()).toString(), 50));
         set(result, "MG04_ORIGLENGTH", get(p, "MG02_LENGTH", 0));
         set(result, "MG04_ORIGWIDTH", get(p, "MG02_WIDTH", 0));
         set(result, "MG04_ORIGHEIGHT", get(p, "MG02_HEIGHT", 0));

@@ -4,6 +4,7 @@
 // follow from them (used volume, weight, cubic metres, cost shares).
 #pragma once
 
+#include "optimisation/exchangedatabase.h"
 #include "optimisation/masterlookup.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 namespace jet {
 class Connection;
@@ -29,16 +31,20 @@ public:
         MasterLookup::Master customers;
         MasterLookup::Master destinations;
     };
-    // The pallets are those of `pallets`: the rows the engine was given,
-    // whatever the pallet table holds by now.
-    ResultRows(const Sources& sources, const WarehouseSnapshot& pallets);
+    // The pallets are those of `pallets`: the rows the engine was given, in
+    // the order of the offer, whatever the pallet table holds by now; the
+    // placements name them as the offer did (`names`).
+    ResultRows(const Sources& sources, const WarehouseSnapshot& pallets,
+               ExchangeDatabase::BoxNames names);
 
     // One row of `result` (on MG07_OPTIM_CONT) per row of the used-container
     // query, saved at once. False when the engine used no container.
     bool addContainers(jet::Recordset& used, jet::Recordset& result, double runNumber);
 
     // One row of `result` (on MG04_OPTIMIZED) per placement, in loading
-    // order; `progress` hears the share done, 0 to 100, before each row.
+    // order, naming its pallet by its whole MG02_ID; `progress` hears the
+    // share done, 0 to 100, before each row. Throws when a placement names
+    // no pallet offered by its place.
     void addBoxes(jet::Recordset& placements, jet::Recordset& result,
                   const std::function<void(int percent)>& progress);
 
@@ -56,8 +62,13 @@ public:
     using Row = QHash<QString, QVariant>;
 
 private:
-    QHash<QString, Row> m_containers;   // by MG01_ID
-    QHash<QString, Row> m_pallets;      // by MG02_ID
+    // The MG02_ID of the pallet a placement's BoxID names.
+    QVariant palletOf(const QVariant& boxId) const;
+
+    QHash<QString, Row> m_containers; // by MG01_ID
+    QHash<QString, Row> m_pallets;    // by MG02_ID
+    ExchangeDatabase::BoxNames m_names;
+    std::vector<QVariant> m_idsByPlace; // MG02_ID of the offer's pallets, in order
     QHash<QString, Row> m_customers;    // by AN04_CODICE, case ignored
     QHash<QString, Row> m_destinations; // by trimmed AN01_CODE, case ignored
     bool m_customerLookedUp = false;

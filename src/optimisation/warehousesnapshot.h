@@ -20,14 +20,15 @@ class Recordset;
 class WarehouseSnapshot {
 public:
     // The rows `given` shows (a clone of the window's pallet recordset left
-    // on the pallets offered to the engine), as the window holds them now.
+    // on the pallets offered to the engine), in the order it shows them,
+    // which is the offer's, as the window holds them now.
     static WarehouseSnapshot of(jet::Recordset& given);
 
     // The columns a row holds, in this order.
     static const QStringList& columns();
     // Where a row holds the pallet's id.
     static int idColumn();
-    // The pallets given, one row each.
+    // The pallets given, one row each, in the order of the offer.
     const QList<QVariantList>& rows() const { return m_rows; }
 
     // Replaces MG02_BOXES of `work` with every row of MG02_BOXES of the file

@@ -9,7 +9,7 @@
 struct cItem {
     QString key;            // key under which the item is filed in its list
     qint16 Index = 0;       // 1-based position taken when it was added
-    qint32 Id = 0;          // id of the record the item was made from
+    qint64 Id = 0;          // id of the record the item was made from
     qint32 Order = 0;       // loading order given by the filler
     qint32 IdBox = 0;       // box type; items with one id share one label texture
     qint32 IdContainer = 0; // never set by the fillers

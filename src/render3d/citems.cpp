@@ -5,7 +5,7 @@
 
 #include <limits>
 
-std::shared_ptr<cItem> cItems::Add(const QString& key, qint32 Id, qint32 Order, double X, double Y,
+std::shared_ptr<cItem> cItems::Add(const QString& key, qint64 Id, qint32 Order, double X, double Y,
                                    double Z, double L, double W, double H, qint16 R, qint16 G,
                                    qint16 B, qint32 TipoSolid, const QString& Code,
                                    const QString& BoxID, qint32 StepX, qint32 StepY) {

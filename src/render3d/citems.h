@@ -19,7 +19,7 @@ public:
     // Adds a new item at the end under key and returns it. Fails (reported as
     // "cItems.Add", list unchanged, null returned) when BoxID is not a whole
     // 32-bit number, the list is full or the key is already present.
-    std::shared_ptr<cItem> Add(const QString& key, qint32 Id, qint32 Order, double X, double Y,
+    std::shared_ptr<cItem> Add(const QString& key, qint64 Id, qint32 Order, double X, double Y,
                                double Z, double L, double W, double H, qint16 R, qint16 G, qint16 B,
                                qint32 TipoSolid = 2, const QString& Code = QString(),
                                const QString& BoxID = QStringLiteral("0"), qint32 StepX = 0,

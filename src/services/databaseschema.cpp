@@ -161,6 +161,12 @@ bool isEarlierDefinition(const QString& qualified, const QString& present,
         (present == QString(installed).replace(kWithoutCase, kEarlierWithoutCase) ||
          present == QString(installed).remove(kWithoutCase)))
         return true;
+    // A column that names a pallet by its id held 32-bit numbers, as Jet's
+    // autonumbers are; SQLite's are 64-bit.
+    static const QString large = QStringLiteral("BIGINT");
+    if (installed.startsWith(large) &&
+        present == QStringLiteral("LONG") + installed.mid(large.size()))
+        return true;
     // Weights were decimal numbers of the same default.
     static const QString whole = QStringLiteral("LONG ");
     return isWholeKilograms(qualified) && installed.startsWith(whole) &&

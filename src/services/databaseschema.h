@@ -50,8 +50,8 @@ QSet<QString> columnsOfEarlierVersions(DatabaseCheck::Kind kind);
 // ("TABLE.COLUMN") in a database, is the one an earlier version gave the
 // column the installation defines as `installed` (definitions as
 // TableDefinition spells them): text that compared with case, or without
-// case under SQLite's name NOCASE, or a weight kept with decimals of a
-// kilogram.
+// case under SQLite's name NOCASE, a weight kept with decimals of a
+// kilogram, or a pallet's id kept in 32 bits (LONG, now BIGINT).
 bool isEarlierDefinition(const QString& qualified, const QString& present,
                          const QString& installed);
 

@@ -11,6 +11,11 @@ bool fitsIn32Bits(qint64 value) {
            value <= std::numeric_limits<qint32>::max();
 }
 
+// The text of a numbered key, as a key beyond 32 bits is kept.
+QString textOf(KeyedDictionary::Numbered key) {
+    return QLatin1Char('K') + QString::number(key.number);
+}
+
 } // namespace
 
 std::optional<qint32> KeyedDictionary::numberOf(const QString& key) {
@@ -54,6 +59,11 @@ int KeyedDictionary::find(const QString& key) const {
     return m_byText.value(key, -1);
 }
 
+int KeyedDictionary::find(Numbered key) const {
+    return fitsIn32Bits(key.number) ? findNumber(qint32(key.number))
+                                    : m_byText.value(textOf(key), -1);
+}
+
 bool KeyedDictionary::extendsOrderedRun(qint32 number) const {
     return m_ordered == m_keys.size() && (m_keys.empty() || m_keys.back() < number);
 }
@@ -93,11 +103,14 @@ bool KeyedDictionary::append(qint32 key, KeyKind kind, const QVariant& item) {
 }
 
 bool KeyedDictionary::Add(Numbered key, const QVariant& item) {
+    if (!fitsIn32Bits(key.number))
+        return Add(textOf(key), item);
+    const qint32 number = qint32(key.number);
     // A number past the end of the ordered run, which holds every key, is
     // new: select-all adds its rows so, without a search for each.
-    if (!extendsOrderedRun(key.number) && findNumber(key.number) >= 0)
+    if (!extendsOrderedRun(number) && findNumber(number) >= 0)
         return false;
-    return append(key.number, KeyKind::Numbered, item);
+    return append(number, KeyKind::Numbered, item);
 }
 
 bool KeyedDictionary::Add(const QString& key, const QVariant& item) {
@@ -131,7 +144,7 @@ bool KeyedDictionary::Remove(const QString& key) {
 }
 
 bool KeyedDictionary::Remove(Numbered key) {
-    return removeSlot(findNumber(key.number));
+    return removeSlot(find(key));
 }
 
 void KeyedDictionary::RemoveAll() {
@@ -250,7 +263,7 @@ QVariant KeyedDictionary::Item(const QString& key) const {
 }
 
 QVariant KeyedDictionary::Item(Numbered key) const {
-    const int slot = findNumber(key.number);
+    const int slot = find(key);
     return slot < 0 ? QVariant() : itemAt(size_t(slot));
 }
 

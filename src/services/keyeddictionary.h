@@ -5,14 +5,15 @@
 //
 // A selection may name every pallet of a large warehouse, so an entry costs
 // little. A key of the form the selection gives its rows, "K" followed by a
-// whole number (the row's bookmark), is kept as that number; an item that
-// is a Boolean or a 32-bit whole number is kept as that number too, and not
-// at all while every item is the same (the flags of select-all) or the
-// number of its own key (the pallet ids of select-all). Select-all so costs
-// four bytes an entry. Keys added in ascending order of their numbers (the
-// rows in their key order) are found by halving over the keys themselves;
-// any other key goes through a hash as well. Keys and items of other forms
-// are kept as they came, beside. Every operation but Keys() and the
+// whole number (the row's bookmark) that fits in 32 bits, is kept as that
+// number; an item that is a Boolean or a whole number that fits in 32 bits
+// is kept as that number too, and not at all while every item is the same
+// (the flags of select-all) or the number of its own key (the pallet ids of
+// select-all). Select-all so costs four bytes an entry. Keys added in
+// ascending order of their numbers (the rows in their key order) are found
+// by halving over the keys themselves; any other key goes through a hash as
+// well. Keys and items of other forms (a key or an id beyond 32 bits among
+// them) are kept as they came, beside. Every operation but Keys() and the
 // iteration is O(1) or O(log n), amortised.
 #pragma once
 
@@ -27,12 +28,14 @@
 class KeyedDictionary {
 public:
     // A key given by its number: the key "K" followed by the number written
-    // as QString::number writes it.
+    // as QString::number writes it. Any 64-bit number; one beyond 32 bits is
+    // the same key as its text, kept as a text.
     struct Numbered {
-        qint32 number;
+        qint64 number;
     };
-    // The number of a key "K" + number; none for any other key (also for a
-    // number written with a sign "+", leading zeros or beyond 32 bits).
+    // The number of a key "K" + number kept as a number; none for any other
+    // key (also for a number written with a sign "+", leading zeros or
+    // beyond 32 bits, which is kept as its text).
     static std::optional<qint32> numberOf(const QString& key);
 
     // Adds a new key at the end. Returns false (and changes nothing) when the
@@ -60,7 +63,7 @@ public:
     class Entry {
     public:
         QString key() const;
-        // The key's number when it is a numbered key.
+        // The key's number when it is kept as a number (numberOf).
         std::optional<qint32> number() const;
         QVariant item() const;
 
@@ -101,6 +104,7 @@ private:
 
     // The slot of a live key, -1 when absent.
     int find(const QString& key) const;
+    int find(Numbered key) const;
     int findNumber(qint32 number) const;
     // Whether a numbered key added now would go on the ordered run.
     bool extendsOrderedRun(qint32 number) const;

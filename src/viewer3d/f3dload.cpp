@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -175,9 +176,18 @@ void f3D::CaricaContainerCorrente() {
         if (hasRows(&p)) {
             cFunction& fn = services();
             qint32 running = 0;
+            // The renderer shares one label texture among the items of one
+            // box type, which it takes as a 32-bit number: the scene's
+            // pallets are numbered in the order they first come, so that a
+            // pallet id beyond 32 bits is never cut into another's.
+            QHash<qint64, qint32> boxTypes;
             while (!p.EOF_()) {
                 ++running;
-                const qint32 id = field(p, "MG04_ID").toInt();
+                const qint64 id = field(p, "MG04_ID").toLongLong();
+                const qint64 pallet = field(p, "MG04_BOXID_MG02").toLongLong();
+                auto boxType = boxTypes.constFind(pallet);
+                if (boxType == boxTypes.constEnd())
+                    boxType = boxTypes.insert(pallet, qint32(boxTypes.size() + 1));
                 const qint32 colour = bFunction::NVL(field(p, "MG04_BOXCOLOR"), 0).toInt();
                 qint16 r = 0, g = 0, b = 0;
                 fn.LongToRGB(colour, r, g, b);
@@ -186,8 +196,7 @@ void f3D::CaricaContainerCorrente() {
                     field(p, "MG04_POSZ").toDouble(), field(p, "MG04_POSY").toDouble(),
                     field(p, "MG04_WIDTH").toDouble(), field(p, "MG04_LENGTH").toDouble(),
                     field(p, "MG04_HEIGHT").toDouble(), r, g, b, 2,
-                    field(p, "MG04_BOXCODE").toString(),
-                    QString::number(field(p, "MG04_BOXID_MG02").toLongLong()),
+                    field(p, "MG04_BOXCODE").toString(), QString::number(*boxType),
                     field(p, "MG04_STEPVIEWX").toInt(), field(p, "MG04_STEPVIEWY").toInt());
                 if (!item)
                     throw AppError(QStringLiteral("The load ") + QString::number(id) +

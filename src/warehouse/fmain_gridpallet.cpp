@@ -57,7 +57,7 @@ void fMain::gridPallet_AfterColEdit(int ColIndex) {
             proc.at(1005);
             ensureSelection(*this);
             const QString key = PalletSelection::keyOf(rstBoxes->Bookmark());
-            const qint32 id = rstBoxes->Fields(QStringLiteral("MG02_ID")).Value().toInt();
+            const qint64 id = rstBoxes->Fields(QStringLiteral("MG02_ID")).Value().toLongLong();
             PalletSelection::toggle(*dicMagId, *dicMagSel, key, id);
             proc.at(1010);
             rstBoxes->Update();

@@ -33,10 +33,19 @@ private:
     bool& m_flag;
 };
 
-// After select-all or deselect-all only the selection changed, not the
+// Select-all and deselect-all show the rows as the table holds them. When
+// someone else (another connection, another workstation) has written to the
+// pallets since the recordset read them, every row is read again first, so
+// that a pallet deleted meanwhile leaves the grid instead of being ticked
+// and handed to the engine. Otherwise only the selection changed, not the
 // rows: the check boxes of "Disp." are asked again as the grid paints them,
-// those on screen and no more, and a tick the grid kept from a click gives
-// way to the stored flag.
+// those on screen and no more.
+void readAgainWhenChanged(jet::Recordset* rstBoxes) {
+    if (rstBoxes && !rstBoxes->rowsMatchTable())
+        rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+}
+
+// A tick the grid kept from a click gives way to the stored flag.
 void showSelectionAnew(DataGrid* gridPallet) {
     gridPallet->refreshColumn(WarehouseColumns::Pallet::Disp);
 }
@@ -88,10 +97,13 @@ void fMain::navMagazzino_SelezionaTutti() {
     Procedure proc(QStringLiteral("fMain.navMagazzino_SelezionaTutti"));
     proc.run([&] {
         proc.at(1000);
+        // The former selection goes first: the rows read again have no
+        // entries of theirs to drop.
+        dicMagId = std::make_unique<KeyedDictionary>();
+        dicMagSel = std::make_unique<KeyedDictionary>();
+        readAgainWhenChanged(rstBoxes.get());
         {
             SelectionInProgress busy(bSelezioneInCorso);
-            dicMagId = std::make_unique<KeyedDictionary>();
-            dicMagSel = std::make_unique<KeyedDictionary>();
             proc.at(1005);
             if (rstBoxes && !(rstBoxes->BOF() && rstBoxes->EOF_())) {
                 PalletSelection::selectShown(*rstBoxes, *dicMagId, *dicMagSel);
@@ -110,6 +122,7 @@ void fMain::navMagazzino_DeselezionaTutti() {
         dicMagId = std::make_unique<KeyedDictionary>();
         dicMagSel = std::make_unique<KeyedDictionary>();
         proc.at(1005);
+        readAgainWhenChanged(rstBoxes.get());
         showSelectionAnew(gridPallet);
     });
 }

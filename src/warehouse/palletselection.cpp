@@ -4,7 +4,6 @@
 #include "services/keyeddictionary.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -12,17 +11,14 @@ namespace PalletSelection {
 
 namespace {
 
-// The numbered key of a row whose bookmark is a 32-bit whole number, which
-// is the key "K" + bookmark without the text; none for any other bookmark.
+// The numbered key of a row whose bookmark is a whole number, which is the
+// key "K" + bookmark without the text; none for any other bookmark.
 std::optional<KeyedDictionary::Numbered> numberedKeyOf(const QVariant& bookmark) {
     if (bookmark.typeId() == QMetaType::Int)
         return KeyedDictionary::Numbered{bookmark.value<int>()};
-    if (bookmark.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    const qint64 number = bookmark.value<qlonglong>();
-    if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return KeyedDictionary::Numbered{qint32(number)};
+    if (bookmark.typeId() == QMetaType::LongLong)
+        return KeyedDictionary::Numbered{bookmark.value<qlonglong>()};
+    return std::nullopt;
 }
 
 void add(KeyedDictionary& dictionary, const QVariant& bookmark, const QVariant& item) {
@@ -106,7 +102,7 @@ bool isRowSelected(const KeyedDictionary* dicMagSel, const QVariant& bookmark) {
 }
 
 void toggle(KeyedDictionary& dicMagId, KeyedDictionary& dicMagSel, const QString& key,
-            qint32 mg02Id) {
+            qint64 mg02Id) {
     if (dicMagId.Exists(key)) {
         const bool flag = !dicMagSel.Item(key).toBool();
         dicMagId.Remove(key);
@@ -129,7 +125,7 @@ void selectShown(jet::Recordset& rstBoxes, KeyedDictionary& dicMagId, KeyedDicti
     dicMagSel.reserve(int(rows));
     for (long i = 0; i < rows; ++i) {
         const QVariant bookmark = rstBoxes.bookmarkAt(i);
-        add(dicMagId, bookmark, rstBoxes.valueAt(i, idField).toInt());
+        add(dicMagId, bookmark, rstBoxes.valueAt(i, idField).toLongLong());
         add(dicMagSel, bookmark, true);
     }
 }

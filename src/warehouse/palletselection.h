@@ -34,9 +34,10 @@ bool isRowSelected(const KeyedDictionary* dicMagSel, const QVariant& bookmark);
 
 // Flips the row's selection: a row never seen becomes selected; a known row
 // gets the opposite of its stored flag (the clicked check box is not asked).
-// The entry is written anew in both dictionaries.
+// The entry is written anew in both dictionaries, with the pallet's id
+// whole (MG02_ID is a 64-bit key).
 void toggle(KeyedDictionary& dicMagId, KeyedDictionary& dicMagSel, const QString& key,
-            qint32 mg02Id);
+            qint64 mg02Id);
 
 // Replaces both dictionaries' contents with the rows the recordset shows
 // under its filter, in their order, each selected. Reads the rows without

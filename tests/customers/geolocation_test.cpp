@@ -292,4 +292,40 @@ TEST_F(Geolocation, ADestinationTheTableRefusesIsDroppedAndTheCustomerNotLinked)
     EXPECT_EQ(count(QStringLiteral("AN01_DESTINATIONS")), 2);
 }
 
+// A city of letters beyond the first 65,536 (each two UTF-16 units) is cut
+// to the 50 characters of a destination's city and the 15 of its code as
+// the database counts characters: none is lost before the cut, and none is
+// split into a half that would be stored as a "?".
+TEST_F(Geolocation, CreaDestinazioneCutsTheCityOnWholeCharacters) {
+    const QString fraktur = QStringLiteral("𝔄");
+    const struct {
+        const char* name;
+        QString city;
+        QString storedCity;
+        QString code;
+    } cases[] = {
+        {"one before the cut", fraktur + QString(59, u'a'), fraktur + QString(49, u'a'),
+         fraktur + QString(14, u'A')},
+        {"one at the cut", QString(49, u'b') + fraktur + QString(10, u'b'),
+         QString(49, u'b') + fraktur, QString(15, u'B')},
+        {"one at the code's cut", QString(14, u'c') + fraktur + QString(5, u'c'),
+         QString(14, u'c') + fraktur + QString(5, u'c'), QString(14, u'C') + fraktur},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        replies[QStringLiteral("Italia, ") + c.city] = json(R"([{"lat":"45.1","lon":"9.1"}])");
+        const QByteArray customer = "F" + QByteArray::number(++n);
+        customerIn(customer.constData(), c.city.toUtf8().constData());
+        window->gridClienti_ButtonClick(20);
+        EXPECT_EQ(linked(), c.code);
+        auto row = bMain::cnDati->Execute(
+            QStringLiteral("select AN01_CITY from AN01_DESTINATIONS where AN01_CODE = '") + c.code +
+            u'\'');
+        ASSERT_FALSE(row->EOF_());
+        EXPECT_EQ(row->Fields(0).Value().toString(), c.storedCity);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
 } // namespace

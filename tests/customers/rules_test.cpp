@@ -24,6 +24,11 @@ TEST(CityCode, CodesAreCutTrimmedAndFreeOfApostrophes) {
         {" San Giovanni in ", "SAN GIOVANNI IN", "SAN GIOVANNI IN", false},
         {"Sant'Ilario d'Enza", "SANTILARIO DENZ", "SANTILARIO DENZ", true},
         {"   ", "", "", false},
+        // Letters beyond the first 65,536 count one each, as the column
+        // counts them, and are never cut in two.
+        {"𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄", "𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄", "𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄", false},
+        {"𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄", "𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄", "𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄𝔄", true},
+        {"Abcdefghijklmn𝔄 x", "ABCDEFGHIJKLMN𝔄", "ABCDEFGHIJKLMN𝔄", true},
     };
     for (const auto& c : cases) {
         const QString city = QString::fromUtf8(c.city);
@@ -47,6 +52,14 @@ TEST(CityCode, AlternativesStayWithinFifteenCharactersAndDiffer) {
         seen.insert(code);
     }
     EXPECT_EQ(seen.size(), CityCode::kCandidates + 1);
+}
+
+TEST(CityCode, AlternativesCountLettersBeyondTheFirst65536AsOne) {
+    const QString letter = QStringLiteral("𝔄");
+    const QString city = letter.repeated(20);
+    EXPECT_EQ(CityCode::candidate(city, 0), letter.repeated(15));
+    EXPECT_EQ(CityCode::candidate(city, 1), letter.repeated(13) + QStringLiteral(" 2"));
+    EXPECT_EQ(CityCode::candidate(city, 98), letter.repeated(12) + QStringLiteral(" 99"));
 }
 
 TEST(CityCode, SameCityIgnoresCaseBlanksAndApostrophes) {

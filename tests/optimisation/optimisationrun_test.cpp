@@ -4,7 +4,7 @@
 // colours and texts, and a result saved and brought back.
 #include "fakeclock.h"
 #include "mainwindowfixture.h"
-#include "outsidewrite.h"
+#include "support/outsidewrite.h"
 
 #include "optimisation/attachedfile.h"
 #include "optimisation/enginelibrary.h"
@@ -612,6 +612,55 @@ TEST_F(OptimisationRun, ASavedResultComesBack) {
     EXPECT_EQ(window->rstOptimCont->Fields(QStringLiteral("MG07_CONTNAME")).Value().toString(),
               QStringLiteral("Saved"));
     EXPECT_EQ(window->gridOptimCont->dataSource(), window->rstOptimCont.get());
+}
+
+// Texts of the result are cut to their columns as the database counts
+// characters: a letter beyond the first 65,536 (two UTF-16 units) is one.
+// Each text here fills its column exactly, so the result holds it whole:
+// never one character short, never ending in a "?" it never had.
+TEST_F(OptimisationRun, ResultTextsFillTheirColumnsWithWholeCharacters) {
+    EngineLibrary engine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &engine;
+    const QString letter = QStringLiteral("𝔄");
+    const QString container = letter + QString(49, u'K'); // 50 characters
+    const QString code = letter + QString(24, u'B');      // 25
+    const QString name = QString(49, u'n') + letter;      // 50, a pair at the cut
+    const QString destination = letter.repeated(15);      // 15
+    const QString customer = letter + QString(24, u'C');  // 25
+    const QString company = QString(254, u'r') + letter;  // 255, a pair at the cut
+    const auto quoted = [](const QString& text) -> QString {
+        return u'\'' + text + u'\'';
+    };
+    data(QStringLiteral("DELETE FROM MG01_CONTAINERS"));
+    data(QStringLiteral("INSERT INTO MG01_CONTAINERS (MG01_NAME, MG01_LENGTH, MG01_WIDTH, "
+                        "MG01_HIEGHT, MG01_QTA, MG01_MAXWEIGHT, MG01_DISPONIBILE) VALUES (") +
+         quoted(container) + QStringLiteral(", 5900, 2350, 2390, 1, 20000, True)"));
+    data(QStringLiteral("INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC) VALUES (") +
+         quoted(customer) + u',' + quoted(company) + u')');
+    data(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_DESTIN_AN01, "
+                        "MG02_CLIENTE_AN04, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, MG02_QTA) "
+                        "VALUES (") +
+         quoted(code) + u',' + quoted(name) + u',' + quoted(destination) + u',' + quoted(customer) +
+         QStringLiteral(", 1200, 800, 1000, 1)"));
+    reopen();
+    selectAllPallets();
+
+    window->OttimizzaMagazzino(0);
+
+    auto box = query(*bMain::cnTemp, QStringLiteral("SELECT * FROM MG04_OPTIMIZED"));
+    ASSERT_EQ(box->RecordCount(), 1) << lastContent().toStdString();
+    const struct {
+        const char* column;
+        QString expected;
+    } columns[] = {
+        {"MG04_CONTNAME", container}, {"MG04_BOXCODE", code},          {"MG04_ORIGNAME", name},
+        {"MG04_DESTIN", destination}, {"MG04_CLIENTE_AN04", customer}, {"MG04_CLI_RAGSOC", company},
+    };
+    for (const auto& c : columns)
+        EXPECT_EQ(box->Fields(QLatin1String(c.column)).Value().toString(), c.expected) << c.column;
+    auto used = query(*bMain::cnTemp, QStringLiteral("SELECT MG07_CONTNAME FROM MG07_OPTIM_CONT"));
+    ASSERT_EQ(used->RecordCount(), 1);
+    EXPECT_EQ(used->Fields(0).Value().toString(), container);
 }
 
 // Empty values of the used container type count as 0 in the result, as every

@@ -7,8 +7,8 @@
 // the error report, the file takes writes again and the next run ends as a
 // run does, under a number of its own. The pallets change only once the
 // offer is stored, so a run stopped before that leaves them as they were.
-#include "outsidewrite.h"
 #include "standinrun.h"
+#include "support/outsidewrite.h"
 
 #include "platform/grid/datagrid.h"
 #include "services/cfunction.h"

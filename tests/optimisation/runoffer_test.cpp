@@ -2,12 +2,14 @@
 // per file, however many pallets it holds, and the result and its warehouse
 // snapshot describe the pallets as the engine had them, whatever another
 // program does to the pallet table meanwhile.
-#include "outsidewrite.h"
 #include "standinrun.h"
+#include "support/outsidewrite.h"
 
 #include "platform/commandbars/statusbarpane.h"
+#include "platform/grid/datagrid.h"
 #include "platform/jet/field.h"
 #include "services/cfunction.h"
+#include "warehouse/warehousecolumns.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -198,6 +200,123 @@ TEST_F(RunOffer, TheResultAndItsSnapshotHoldThePalletsAsTheEngineHadThem) {
                                        "MG04_BOXCODE AND MG02_LENGTH = MG04_ORIGLENGTH")),
                   3);
     }
+}
+
+// What the engine was offered and what the result holds, by pallet code:
+// the BoxDataTable names, and each result row's pallet id.
+QStringList offeredCodes() {
+    jet::Connection boxData(bMain::oFunction->GetStringConnection(bMain::sDbBoxData));
+    auto rows = boxData.Execute(QStringLiteral("SELECT Name FROM BoxDataTable ORDER BY Name"));
+    QStringList codes;
+    for (; !rows->EOF_(); rows->MoveNext())
+        codes << rows->Fields(0).Value().toString();
+    return codes;
+}
+
+QMap<QString, qint64> placedIds() {
+    auto rows = bMain::cnTemp->Execute(
+        QStringLiteral("SELECT MG04_BOXCODE, MG04_BOXID_MG02 FROM MG04_OPTIMIZED"));
+    QMap<QString, qint64> ids;
+    for (; !rows->EOF_(); rows->MoveNext())
+        ids.insert(rows->Fields(0).Value().toString(), rows->Fields(1).Value().toLongLong());
+    return ids;
+}
+
+// The 20-foot container the only one on offer.
+void offerTheTwentyFoot() {
+    bMain::cnLocale->Execute(QStringLiteral("UPDATE MG01_CONTAINERS SET MG01_DISPONIBILE = "
+                                            "(MG01_NAME = 'Container 20''')"));
+}
+
+// A pallet id beyond 32 bits names its own pallet from the tick to the
+// result, never the pallet it would be cut to (3000000000 cut to 32 bits is
+// -1294967296). The engine takes 32-bit ids: it is given such pallets by
+// their place in the offer, and their ids come back whole.
+TEST_F(RunOffer, PalletIdsBeyond32BitsNameTheirOwnPalletsToTheEndOfTheRun) {
+    EngineLibrary realEngine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &realEngine;
+    const qint64 big = 3000000000LL;
+    const qint64 wrapped = -1294967296LL;
+    struct Case {
+        const char* name;
+        const char* shown; // the filter under which the selection is made
+        bool tick;         // a tick of the one row shown, else "Sel. tutti"
+        QMap<QString, qint64> placed;
+    };
+    const Case cases[] = {
+        {"ZBIG ticked in the grid", "MG02_CODE = 'ZBIG'", true, {{QStringLiteral("ZBIG"), big}}},
+        {"ZBIG selected by Sel. tutti",
+         "MG02_CODE = 'ZBIG'",
+         false,
+         {{QStringLiteral("ZBIG"), big}}},
+        {"both selected by Sel. tutti",
+         "",
+         false,
+         {{QStringLiteral("ZBIG"), big}, {QStringLiteral("ZWRAP"), wrapped}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bMain::cnLocale->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
+        bMain::cnLocale->Execute(
+            QStringLiteral("INSERT INTO MG02_BOXES (MG02_ID, MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                           "MG02_HEIGHT, MG02_QTA) VALUES (%1, 'ZBIG', 1200, 800, 1000, 1), "
+                           "(%2, 'ZWRAP', 1200, 800, 1000, 1)")
+                .arg(big)
+                .arg(wrapped));
+        offerTheTwentyFoot();
+        window->InizialieRecordset();
+        window->navMagazzino_DeselezionaTutti();
+        window->rstBoxes->setFilter(QString::fromLatin1(c.shown));
+        if (c.tick)
+            window->gridPallet_AfterColEdit(WarehouseColumns::Pallet::Disp);
+        else
+            window->navMagazzino_SelezionaTutti();
+        window->rstBoxes->setFilter(QString());
+        dialogs.shown.clear();
+
+        window->OttimizzaMagazzino(0);
+
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        EXPECT_EQ(dialogs.shown.last().mainInstruction,
+                  QStringLiteral("Ottimizzazione terminata."));
+        EXPECT_EQ(offeredCodes(), QStringList(c.placed.keys()));
+        EXPECT_EQ(placedIds(), c.placed);
+    }
+}
+
+// Another workstation deletes a pallet the filter shows before the planner
+// presses "Sel. tutti": the engine is handed exactly the pallets the grid
+// shows ticked, and the run has no pallet deleted meanwhile to tell of.
+TEST_F(RunOffer, APalletDeletedBeforeSelectAllIsNeverHandedToTheEngine) {
+    EngineLibrary realEngine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &realEngine;
+    for (int i = 1; i <= 4; ++i)
+        bMain::cnLocale->Execute(
+            QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, "
+                           "MG02_WIDTH, MG02_HEIGHT, MG02_QTA) VALUES ('P%1', '%2', 1200, 800, "
+                           "1000, 1)")
+                .arg(i)
+                .arg(i == 4 ? QStringLiteral("alfa") : QStringLiteral("beta")));
+    offerTheTwentyFoot();
+    window->InizialieRecordset();
+    window->rstBoxes->setFilter(QStringLiteral("MG02_NAME = 'beta'"));
+    fprintf(stderr, "DEBUG outside\n");
+    writeFromOutside(bMain::sDbLocale, "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P2'");
+    window->navMagazzino_SelezionaTutti();
+    QStringList ticked;
+    for (int row = 0; row < window->gridPallet->rowCountShown(); ++row)
+        if (window->gridPallet->cellValue(row, WarehouseColumns::Pallet::Disp).toBool())
+            ticked << window->gridPallet->cellText(row, WarehouseColumns::Pallet::Codice);
+    EXPECT_EQ(ticked, QStringList({QStringLiteral("P1"), QStringLiteral("P3")}));
+    dialogs.shown.clear();
+
+    window->OttimizzaMagazzino(0);
+
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(offeredCodes(), ticked);
+    EXPECT_EQ(QStringList(placedIds().keys()), ticked);
+    EXPECT_FALSE(dialogs.shown.last().content.contains(QStringLiteral("eliminat")))
+        << dialogs.shown.last().content.toStdString();
 }
 
 } // namespace

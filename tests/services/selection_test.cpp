@@ -76,6 +76,37 @@ TEST(KeyedDictionary, NumberedKeysAreTheSelectionsOwnForm) {
     }
 }
 
+// A key given by a number beyond 32 bits is the key of its text, kept
+// beside the compact ones; so is an item beyond 32 bits.
+TEST(KeyedDictionary, NumbersBeyond32BitsAreKeysAndItemsAsTheirText) {
+    using Numbered = KeyedDictionary::Numbered;
+    const struct {
+        qint64 number;
+        const char* key;
+    } cases[] = {
+        {3000000000LL, "K3000000000"},
+        {-3000000000LL, "K-3000000000"},
+        {std::numeric_limits<qint64>::max(), "K9223372036854775807"},
+        {std::numeric_limits<qint64>::min(), "K-9223372036854775808"},
+        {2147483648LL, "K2147483648"},
+    };
+    for (const auto& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        KeyedDictionary d;
+        ASSERT_TRUE(d.Add(Numbered{1}, true)) << c.key;
+        ASSERT_TRUE(d.Add(Numbered{c.number}, QVariant(qlonglong(c.number)))) << c.key;
+        EXPECT_FALSE(d.Add(key, 0)) << c.key << ": the same key as its text";
+        EXPECT_EQ(d.Keys(), (QStringList{QStringLiteral("K1"), key})) << c.key;
+        EXPECT_EQ(d.Item(key).toLongLong(), c.number) << c.key;
+        EXPECT_EQ(d.Item(Numbered{c.number}).toLongLong(), c.number) << c.key;
+        EXPECT_FALSE(d.Item(Numbered{qint64(qint32(c.number))}).isValid())
+            << c.key << ": not the key it would be cut to";
+        EXPECT_TRUE(d.Remove(Numbered{c.number})) << c.key;
+        EXPECT_FALSE(d.Exists(key)) << c.key;
+        EXPECT_EQ(d.Item(Numbered{1}), QVariant(true)) << c.key;
+    }
+}
+
 // The dictionary against the plainest one that behaves as it should: a
 // list of pairs searched from the start.
 class PlainDictionary {

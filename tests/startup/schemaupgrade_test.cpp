@@ -222,7 +222,8 @@ void fillAsEarlier(const QString& folder) {
            "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P4';"
            "INSERT INTO MG03_GOODS (MG03_CODE, MG03_WEIGHTPALL) VALUES ('A1', 2.5);");
     runSql(folder + "BrimloDataTemp.mdb",
-           "INSERT INTO MG02_BOXES (MG02_CODE, MG02_WEIGHT) VALUES ('P1', 12.5);");
+           "INSERT INTO MG02_BOXES (MG02_CODE, MG02_WEIGHT) VALUES ('P1', 12.5);"
+           "INSERT INTO MG04_OPTIMIZED (MG04_ORDER, MG04_BOXID_MG02) VALUES (1, 7);");
     runSql(folder + "BrimloData3D.mdb",
            "INSERT INTO MG07_OPTIM_CONT (MG07_COUNTER, MG07_CONTID_MG01, MG07_CONTNUM, "
            "MG07_CONTCOUNT) VALUES ('X', 1, 1, 1);"
@@ -286,11 +287,20 @@ TEST_F(SchemaUpgradeTest, EarlierDefinitionsAreMadeAsTheInstallationsKeepingTheR
             {&data, "SELECT MG01_MAXWEIGHT FROM MG01_CONTAINERS", "26500"},
             {&data, "SELECT MG03_WEIGHTPALL FROM MG03_GOODS", "2"},
             {&work, "SELECT MG02_WEIGHT FROM MG02_BOXES", "12"},
+            {&work, "SELECT MG04_BOXID_MG02 FROM MG04_OPTIMIZED", "7"},
             {&view, "SELECT QTA FROM VS02_STEPDETAILX", "2"},
         };
         for (const auto& r : reads)
             EXPECT_EQ(joined(*r.cn, QString::fromLatin1(r.sql)), QString::fromLatin1(r.expected))
                 << r.sql;
+        // A placed box names a pallet whose id is beyond 32 bits.
+        jet::Recordset placed;
+        placed.Open(QStringLiteral("MG04_OPTIMIZED"), work);
+        placed.AddNew();
+        placed.Fields(QStringLiteral("MG04_BOXID_MG02")).setValue(qlonglong(3000000000LL));
+        placed.Update();
+        EXPECT_EQ(joined(work, "SELECT MG04_BOXID_MG02 FROM MG04_OPTIMIZED ORDER BY MG04_ID"),
+                  "7 3000000000");
         // The numbers given to pallets go on from the last one ever given.
         data.Execute("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('P5')");
         EXPECT_EQ(joined(data, "SELECT MG02_ID FROM MG02_BOXES WHERE MG02_CODE = 'P5'"), "5");

@@ -21,6 +21,8 @@ const QString kNow = QStringLiteral(" COLLATE BRIMLO_NOCASE");
 const QString kNocase = QStringLiteral(" COLLATE NOCASE");
 
 QString lastDefinition(QString sql) {
+    // A placed box named its pallet by a 32-bit id.
+    sql.replace(QStringLiteral("MG04_BOXID_MG02 BIGINT"), QStringLiteral("MG04_BOXID_MG02 LONG"));
     return sql.replace(kNow, kNocase);
 }
 

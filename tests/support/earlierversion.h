@@ -4,7 +4,8 @@
 // alone, and kept the weights of containers, pallets and articles as decimal
 // numbers. The last one compared every text column without case under the
 // name NOCASE, which it gave a comparison that folds every letter, and built
-// its indexes in that comparison's order.
+// its indexes in that comparison's order. Both kept the pallet of a placed
+// box (MG04_BOXID_MG02) as a 32-bit number.
 #pragma once
 
 #include <QString>

@@ -116,6 +116,31 @@ TEST_F(ViewerLoadTest, LoadBecomesSceneItemAndEntryInViewerAxes) {
     EXPECT_EQ(e.colour, QStringLiteral("#FF8000"));
 }
 
+// The scene shows pallets whose ids lie beyond 32 bits, each as itself: the
+// loads of one pallet share one label, those of two pallets do not, however
+// their ids would read cut to 32 bits (3000000000 cut is -1294967296).
+TEST_F(ViewerLoadTest, PalletsOfIdsBeyond32BitsAreShownEachAsItself) {
+    jet::Connection cn = db3D();
+    add(cn, Container{});
+    const qint64 pallets[] = {3000000000LL, -1294967296LL, 3000000000LL, 7};
+    int order = 0;
+    for (const qint64 pallet : pallets) {
+        Load l;
+        l.order = ++order;
+        l.boxId = pallet;
+        add(cn, l);
+    }
+    f3D& v = open();
+    cItems* items = v.Draw3D1()->Items();
+    ASSERT_EQ(items->Count(), 4);
+    EXPECT_EQ(items->Item(1)->IdBox, items->Item(3)->IdBox);
+    EXPECT_NE(items->Item(1)->IdBox, items->Item(2)->IdBox);
+    EXPECT_NE(items->Item(1)->IdBox, items->Item(4)->IdBox);
+    EXPECT_NE(items->Item(2)->IdBox, items->Item(4)->IdBox);
+    EXPECT_EQ(v.lst3Dpallet->count(), 4);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(ViewerLoadTest, LoadingSidesDriveTheViewAndThePanel) {
     const struct {
         const char* name;

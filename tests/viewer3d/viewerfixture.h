@@ -44,7 +44,7 @@ struct Load {
     int x = 0, y = 0, z = 0; // MG04_POSX (width), MG04_POSY (height), MG04_POSZ (length)
     int length = 1200, width = 800, height = 1000;
     QString code = QStringLiteral("PAL-1");
-    int boxId = 1;
+    qint64 boxId = 1;
     int colour = 0x4080C0;
     QVariant stepX = 1, stepY = 1;
     QVariant destin;

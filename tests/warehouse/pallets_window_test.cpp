@@ -5,11 +5,13 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
+#include "support/outsidewrite.h"
 #include "support/patience.h"
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
 
 #include <QEventLoop>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -434,6 +436,72 @@ TEST_F(PalletsPanel, DeleteAllRunsWhileTheWindowAnswersHeld) {
     EXPECT_EQ(selectedCount(), 0.0);
     ASSERT_EQ(shown.size(), 1) << mainTexts().join(", ").toStdString();
     EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Eliminazione Pallet."));
+}
+
+// Another workstation deletes a pallet the filter shows. "Sel. tutti" and
+// "Desel. tutti" read the table again before they tick, so the pallet
+// leaves the grid and is never selected; while nobody else has written,
+// they read nothing and only show the ticks anew.
+TEST_F(PalletsPanel, SelectAndDeselectAllShowThePalletsAnotherWorkstationLeft) {
+    const struct {
+        const char* name;
+        const char* button;
+        double selected;
+    } cases[] = {
+        {"select all", "cmdSelAll", 1.0},
+        {"deselect all", "cmdDeselAll", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("delete * from MG02_BOXES");
+        sql("insert into MG02_BOXES (MG02_CODE, MG02_NAME) values ('P1', 'alfa'), "
+            "('P2', 'beta'), ('P3', 'beta'), ('P4', 'gamma')");
+        reopen();
+        typeIntoFilter(grid, Col::Descrizione, QStringLiteral("beta"));
+        ASSERT_EQ(grid->rowCountShown(), 2);
+        const QVariant p2 = stored("select MG02_ID from MG02_BOXES where MG02_CODE = 'P2'");
+
+        QSignalSpy reads(grid->model(), &QAbstractItemModel::modelReset);
+        clickBar(w->navMagazzino, c.button);
+        EXPECT_EQ(reads.count(), 0) << "nobody else wrote: nothing is read again";
+
+        writeFromOutside(bMain::sDbLocale, "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P3'");
+        clickBar(w->navMagazzino, c.button);
+        EXPECT_EQ(grid->rowCountShown(), 1);
+        EXPECT_EQ(grid->cellText(0, Col::Codice), QStringLiteral("P2"));
+        EXPECT_EQ(selectedCount(), c.selected);
+        EXPECT_EQ(grid->cellValue(0, Col::Disp).toBool(), c.selected > 0);
+        const QString filter = cFunction().GetFiltroBoxesSel(w->dicMagId.get(), w->dicMagSel.get());
+        EXPECT_EQ(filter, c.selected > 0 ? QStringLiteral(" (MG02_ID = ") + p2.toString() + u')'
+                                         : QStringLiteral(" (MG02_ID = -1)"));
+    }
+}
+
+// Another workstation deletes the pallet the grid stands on, the last one.
+// A command that reads the table again leaves the grid on the row before
+// it: Ctrl+End goes to the last row, and "Elimina" asks about that row.
+TEST_F(PalletsPanel, ACurrentPalletDeletedElsewhereLeavesTheGridOnARow) {
+    clickCell(grid, 3, Col::Codice);
+    ASSERT_EQ(field("MG02_CODE").toString(), QStringLiteral("P4"));
+    writeFromOutside(bMain::sDbLocale, "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P4'");
+    w->navMagazzino_AzzeraQuantita();
+    ASSERT_EQ(grid->rowCountShown(), 3);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(field("MG02_CODE").toString(), QStringLiteral("P3"));
+
+    clickCell(grid, 1, Col::Codice);
+    press(grid, Qt::Key_Home);
+    QTest::keyClick(grid->view(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(field("MG02_CODE").toString(), QStringLiteral("P3"));
+
+    answer = TaskDialog::YesButton;
+    shown.clear();
+    w->navMagazzino_Elimina();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Eliminazione Pallet."));
+    EXPECT_EQ(stored("select count(*) from MG02_BOXES").toInt(), 2);
+    EXPECT_EQ(stored("select count(*) from MG02_BOXES where MG02_CODE = 'P3'").toInt(), 0);
 }
 
 TEST_F(PalletsPanel, DeletesAskAndOnlyYesDeletes) {

@@ -114,6 +114,49 @@ TEST_F(Selection, GoneRowsAreDroppedWhateverTheOrderOfTheRows) {
     }
 }
 
+// A pallet id beyond 32 bits names its own pallet, never the one whose id
+// it would be cut to: 3000000000 cut to 32 bits is -1294967296.
+TEST_F(Selection, IdsBeyond32BitsNameTheirOwnPallet) {
+    cn->Execute(QStringLiteral("insert into MG02_BOXES (MG02_ID, MG02_CODE) values "
+                               "(3000000000, 'ZBIG'), (-1294967296, 'ZWRAP'), (7, 'SMALL')"));
+    auto rs = open(QStringLiteral("select * from [MG02_BOXES]"));
+    cFunction f;
+    const auto selectedCodes = [&](const KeyedDictionary& ids, const KeyedDictionary& sel) {
+        auto selected =
+            open(QStringLiteral("select MG02_CODE from MG02_BOXES where") +
+                 f.GetFiltroBoxesSel(&ids, &sel) + QStringLiteral(" order by MG02_CODE"));
+        QStringList codes;
+        for (; !selected->EOF_(); selected->MoveNext())
+            codes << selected->Fields(0).Value().toString();
+        return codes.join(u',');
+    };
+
+    // Select-all under a filter that shows ZBIG alone.
+    KeyedDictionary ids, sel;
+    rs->setFilter(QStringLiteral("MG02_CODE = 'ZBIG'"));
+    PalletSelection::selectShown(*rs, ids, sel);
+    EXPECT_EQ(ids.Item(PalletSelection::keyOf(rs->Bookmark())).toLongLong(), 3000000000LL);
+    EXPECT_EQ(selectedCodes(ids, sel), QStringLiteral("ZBIG"));
+    EXPECT_TRUE(PalletSelection::isRowSelected(&sel, rs->Bookmark()));
+
+    // A tick of ZBIG alone, and of ZWRAP: each names its own pallet.
+    for (const char* code : {"ZBIG", "ZWRAP"}) {
+        KeyedDictionary tickedIds, ticked;
+        rs->setFilter(QStringLiteral("MG02_CODE = '") + QLatin1String(code) + u'\'');
+        PalletSelection::toggle(tickedIds, ticked, PalletSelection::keyOf(rs->Bookmark()),
+                                rs->Fields(QStringLiteral("MG02_ID")).Value().toLongLong());
+        EXPECT_EQ(selectedCodes(tickedIds, ticked), QLatin1String(code));
+    }
+
+    // Every pallet selected; ZWRAP deleted: only its entry goes.
+    rs->setFilter(QString());
+    PalletSelection::selectShown(*rs, ids, sel);
+    cn->Execute(QStringLiteral("delete * from MG02_BOXES where MG02_CODE = 'ZWRAP'"));
+    rs->Requery();
+    EXPECT_EQ(PalletSelection::dropGone(ids, sel, *rs), 1);
+    EXPECT_EQ(selectedCodes(ids, sel), QStringLiteral("SMALL,ZBIG"));
+}
+
 TEST_F(Selection, ARowIsFoundByItsBookmarkAsByItsKey) {
     KeyedDictionary sel;
     sel.Add(QStringLiteral("K5"), true);

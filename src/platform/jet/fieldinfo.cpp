@@ -105,6 +105,11 @@ FieldInfo fieldInfoForDeclaredType(const QString& declaredType) {
     setKind(f, kind, size);
     if (kind == JetKind::Counter)
         f.autoIncrement = true;
+    if (name == u"BIGINT") {
+        // A whole number of 64 bits: a column that names a row by its
+        // autonumber key holds every key SQLite gives, beyond 32 bits too.
+        f.type = adBigInt, f.definedSize = 8, f.precision = 19;
+    }
     return f;
 }
 

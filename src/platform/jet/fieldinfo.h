@@ -12,7 +12,9 @@ namespace jet {
 
 // The Jet column kinds, read from the declared type of the table column
 // (TEXT(n), MEMO, BYTE, SHORT, LONG, SINGLE, DOUBLE, CURRENCY, YESNO,
-// DATETIME, an INTEGER PRIMARY KEY AUTOINCREMENT counter).
+// DATETIME, an INTEGER PRIMARY KEY AUTOINCREMENT counter). BIGINT is a
+// whole number of 64 bits, of kind Long with the type adBigInt: a column
+// that names a row by its autonumber key, which SQLite gives in 64 bits.
 // Any: an expression column without a declared type; its values keep the
 // kind SQLite gives them.
 enum class JetKind {

@@ -780,21 +780,44 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
                     QStringLiteral(
                         "Le righe di questo recordset non hanno una chiave con cui rileggerle: ") +
                         m_source);
+    syncView();
     Row* current = currentRowUnchecked();
     if (affect == adAffectCurrent && !current)
         throw Error(Error::NoCurrentRecord, ErrorText::noCurrentRecord());
-    const bool inStep = m_store->wholeTable && m_core->unchangedSince(m_store->mark);
-    if (!inStep) {
+    bool moved = false;
+    if (!rowsMatchTable()) {
         const bool removed = affect != adAffectCurrent ? rereadRows(nullptr)
                              : m_store->wholeTable     ? rereadRow(*current)
                                                        : rereadRows(current);
         if (removed) {
             ++m_store->version;
             ++m_store->drops;
-            rebuildView(current);
+            // A current row that left gives its place to the next row the
+            // view showed, else to the last: the grid keeps a row to stand on.
+            moved = current && current->deleted;
+            rebuildView(moved ? nextKept(m_pos) : current);
+            if (moved && m_pos >= long(m_view.size()))
+                m_pos = long(m_view.size()) - 1;
         }
     }
     emitChanged(adRsnResynch);
+    if (moved)
+        emitMove(adRsnResynch);
+}
+
+bool Recordset::rowsMatchTable() const {
+    if (!m_open || !m_core)
+        return false;
+    // Rows read now are the table's as it is.
+    if (m_rowsUnread)
+        return true;
+    return m_store->wholeTable && m_core->unchangedSince(m_store->mark);
+}
+
+Row* Recordset::nextKept(long position) const {
+    const auto kept = std::find_if(m_view.begin() + position, m_view.end(),
+                                   [](const Row* r) { return !r->deleted; });
+    return kept == m_view.end() ? nullptr : *kept;
 }
 
 bool Recordset::rereadRows(Row* only) {

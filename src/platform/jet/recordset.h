@@ -161,11 +161,18 @@ public:
     // position. What `writes` throws is thrown on, nothing taken in.
     void takeInWrites(const std::function<void()>& writes);
     // Re-reads the current row or all rows from the table; rows gone from
-    // the table leave the recordset. Keeps the position on the same row.
-    // Rows known to be as the table holds them (nothing but this recordset
-    // and its clones has changed the file since they were read) are not read
-    // again: reading would give them back as they are.
+    // the table leave the recordset. Keeps the position on the same row;
+    // when that row left, on the next row shown, else on the last, and
+    // emits MoveComplete. Rows known to be as the table holds them
+    // (rowsMatchTable) are not read again: reading would give them back as
+    // they are.
     void Resync(AffectEnum affect = adAffectAll, ResyncEnum values = adResyncAllValues);
+    // Whether the rows are known to be what the table holds: a whole table
+    // read, since when nothing but this recordset and its clones has written
+    // to it (through another connection of the program, or another
+    // program's). Rows not yet read count as known. Costs a look at the
+    // file's header, never a read of the rows.
+    bool rowsMatchTable() const;
 
     // Direct reads of the visible rows for models over the recordset,
     // without moving it: the value (with any pending edit) and the bookmark
@@ -236,6 +243,9 @@ private:
     // takeInWrites' reading of the rows written, by their row numbers;
     // false when their table no longer has the recordset's fields.
     bool takeInRows(std::vector<qint64> rowids);
+    // The first row of the view from `position` on that is not deleted;
+    // null when none.
+    Row* nextKept(long position) const;
 
     std::shared_ptr<ConnectionCore> m_core;
     std::shared_ptr<RowStore> m_store;

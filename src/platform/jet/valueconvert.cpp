@@ -124,6 +124,46 @@ QVariant wholeNumber(double stored) {
     return stored;
 }
 
+// A value for a column of 64-bit whole numbers (BIGINT): a whole number is
+// taken as it is, every digit kept; any other number is rounded as Jet
+// rounds, halves to even, and must lie within 64 bits.
+QVariant largeWholeNumber(const FieldInfo& f, const QVariant& value) {
+    bool whole = false;
+    qint64 number = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        number = value.toLongLong(&whole);
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        whole = value.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+        number = qint64(value.toULongLong());
+        break;
+    case QMetaType::QString:
+        number = value.toString().trimmed().toLongLong(&whole);
+        break;
+    default:
+        break;
+    }
+    if (whole)
+        return wholeNumber(number);
+    double d = 0;
+    if (!toNumber(value, d) || !std::isfinite(d))
+        invalid(f, value, QStringLiteral("è richiesto un numero intero"));
+    d = SqlFunctions::roundHalfEven(d, 0);
+    // 2^63 is the first double past the range; every one below it is whole
+    // and converts exactly.
+    if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        invalid(f, value, QStringLiteral("il numero è fuori dall'intervallo consentito"));
+    return wholeNumber(qint64(d));
+}
+
 } // namespace
 
 QDateTime ValueConvert::parseIso(const QString& text) {
@@ -287,6 +327,8 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
     case JetKind::Counter: {
         if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
             return {};
+        if (f.type == adBigInt)
+            return largeWholeNumber(f, value);
         double d = 0;
         if (!toNumber(value, d) || !std::isfinite(d))
             invalid(f, value, QStringLiteral("è richiesto un numero intero"));

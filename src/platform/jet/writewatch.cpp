@@ -212,8 +212,11 @@ int WriteWatch::onCommit(void* watch) {
     const std::optional<quint32> now = w.changeCounter();
     const State state = w.inTransaction() ? State::Writing : State::Idle;
     FileWrites& file = *w.m_file;
+    const bool wrotePages = w.wrotePages();
     const std::lock_guard hold(file.lock);
-    const bool certain = w.m_mainRows != w.m_mainRowsAtEnd;
+    // Rows written with the very bytes they held leave their pages as they
+    // were: a commit of such rows alone does not change the file.
+    const bool certain = w.m_mainRows != w.m_mainRowsAtEnd && wrotePages;
     w.m_mainRowsAtEnd = w.m_mainRows;
     w.m_committing.insert(w.m_committing.end(), w.m_unsaved.begin(), w.m_unsaved.end());
     w.m_unsaved.clear();
@@ -278,6 +281,16 @@ std::optional<quint32> WriteWatch::changeCounter() const {
         return std::nullopt;
     return quint32(header[6]) << 24 | quint32(header[7]) << 16 | quint32(header[8]) << 8 |
            quint32(header[9]);
+}
+
+bool WriteWatch::wrotePages() const {
+    // SQLite opens the rollback journal when the transaction first changes a
+    // page, and its commit then adds one to the change counter; a journal
+    // that cannot be asked about counts as open.
+    sqlite3_file* journal = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK)
+        return true;
+    return journal && journal->pMethods;
 }
 
 bool WriteWatch::changedUnseen() {

@@ -92,11 +92,15 @@ private:
     // Brings the file's record up to date: changes without hooked rows,
     // the counter in the header, transactions that have ended. Takes the
     // record's lock; the functions below are called with it held, but
-    // changeCounter and inTransaction, which ask this connection alone.
+    // changeCounter, inTransaction and wrotePages, which ask this
+    // connection alone.
     void settle();
     // The file change counter; nullopt when the header keeps none (WAL) or
     // cannot be read.
     std::optional<quint32> changeCounter() const;
+    // Whether the open transaction has changed a page of the file, so that
+    // its commit changes the file (asks this connection alone).
+    bool wrotePages() const;
     // Whether changes SQLite counted beyond the rows the hook told of have
     // grown since the last look.
     bool changedUnseen();

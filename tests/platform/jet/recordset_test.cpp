@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -167,6 +168,57 @@ TEST_F(JetRecordset, NumbersThatDoNotFitTheirColumnReadAsStored) {
         rs.Open(QStringLiteral("select * from MG02_BOXES where MG02_CODE = 'P1'"), cn);
         EXPECT_EQ(rs.Fields(QLatin1String(c.field)).Value(), c.value) << c.stored;
         rs.Close();
+    }
+}
+
+// A BIGINT column holds whole numbers of 64 bits, as a column that names a
+// row by its autonumber key must (SQLite's keys go beyond 32 bits); LONG
+// keeps Jet's 32. Every digit of a whole number is kept.
+TEST(JetLargeWholeNumbers, ABigIntColumnHoldsEvery64BitNumber) {
+    TestDatabase db({QStringLiteral("CREATE TABLE R (R_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                    "R_BOX BIGINT, R_QTA LONG)")});
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    rs.Open(QStringLiteral("R"), cn);
+    EXPECT_EQ(rs.Fields(QStringLiteral("R_BOX")).Type(), jet::adBigInt);
+    EXPECT_EQ(rs.Fields(QStringLiteral("R_BOX")).DefinedSize(), 8);
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const struct {
+        const char* name;
+        QVariant value;
+        QVariant big;   // as R_BOX stores it; invalid: refused
+        QVariant long_; // as R_QTA stores it; invalid: refused
+    } cases[] = {
+        {"a number of 32 bits", 7, 7, 7},
+        {"beyond 32 bits", QVariant(qlonglong(3000000000LL)), QVariant(qlonglong(3000000000LL)),
+         QVariant()},
+        {"below 32 bits", QVariant(qlonglong(-3000000000LL)), QVariant(qlonglong(-3000000000LL)),
+         QVariant()},
+        {"the largest", QVariant(qlonglong(largest)), QVariant(qlonglong(largest)), QVariant()},
+        {"typed", QStringLiteral("9007199254740993"), QVariant(qlonglong(9007199254740993LL)),
+         QVariant()},
+        {"a half", 2.5, 2, 2},
+        {"past 64 bits", 1e19, QVariant(), QVariant()},
+        {"not a number", QStringLiteral("tre"), QVariant(), QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [field, expected] :
+             {std::pair{"R_BOX", c.big}, std::pair{"R_QTA", c.long_}}) {
+            SCOPED_TRACE(field);
+            rs.AddNew();
+            const long error =
+                errorNumber([&] { rs.Fields(QLatin1String(field)).setValue(c.value); });
+            EXPECT_EQ(error, expected.isValid() ? 0L : long(jet::Error::InvalidValue));
+            rs.Update();
+            if (expected.isValid()) {
+                const QVariant id = rs.Fields(QStringLiteral("R_ID")).Value();
+                auto stored = cn.Execute(QStringLiteral("SELECT %1 FROM R WHERE R_ID = %2")
+                                             .arg(QLatin1String(field), id.toString()));
+                EXPECT_EQ(stored->Fields(0).Value(), expected);
+                EXPECT_EQ(rs.Fields(QLatin1String(field)).Value(), expected);
+            }
+        }
     }
 }
 

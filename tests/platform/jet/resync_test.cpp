@@ -125,4 +125,77 @@ TEST(JetResync, TheCurrentRowAloneIsReadByItsKey) {
     EXPECT_EQ(shown(rs), QStringLiteral("A:1,B:2"));
 }
 
+// A current row deleted elsewhere gives its place to the row the recordset
+// showed after it, else to its last row: a grid over it keeps a row to
+// stand on, and hears that the position moved.
+TEST(JetResync, ACurrentRowThatLeftGivesItsPlaceToTheNextElseTheLast) {
+    const QStringList rows = {
+        table[0],
+        QStringLiteral("INSERT INTO P (P_CODE) VALUES ('A'), ('B'), ('C'), ('D')"),
+    };
+    const struct {
+        const char* name;
+        const char* current;
+        const char* deleted; // codes another program deletes
+        jet::AffectEnum affect;
+        const char* expected; // the current row's code afterwards; "" none
+    } cases[] = {
+        {"a row in the middle", "B", "'B'", jet::adAffectAll, "C"},
+        {"the last row", "D", "'D'", jet::adAffectAll, "C"},
+        {"the last two rows", "C", "'C', 'D'", jet::adAffectAll, "B"},
+        {"the row and the one before it", "B", "'A', 'B'", jet::adAffectAll, "C"},
+        {"every row", "B", "'A', 'B', 'C', 'D'", jet::adAffectAll, ""},
+        {"the last row, resynchronised alone", "D", "'D'", jet::adAffectCurrent, "C"},
+        {"another row", "B", "'C'", jet::adAffectAll, "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(rows);
+        jet::Connection cn(db.connectionString());
+        jet::Recordset rs;
+        rs.Open(QStringLiteral("select * from [P]"), cn);
+        rs.setFilter(QStringLiteral("P_CODE = '") + QLatin1String(c.current) + u'\'');
+        const QVariant bookmark = rs.Bookmark();
+        rs.setFilter(QString());
+        rs.setBookmark(bookmark);
+        db.byAnotherProgram(
+            (QStringLiteral("DELETE FROM P WHERE P_CODE IN (") + QLatin1String(c.deleted) + u')')
+                .toUtf8()
+                .constData());
+        int moves = 0;
+        QObject::connect(&rs, &jet::Recordset::MoveComplete, [&] { ++moves; });
+        rs.Resync(c.affect);
+        const QString expected = QString::fromLatin1(c.expected);
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(rs.BOF() && rs.EOF_());
+        } else {
+            ASSERT_FALSE(rs.EOF_());
+            EXPECT_EQ(rs.Fields(QStringLiteral("P_CODE")).Value().toString(), expected);
+        }
+        EXPECT_EQ(moves, expected == QLatin1String(c.current) ? 0 : 1);
+    }
+}
+
+// Whether the rows are still the table's is known without reading them:
+// another program's write to the file makes them unknown until they are
+// read again; the recordset's own writes do not.
+TEST(JetResync, RowsAreKnownToMatchTheTableUntilSomeoneElseWrites) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    rs.Open(QStringLiteral("select * from [P]"), cn);
+    EXPECT_TRUE(rs.rowsMatchTable()) << "just read";
+    setQuantity(rs, QStringLiteral("A"), 5);
+    EXPECT_TRUE(rs.rowsMatchTable()) << "after its own write";
+    db.byAnotherProgram("DELETE FROM P WHERE P_CODE = 'B'");
+    EXPECT_FALSE(rs.rowsMatchTable()) << "after another program's delete";
+    EXPECT_EQ(shown(rs), QStringLiteral("A:5,B:2,C:3")) << "nothing read meanwhile";
+    rs.Resync();
+    EXPECT_TRUE(rs.rowsMatchTable()) << "read again";
+    EXPECT_EQ(shown(rs), QStringLiteral("A:5,C:3"));
+    jet::Recordset part;
+    part.Open(QStringLiteral("select P_CODE from [P] where P_QTA > 1"), cn);
+    EXPECT_FALSE(part.rowsMatchTable()) << "rows of a query are never known to be a table's";
+}
+
 } // namespace

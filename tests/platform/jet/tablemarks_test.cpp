@@ -136,6 +136,22 @@ TEST(JetTableMarks, AreKeptAcrossWritesToOtherTablesAndLostByAnyWriteToTheirOwn)
              s.db.byAnotherProgram("UPDATE L SET L_TEXT = 'z'");
          },
          false},
+        // Rows written with the values they held change no page, and their
+        // commit leaves the counter where it was.
+        {"a write of the same values to another table",
+         [](Sides& s) { run(s.same, "UPDATE L SET L_TEXT = 'x'"); }, true},
+        {"a write of the same values to another table, then another program's write",
+         [](Sides& s) {
+             run(s.same, "UPDATE L SET L_TEXT = 'x'");
+             s.db.byAnotherProgram("DELETE FROM P WHERE P_CODE = 'C'");
+         },
+         false},
+        {"a write of the same values through the other connection, then another program's write",
+         [](Sides& s) {
+             run(s.other, "UPDATE H SET H_NAME = 'uno' WHERE H_ID = 1");
+             s.db.byAnotherProgram("DELETE FROM P WHERE P_CODE = 'C'");
+         },
+         false},
         {"a transaction that writes nothing, then another program's write",
          [](Sides& s) {
              s.other.BeginTrans();
