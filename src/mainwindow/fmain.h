@@ -44,6 +44,7 @@ class QRadioButton;
 class QScrollArea;
 class QVariant;
 class RibbonBar;
+class RowsReadApart;
 class SplitBar;
 class StatusBar;
 class StatusBarPane;
@@ -868,6 +869,15 @@ private:
     static QString CardNumberText(double value);
 
     std::map<const jet::Recordset*, std::shared_ptr<jet::Connection>> m_slotConnections;
+
+    // The panels' rows read apart from the window's thread
+    // (fmain_rowsapart.cpp): the readers of the grids, and the progress of
+    // the reads on the progress pane while no command uses it.
+    void installRowsReaders();
+    void showRowsReadProgress(int thousandths);
+    std::unique_ptr<RowsReadApart> m_rowsReadApart;
+    // The progress pane's range before the reads first showed theirs.
+    int m_progressMaximumBeforeRows = -1;
     // The pallet recordset whose row changes keep the selection tidy
     // (warehouse/fmain_warehouse.cpp).
     void watchPalletRows();
