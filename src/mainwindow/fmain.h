@@ -35,6 +35,7 @@ class DataGrid;
 class DataGridColumn;
 class DropDownGrid;
 class FileDialog;
+class FileWork;
 class KeyedDictionary;
 class QGroupBox;
 class QLabel;
@@ -60,6 +61,7 @@ class NavBarMini;
 namespace jet {
 class Connection;
 class Recordset;
+class RowsApart;
 } // namespace jet
 
 class fMain : public QMainWindow, public ServiceHost {
@@ -286,6 +288,9 @@ public:
     void InizialieRecordset() override;
     // Opens and binds the two recordsets of the current result on cnTemp.
     void InizialieRecordsetOptim() override;
+    // Reads the rows InizialieRecordset reads whole, through `work` off the
+    // window's thread, for the next InizialieRecordset to take.
+    void readRecordsetRowsAhead(FileWork& work) override;
 
     std::shared_ptr<jet::Recordset> rstAziende;      // AN05_AZIENDE, company card
     std::shared_ptr<jet::Recordset> rstContainers;   // MG01_CONTAINERS
@@ -855,7 +860,8 @@ private:
     // A new recordset over source on the connection, its move events going
     // to the handler (null: none); throws when it cannot be opened. When
     // `onFirstUse`, its rows are read when first needed (see
-    // jet::Recordset::OpenOnFirstUse).
+    // jet::Recordset::OpenOnFirstUse); otherwise it takes the rows read
+    // ahead for it (readRecordsetRowsAhead), when there are any.
     std::shared_ptr<jet::Recordset> openSlot(const QString& source,
                                              const std::shared_ptr<jet::Connection>& connection,
                                              void (fMain::*moveComplete)(),
@@ -869,6 +875,8 @@ private:
     static QString CardNumberText(double value);
 
     std::map<const jet::Recordset*, std::shared_ptr<jet::Connection>> m_slotConnections;
+    // The rows read ahead for the next InizialieRecordset, which drops them.
+    std::vector<std::shared_ptr<jet::RowsApart>> m_rowsAhead;
 
     // The panels' rows read apart from the window's thread
     // (fmain_rowsapart.cpp): the readers of the grids, and the progress of
