@@ -29,6 +29,10 @@ bool sameFields(const std::vector<FieldInfo>& read, const std::vector<FieldInfo>
     return true;
 }
 
+// How many times a whole table is read a part at a time before it is read
+// in one statement, while writes keep coming between the parts.
+constexpr int kTriesByParts = 3;
+
 long countRows(ConnectionCore& core, const QString& table) {
     SqliteStatement count(core, QStringLiteral("SELECT count(*) FROM ") + quotedName(table));
     return count.step() ? long(sqlite3_column_int64(count.handle(), 0)) : 0;
@@ -67,6 +71,15 @@ std::shared_ptr<RowsApart> RowsApart::prepare(const QString& source, const QVari
 
 RowsApart::~RowsApart() = default;
 
+std::shared_ptr<RowStore> RowsApart::emptyRows() const {
+    auto rows = std::make_shared<RowStore>();
+    rows->fields = m_fields;
+    rows->table = m_table;
+    rows->keyColumn = m_keyColumn;
+    rows->wholeTable = m_wholeTable;
+    return rows;
+}
+
 void RowsApart::read() {
     try {
         if (!m_cancelled.load()) {
@@ -76,19 +89,32 @@ void RowsApart::read() {
                 throw Error(Error::CommandError,
                             QStringLiteral("Le colonne di \"") + m_source +
                                 QStringLiteral("\" sono cambiate mentre le righe venivano lette."));
-            if (m_wholeTable)
-                m_rowsToRead.store(countRows(core, m_table), std::memory_order_relaxed);
-            auto rows = std::make_shared<RowStore>();
-            rows->fields = m_fields;
-            rows->table = m_table;
-            rows->keyColumn = m_keyColumn;
-            rows->wholeTable = m_wholeTable;
-            const bool whole = SourceRows::read(*plan, m_parameters, *rows, [this](long rowsRead) {
+            const SourceRows::Going going = [this](long rowsRead) {
                 m_rowsRead.store(rowsRead, std::memory_order_relaxed);
                 return !m_cancelled.load(std::memory_order_relaxed);
-            });
-            if (whole)
-                m_rows = std::move(rows);
+            };
+            const TableInfo* table = m_wholeTable ? core.table(m_table) : nullptr;
+            for (int tries = 1;; ++tries) {
+                if (table)
+                    m_rowsToRead.store(countRows(core, m_table), std::memory_order_relaxed);
+                std::shared_ptr<RowStore> rows = emptyRows();
+                // A whole table is read a part at a time, so that a write of
+                // the window's waits for one part at most; read while the
+                // table was written, the parts may not be of one state of it,
+                // and are read again, at the last try in one statement.
+                bool whole = false;
+                if (table && !table->withoutRowid && tries < kTriesByParts) {
+                    const ChangeMark mark = core.changeMark(m_table);
+                    whole = SourceRows::readByRowNumber(core, m_table, *rows, going);
+                    if (whole && !core.unchangedSince(mark))
+                        continue;
+                } else {
+                    whole = SourceRows::read(*plan, m_parameters, *rows, going);
+                }
+                if (whole)
+                    m_rows = std::move(rows);
+                break;
+            }
         }
     } catch (const Error& e) {
         m_failure = e;

@@ -9,9 +9,12 @@
 // the same fields, rows and order, and the same knowledge of whether they
 // still match their table.
 //
-// The rows are the table's as committed when the read runs. A connection's
-// own transaction is seen by that connection alone: a source on a connection
-// that has one open is not prepared to be read apart. The read holds no lock
+// The rows are the table's as committed at one moment of the read. A whole
+// table is read a part at a time, so that a write of the recordset's thread
+// waits for one part at most, not for the whole table; parts read while the
+// table was written are read again. A connection's own transaction is seen
+// by that connection alone: a source on a connection that has one open is
+// not prepared to be read apart. The read holds no lock
 // of the program's on the file (FileLock): a restore may replace the file
 // meanwhile, and the rows of the file it replaced are then never handed over
 // (the recordsets that would take them are opened anew on the new file).
@@ -74,6 +77,8 @@ private:
     friend class Recordset;
 
     RowsApart() = default;
+    // A store for the rows, with the fields the recordset described.
+    std::shared_ptr<RowStore> emptyRows() const;
     // After the read has ended, on the recordset's thread: its rows, standing
     // as the recordset's own read would leave them. Throws the read's error;
     // Error::ObjectClosed for a read that was cancelled.

@@ -1,6 +1,8 @@
 // SourceRows: the loop that reads a source's rows into a store.
 #include "platform/jet/sourcerows.h"
 
+#include "platform/jet/connectioncore.h"
+#include "platform/jet/error.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/sourceplan.h"
 #include "platform/jet/sqlitestatement.h"
@@ -8,12 +10,37 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace jet {
 
 namespace {
 
 // How many rows are read between two words to the caller.
 constexpr long kRowsBetweenWords = 4096;
+
+// How many rows one statement of a read by row numbers reads: a few
+// hundredths of a second of the file's time.
+constexpr long kRowsPerStatement = 16384;
+
+// Expression columns take the type of their first value.
+void typeExpressions(RowStore& store) {
+    for (int c = 0; c < int(store.fields.size()); ++c) {
+        FieldInfo& f = store.fields[c];
+        if (f.kind != JetKind::Any)
+            continue;
+        for (const Row& row : store.rows) {
+            const QVariant v = row.values.peek(c);
+            if (v.isNull())
+                continue;
+            f.type = v.typeId() == QMetaType::Int        ? adInteger
+                     : v.typeId() == QMetaType::LongLong ? adBigInt
+                     : v.typeId() == QMetaType::Double   ? adDouble
+                                                         : adVarWChar;
+            break;
+        }
+    }
+}
 
 } // namespace
 
@@ -79,22 +106,44 @@ bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store, con
         if (going && !going(rows))
             return false;
     }
-    // Expression columns take the type of their first value.
-    for (int c = 0; c < int(store.fields.size()); ++c) {
-        FieldInfo& f = store.fields[c];
-        if (f.kind != JetKind::Any)
-            continue;
-        for (const Row& row : store.rows) {
-            const QVariant v = row.values.peek(c);
-            if (v.isNull())
-                continue;
-            f.type = v.typeId() == QMetaType::Int        ? adInteger
-                     : v.typeId() == QMetaType::LongLong ? adBigInt
-                     : v.typeId() == QMetaType::Double   ? adDouble
-                                                         : adVarWChar;
-            break;
+    typeExpressions(store);
+    return true;
+}
+
+bool readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store,
+                     const Going& going) {
+    const std::vector<JetKind> kinds = kindsOf(store.fields);
+    const int numberColumn = int(kinds.size());
+    SqliteStatement part(core, QStringLiteral("SELECT *, _rowid_ FROM ") + quotedName(table) +
+                                   QStringLiteral(" WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ") +
+                                   QString::number(kRowsPerStatement));
+    if (part.columnCount() != numberColumn + 1)
+        throw Error(Error::CommandError, QStringLiteral("Le colonne della tabella \"") + table +
+                                             QStringLiteral("\" sono cambiate."));
+    sqlite3_stmt* s = part.handle();
+    RowValues::Builder builder;
+    qint64 after = std::numeric_limits<qint64>::min();
+    long rows = 0;
+    for (;;) {
+        long inPart = 0;
+        {
+            // Ended and reset before the next one: the file's read lock goes.
+            SourceRun run(part, {after});
+            while (part.step()) {
+                Row& row = store.rows.emplace_back();
+                row.values = readValues(s, kinds, builder);
+                row.serial = store.nextSerial++;
+                after = sqlite3_column_int64(s, numberColumn);
+                ++inPart;
+            }
         }
+        rows += inPart;
+        if (going && !going(rows))
+            return false;
+        if (inPart < kRowsPerStatement)
+            break;
     }
+    typeExpressions(store);
     return true;
 }
 

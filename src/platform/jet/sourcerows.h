@@ -7,6 +7,7 @@
 #include "platform/jet/fieldinfo.h"
 #include "platform/jet/rowvalues.h"
 
+#include <QString>
 #include <QVariantList>
 
 #include <functional>
@@ -17,6 +18,7 @@ struct sqlite3_stmt;
 
 namespace jet {
 
+class ConnectionCore;
 class SqliteStatement;
 struct RowStore;
 struct SourcePlan;
@@ -36,6 +38,15 @@ using Going = std::function<bool(long rowsRead)>;
 // rows read until then). Throws as the statement's steps do.
 bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store,
           const Going& going = {});
+
+// Reads every row of `table`, whose fields `store` has in the table's own
+// order, into `store` in the order of their row numbers, a few thousand rows
+// to a statement: between two of them the file is free for a writer, who
+// waits for one of them at most, not for the whole table. A writer may
+// change the table between two of them: the caller that needs one state of
+// the table checks that nothing has. False when `going` stopped it.
+bool readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store,
+                     const Going& going = {});
 
 // The kinds of `fields`, in order, as the value conversion reads them.
 std::vector<JetKind> kindsOf(const std::vector<FieldInfo>& fields);

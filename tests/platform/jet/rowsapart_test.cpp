@@ -3,16 +3,25 @@
 // the rows the recordset would have read itself; no use of the recordset
 // ever sees part of them, and a read that fails or goes stale gives nothing.
 #include "platform/jet/connection.h"
+#include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/rowsapart.h"
+#include "platform/jet/rowstore.h"
+#include "platform/jet/sourceplan.h"
+#include "platform/jet/sourcerows.h"
 #include "testdatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -280,6 +289,83 @@ TEST(JetRowsApart, AConnectionInATransactionIsNotReadApart) {
     EXPECT_EQ(rs.readRowsApart([] {}), nullptr);
     EXPECT_EQ(rs.RecordCount(), kRows + 1);
     cn.RollbackTrans();
+}
+
+// A whole table is read a part at a time: a writer waits for one part at
+// most, and gets in between two parts, here while the reader waits for it.
+TEST(JetRowsApart, AWholeTableIsReadAPartAtATimeWithTheFileFreeBetweenTheParts) {
+    TestDatabase db(table);
+    jet::Connection reading(db.connectionString());
+    jet::Connection writing(db.connectionString());
+    jet::ConnectionCore& core = *reading.core();
+    const std::shared_ptr<jet::RowStore> rows =
+        jet::SourceRows::emptyStore(*core.sourcePlan(QStringLiteral("select * from T")));
+    const jet::ChangeMark mark = core.changeMark(QStringLiteral("T"));
+    std::mutex lock;
+    std::condition_variable turn;
+    bool between = false;
+    bool written = false;
+    long parts = 0;
+    std::thread reader([&] {
+        jet::SourceRows::readByRowNumber(core, QStringLiteral("T"), *rows, [&](long) {
+            std::unique_lock hold(lock);
+            if (parts++ == 0) {
+                between = true;
+                turn.notify_all();
+                turn.wait_for(hold, std::chrono::minutes(2), [&] { return written; });
+            }
+            return true;
+        });
+    });
+    {
+        std::unique_lock hold(lock);
+        turn.wait_for(hold, std::chrono::minutes(2), [&] { return between; });
+    }
+    // Were the file still held by the first part, this would wait for it
+    // and fail as a file in use.
+    EXPECT_NO_THROW(writing.Execute(QStringLiteral("UPDATE T SET T_CODE = 'W' WHERE T_ID = 10")));
+    {
+        const std::lock_guard hold(lock);
+        written = true;
+        turn.notify_all();
+    }
+    reader.join();
+    EXPECT_GE(parts, 2);
+    ASSERT_EQ(long(rows->rows.size()), kRows);
+    EXPECT_EQ(rows->rows.front().values.value(1).toString(), QStringLiteral("C1"))
+        << "read before the write";
+    EXPECT_EQ(rows->rows.back().values.value(0).toInt(), kRows * 10) << "in the table's order";
+    EXPECT_FALSE(core.unchangedSince(mark)) << "the reader can tell that the table was written";
+}
+
+// Rows read apart while another thread keeps writing the whole table are of
+// one state of it: parts of different states are read again.
+TEST(JetRowsApart, RowsReadWhileTheTableIsWrittenAreOfOneStateOfIt) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Connection writing(db.connectionString());
+    std::atomic<bool> reading = true;
+    std::thread writer([&] {
+        try {
+            while (reading)
+                writing.Execute(QStringLiteral("UPDATE T SET T_SIZE = T_SIZE + 1"));
+        } catch (const jet::Error&) {
+            // A write that waited too long for the reader: the writes end.
+        }
+    });
+    jet::Recordset rs;
+    rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    const std::shared_ptr<jet::RowsApart> read = rs.readRowsApart([] {});
+    ASSERT_NE(read, nullptr);
+    read->read();
+    reading = false;
+    writer.join();
+    rs.takeRowsApart(*read);
+    ASSERT_EQ(rs.RecordCount(), kRows);
+    std::set<double> added;
+    for (long position = 0; position < kRows; ++position)
+        added.insert(rs.valueAt(position, 2).toDouble() - rs.valueAt(position, 0).toDouble() / 40);
+    EXPECT_EQ(added.size(), 1u) << "every row as one write left it";
 }
 
 } // namespace
