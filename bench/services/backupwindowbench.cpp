@@ -8,10 +8,11 @@
 // kept; goal: at most 1 s), whether the status bar's progress moved (the
 // values and the busy look it showed, and its repaints), the closing
 // message, and the file steps of the command with the time from each to the
-// next and the thread it ran on. Then the two parts of the window's own
-// that follow every backup and restore, timed alone on the same rows: the
-// reopening of its recordsets and the selection's drop of gone pallets,
-// with no pallet selected and with every pallet selected.
+// next and the thread it ran on. Then the parts of the window's own that
+// follow a restore, timed alone on the same rows: the reopening of its
+// recordsets and the selection's drop of gone pallets, with no pallet
+// selected and with every pallet selected, and the reopening as a restore
+// makes it, on the rows read ahead off the window's thread.
 // Each count runs in a process of its own. The data folder lies under
 // TMPDIR (/tmp when unset). Run under Xvfb:
 // xvfb-run -a bin/backupwindowbench [--address-book] [PALLETS...]
@@ -27,6 +28,7 @@
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/sqlfunctions.h"
 #include "services/filesteps.h"
+#include "services/filework.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -277,6 +279,20 @@ int runOne(int pallets, bool addressBook) {
                 "%.0f ms (the selection's drop of gone pallets included), the selection's drop "
                 "of gone pallets %.0f ms\n",
                 reopened - before, dropped - reopened);
+    // As a restore reopens them: the rows read ahead off the window's thread
+    // while the window is held, then taken by the reopening on it.
+    {
+        const double start = msSince(clock);
+        {
+            FileWork held(*window);
+            window->readRecordsetRowsAhead(held);
+        }
+        const double readAhead = msSince(clock);
+        window->InizialieRecordset();
+        std::printf("as a restore reopens them: their rows read ahead %.0f ms off the window's "
+                    "thread, the reopening that takes them %.0f ms on it\n",
+                    readAhead - start, msSince(clock) - readAhead);
+    }
     // The same once the planner has selected every pallet.
     window->navMagazzino_SelezionaTutti();
     QApplication::processEvents();
