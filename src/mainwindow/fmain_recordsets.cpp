@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>

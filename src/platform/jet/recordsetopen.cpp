@@ -132,7 +132,6 @@ void Recordset::takeRowsApart(const RowsApart& read) {
     if (!m_apart || m_apart.get() != &read)
         return;
     const std::shared_ptr<RowsApart> apart = std::move(m_apart);
-    m_apart.reset();
     m_awaitApart = nullptr;
     m_store = apart->takeRows();
     m_pending = nullptr;
