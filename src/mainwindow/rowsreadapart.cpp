@@ -58,13 +58,13 @@ RowsReadApart::~RowsReadApart() {
 
 bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
     auto read = std::make_unique<Read>();
+    // A use that needs the rows meanwhile waits for the read's thread under
+    // the wait pointer; a thread gone has ended.
+    const auto waitFor = std::make_shared<std::weak_ptr<OffWindowThread::Started>>();
     try {
         const long long atMost = recordset.unreadRowsAtMost();
         if (atMost >= 0 && atMost < kFewRows)
             return false;
-        // A use that needs the rows meanwhile waits for this thread under
-        // the wait pointer; a thread gone has ended.
-        const auto waitFor = std::make_shared<std::weak_ptr<OffWindowThread::Started>>();
         read->rows = recordset.readRowsApart([waitFor] {
             if (const std::shared_ptr<OffWindowThread::Started> thread = waitFor->lock()) {
                 QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -72,10 +72,14 @@ bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
                 QGuiApplication::restoreOverrideCursor();
             }
         });
-        if (!read->rows)
-            return false;
-        Read* started = read.get();
-        const std::shared_ptr<jet::RowsApart> rows = read->rows;
+    } catch (const jet::Error&) {
+        return false;
+    }
+    if (!read->rows)
+        return false;
+    const std::shared_ptr<jet::RowsApart> rows = read->rows;
+    Read* started = read.get();
+    try {
         read->thread = std::make_shared<OffWindowThread::Started>(
             [rows] {
                 try {
@@ -89,10 +93,18 @@ bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
                 rows->read();
             },
             [this, started](const std::exception_ptr&) { ended(started); });
-        *waitFor = read->thread;
-    } catch (const jet::Error&) {
+    } catch (const std::exception&) {
+        // No thread to read on: the read ends without rows, and the grid
+        // reads them itself.
+        rows->cancel();
+        rows->read();
+        try {
+            recordset.takeRowsApart(*rows);
+        } catch (const jet::Error&) {
+        }
         return false;
     }
+    *waitFor = read->thread;
     read->recordset = &recordset;
     read->grid = &grid;
     m_reads.push_back(std::move(read));
