@@ -44,6 +44,7 @@ public:
     std::optional<QString> askFile(const FileRequest&) override { return std::nullopt; }
     void InizialieRecordset() override {}
     void InizialieRecordsetOptim() override {}
+    void readRecordsetRowsAhead(FileWork&) override {}
     void showContainersPanel() override {}
     jet::Recordset* containersRecordset() override { return nullptr; }
     jet::Recordset* boxesRecordset() override { return nullptr; }

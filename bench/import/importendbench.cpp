@@ -21,6 +21,7 @@
 // Each import's end is the longest time the window's event loop stood still
 // from its last row until the window has settled (goal: at most 1 s), and
 // the resident memory it added meanwhile. Runs with a display (xvfb-run -a).
+#include "../windowwatch.h"
 #include "import/fimport.h"
 #include "installer.h"
 #include "mainwindow/fmain.h"
@@ -33,7 +34,6 @@
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
 #include "startup/startupenvironment.h"
-#include "windowwatch.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -19,6 +19,7 @@
 // rows per second, and at most 400 bytes kept per stored row. Runs with a display (owndisplay.sh).
 // With --skipped-only, the first import alone, for files far larger than the rows could be stored
 // of.
+#include "../windowwatch.h"
 #include "import/fimport.h"
 #include "installer.h"
 #include "platform/dialogs/filedialog.h"
@@ -27,7 +28,6 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
-#include "windowwatch.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 #include "largestart.h"
 
 #include "../benchsql.h"
+#include "../windowwatch.h"
 #include "installer.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
@@ -40,6 +41,8 @@ namespace {
 
 constexpr int kKeyRepeats = 5;
 constexpr long kFew = 1000;
+// How long a panel may take to show its rows before the bench gives up.
+constexpr qint64 kPanelPatienceMs = 600000;
 
 // The resident memory of this process now and at its peak, in MB, from its
 // status file (both -1 when it cannot be read).
@@ -108,8 +111,10 @@ struct KeyFigures {
 
 // The first showing of a master panel whose rows the start left unread.
 struct PanelFigures {
-    double seconds = -1;
+    double seconds = -1;    // from the command to its rows shown
+    double standStill = -1; // the longest time the window stood still meanwhile
     double residentMb = -1; // after it
+    double addedMb = -1;    // resident memory it added
 };
 
 void executeKey(fMain& window, const char* key) {
@@ -121,16 +126,30 @@ void executeKey(fMain& window, const char* key) {
 }
 
 // The customers panel, then the destinations panel, brought to the front
-// for the first time: the time from the command to the panel painted.
+// for the first time: the time from the command until the grid shows its
+// rows, and the longest time the window's event loop stood still meanwhile.
 std::vector<PanelFigures> firstPanels(fMain& window) {
     std::vector<PanelFigures> figures;
-    for (const char* key : {"ID_CLIENTI", "ID_DESTINAZIONI"}) {
+    const struct {
+        const char* key;
+        DataGrid* grid;
+    } panels[] = {{"ID_CLIENTI", window.gridClienti}, {"ID_DESTINAZIONI", window.gridProvince}};
+    for (const auto& panel : panels) {
+        const double before = resident().nowMb;
+        StandStill still;
+        still.start();
         QElapsedTimer clock;
         clock.start();
-        executeKey(window, key);
+        executeKey(window, panel.key);
+        while (panel.grid->rowCountShown() == 0 && clock.elapsed() < kPanelPatienceMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window.repaint();
         QCoreApplication::processEvents();
-        figures.push_back({double(clock.nsecsElapsed()) / 1e9, resident().nowMb});
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const double standStill = still.next();
+        still.stop();
+        const double after = resident().nowMb;
+        figures.push_back({seconds, standStill, after, after - before});
     }
     return figures;
 }
@@ -247,8 +266,9 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
     const QList<QByteArray> lines = start.readAllStandardOutput().trimmed().split('\n');
     for (const QByteArray& line : lines.mid(1)) {
         const QList<QByteArray> panel = line.split(' ');
-        if (panel.size() == 3 && panel[0] == "panel")
-            figures.panels.push_back({panel[1].toDouble(), panel[2].toDouble()});
+        if (panel.size() == 5 && panel[0] == "panel")
+            figures.panels.push_back({panel[1].toDouble(), panel[2].toDouble(), panel[3].toDouble(),
+                                      panel[4].toDouble()});
     }
     const QList<QByteArray> words = lines.value(0).split(' ');
     if (words.size() != 9 || words[0] != "figures")
@@ -307,17 +327,18 @@ int runStart(int argc, char** argv) {
                 memory.peakMb, heap, key.first, key.median, key.lastRow);
     if (withPanels)
         for (const PanelFigures& panel : firstPanels(*window))
-            std::printf("panel %.3f %.1f\n", panel.seconds, panel.residentMb);
+            std::printf("panel %.3f %.3f %.1f %.1f\n", panel.seconds, panel.standStill,
+                        panel.residentMb, panel.addedMb);
     std::fflush(stdout);
     // The window over a million rows is not taken down: the figures are out.
     std::_Exit(0);
 }
 
-void compareStarts(const QString& program) {
+void compareStarts(const QString& program, const std::vector<long>& sizes) {
     std::printf("the real start over large data folders, each in a process of its own "
                 "(load average %s)\n",
                 qPrintable(loadAverage()));
-    for (const long n : {400000L, 1000000L}) {
+    for (const long n : sizes) {
         const StartFigures pallets = startOver(program, n, kFew, kFew, After::CtrlEnd);
         printStart(thousands(n) + QStringLiteral(" pallets (") + thousands(kFew) +
                        QStringLiteral(" customers and destinations)"),
@@ -327,7 +348,7 @@ void compareStarts(const QString& program) {
                         "%.3f s median of %d, on row %d of %s (goal: at most 0.5 s)\n",
                         pallets.key.first, pallets.key.median, kKeyRepeats, pallets.key.lastRow + 1,
                         qPrintable(thousands(n)));
-        const StartFigures masters = startOver(program, kFew, n, n, After::MasterPanels);
+        const StartFigures masters = startOver(program, kFew, n, n, After::Nothing);
         printStart(thousands(n) + QStringLiteral(" customers and ") + thousands(n) +
                        QStringLiteral(" destinations (") + thousands(kFew) +
                        QStringLiteral(" pallets)"),
@@ -339,13 +360,17 @@ void compareStarts(const QString& program) {
                         qPrintable(thousands(n)), masters.seconds / pallets.seconds,
                         masters.processorSeconds / pallets.processorSeconds,
                         masters.residentMb / pallets.residentMb, masters.peakMb / pallets.peakMb);
-        // The start leaves these rows unread: what the first showing of
-        // each panel then costs.
+        // The start leaves customers and destinations unread: what the
+        // first showing of each panel then costs, with as many pallets.
+        const StartFigures all = startOver(program, n, n, n, After::MasterPanels);
+        printStart(thousands(n) + QStringLiteral(" pallets, customers and destinations"), all);
         const char* const panels[] = {"customers", "destinations"};
-        for (size_t i = 0; i < masters.panels.size() && i < std::size(panels); ++i)
-            std::printf("    the %s panel shown the first time afterwards: %.2f s, %.0f MB "
-                        "resident after it\n",
-                        panels[i], masters.panels[i].seconds, masters.panels[i].residentMb);
+        for (size_t i = 0; i < all.panels.size() && i < std::size(panels); ++i)
+            std::printf("    the %s panel shown the first time: rows shown after %.2f s, "
+                        "longest stand-still %.2f s (goal: at most 0.5 s), +%.0f MB resident, "
+                        "%.0f MB after it\n",
+                        panels[i], all.panels[i].seconds, all.panels[i].standStill,
+                        all.panels[i].addedMb, all.panels[i].residentMb);
     }
     std::printf("load average at the end %s\n", qPrintable(loadAverage()));
 }

@@ -1,12 +1,14 @@
 // The program's real start over large data folders, each start in a process
 // of its own (this bench run again with --start), so each one's time and
 // memory are its own: a data folder of many pallets beside one of as many
-// customers and as many destinations; in the first, Ctrl+End in the pallets
-// grid, in the second, the first showing of the customers and destinations
-// panels.
+// customers and as many destinations, and one of as many of all three; in
+// the first, Ctrl+End in the pallets grid, in the third, the first showing
+// of the customers and destinations panels.
 #pragma once
 
 #include <QString>
+
+#include <vector>
 
 namespace LargeStart {
 
@@ -19,9 +21,10 @@ bool isStartRun(int argc, char** argv);
 // compareStarts reads. Returns the process's exit code.
 int runStart(int argc, char** argv);
 
-// For each size, a data folder of that many pallets and one of that many
-// customers and destinations, each started by `program` in a process of
-// its own; prints the figures beside their goals.
-void compareStarts(const QString& program);
+// For each of `sizes`, a data folder of that many pallets, one of that many
+// customers and destinations, and one of that many of all three, each
+// started by `program` in a process of its own; prints the figures beside
+// their goals.
+void compareStarts(const QString& program, const std::vector<long>& sizes);
 
 } // namespace LargeStart

@@ -6,8 +6,13 @@
 // repainted.
 // Then the program's real start over large data folders (largestart.h): at
 // 400,000 and 1,000,000 pallets, and with as many customers and as many
-// destinations, each start's time and memory, and Ctrl+End in the pallets
-// grid.
+// destinations, each start's time and memory, Ctrl+End in the pallets grid,
+// and with as many of all three the first showing of the customers and
+// destinations panels.
+//
+// xvfb-run -a bin/mainwindowbench [--large-only] [SIZE...]: --large-only
+// leaves out the window over 20,000 pallets; SIZE (e.g. 1000000) starts over
+// that many rows alone, in place of 400,000 and 1,000,000.
 #include "largestart.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -147,6 +153,20 @@ int main(int argc, char** argv) {
     });
     if (LargeStart::isStartRun(argc, argv))
         return LargeStart::runStart(argc, argv);
+    bool largeOnly = false;
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--large-only") == 0)
+            largeOnly = true;
+        else
+            sizes.push_back(std::atol(argv[i]));
+    }
+    if (sizes.empty())
+        sizes = {400000, 1000000};
+    if (largeOnly) {
+        LargeStart::compareStarts(QCoreApplication::applicationFilePath(), sizes);
+        return 0;
+    }
     TempDataFolder folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "%s\n", qPrintable(folder.error()));
@@ -219,6 +239,6 @@ int main(int argc, char** argv) {
                 "(goal: under 50 ms)\n",
                 median(switches), worst, worstKey, switches.size());
     fMain::Release();
-    LargeStart::compareStarts(QCoreApplication::applicationFilePath());
+    LargeStart::compareStarts(QCoreApplication::applicationFilePath(), sizes);
     return 0;
 }

@@ -5,16 +5,20 @@
 // with a new file, and the ribbon's "Ripristino" pressed and answered with
 // that backup, as the planner does. For each: the whole command, the longest
 // time the window's event loop stood still (a 20 ms timer whose gaps are
-// kept; goal: at most 2 s), whether the status bar's progress moved (the
+// kept; goal: at most 1 s), whether the status bar's progress moved (the
 // values and the busy look it showed, and its repaints), the closing
 // message, and the file steps of the command with the time from each to the
-// next and the thread it ran on. Then the two parts of the window's own
-// that follow every backup and restore, timed alone on the same rows: the
-// reopening of its recordsets and the selection's drop of gone pallets,
-// with no pallet selected and with every pallet selected.
+// next and the thread it ran on. Then the parts of the window's own that
+// follow a restore, timed alone on the same rows: the reopening of its
+// recordsets and the selection's drop of gone pallets, with no pallet
+// selected and with every pallet selected, and the reopening as a restore
+// makes it, on the rows read ahead off the window's thread.
 // Each count runs in a process of its own. The data folder lies under
 // TMPDIR (/tmp when unset). Run under Xvfb:
-// xvfb-run -a bin/backupwindowbench [PALLETS...]
+// xvfb-run -a bin/backupwindowbench [--address-book] [PALLETS...]
+// --address-book puts as many customers and as many destinations beside the
+// pallets.
+#include "../benchsql.h"
 #include "../freshinstallation.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
@@ -24,6 +28,7 @@
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/sqlfunctions.h"
 #include "services/filesteps.h"
+#include "services/filework.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,24 +54,37 @@ namespace {
 
 // `pallets` pallets of the common footprints (1200 x 800, 1200 x 1000 and
 // 800 x 600 in turn), half of them stackable, with a code, a name and a
-// colour each: one statement, which SQLite runs as one transaction. False
-// when it fails.
-bool fill(const QString& database, int pallets) {
-    const QByteArray sql =
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, "
-            "MG02_QTA, MG02_WEIGHT, MG02_IMPILABILE, MG02_PZXPALLET, MG02_COLOR) SELECT 'P' || i, "
-            "'Pallet ' || i, 1200 - 400 * (i % 3 = 2), 800 + 200 * (i % 3 = 1) - 200 * (i % 3 = "
-            "2), 900 + (i * 7) % 900, 1, 200 + (i * 13) % 500, -(i % 2), 24, i * 37 % 16777216 "
-            "FROM n")
-            .arg(pallets)
-            .toUtf8();
+// colour each, and `customers` customers each with a destination of its own.
+// False when it fails.
+bool fill(const QString& database, int pallets, int customers) {
+    const auto numbered = [](int count, const char* insert) -> QString {
+        return QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                   .arg(count) +
+               QString::fromUtf8(insert);
+    };
+    QStringList statements{QStringLiteral("BEGIN"),
+                           numbered(pallets, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, "
+                                             "MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, MG02_QTA, "
+                                             "MG02_WEIGHT, MG02_IMPILABILE, MG02_PZXPALLET, "
+                                             "MG02_COLOR) SELECT 'P' || i, 'Pallet ' || i, 1200 "
+                                             "- 400 * (i % 3 = 2), 800 + 200 * (i % 3 = 1) - 200 "
+                                             "* (i % 3 = 2), 900 + (i * 7) % 900, 1, 200 + (i * "
+                                             "13) % 500, -(i % 2), 24, i * 37 % 16777216 FROM n")};
+    if (customers > 0)
+        statements << numbered(customers, "INSERT INTO AN01_DESTINATIONS (AN01_CODE, AN01_CITY, "
+                                          "AN01_COUNTRY_AN00) SELECT 'D' || i, 'Città ' || i, "
+                                          "'IT' FROM n")
+                   << numbered(customers, "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, "
+                                          "AN04_LOCALITA, AN04_DESTIN_AN01) SELECT 'C' || i, "
+                                          "'Cliente ' || i, 'Città ' || i, 'D' || i FROM n");
+    statements << QStringLiteral("COMMIT");
     sqlite3* db = nullptr;
     // The program's tables declare its text collation.
-    const bool filled = sqlite3_open(QFile::encodeName(database).constData(), &db) == SQLITE_OK &&
-                        jet::SqlFunctions::registerTextCollation(db) == SQLITE_OK &&
-                        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool filled = sqlite3_open(QFile::encodeName(database).constData(), &db) == SQLITE_OK &&
+                  jet::SqlFunctions::registerTextCollation(db) == SQLITE_OK;
+    for (const QString& sql : statements)
+        filled = filled && runSql(db, sql);
     if (!filled)
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
     sqlite3_close(db);
@@ -195,7 +213,7 @@ void press(fMain& window, const char* key, const char* name, int pallets,
     watch.stop();
     const double longest = watch.longest();
     std::printf("%s of %d pallets: whole command %.2f s, longest stand-still %.2f s (goal: at "
-                "most 2 s)\n",
+                "most 1 s)\n",
                 name, pallets, (ended - pressed) / 1000, longest / 1000);
     std::printf("  progress: %d different states shown (%s), busy at %d of %zu turns, %d "
                 "repaints of the bar\n",
@@ -219,10 +237,11 @@ void press(fMain& window, const char* key, const char* name, int pallets,
                         gap.fromMs - pressed);
 }
 
-int runOne(int pallets) {
+int runOne(int pallets, bool addressBook) {
     const FreshInstallation installation;
     if (!installation.installed() ||
-        !fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets))
+        !fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets,
+              addressBook ? pallets : 0))
         return 1;
     const QString backup = installation.path(QStringLiteral("copia.bkopt"));
     FileDialog::setAnswerer([&](const FileDialog::Request&) { return backup; });
@@ -236,6 +255,8 @@ int runOne(int pallets) {
     fMain* window = FreshInstallation::start();
     if (window == nullptr)
         return 1;
+    if (addressBook)
+        std::printf("%d pallets, %d customers and %d destinations\n", pallets, pallets, pallets);
 
     QElapsedTimer clock;
     clock.start();
@@ -258,6 +279,20 @@ int runOne(int pallets) {
                 "%.0f ms (the selection's drop of gone pallets included), the selection's drop "
                 "of gone pallets %.0f ms\n",
                 reopened - before, dropped - reopened);
+    // As a restore reopens them: the rows read ahead off the window's thread
+    // while the window is held, then taken by the reopening on it.
+    {
+        const double start = msSince(clock);
+        {
+            FileWork held(*window);
+            window->readRecordsetRowsAhead(held);
+        }
+        const double readAhead = msSince(clock);
+        window->InizialieRecordset();
+        std::printf("as a restore reopens them: their rows read ahead %.0f ms off the window's "
+                    "thread, the reopening that takes them %.0f ms on it\n",
+                    readAhead - start, msSince(clock) - readAhead);
+    }
     // The same once the planner has selected every pallet.
     window->navMagazzino_SelezionaTutti();
     QApplication::processEvents();
@@ -278,18 +313,26 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication app(argc, argv);
     QList<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts << std::atoi(argv[i]);
+    bool addressBook = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--address-book") == 0)
+            addressBook = true;
+        else
+            counts << std::atoi(argv[i]);
+    }
     if (counts.isEmpty())
         counts = {400000, 1000000};
     if (counts.size() == 1)
-        return runOne(counts.first());
+        return runOne(counts.first(), addressBook);
     // One process per count: the second measure starts from a fresh program.
     int failed = 0;
     for (int count : counts) {
+        QStringList arguments{QString::number(count)};
+        if (addressBook)
+            arguments << QStringLiteral("--address-book");
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedChannels);
-        one.start(QCoreApplication::applicationFilePath(), {QString::number(count)});
+        one.start(QCoreApplication::applicationFilePath(), arguments);
         if (!one.waitForFinished(-1) || one.exitCode() != 0)
             ++failed;
     }

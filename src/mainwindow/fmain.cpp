@@ -2,6 +2,7 @@
 // carry the window's own events (paint, resize, activation, close).
 #include "mainwindow/fmain.h"
 
+#include "mainwindow/rowsreadapart.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/taskdialog.h"
@@ -57,6 +58,7 @@ fMain::fMain() {
     designOptimisationGrids();
     designCompanyMap();
 
+    installRowsReaders();
     connectWindowEvents();
     connectWarehouseEvents();
     connectCustomerEvents();

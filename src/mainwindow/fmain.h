@@ -36,6 +36,7 @@ class DataGrid;
 class DataGridColumn;
 class DropDownGrid;
 class FileDialog;
+class FileWork;
 class KeyedDictionary;
 class QGroupBox;
 class QLabel;
@@ -45,6 +46,7 @@ class QRadioButton;
 class QScrollArea;
 class QVariant;
 class RibbonBar;
+class RowsReadApart;
 class SplitBar;
 class StatusBar;
 class StatusBarPane;
@@ -60,6 +62,7 @@ class NavBarMini;
 namespace jet {
 class Connection;
 class Recordset;
+class RowsApart;
 } // namespace jet
 
 class fMain : public QMainWindow, public ServiceHost {
@@ -294,6 +297,9 @@ public:
     void InizialieRecordset() override;
     // Opens and binds the two recordsets of the current result on cnTemp.
     void InizialieRecordsetOptim() override;
+    // Reads the rows InizialieRecordset reads whole, through `work` off the
+    // window's thread, for the next InizialieRecordset to take.
+    void readRecordsetRowsAhead(FileWork& work) override;
 
     std::shared_ptr<jet::Recordset> rstAziende;      // AN05_AZIENDE, company card
     std::shared_ptr<jet::Recordset> rstContainers;   // MG01_CONTAINERS
@@ -879,7 +885,8 @@ private:
     // A new recordset over source on the connection, its move events going
     // to the handler (null: none); throws when it cannot be opened. When
     // `onFirstUse`, its rows are read when first needed (see
-    // jet::Recordset::OpenOnFirstUse).
+    // jet::Recordset::OpenOnFirstUse); otherwise it takes the rows read
+    // ahead for it (readRecordsetRowsAhead), when there are any.
     std::shared_ptr<jet::Recordset> openSlot(const QString& source,
                                              const std::shared_ptr<jet::Connection>& connection,
                                              void (fMain::*moveComplete)(),
@@ -893,6 +900,17 @@ private:
     static QString CardNumberText(double value);
 
     std::map<const jet::Recordset*, std::shared_ptr<jet::Connection>> m_slotConnections;
+    // The rows read ahead for the next InizialieRecordset, which drops them.
+    std::vector<std::shared_ptr<jet::RowsApart>> m_rowsAhead;
+
+    // The panels' rows read apart from the window's thread
+    // (fmain_rowsapart.cpp): the readers of the grids, and the progress of
+    // the reads on the progress pane while no command uses it.
+    void installRowsReaders();
+    void showRowsReadProgress(int thousandths);
+    std::unique_ptr<RowsReadApart> m_rowsReadApart;
+    // The progress pane's range before the reads first showed theirs.
+    int m_progressMaximumBeforeRows = -1;
     // The pallet recordset whose row changes keep the selection tidy
     // (warehouse/fmain_warehouse.cpp).
     void watchPalletRows();

@@ -1,7 +1,9 @@
 // The sixteen recordsets of the window: opened on the connection each table
 // is served by, bound to their grids and drop-down lists, with the first
 // load plan's and the first result container's details as initial filters;
-// the company card filled from the company row.
+// the company card filled from the company row. After a restore, the rows
+// of the tables read whole are read ahead off the window's thread, and the
+// opening takes them.
 #include "mainwindow/fmain.h"
 
 #include "platform/commandbars/commandbarcontrol.h"
@@ -12,8 +14,11 @@
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/rowsapart.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/filesteps.h"
+#include "services/filework.h"
 #include "services/procedure.h"
 #include "services/systemcolours.h"
 #include "startup/bmain.h"
@@ -22,6 +27,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +50,64 @@ QString fieldText(jet::Recordset& recordset, const char* field) {
 // a routine first needs them, so a large address book costs the start
 // nothing.
 constexpr bool kMasterRowsOnFirstUse = true;
+
+// The sources of the slots, as each is opened.
+namespace Source {
+const QString company = QStringLiteral("select * from [AN05_AZIENDE] WHERE AN05_CODE = 1");
+const QString containers = QStringLiteral("select * from [MG01_CONTAINERS]");
+const QString boxes = QStringLiteral("select * from [MG02_BOXES]");
+const QString articles = QStringLiteral("select * from [MG03_GOODS]");
+const QString rotations = QStringLiteral("select * from [MG00_ROTATIONS]");
+const QString destinations = QStringLiteral("select * from [AN01_DESTINATIONS]");
+const QString countries = QStringLiteral("select * from [AN00_COUNTRIES] order by AN00_NAME");
+const QString colours = QStringLiteral("select * from [AN03_COLORDEFAULT] order by AN03_POS");
+const QString customers = QStringLiteral("select * from [AN04_CLIENTI]");
+const QString openSides = QStringLiteral("select * from [MG05_OPENSIDES]");
+const QString startSides = QStringLiteral("select * from [MG06_INTISIDE]");
+const QString resultContainers =
+    QStringLiteral("select * from [MG07_OPTIM_CONT] order by MG07_CONTCOUNT asc");
+const QString resultPallets =
+    QStringLiteral("select * from [MG04_OPTIMIZED] order by MG04_CONTNUM asc, MG04_ORDER asc");
+const QString plans =
+    QStringLiteral("select * from [PC01_HEAD] order by PC01_ANNO desc, PC01_NUM desc");
+const QString planContainers =
+    QStringLiteral("select * from [PC02_CONTAINERS] order by PC02_CONTCOUNT ASC");
+const QString planBoxes = QStringLiteral("select * from [PC03_BOXES] order by PC03_ORDER asc");
+} // namespace Source
+
+// The sources InizialieRecordset reads whole, on the connections it opens
+// them on now: all but the customers and destinations, read on first use.
+std::vector<std::pair<QString, std::shared_ptr<jet::Connection>>> sourcesReadWhole() {
+    return {{Source::company, bMain::cnDati},
+            {Source::containers, byChoice(bMain::nDatabaseContainer)},
+            {Source::boxes, byChoice(bMain::nDatabasePallet)},
+            {Source::articles, byChoice(bMain::nDatabaseArticoli)},
+            {Source::rotations, bMain::cnLocale},
+            {Source::countries, bMain::cnDati},
+            {Source::colours, bMain::cnLocale},
+            {Source::openSides, bMain::cnLocale},
+            {Source::startSides, bMain::cnLocale},
+            {Source::resultContainers, bMain::cnTemp},
+            {Source::resultPallets, bMain::cnTemp},
+            {Source::plans, bMain::cnDati},
+            {Source::planContainers, bMain::cnDati},
+            {Source::planBoxes, bMain::cnDati}};
+}
+
+// How far the reads ahead have come: the share of the rows of the whole
+// tables among them read so far; nullopt before any is counted.
+std::optional<double> shareRead(const std::vector<std::shared_ptr<jet::RowsApart>>& reads) {
+    double done = 0;
+    double whole = 0;
+    for (const std::shared_ptr<jet::RowsApart>& read : reads)
+        if (const long toRead = read->rowsToRead(); toRead >= 0) {
+            done += double(std::min(read->rowsRead(), toRead));
+            whole += double(toRead);
+        }
+    if (whole <= 0)
+        return std::nullopt;
+    return done / whole;
+}
 
 void presentAsCheckBox(DataGrid* grid, int column) {
     if (DataGridColumn* c = grid->column(column))
@@ -65,8 +133,14 @@ std::shared_ptr<jet::Recordset> fMain::openSlot(const QString& source,
         connect(recordset.get(), &jet::Recordset::MoveComplete, this,
                 [this, moveComplete] { (this->*moveComplete)(); });
     }
+    const auto ahead = std::find_if(m_rowsAhead.begin(), m_rowsAhead.end(),
+                                    [&](const std::shared_ptr<jet::RowsApart>& read) {
+                                        return read->isOf(source, *connection);
+                                    });
     if (onFirstUse)
         recordset->OpenOnFirstUse(source, *connection);
+    else if (ahead != m_rowsAhead.end())
+        recordset->Open(source, *connection, **ahead);
     else
         recordset->Open(source, *connection);
     m_slotConnections[recordset.get()] = connection;
@@ -100,8 +174,7 @@ void fMain::InizialieRecordset() {
             grid->setSurfaceColor(buttonFace);
 
         proc.at(1010);
-        auto company = openSlot(QStringLiteral("select * from [AN05_AZIENDE] WHERE AN05_CODE = 1"),
-                                bMain::cnDati, nullptr);
+        auto company = openSlot(Source::company, bMain::cnDati, nullptr);
         if (company->BOF() && company->EOF_()) {
             company->AddNew();
             company->Fields(QStringLiteral("AN05_CODE")).setValue(qint16(1));
@@ -114,69 +187,60 @@ void fMain::InizialieRecordset() {
 
         proc.at(1020);
         replaceSlot(rstContainers,
-                    openSlot(QStringLiteral("select * from [MG01_CONTAINERS]"),
-                             byChoice(bMain::nDatabaseContainer),
+                    openSlot(Source::containers, byChoice(bMain::nDatabaseContainer),
                              &fMain::rstContainers_MoveComplete),
                     gridCamion);
         presentAsCheckBox(gridCamion, 1);
         fSplash::SetProgress(56);
         proc.at(1025);
         replaceSlot(rstBoxes,
-                    openSlot(QStringLiteral("select * from [MG02_BOXES]"),
-                             byChoice(bMain::nDatabasePallet), &fMain::rstBoxes_MoveComplete),
+                    openSlot(Source::boxes, byChoice(bMain::nDatabasePallet),
+                             &fMain::rstBoxes_MoveComplete),
                     gridPallet);
         presentAsCheckBox(gridPallet, 1);
         presentAsCheckBox(gridPallet, 11);
         fSplash::SetProgress(60);
         proc.at(1030);
         replaceSlot(rstArticoli,
-                    openSlot(QStringLiteral("select * from [MG03_GOODS]"),
-                             byChoice(bMain::nDatabaseArticoli), &fMain::rstArticoli_MoveComplete),
+                    openSlot(Source::articles, byChoice(bMain::nDatabaseArticoli),
+                             &fMain::rstArticoli_MoveComplete),
                     gridArticoli);
         fSplash::SetProgress(63);
         proc.at(1035);
-        replaceSlot(
-            rstRotations,
-            openSlot(QStringLiteral("select * from [MG00_ROTATIONS]"), bMain::cnLocale, nullptr),
-            cmbRotations);
+        replaceSlot(rstRotations, openSlot(Source::rotations, bMain::cnLocale, nullptr),
+                    cmbRotations);
         fSplash::SetProgress(66);
         proc.at(1040);
         replaceSlot(rstProvince,
-                    openSlot(QStringLiteral("select * from [AN01_DESTINATIONS]"), bMain::cnDati,
-                             &fMain::rstProvince_MoveComplete, kMasterRowsOnFirstUse),
+                    openSlot(Source::destinations, bMain::cnDati, &fMain::rstProvince_MoveComplete,
+                             kMasterRowsOnFirstUse),
                     gridProvince, cmbDestinazioni);
         fSplash::SetProgress(70);
         proc.at(1045);
         replaceSlot(rstCountry,
-                    openSlot(QStringLiteral("select * from [AN00_COUNTRIES] order by AN00_NAME"),
-                             bMain::cnDati, &fMain::rstCountry_MoveComplete),
+                    openSlot(Source::countries, bMain::cnDati, &fMain::rstCountry_MoveComplete),
                     gridCountry);
         presentAsCheckBox(gridCountry, 2);
         cmbCountry->setDataSource(rstCountry.get());
         fSplash::SetProgress(73);
         proc.at(1050);
         replaceSlot(rstColor,
-                    openSlot(QStringLiteral("select * from [AN03_COLORDEFAULT] order by AN03_POS"),
-                             bMain::cnLocale, &fMain::rstColor_MoveComplete),
+                    openSlot(Source::colours, bMain::cnLocale, &fMain::rstColor_MoveComplete),
                     gridColor);
         fSplash::SetProgress(76);
         proc.at(1055);
         replaceSlot(rstClienti,
-                    openSlot(QStringLiteral("select * from [AN04_CLIENTI]"), bMain::cnDati,
-                             &fMain::rstClienti_MoveComplete, kMasterRowsOnFirstUse),
+                    openSlot(Source::customers, bMain::cnDati, &fMain::rstClienti_MoveComplete,
+                             kMasterRowsOnFirstUse),
                     gridClienti, cmbClienti);
         fSplash::SetProgress(80);
         proc.at(1060);
-        replaceSlot(
-            rstLatoDiCarico,
-            openSlot(QStringLiteral("select * from [MG05_OPENSIDES]"), bMain::cnLocale, nullptr),
-            cmbLatoDiCarico);
+        replaceSlot(rstLatoDiCarico, openSlot(Source::openSides, bMain::cnLocale, nullptr),
+                    cmbLatoDiCarico);
         fSplash::SetProgress(84);
         proc.at(1065);
-        replaceSlot(
-            rstLatoDiInizio,
-            openSlot(QStringLiteral("select * from [MG06_INTISIDE]"), bMain::cnLocale, nullptr),
-            cmbLatoDiInizio);
+        replaceSlot(rstLatoDiInizio, openSlot(Source::startSides, bMain::cnLocale, nullptr),
+                    cmbLatoDiInizio);
         fSplash::SetProgress(88);
 
         proc.at(1070);
@@ -184,12 +248,8 @@ void fMain::InizialieRecordset() {
         fSplash::SetProgress(94);
 
         proc.at(1075);
-        replaceSlot(
-            rstPdc,
-            openSlot(
-                QStringLiteral("select * from [PC01_HEAD] order by PC01_ANNO desc, PC01_NUM desc"),
-                bMain::cnDati, &fMain::rstPdc_MoveComplete),
-            gridPdc);
+        replaceSlot(rstPdc, openSlot(Source::plans, bMain::cnDati, &fMain::rstPdc_MoveComplete),
+                    gridPdc);
         // The plan list shows the year and customer the ribbon's combos show
         // from its first opening on: the combos are filled with the ribbon,
         // before this recordset exists.
@@ -198,15 +258,13 @@ void fMain::InizialieRecordset() {
             rstPdc->setFilter(PdcFiltra());
         proc.at(1080);
         auto containers =
-            openSlot(QStringLiteral("select * from [PC02_CONTAINERS] order by PC02_CONTCOUNT ASC"),
-                     bMain::cnDati, &fMain::rstPdcC_MoveComplete);
+            openSlot(Source::planContainers, bMain::cnDati, &fMain::rstPdcC_MoveComplete);
         if (!containers->BOF() && !containers->EOF_())
             containers->setFilter(QStringLiteral(" PC02_ID_PC01 = ") +
                                   fieldText(*rstPdc, "PC01_ID"));
         replaceSlot(rstPdcC, containers, gridPdcC);
         proc.at(1085);
-        auto boxes = openSlot(QStringLiteral("select * from [PC03_BOXES] order by PC03_ORDER asc"),
-                              bMain::cnDati, nullptr);
+        auto boxes = openSlot(Source::planBoxes, bMain::cnDati, nullptr);
         if (!boxes->BOF() && !boxes->EOF_())
             boxes->setFilter(QStringLiteral(" PC03_ID_PC01 = ") + fieldText(*rstPdc, "PC01_ID") +
                              QStringLiteral(" and PC03_ID_PC02 = ") +
@@ -227,7 +285,31 @@ void fMain::InizialieRecordset() {
     // off for the rest of the run; the save then skips the recordsets whose
     // connection is gone.
     bCaricamentoRecordset = false;
+    // Rows read ahead are for this opening alone: later ones read anew.
+    m_rowsAhead.clear();
     Q_UNUSED(opened);
+}
+
+void fMain::readRecordsetRowsAhead(FileWork& work) {
+    m_rowsAhead.clear();
+    for (const auto& [source, connection] : sourcesReadWhole()) {
+        try {
+            if (connection)
+                if (std::shared_ptr<jet::RowsApart> read =
+                        jet::RowsApart::prepare(source, *connection))
+                    m_rowsAhead.push_back(std::move(read));
+        } catch (const jet::Error&) {
+            // Its opening reads it, and says why it cannot.
+        }
+    }
+    const std::vector<std::shared_ptr<jet::RowsApart>> reads = m_rowsAhead;
+    work.run(
+        [reads] {
+            FileSteps::checkpoint("read window rows");
+            for (const std::shared_ptr<jet::RowsApart>& read : reads)
+                read->read();
+        },
+        [reads] { return shareRead(reads); });
 }
 
 void fMain::InizialieRecordsetOptim() {
@@ -236,14 +318,10 @@ void fMain::InizialieRecordsetOptim() {
         proc.at(1000);
         replaceSlot(
             rstOptimCont,
-            openSlot(QStringLiteral("select * from [MG07_OPTIM_CONT] order by MG07_CONTCOUNT asc"),
-                     bMain::cnTemp, &fMain::rstOptimCont_MoveComplete),
+            openSlot(Source::resultContainers, bMain::cnTemp, &fMain::rstOptimCont_MoveComplete),
             gridOptimCont);
         proc.at(1005);
-        auto placed = openSlot(
-            QStringLiteral(
-                "select * from [MG04_OPTIMIZED] order by MG04_CONTNUM asc, MG04_ORDER asc"),
-            bMain::cnTemp, &fMain::rstOptim_MoveComplete);
+        auto placed = openSlot(Source::resultPallets, bMain::cnTemp, &fMain::rstOptim_MoveComplete);
         if (!placed->BOF() && !placed->EOF_())
             placed->setFilter(QStringLiteral(" MG04_CONTID_MG01 = ") +
                               fieldText(*rstOptimCont, "MG07_CONTID_MG01") +

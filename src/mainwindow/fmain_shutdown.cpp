@@ -5,6 +5,7 @@
 // while a command lets the message loop run waits for the command to end.
 #include "mainwindow/fmain.h"
 
+#include "mainwindow/rowsreadapart.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/taskdialog.h"
@@ -101,6 +102,8 @@ void fMain::Form_Terminate() {
     skip.step([&] { stBar = nullptr; });
     skip.step([&] { prgPane = nullptr; });
     skip.step([&] { colsFiltro = nullptr; });
+    // Reads of rows under way end first: their rows are never shown.
+    skip.step([&] { m_rowsReadApart.reset(); });
     // The controls let go of the recordsets before these are released.
     skip.step([&] {
         for (DataGrid* grid :

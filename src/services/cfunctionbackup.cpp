@@ -8,10 +8,13 @@
 // A backup is never written over one of the program's own databases. The
 // closing message says what really happened, in the user's words.
 //
-// The compaction, the copy and the checks run on a thread of their own
-// (FileWork) while the window answers, held, and shows their progress; what
-// touches the long-lived connections (closing, reopening, the main window's
-// recordsets) stays on the window's thread.
+// The compaction, the copy, the checks and the reading of the window's rows
+// after a restore run on a thread of their own (FileWork) while the window
+// answers, held, and shows their progress; what touches the long-lived
+// connections (closing, reopening, the main window's recordsets) stays on
+// the window's thread. A backup only reads the database, beside the
+// connections, which stay open: the window keeps its recordsets as they
+// are, rows, filters and current rows.
 #include "platform/jet/connection.h"
 #include "platform/jet/filelock.h"
 #include "services/cfunction.h"
@@ -52,13 +55,20 @@ void closeFor(ConnectionPause& pause, bool local, const QString& database) {
 }
 
 // The reopening, the main window's recordsets and the containers panel,
-// which follow every confirmed operation once the file work has given the
+// which follow every confirmed restore once the file work has given the
 // window back, so its grids take the reopened recordsets and the keys as
-// they always did. A database that stayed closed is not handed to the main
-// window, whose recordsets could only fail on it in the database layer's
-// words; the closing message says what happened.
-bool reopenAndShow(ServiceHost& host, ConnectionPause& pause) {
+// they always did. The rows of the recordsets are read ahead while the work
+// still holds the window, off its thread. A database that stayed closed is
+// not handed to the main window, whose recordsets could only fail on it in
+// the database layer's words; the closing message says what happened.
+bool reopenAndShow(ServiceHost& host, ConnectionPause& pause, std::optional<FileWork>& work) {
     const bool reopened = pause.reopen();
+    if (reopened) {
+        ResumeNext skip;
+        // What is not read ahead, the opening of the recordsets reads.
+        skip.step([&] { host.readRecordsetRowsAhead(*work); });
+    }
+    work.reset();
     if (reopened) {
         host.showDataAgain();
     } else {
@@ -103,17 +113,15 @@ void backup(cFunction& f, bool local) {
     }
     MousePointer::hourglass();
     const QString source = local ? bMain::sDbLocale : bMain::sDbDefault;
-    ConnectionPause pause;
     QString failure;
     {
         FileWork work(host);
         try {
-            FileSteps::checkpoint("close connections");
-            closeFor(pause, local, source);
             work.run(
                 [&] {
                     // Backups cut short before this one may have left their
                     // copies there.
+                    FileSteps::checkpoint("remove left copies");
                     LeftOvers::removeCompactionCopies(QFileInfo(*chosen).absolutePath());
                     FileSteps::checkpoint("compact database");
                     jet::CompactDatabase(source, *chosen);
@@ -123,16 +131,14 @@ void backup(cFunction& f, bool local) {
             failure = DatabaseFailure::currentText(*chosen);
         }
     }
-    const bool reopened = reopenAndShow(host, pause);
+    // Nothing the window reads has changed: its recordsets stay as they are.
+    {
+        ResumeNext skip;
+        skip.step([&] { host.showContainersPanel(); });
+        MousePointer::normal();
+    }
     if (!failure.isEmpty())
         showBackupRefused(f, host, failure);
-    else if (!reopened)
-        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Backup interrotto"),
-                      QStringLiteral("Backup eseguito ma database non riaperto"),
-                      notReopened(QStringLiteral("Il backup è stato scritto in \"") + *chosen +
-                                      QLatin1Char('"'),
-                                  pause),
-                      1, 1);
     else
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                       QStringLiteral("Backup eseguito con successo"),
@@ -211,8 +217,7 @@ void restore(cFunction& f, bool local) {
         failure = DatabaseFailure::currentText(target);
         FileReplace::removeCopy(copy);
     }
-    work.reset();
-    const bool reopened = reopenAndShow(host, pause);
+    const bool reopened = reopenAndShow(host, pause, work);
     if (!failure.isEmpty() && !local)
         // Another workstation holding the shared file is the likely cause;
         // the file lock has just seen one, or the file could not be replaced.

@@ -1,6 +1,7 @@
 // Named checkpoints of the file operations (saved optimisation files, backup,
-// restore, shared database). Each operation passes one before every step that
-// touches a file, a connection or a setting. In the program nothing listens;
+// restore, shared database, the window's rows read apart from its thread).
+// Each operation passes one before every step that touches a file, a
+// connection or a setting. In the program nothing listens;
 // tests install a probe that records the steps of a run, or fails at one of
 // them, to prove that the user's files survive a failure at every step.
 #pragma once

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class FileWork;
 class QWidget;
 class TaskDialog;
 namespace jet {
@@ -44,6 +45,12 @@ public:
     virtual void InizialieRecordset() = 0;
     // fMain.InizialieRecordsetOptim: reopens the result recordsets on cnTemp.
     virtual void InizialieRecordsetOptim() = 0;
+    // Reads, through `work` and so off the window's thread while the window
+    // is held, the rows that the next InizialieRecordset reads whole, on the
+    // connections as they are open now: it then takes them instead of
+    // reading its tables on the window's thread. What cannot be read ahead
+    // is read by InizialieRecordset, which drops whatever it does not take.
+    virtual void readRecordsetRowsAhead(FileWork& work) = 0;
     // Selects the ribbon tab 1037, checks the containers button 1021 alone
     // (DeCheckAllButton) and brings the containers page to the front.
     virtual void showContainersPanel() = 0;

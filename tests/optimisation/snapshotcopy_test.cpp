@@ -12,7 +12,9 @@
 #include "services/offwindowthread.h"
 #include "support/datafolder.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,71 @@ TEST(OffWindowThread, AFailureOfTheWorkReachesTheCaller) {
     } catch (const std::overflow_error& failure) {
         EXPECT_STREQ(failure.what(), "disk full");
     }
+}
+
+// Work started without the window's thread waiting for it: the window goes
+// on, and hears of the end, with what the work threw, from its loop.
+TEST(OffWindowThread, StartedWorkEndsThroughTheLoopWithWhatItThrew) {
+    std::atomic<bool> go = false;
+    std::thread::id workThread;
+    int ends = 0;
+    std::exception_ptr heard;
+    OffWindowThread::Started started(
+        [&] {
+            workThread = std::this_thread::get_id();
+            // A guard against a wait that never ends, not a measure.
+            for (int i = 0; i < 30000 && !go; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            throw std::overflow_error("disk full");
+        },
+        [&](std::exception_ptr failure) {
+            ++ends;
+            heard = failure;
+        });
+    EXPECT_FALSE(started.hasEnded()) << "the starting thread goes on at once";
+    go = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends > 0; }, 30000));
+    EXPECT_TRUE(started.hasEnded());
+    EXPECT_NE(workThread, std::this_thread::get_id());
+    EXPECT_EQ(ends, 1);
+    ASSERT_TRUE(heard);
+    try {
+        std::rethrow_exception(heard);
+    } catch (const std::overflow_error& failure) {
+        EXPECT_STREQ(failure.what(), "disk full");
+    }
+}
+
+// A wait ends with the work, without the loop; a handle that goes waits for
+// its work, whose end is then heard of by nobody.
+TEST(OffWindowThread, AWaitOrAHandleGoneWaitsForTheStartedWork) {
+    int ends = 0;
+    std::atomic<bool> done = false;
+    {
+        OffWindowThread::Started started(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                done = true;
+            },
+            [&](std::exception_ptr) { ++ends; });
+        started.wait();
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(started.hasEnded());
+        EXPECT_FALSE(started.failure());
+    }
+    done = false;
+    {
+        OffWindowThread::Started gone(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                done = true;
+            },
+            [&](std::exception_ptr) { ++ends; });
+    }
+    EXPECT_TRUE(done) << "the handle waited for its work";
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends, 0);
 }
 
 } // namespace

@@ -54,12 +54,18 @@ bool speaksTheLayersEnglish(const QString& text) {
     return false;
 }
 
-TEST_F(Backup, BackupWritesACompactedCopyReopensAndTellsSo) {
-    bool openDuringReload = false;
-    host.onReopen = [&] {
-        openDuringReload = allOpen();
-    };
+// A backup only reads the database: it compacts it beside the connections,
+// which stay open, and the window keeps its recordsets as they are.
+TEST_F(Backup, BackupWritesACompactedCopyBesideTheOpenConnectionsAndTellsSo) {
+    const std::shared_ptr<jet::ConnectionCore> locale = bMain::cnLocale->core();
+    const std::shared_ptr<jet::ConnectionCore> dati = bMain::cnDati->core();
+    bool openWhileCompacting = false;
+    FileSteps::setProbe([&](const QString& step) {
+        if (step == QLatin1String("compact database"))
+            openWhileCompacting = allOpen();
+    });
     backUp(backupFile);
+    FileSteps::setProbe({});
     ASSERT_EQ(host.requests.size(), 1);
     EXPECT_EQ(host.requests[0].title, QStringLiteral("Backup database locale"));
     EXPECT_EQ(host.requests[0].filter,
@@ -69,9 +75,11 @@ TEST_F(Backup, BackupWritesACompactedCopyReopensAndTellsSo) {
                   QStringLiteral(".bkopt"));
     EXPECT_EQ(column(backupFile, QStringLiteral("select MG02_CODE from MG02_BOXES")),
               QStringList{QStringLiteral("PRIMA")});
-    EXPECT_TRUE(allOpen());
-    EXPECT_TRUE(openDuringReload);
-    EXPECT_EQ(host.reopenedRecordsets, 1);
+    EXPECT_TRUE(openWhileCompacting);
+    EXPECT_EQ(bMain::cnLocale->core(), locale) << "never closed and opened again";
+    EXPECT_EQ(bMain::cnDati->core(), dati);
+    EXPECT_EQ(host.reopenedRecordsets, 0);
+    EXPECT_EQ(host.rowsReadAhead, 0);
     EXPECT_EQ(host.containersShown, 1);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup eseguito con successo"));
@@ -196,11 +204,12 @@ TEST_F(Backup, ABackupThatCannotBeWrittenSaysWhyNamingTheFile) {
         << "no copy stays beside the target";
 }
 
-// A backup written, or a restore done, is not called undone when the
-// database then fails to reopen: the message says just that, naming the
-// database and the cause, and no box in the database layer's words comes
-// before it (the main window's recordsets fail on a closed database).
-TEST_F(Backup, ADatabaseThatDoesNotReopenAfterwardsIsNamedWithItsCause) {
+// A restore done is not called undone when the database then fails to
+// reopen: the message says just that, naming the database and the cause,
+// and no box in the database layer's words comes before it (the main
+// window's recordsets fail on a closed database).
+TEST_F(Backup, ADatabaseThatDoesNotReopenAfterARestoreIsNamedWithItsCause) {
+    backUp(backupFile);
     const QString gone = folder.file(QStringLiteral("sparito.mdb"));
     host.onReopen = [&] {
         if (!allOpen())
@@ -208,43 +217,30 @@ TEST_F(Backup, ADatabaseThatDoesNotReopenAfterwardsIsNamedWithItsCause) {
                               QStringLiteral("Operation is not allowed when the connection is "
                                              "closed."));
     };
-    const struct {
-        const char* name;
-        std::function<void()> run;
-        const char* closed; // a step after the connections are closed
-        const char* instruction;
-        QString done; // what the message says was done
-    } cases[] = {
-        {"backup", [&] { backUp(backupFile); }, "compact database",
-         "Backup eseguito ma database non riaperto", backupFile},
-        {"restore", [&] { restoreFrom(backupFile); }, "lock database",
-         "Database ripristinato ma non riaperto", QStringLiteral("ripristinato")},
-    };
     const QString datiString = bMain::cnDati->ConnectionString();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FileSteps::setProbe([&](const QString& step) {
-            if (step == QLatin1String(c.closed))
-                bMain::cnDati->setConnectionString(f.GetStringConnection(gone));
-        });
-        dialogs.shown.clear();
-        c.run();
-        FileSteps::setProbe({});
-        EXPECT_EQ(column(backupFile, QStringLiteral("select MG02_CODE from MG02_BOXES")),
-                  QStringList{QStringLiteral("PRIMA")});
-        ASSERT_EQ(dialogs.shown.size(), 1);
-        const QString& content = dialogs.shown[0].content;
-        EXPECT_EQ(dialogs.shown[0].mainInstruction, QString::fromUtf8(c.instruction));
-        EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
-        EXPECT_TRUE(content.contains(c.done) && content.contains(QLatin1Char('"') + gone) &&
-                    content.contains(QStringLiteral("non esiste")))
-            << content.toStdString();
-        EXPECT_FALSE(content.contains(QStringLiteral("non è stato scritto")))
-            << content.toStdString();
-        EXPECT_EQ(host.containersShown, host.requests.size()) << "after every confirmed one";
-        bMain::cnDati->setConnectionString(datiString);
-        bMain::cnDati->Open();
-    }
+    FileSteps::setProbe([&](const QString& step) {
+        if (step == QLatin1String("lock database"))
+            bMain::cnDati->setConnectionString(f.GetStringConnection(gone));
+    });
+    dialogs.shown.clear();
+    restoreFrom(backupFile);
+    FileSteps::setProbe({});
+    EXPECT_EQ(column(backupFile, QStringLiteral("select MG02_CODE from MG02_BOXES")),
+              QStringList{QStringLiteral("PRIMA")});
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const QString& content = dialogs.shown[0].content;
+    EXPECT_EQ(dialogs.shown[0].mainInstruction,
+              QStringLiteral("Database ripristinato ma non riaperto"));
+    EXPECT_EQ(dialogs.shown[0].mainIcon, 1);
+    EXPECT_TRUE(content.contains(QStringLiteral("ripristinato")) &&
+                content.contains(QLatin1Char('"') + gone) &&
+                content.contains(QStringLiteral("non esiste")))
+        << content.toStdString();
+    EXPECT_FALSE(content.contains(QStringLiteral("non è stato scritto"))) << content.toStdString();
+    EXPECT_EQ(host.containersShown, host.requests.size()) << "after every confirmed one";
+    EXPECT_EQ(host.rowsReadAhead, 0) << "nothing is read from a database that is not open";
+    bMain::cnDati->setConnectionString(datiString);
+    bMain::cnDati->Open();
 }
 
 // A backup cut short (killed, a full disk) leaves its compaction copy beside
@@ -423,6 +419,11 @@ TEST_F(Backup, RestoreReplacesTheLocalDatabaseWithBothConnectionsClosedAndReopen
         << "the reopened connection reads the restored file";
     EXPECT_TRUE(openDuringReload);
     EXPECT_EQ(host.containersShown, 2);
+    // The window's rows are read again off its thread, while it is held,
+    // before its recordsets are opened again on them.
+    EXPECT_EQ(host.rowsReadAhead, 1);
+    EXPECT_EQ(host.rowsReadAheadHeld, 1);
+    EXPECT_EQ(host.reopenedRecordsets, 1);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino eseguito con successo"));

@@ -26,6 +26,10 @@ public:
     QList<FileRequest> requests;
     int reopenedRecordsets = 0;
     int reopenedResults = 0;
+    // Reads of the recordsets' rows ahead, and how many of them came while
+    // file work held the window.
+    int rowsReadAhead = 0;
+    int rowsReadAheadHeld = 0;
     int containersShown = 0;
     qint16 colorPos = -1;
     qint32 colorVal = -1;
@@ -57,6 +61,11 @@ public:
         ++reopenedResults;
         if (onReopen)
             onReopen();
+    }
+    void readRecordsetRowsAhead(FileWork&) override {
+        ++rowsReadAhead;
+        if (fileWorkHolds > 0)
+            ++rowsReadAheadHeld;
     }
     void showContainersPanel() override { ++containersShown; }
     void holdForFileWork(bool hold) override {

@@ -310,15 +310,17 @@ TEST_F(BesideTheWindow, ABackupCompactsBesideTheWindowAndTellsAsBefore) {
         SCOPED_TRACE(c.name);
         const int reopenedBefore = host.reopenedRecordsets;
         watch([&] { backUp(c.target); });
-        const QList<StepSeen> steps = {{QStringLiteral("close connections"), true, 1, false},
-                                       {QStringLiteral("compact database"), false, 1, true}};
-        EXPECT_EQ(seen, steps);
+        // Every step beside the window: no connection is closed, and the
+        // window's recordsets are not opened again.
+        EXPECT_EQ(seen, expected({QStringLiteral("remove left copies"),
+                                  QStringLiteral("compact database")},
+                                 {}));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].mainInstruction, QString::fromUtf8(c.instruction));
         EXPECT_TRUE(messages[0].content.contains(QString::fromUtf8(c.says)))
             << messages[0].content.toStdString();
-        EXPECT_EQ(host.reopenedRecordsets, reopenedBefore + 1);
-        expectWindowGivenBack(1);
+        EXPECT_EQ(host.reopenedRecordsets, reopenedBefore);
+        expectWindowGivenBack(0);
         if (!c.pallets.isEmpty())
             EXPECT_EQ(column(c.target, QStringLiteral("select MG02_CODE from MG02_BOXES")),
                       c.pallets);
@@ -383,8 +385,11 @@ TEST_F(BesideTheWindow, ARestoreChecksAndCopiesBesideTheWindowAndTellsAsBefore) 
             disk.emplace();
             disk->addPlainFiles(copy, FaultyDisk::Full);
         }
+        const int readAheadBefore = host.rowsReadAheadHeld;
         watch([&] { restoreFrom(c.chosen); });
         EXPECT_EQ(seen, c.steps);
+        EXPECT_EQ(host.rowsReadAheadHeld - readAheadBefore, c.reopens)
+            << "the rows read ahead, while the window is held";
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].mainInstruction, QString::fromUtf8(c.instruction));
         EXPECT_TRUE(messages[0].content.contains(QString::fromUtf8(c.says)))

@@ -84,6 +84,11 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     m_view->viewport()->setMouseTracking(true);
     m_view->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
+    m_readingNotice =
+        new QLabel(QStringLiteral("Lettura delle righe in corso..."), m_view->viewport());
+    m_readingNotice->setObjectName(QStringLiteral("DataGridReadingNotice"));
+    m_readingNotice->setAlignment(Qt::AlignCenter);
+    m_readingNotice->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +100,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     connect(m_model, &RecordsetModel::currentRowChanged, this, &DataGrid::onCurrentRowChanged);
     // Rows read again show what the recordset and the owner hold now: a
     // value kept from a click or a typed edit of an unbound column goes.
-    connect(m_model, &RecordsetModel::rowsReread, this, [this] { m_unboundEdits.clear(); });
+    connect(m_model, &RecordsetModel::rowsReread, this, [this] {
+        m_unboundEdits.clear();
+        updateReadingNotice();
+    });
     // While the rows are read again the view has no current cell, and makes
     // the first one current as soon as it gets the focus back from an editor
     // it closes: no move of the planner's. The recordset keeps its row and
@@ -134,7 +142,8 @@ void DataGrid::setDataSource(jet::Recordset* recordset) {
     m_model->setRecordset(recordset);
     // A grid on view shows rows at once, whenever its recordset is opened.
     if (isVisible())
-        readDeferredRows(recordset);
+        showDeferredRows(recordset);
+    updateReadingNotice();
 }
 
 jet::Recordset* DataGrid::dataSource() const {
@@ -502,7 +511,44 @@ void DataGrid::refuseValue(const QString& reason) {
 
 void DataGrid::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    readDeferredRows(dataSource());
+    showDeferredRows(dataSource());
+}
+
+void DataGrid::setRowsReader(RowsReader reader) {
+    m_rowsReader = std::move(reader);
+}
+
+void DataGrid::showDeferredRows(jet::Recordset* recordset) {
+    if (!recordset || recordset->State() != jet::adStateOpen || recordset->rowsRead() ||
+        recordset->rowsBeingRead())
+        return;
+    if (!m_rowsReader || !m_rowsReader(*recordset))
+        readDeferredRows(recordset);
+    updateReadingNotice();
+}
+
+void DataGrid::rowsNotRead(const QString& description) {
+    updateReadingNotice();
+    QMetaObject::invokeMethod(
+        this,
+        [this, description] {
+            warn(this, QStringLiteral("Le righe non sono state lette."), description);
+        },
+        Qt::QueuedConnection);
+}
+
+bool DataGrid::saysRowsAreBeingRead() const {
+    return !m_readingNotice->isHidden();
+}
+
+void DataGrid::updateReadingNotice() {
+    const jet::Recordset* recordset = dataSource();
+    const bool reading = recordset && recordset->rowsBeingRead();
+    if (reading) {
+        m_readingNotice->setGeometry(m_view->viewport()->rect());
+        m_readingNotice->raise();
+    }
+    m_readingNotice->setVisible(reading);
 }
 
 void DataGrid::readDeferredRows(jet::Recordset* recordset) {
@@ -513,13 +559,7 @@ void DataGrid::readDeferredRows(jet::Recordset* recordset) {
     try {
         recordset->readRows();
     } catch (const jet::Error& error) {
-        const QString description = error.description();
-        QMetaObject::invokeMethod(
-            this,
-            [this, description] {
-                warn(this, QStringLiteral("Le righe non sono state lette."), description);
-            },
-            Qt::QueuedConnection);
+        rowsNotRead(error.description());
     }
 }
 
@@ -630,6 +670,8 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view->viewport() && event->type() == QEvent::MouseMove)
         emit mouseMove();
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        m_readingNotice->setGeometry(m_view->viewport()->rect());
     // Back in the cells: editing means the cells again, not the filter bar.
     // Keys that reach the cells without a click find the row on the grid's
     // column, which may be a hidden one (the key): the arrows would have no

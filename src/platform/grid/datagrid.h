@@ -52,6 +52,22 @@ public:
     void refreshColumn(int column);
     // Binds the same recordset anew, as after a requery.
     void rebind();
+
+    // How the grid on view gets the rows of a recordset opened to be read on
+    // first use: by default it reads them at once, under the wait pointer.
+    // An owner that has them read apart from the window's thread installs a
+    // reader, which returns true when it has started such a read
+    // (jet::Recordset::readRowsApart) and false to leave the rows to the
+    // grid's own read. While they are being read the grid says so over its
+    // empty cells, until they are handed over or rowsNotRead is called.
+    using RowsReader = std::function<bool(jet::Recordset&)>;
+    void setRowsReader(RowsReader reader);
+    // Tells the planner, once the grid is at rest, that the rows of its
+    // recordset could not be read and why; the grid stays empty, and shows
+    // them at their next use.
+    void rowsNotRead(const QString& description);
+    // Whether the grid says that its rows are being read.
+    bool saysRowsAreBeingRead() const;
     // Keeps the column layout while the recordset's rows change; our
     // columns never follow the recordset's fields, so this is always so
     // and the call is kept for the owners that make it.
@@ -190,7 +206,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A recordset opened to be read on first use is read when its grid is
-    // shown (or bound while on view).
+    // shown (or bound while on view), by the grid's reader when it has one.
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -209,7 +225,12 @@ private:
     int firstShownColumn() const;
     // Reads the rows of a recordset opened to be read on first use, under
     // the wait pointer; a failure is told once the grid is back at rest.
+    // While they are being read apart, it waits for them.
     void readDeferredRows(jet::Recordset* recordset);
+    // The rows of the recordset shown: handed to the reader, or read.
+    void showDeferredRows(jet::Recordset* recordset);
+    // Shows or hides the words that the rows are being read.
+    void updateReadingNotice();
     void raiseDataError(const jet::Error& error);
     void reportDataError(long number, const QString& description);
     void applyPalette();
@@ -230,6 +251,8 @@ private:
     FilterHeader* m_header;
     QLabel* m_captionLabel;
     QLabel* m_splitCaptionLabel;
+    QLabel* m_readingNotice;
+    RowsReader m_rowsReader;
     std::vector<std::unique_ptr<DataGridColumn>> m_columns;
     int m_col = 0;
     int m_lastRow = -1;

@@ -1,4 +1,4 @@
-// jet::Recordset: snapshot loading, cursor, filter/sort views and writes.
+// jet::Recordset: cursor, filter/sort views, events, writes and re-reads.
 #include "platform/jet/recordset.h"
 
 #include "platform/jet/connectioncore.h"
@@ -6,10 +6,12 @@
 #include "platform/jet/errortext.h"
 #include "platform/jet/filterexpression.h"
 #include "platform/jet/rowmatcher.h"
+#include "platform/jet/rowsapart.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/rowwriter.h"
 #include "platform/jet/sortorder.h"
 #include "platform/jet/sourceplan.h"
+#include "platform/jet/sourcerows.h"
 #include "platform/jet/sqlitestatement.h"
 #include "platform/jet/valueconvert.h"
 
@@ -38,191 +40,12 @@ struct EventDepth {
     ~EventDepth() { --depth; }
 };
 
-// A store for the rows of a source: its fields and table, no row yet.
-std::shared_ptr<RowStore> emptyStore(const SourcePlan& plan) {
-    auto store = std::make_shared<RowStore>();
-    store->fields = plan.fields;
-    store->table = plan.table;
-    store->keyColumn = plan.keyColumn;
-    store->wholeTable = plan.wholeTable;
-    return store;
-}
-
 } // namespace
 
 Recordset::Recordset(QObject* parent) : QObject(parent), m_fields(this) {}
 
-Recordset::~Recordset() = default;
-
-// ---- opening --------------------------------------------------------------
-
-void Recordset::Open(const QString& source, const Connection& connection) {
-    Open(source, connection, {});
-}
-
-void Recordset::Open(const QString& source, const Connection& connection,
-                     const QVariantList& parameters) {
-    attach(source, connection, parameters);
-    loadFromSource();
-    m_open = true;
-    showRowsRead();
-}
-
-void Recordset::OpenOnFirstUse(const QString& source, const Connection& connection) {
-    attach(source, connection, {});
-    // The source is prepared now: a bad one fails here, as with Open, and
-    // the fields are known before any row is.
-    m_store = emptyStore(*m_core->sourcePlan(m_source));
-    m_pending = nullptr;
-    m_open = true;
-    m_rowsUnread = true;
-    if (!m_filterText.isEmpty())
-        m_filter = FilterExpression::compile(m_filterText, *m_store);
-    rebuildView(nullptr);
-    m_pos = -1;
-}
-
-void Recordset::attach(const QString& source, const Connection& connection,
-                       const QVariantList& parameters) {
-    if (m_open)
-        throw Error(Error::ObjectOpen, ErrorText::recordsetOpen());
-    if (connection.State() != adStateOpen)
-        throw Error(Error::ObjectClosed, ErrorText::connectionClosed());
-    m_core = connection.core();
-    m_source = source;
-    m_parameters = parameters;
-}
-
-void Recordset::readRows() {
-    if (!m_open || !m_rowsUnread)
-        return;
-    loadFromSource();
-    m_rowsUnread = false;
-    showRowsRead();
-}
-
-void Recordset::showRowsRead() {
-    // Compiled against the fields of the rows just read.
-    m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);
-    rebuildView(nullptr);
-    m_pos = m_view.empty() ? -1 : 0;
-    emitChanged(adRsnRequery);
-    emitMove(adRsnMove);
-}
-
-void Recordset::readRowsOnUse() const {
-    if (m_rowsUnread)
-        const_cast<Recordset*>(this)->readRows();
-}
-
-void Recordset::Open() {
-    if (m_open)
-        throw Error(Error::ObjectOpen, ErrorText::recordsetOpen());
-    if (m_definedFields.empty())
-        throw Error(
-            Error::InvalidArgument,
-            QStringLiteral("Un recordset senza origine richiede prima l'aggiunta dei campi."));
-    m_core.reset();
-    m_source.clear();
-    m_parameters.clear();
-    m_store = std::make_shared<RowStore>();
-    m_store->fields = m_definedFields;
-    m_open = true;
-    m_filter.reset();
-    m_filterText.clear();
-    rebuildView(nullptr);
-    m_pos = -1;
-    emitChanged(adRsnRequery);
-    emitMove(adRsnMove);
-}
-
-namespace {
-
-// Binds a source's parameters for one run, and leaves the statement reset
-// however the run ends, a failing bind included.
-class SourceRun {
-public:
-    SourceRun(SqliteStatement& statement, const QVariantList& parameters) : m_reset(statement) {
-        for (int i = 0; i < parameters.size(); ++i)
-            statement.bind(i + 1, parameters[i]);
-    }
-
-private:
-    ResetAfterUse m_reset;
-};
-
-// Packs the values of the statement's current row into builder, one per
-// field.
-void packValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds, RowValues::Builder& builder) {
-    for (int c = 0; c < int(kinds.size()); ++c)
-        ValueConvert::readInto(s, c, kinds[c], builder);
-}
-
-// The values of the statement's current row, one per field.
-RowValues readValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds,
-                     RowValues::Builder& builder) {
-    packValues(s, kinds, builder);
-    return builder.take();
-}
-
-std::vector<JetKind> kindsOf(const std::vector<FieldInfo>& fields) {
-    std::vector<JetKind> kinds;
-    kinds.reserve(fields.size());
-    for (const FieldInfo& f : fields)
-        kinds.push_back(f.kind);
-    return kinds;
-}
-
-} // namespace
-
-void Recordset::loadFromSource() {
-    ConnectionCore& core = *m_core;
-    const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
-    std::shared_ptr<RowStore> store = emptyStore(*plan);
-    // Taken before the rows are read, so a change made meanwhile shows
-    // later; only a whole table's rows are ever known to match it.
-    if (store->wholeTable)
-        store->mark = core.changeMark(store->table);
-    const std::vector<JetKind> kinds = kindsOf(store->fields);
-    SourceRun run(*plan->statement, m_parameters);
-    sqlite3_stmt* s = plan->statement->handle();
-    RowValues::Builder builder;
-    while (plan->statement->step()) {
-        Row& row = store->rows.emplace_back();
-        row.values = readValues(s, kinds, builder);
-        row.serial = store->nextSerial++;
-    }
-    // Expression columns take the type of their first value.
-    for (int c = 0; c < int(store->fields.size()); ++c) {
-        FieldInfo& f = store->fields[c];
-        if (f.kind != JetKind::Any)
-            continue;
-        for (const Row& row : store->rows) {
-            const QVariant v = row.values.peek(c);
-            if (v.isNull())
-                continue;
-            f.type = v.typeId() == QMetaType::Int        ? adInteger
-                     : v.typeId() == QMetaType::LongLong ? adBigInt
-                     : v.typeId() == QMetaType::Double   ? adDouble
-                                                         : adVarWChar;
-            break;
-        }
-    }
-    m_store = std::move(store);
-    m_pending = nullptr;
-}
-
-void Recordset::Close() {
-    if (!m_open)
-        return;
-    m_open = false;
-    m_rowsUnread = false;
-    m_store.reset();
-    m_view.clear();
-    m_pending = nullptr;
-    m_pendingOwner.reset();
-    m_pos = -1;
-    emitChanged(adRsnClose);
+Recordset::~Recordset() {
+    dropRowsApart();
 }
 
 ObjectState Recordset::State() const {
@@ -752,6 +575,9 @@ void Recordset::Requery() {
         MoveFirst();
         return;
     }
+    // Run anew here, the source's rows as they are now: a read apart under
+    // way gives nothing.
+    dropRowsApart();
     loadFromSource();
     m_rowsUnread = false;
     // Field positions may differ after a schema change: filter and sort are
@@ -831,12 +657,12 @@ bool Recordset::rereadRows(Row* only) {
     RowMatcher matcher(*m_store, only);
     bool unmatched = false; // a row of the source the recordset does not hold
     {
-        const std::vector<JetKind> kinds = kindsOf(plan->fields);
+        const std::vector<JetKind> kinds = SourceRows::kindsOf(plan->fields);
         SourceRun run(*plan->statement, m_parameters);
         sqlite3_stmt* s = plan->statement->handle();
         RowValues::Builder builder;
         while (plan->statement->step()) {
-            packValues(s, kinds, builder);
+            SourceRows::packValues(s, kinds, builder);
             if (!matcher.match(builder, sameFields))
                 unmatched = true;
         }
@@ -862,7 +688,8 @@ bool Recordset::rereadRow(Row& row) {
     }
     if (select->columnCount() == int(m_store->fields.size())) {
         RowValues::Builder builder;
-        row.values = readValues(select->handle(), kindsOf(m_store->fields), builder);
+        row.values =
+            SourceRows::readValues(select->handle(), SourceRows::kindsOf(m_store->fields), builder);
     }
     return false;
 }

@@ -4,7 +4,8 @@
 // - Open runs the source once and keeps all rows in memory. Filter and Sort
 //   are evaluated in memory (never pasted into SQL); Requery runs the source
 //   again; Resync re-reads rows from their table. OpenOnFirstUse defers that
-//   one run to the first call that needs a row.
+//   one run to the first call that needs a row; readRowsApart lets another
+//   thread run it meanwhile (RowsApart).
 // - Writes are optimistic: Update stores the current row in its table at
 //   once (AddNew reads back the autonumber and the column defaults), Delete
 //   removes it at once; moving off a row with a pending edit stores it first,
@@ -48,6 +49,7 @@ namespace jet {
 
 class ConnectionCore;
 class FilterExpression;
+class RowsApart;
 struct RowStore;
 struct Row;
 
@@ -67,6 +69,12 @@ public:
     // The same for a SELECT with ? markers, bound to parameters in order
     // (ADO's prepared command); Requery and Resync bind them again.
     void Open(const QString& source, const Connection& connection, const QVariantList& parameters);
+    // Opens as Open does, with the rows of `ahead` when it has read them for
+    // this source on this connection (RowsApart::isOf): the recordset is
+    // then the one Open would have made, without running the source itself.
+    // Otherwise (other rows, a read that failed or has not ended) it runs
+    // the source, as Open does.
+    void Open(const QString& source, const Connection& connection, RowsApart& ahead);
     // Opens as Open does, but runs the source at the first call that needs
     // its rows: a large table bound only to a hidden panel costs nothing
     // until the planner or a routine reaches it. The fields are known at
@@ -84,8 +92,34 @@ public:
     // False while an OpenOnFirstUse recordset has not yet run its source.
     bool rowsRead() const { return !m_rowsUnread; }
     // Runs the deferred source now (nothing when the rows are read). Throws
-    // as Open does, and the rows stay unread.
+    // as Open does, and the rows stay unread. While the rows are being read
+    // apart, it waits for that read and takes its rows, or runs the source
+    // itself when that read failed.
     void readRows();
+    // At most how many rows the deferred source holds, found without reading
+    // them (the highest row number of a whole table); -1 when that cannot be
+    // told so, or the rows are read.
+    long long unreadRowsAtMost() const;
+
+    // Has the deferred rows read on another thread while this recordset
+    // stays as it is: unread, with the fields and filter it has. Returns the
+    // read for the caller to run there (RowsApart::read) and to hand over
+    // once it has ended (takeRowsApart); null when the rows are read, being
+    // read apart already, or not to be read apart now (RowsApart::prepare).
+    // A call that needs the rows before they are handed over calls `await`,
+    // which returns once the read has ended (the caller's wait, under its
+    // wait pointer), and then takes them itself: no call ever sees part of
+    // the rows. Throws as OpenOnFirstUse does for a source gone bad.
+    std::shared_ptr<RowsApart> readRowsApart(std::function<void()> await);
+    // Whether rows are being read apart for this recordset.
+    bool rowsBeingRead() const { return m_apart != nullptr; }
+    // Hands over the rows of an ended read apart: the recordset shows them
+    // as readRows would (RecordsetChanged and MoveComplete, standing on the
+    // first row under its filter). Nothing when `read` is no longer this
+    // recordset's read (its rows were taken, or it was closed or read anew
+    // meanwhile). When the read failed its error is thrown, and the rows stay
+    // unread for the next use to read.
+    void takeRowsApart(const RowsApart& read);
 
     // Fields of the current row.
     FieldCollection& Fields() { return m_fields; }
@@ -232,6 +266,8 @@ private:
     void showRowsRead();
     // The first use of an OpenOnFirstUse recordset reads its rows.
     void readRowsOnUse() const;
+    // Cancels and forgets a read apart under way.
+    void dropRowsApart();
     // Resync's reading: the rows of the source by key (only `only` when
     // given), or the one row of the table with the key of `row`. True when
     // rows left the recordset.
@@ -266,7 +302,9 @@ private:
     std::unique_ptr<Row> m_pendingOwner;
     long m_posBeforeAdd = -1;
     bool m_open = false;
-    bool m_rowsUnread = false; // opened by OpenOnFirstUse, source not yet run
+    bool m_rowsUnread = false;          // opened by OpenOnFirstUse, source not yet run
+    std::shared_ptr<RowsApart> m_apart; // the rows being read on another thread
+    std::function<void()> m_awaitApart; // waits for that read's end
     bool m_isClone = false;
     int m_eventDepth = 0;
 };

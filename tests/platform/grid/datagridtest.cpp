@@ -8,6 +8,7 @@
 #include "platform/grid/filterheader.h"
 #include "platform/grid/recordsetmodel.h"
 #include "platform/jet/error.h"
+#include "platform/jet/rowsapart.h"
 #include "services/dialogrecorder.h"
 #include "support/paintcount.h"
 #include "support/patience.h"
@@ -732,6 +733,86 @@ TEST_F(GridFixture, RowsReadOnFirstUseAreReadWhenTheGridOrItsListIsShown) {
     grid->view()->edit(grid->model()->index(1, kSide));
     auto* combo = grid->view()->viewport()->findChild<QComboBox*>();
     ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(listed.rowsRead());
+    EXPECT_EQ(combo->count(), int(listed.RecordCount()));
+    grid->setDataSource(nullptr);
+}
+
+// An owner that reads a grid's rows apart from the window's thread is handed
+// them when the grid is shown; the grid says that they are being read over
+// its empty cells until they are handed over, and says so no more when the
+// owner tells that they could not be read. A cell's drop-down list over rows
+// being read apart waits for that read instead of starting one.
+TEST_F(GridFixture, RowsReadApartByTheOwnerAreSaidToBeReadUntilTheyCome) {
+    const QString source = QStringLiteral("select * from [MG05_OPENSIDES] order by MG05_SIDE");
+    jet::Recordset sides;
+    sides.OpenOnFirstUse(source, connection);
+    std::shared_ptr<jet::RowsApart> read;
+    int handed = 0;
+    DataGrid shown;
+    shown.addColumn(QStringLiteral("Lato"), QStringLiteral("MG05_SIDE"));
+    shown.setRowsReader([&](jet::Recordset& rs) {
+        ++handed;
+        read = rs.readRowsApart([] {});
+        return read != nullptr;
+    });
+    shown.setDataSource(&sides);
+    EXPECT_FALSE(shown.saysRowsAreBeingRead());
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown, kPatienceMs));
+    EXPECT_EQ(handed, 1);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(sides.rowsBeingRead());
+    EXPECT_TRUE(shown.saysRowsAreBeingRead());
+    EXPECT_EQ(shown.rowCountShown(), 0);
+    read->read();
+    sides.takeRowsApart(*read);
+    EXPECT_FALSE(shown.saysRowsAreBeingRead());
+    EXPECT_GT(sides.RecordCount(), 0);
+    EXPECT_EQ(shown.rowCountShown(), int(sides.RecordCount()));
+    EXPECT_EQ(shown.row(), 0);
+    shown.setDataSource(nullptr);
+
+    // Rows that do not come: the owner says why.
+    jet::Recordset failing;
+    failing.OpenOnFirstUse(source, connection);
+    DialogRecorder dialogs;
+    shown.setDataSource(&failing);
+    ASSERT_TRUE(shown.saysRowsAreBeingRead());
+    read->cancel();
+    read->read();
+    EXPECT_THROW(failing.takeRowsApart(*read), jet::Error);
+    shown.rowsNotRead(QStringLiteral("Il file è aperto in un altro programma."));
+    EXPECT_FALSE(shown.saysRowsAreBeingRead());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, kPatienceMs));
+    EXPECT_EQ(dialogs.shown.front().mainInstruction,
+              QStringLiteral("Le righe non sono state lette."));
+    EXPECT_EQ(shown.rowCountShown(), 0);
+    shown.setDataSource(nullptr);
+
+    jet::Recordset listed;
+    listed.OpenOnFirstUse(source, connection);
+    int waited = 0;
+    std::shared_ptr<jet::RowsApart> listRead;
+    listRead = listed.readRowsApart([&] {
+        ++waited;
+        listRead->read();
+    });
+    ASSERT_NE(listRead, nullptr);
+    DropDownGrid dropDown;
+    dropDown.setDataSource(&listed);
+    dropDown.setColumns({QStringLiteral("MG05_SIDE"), QStringLiteral("MG05_DESCRIPTION")});
+    dropDown.setListField(QStringLiteral("MG05_SIDE"));
+    grid->setRowsReader([&](jet::Recordset&) {
+        ADD_FAILURE() << "a list's rows are waited for, not read apart";
+        return false;
+    });
+    grid->column(kSide)->setDropDown(&dropDown);
+    clickCell(1, kSide);
+    grid->view()->edit(grid->model()->index(1, kSide));
+    auto* combo = grid->view()->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(waited, 1);
     EXPECT_TRUE(listed.rowsRead());
     EXPECT_EQ(combo->count(), int(listed.RecordCount()));
     grid->setDataSource(nullptr);

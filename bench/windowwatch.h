@@ -1,4 +1,4 @@
-// What the import benches watch of the window while it works: how long its
+// What the window benches watch of the window while it works: how long its
 // event loop stood still, and the process's memory.
 #pragma once
 

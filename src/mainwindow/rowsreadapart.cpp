@@ -1,0 +1,152 @@
+// Reads of a panel's rows apart from the window's thread: their start, their
+// progress, and the hand-over of their rows to the recordset.
+#include "mainwindow/rowsreadapart.h"
+
+#include "platform/grid/datagrid.h"
+#include "platform/jet/error.h"
+#include "platform/jet/recordset.h"
+#include "platform/jet/rowsapart.h"
+#include "services/filesteps.h"
+#include "services/offwindowthread.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// How often the progress is shown again while rows are read.
+constexpr int kProgressIntervalMs = 50;
+
+// What a read's thread threw, in words (empty when nothing or unknown).
+QString describe(const std::exception_ptr& failure) {
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const jet::Error& e) {
+        return e.description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    return {};
+}
+
+} // namespace
+
+struct RowsReadApart::Read {
+    std::shared_ptr<jet::RowsApart> rows;
+    std::shared_ptr<OffWindowThread::Started> thread;
+    QPointer<jet::Recordset> recordset;
+    QPointer<DataGrid> grid;
+};
+
+RowsReadApart::RowsReadApart(std::function<void(int)> progress) : m_progress(std::move(progress)) {
+    m_ticks.setInterval(kProgressIntervalMs);
+    connect(&m_ticks, &QTimer::timeout, this, [this] { showProgress(); });
+}
+
+RowsReadApart::~RowsReadApart() {
+    for (const std::unique_ptr<Read>& read : m_reads)
+        read->rows->cancel();
+    // Each thread is waited for as its handle goes.
+    m_reads.clear();
+}
+
+bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
+    auto read = std::make_unique<Read>();
+    // A use that needs the rows meanwhile waits for the read's thread under
+    // the wait pointer; a thread gone has ended.
+    const auto waitFor = std::make_shared<std::weak_ptr<OffWindowThread::Started>>();
+    try {
+        const long long atMost = recordset.unreadRowsAtMost();
+        if (atMost >= 0 && atMost < kFewRows)
+            return false;
+        read->rows = recordset.readRowsApart([waitFor] {
+            if (const std::shared_ptr<OffWindowThread::Started> thread = waitFor->lock()) {
+                QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+                thread->wait();
+                QGuiApplication::restoreOverrideCursor();
+            }
+        });
+    } catch (const jet::Error&) {
+        return false;
+    }
+    if (!read->rows)
+        return false;
+    const std::shared_ptr<jet::RowsApart> rows = read->rows;
+    Read* started = read.get();
+    try {
+        read->thread = std::make_shared<OffWindowThread::Started>(
+            [rows] {
+                try {
+                    FileSteps::checkpoint("read rows apart");
+                } catch (...) {
+                    // Nothing is read, and the hand-over says why.
+                    rows->cancel();
+                    rows->read();
+                    throw;
+                }
+                rows->read();
+            },
+            [this, started](const std::exception_ptr&) { ended(started); });
+    } catch (const std::exception&) {
+        // No thread to read on: the read ends without rows, and the grid
+        // reads them itself.
+        rows->cancel();
+        rows->read();
+        try {
+            recordset.takeRowsApart(*rows);
+        } catch (const jet::Error&) {
+        }
+        return false;
+    }
+    *waitFor = read->thread;
+    read->recordset = &recordset;
+    read->grid = &grid;
+    m_reads.push_back(std::move(read));
+    showProgress();
+    m_ticks.start();
+    return true;
+}
+
+void RowsReadApart::ended(Read* read) {
+    const auto found =
+        std::find_if(m_reads.begin(), m_reads.end(),
+                     [read](const std::unique_ptr<Read>& r) { return r.get() == read; });
+    if (found == m_reads.end())
+        return;
+    const std::unique_ptr<Read> done = std::move(*found);
+    m_reads.erase(found);
+    if (m_reads.empty()) {
+        m_ticks.stop();
+        m_progress(kAtRest);
+    }
+    if (!done->recordset)
+        return;
+    try {
+        done->recordset->takeRowsApart(*done->rows);
+    } catch (const jet::Error& error) {
+        const QString why = describe(done->thread->failure());
+        if (done->grid)
+            done->grid->rowsNotRead(why.isEmpty() ? error.description() : why);
+    }
+}
+
+void RowsReadApart::showProgress() {
+    long done = 0;
+    long whole = 0;
+    for (const std::unique_ptr<Read>& read : m_reads) {
+        const long toRead = read->rows->rowsToRead();
+        if (toRead < 0) {
+            m_progress(-1);
+            return;
+        }
+        done += std::min(read->rows->rowsRead(), toRead);
+        whole += toRead;
+    }
+    m_progress(whole > 0 ? int(1000 * double(done) / double(whole)) : -1);
+}

@@ -1,0 +1,62 @@
+// The rows of a large table read apart from the window's thread when a panel
+// first shows them: an address book of a million customers is read on a
+// thread of its own (OffWindowThread::Started) over a connection of its own
+// (jet::RowsApart), while the window repaints and answers and the planner
+// goes on with other panels and the ribbon. The grid says that its rows are
+// being read and the status bar's progress pane shows how far the reads
+// have come; once read, the rows are handed over to the recordset on the
+// window's thread, whole.
+//
+// A command or routine that needs the rows before then (a drop-down list, the
+// import, a look-up) waits for the read under the wait pointer and takes
+// them itself (jet::Recordset::readRowsApart). A read that fails leaves the
+// grid empty and says why; the next use reads the rows again.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DataGrid;
+namespace jet {
+class Recordset;
+}
+
+class RowsReadApart : public QObject {
+public:
+    // Tables of fewer rows are read at once by the grid: they take less than
+    // a tenth of a second, which is not worth a thread and a progress.
+    static constexpr long long kFewRows = 25000;
+    // What `progress` is told when no read is under way any more.
+    static constexpr int kAtRest = -2;
+
+    // `progress` shows how far the reads under way have come: the share in
+    // thousandths, -1 while it cannot be told (the bar moves on its own), or
+    // kAtRest once they have all ended.
+    explicit RowsReadApart(std::function<void(int thousandths)> progress);
+    // Cancels the reads under way and waits for their threads; their rows
+    // are never handed over.
+    ~RowsReadApart() override;
+
+    // The reader of `grid` (DataGrid::setRowsReader): starts reading the
+    // rows of `recordset` apart when it may hold kFewRows rows or more;
+    // false leaves them to the grid, also when the read cannot be started
+    // (the grid's own read then says why).
+    bool start(DataGrid& grid, jet::Recordset& recordset);
+    // Reads started and not yet handed over.
+    int underWay() const { return int(m_reads.size()); }
+
+private:
+    struct Read;
+
+    void ended(Read* read);
+    void showProgress();
+
+    std::function<void(int)> m_progress;
+    std::vector<std::unique_ptr<Read>> m_reads;
+    QTimer m_ticks;
+};

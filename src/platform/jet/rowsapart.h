@@ -1,0 +1,107 @@
+// jet::RowsApart: the rows of a recordset's source read on another thread
+// than the recordset's, over a connection of their own to the same file, so
+// that the thread that shows the recordset goes on answering while a large
+// table is read. It is prepared on the recordset's thread (prepare, or
+// Recordset::readRowsApart for a recordset opened to be read on first use),
+// read once on any thread (read), and its rows are handed over on the
+// recordset's thread (Recordset::Open with the rows read ahead,
+// Recordset::takeRowsApart), which shows them as if it had read them itself:
+// the same fields, rows and order, and the same knowledge of whether they
+// still match their table.
+//
+// The rows are the table's as committed at one moment of the read. A whole
+// table is read a part at a time, so that a write of the recordset's thread
+// waits for one part at most, not for the whole table; parts read while the
+// table was written are read again. A connection's own transaction is seen
+// by that connection alone: a source on a connection that has one open is
+// not prepared to be read apart. The read holds no lock
+// of the program's on the file (FileLock): a restore may replace the file
+// meanwhile, and the rows of the file it replaced are then never handed over
+// (the recordsets that would take them are opened anew on the new file).
+#pragma once
+
+#include "platform/jet/changemark.h"
+#include "platform/jet/error.h"
+#include "platform/jet/fieldinfo.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace jet {
+
+class Connection;
+class ConnectionCore;
+struct RowStore;
+
+class RowsApart {
+public:
+    // Prepares the read of `source` (as Recordset::Open takes it) on the file
+    // that `connection` has open. Null when it cannot be read apart now (the
+    // connection has a transaction open). Throws as Open does for a closed
+    // connection or a bad source.
+    static std::shared_ptr<RowsApart> prepare(const QString& source, const Connection& connection);
+    // The same for the recordset state the database layer holds.
+    static std::shared_ptr<RowsApart> prepare(const QString& source, const QVariantList& parameters,
+                                              const std::shared_ptr<ConnectionCore>& core);
+    ~RowsApart();
+    RowsApart(const RowsApart&) = delete;
+    RowsApart& operator=(const RowsApart&) = delete;
+
+    // Reads the rows, once, on the calling thread (any thread): a failure is
+    // kept for the hand-over, never thrown here.
+    void read();
+    // Asks a read under way, or one still to run, to stop (from any thread):
+    // it ends soon, without rows.
+    void cancel();
+    // Whether read() has ended, and waits for it (from any thread but the
+    // one that reads).
+    bool ended() const;
+    void wait() const;
+
+    // How far the read has come, from any thread: the rows read so far, and
+    // the rows of the table it reads (-1 until it has counted them, and for
+    // a source that is not a whole table).
+    long rowsRead() const { return m_rowsRead.load(std::memory_order_relaxed); }
+    long rowsToRead() const { return m_rowsToRead.load(std::memory_order_relaxed); }
+
+    // Whether these are the rows of `source` on `connection` as it is open
+    // now (not reopened since the read was prepared).
+    bool isOf(const QString& source, const Connection& connection) const;
+
+private:
+    friend class Recordset;
+
+    RowsApart() = default;
+    // A store for the rows, with the fields the recordset described.
+    std::shared_ptr<RowStore> emptyRows() const;
+    // After the read has ended, on the recordset's thread: its rows, standing
+    // as the recordset's own read would leave them. Throws the read's error;
+    // Error::ObjectClosed for a read that was cancelled.
+    std::shared_ptr<RowStore> takeRows();
+
+    QString m_source;
+    QVariantList m_parameters;
+    QString m_path;
+    // The connection it was prepared for, to know it again; never used here.
+    std::weak_ptr<ConnectionCore> m_core;
+    std::vector<FieldInfo> m_fields;
+    QString m_table;
+    int m_keyColumn = -1;
+    bool m_wholeTable = false;
+    // Taken on the recordset's connection before the rows are read.
+    ChangeMark m_mark;
+
+    std::shared_ptr<RowStore> m_rows;
+    std::optional<Error> m_failure;
+    std::atomic<bool> m_cancelled = false;
+    std::atomic<bool> m_ended = false;
+    std::atomic<long> m_rowsRead = 0;
+    std::atomic<long> m_rowsToRead = -1;
+};
+
+} // namespace jet

@@ -1,0 +1,152 @@
+// SourceRows: the loop that reads a source's rows into a store.
+#include "platform/jet/sourcerows.h"
+
+#include "platform/jet/connectioncore.h"
+#include "platform/jet/error.h"
+#include "platform/jet/rowstore.h"
+#include "platform/jet/sourceplan.h"
+#include "platform/jet/sqlitestatement.h"
+#include "platform/jet/valueconvert.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace jet {
+
+namespace {
+
+// How many rows are read between two words to the caller.
+constexpr long kRowsBetweenWords = 4096;
+
+// How many rows one statement of a read by row numbers reads: a few
+// hundredths of a second of the file's time.
+constexpr long kRowsPerStatement = 16384;
+
+// Expression columns take the type of their first value.
+void typeExpressions(RowStore& store) {
+    for (int c = 0; c < int(store.fields.size()); ++c) {
+        FieldInfo& f = store.fields[c];
+        if (f.kind != JetKind::Any)
+            continue;
+        for (const Row& row : store.rows) {
+            const QVariant v = row.values.peek(c);
+            if (v.isNull())
+                continue;
+            f.type = v.typeId() == QMetaType::Int        ? adInteger
+                     : v.typeId() == QMetaType::LongLong ? adBigInt
+                     : v.typeId() == QMetaType::Double   ? adDouble
+                                                         : adVarWChar;
+            break;
+        }
+    }
+}
+
+} // namespace
+
+SourceRun::SourceRun(SqliteStatement& statement, const QVariantList& parameters)
+    : m_statement(statement) {
+    try {
+        for (int i = 0; i < parameters.size(); ++i)
+            statement.bind(i + 1, parameters[i]);
+    } catch (...) {
+        statement.reset();
+        throw;
+    }
+}
+
+SourceRun::~SourceRun() {
+    m_statement.reset();
+}
+
+namespace SourceRows {
+
+std::shared_ptr<RowStore> emptyStore(const SourcePlan& plan) {
+    auto store = std::make_shared<RowStore>();
+    store->fields = plan.fields;
+    store->table = plan.table;
+    store->keyColumn = plan.keyColumn;
+    store->wholeTable = plan.wholeTable;
+    return store;
+}
+
+std::vector<JetKind> kindsOf(const std::vector<FieldInfo>& fields) {
+    std::vector<JetKind> kinds;
+    kinds.reserve(fields.size());
+    for (const FieldInfo& f : fields)
+        kinds.push_back(f.kind);
+    return kinds;
+}
+
+void packValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds, RowValues::Builder& builder) {
+    for (int c = 0; c < int(kinds.size()); ++c)
+        ValueConvert::readInto(s, c, kinds[c], builder);
+}
+
+RowValues readValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds,
+                     RowValues::Builder& builder) {
+    packValues(s, kinds, builder);
+    return builder.take();
+}
+
+bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store, const Going& going) {
+    const std::vector<JetKind> kinds = kindsOf(store.fields);
+    {
+        SourceRun run(*plan.statement, parameters);
+        sqlite3_stmt* s = plan.statement->handle();
+        RowValues::Builder builder;
+        long rows = 0;
+        while (plan.statement->step()) {
+            Row& row = store.rows.emplace_back();
+            row.values = readValues(s, kinds, builder);
+            row.serial = store.nextSerial++;
+            if (going && ++rows % kRowsBetweenWords == 0 && !going(rows))
+                return false;
+        }
+        if (going && !going(rows))
+            return false;
+    }
+    typeExpressions(store);
+    return true;
+}
+
+bool readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store,
+                     const Going& going) {
+    const std::vector<JetKind> kinds = kindsOf(store.fields);
+    const int numberColumn = int(kinds.size());
+    SqliteStatement part(core, QStringLiteral("SELECT *, _rowid_ FROM ") + quotedName(table) +
+                                   QStringLiteral(" WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ") +
+                                   QString::number(kRowsPerStatement));
+    if (part.columnCount() != numberColumn + 1)
+        throw Error(Error::CommandError, QStringLiteral("Le colonne della tabella \"") + table +
+                                             QStringLiteral("\" sono cambiate."));
+    sqlite3_stmt* s = part.handle();
+    RowValues::Builder builder;
+    qint64 after = std::numeric_limits<qint64>::min();
+    long rows = 0;
+    for (;;) {
+        long inPart = 0;
+        {
+            // Ended and reset before the next one: the file's read lock goes.
+            SourceRun run(part, {after});
+            while (part.step()) {
+                Row& row = store.rows.emplace_back();
+                row.values = readValues(s, kinds, builder);
+                row.serial = store.nextSerial++;
+                after = sqlite3_column_int64(s, numberColumn);
+                ++inPart;
+            }
+        }
+        rows += inPart;
+        if (going && !going(rows))
+            return false;
+        if (inPart < kRowsPerStatement)
+            break;
+    }
+    typeExpressions(store);
+    return true;
+}
+
+} // namespace SourceRows
+
+} // namespace jet

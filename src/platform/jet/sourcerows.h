@@ -1,0 +1,77 @@
+// SourceRows: a recordset source's rows read into a store of their own, on
+// whatever thread runs the source's connection: the recordset's own reads
+// and the reads apart from its thread (RowsApart) are one loop. Internal to
+// the database layer.
+#pragma once
+
+#include "platform/jet/fieldinfo.h"
+#include "platform/jet/rowvalues.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace jet {
+
+class ConnectionCore;
+class SqliteStatement;
+struct RowStore;
+struct SourcePlan;
+
+namespace SourceRows {
+
+// A store for the rows of a source: its fields and table, no row yet.
+std::shared_ptr<RowStore> emptyStore(const SourcePlan& plan);
+
+// Told, every few thousand rows and at the end, how many rows have been
+// read so far; false stops the read.
+using Going = std::function<bool(long rowsRead)>;
+
+// Runs the plan's statement with `parameters` and adds its rows to `store`,
+// whose fields are the plan's; expression columns then take the type of
+// their first value. False when `going` stopped it (the store then holds the
+// rows read until then). Throws as the statement's steps do.
+bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store,
+          const Going& going = {});
+
+// Reads every row of `table`, whose fields `store` has in the table's own
+// order, into `store` in the order of their row numbers, a few thousand rows
+// to a statement: between two of them the file is free for a writer, who
+// waits for one of them at most, not for the whole table. A writer may
+// change the table between two of them: the caller that needs one state of
+// the table checks that nothing has. False when `going` stopped it.
+bool readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store,
+                     const Going& going = {});
+
+// The kinds of `fields`, in order, as the value conversion reads them.
+std::vector<JetKind> kindsOf(const std::vector<FieldInfo>& fields);
+
+// Packs the values of the statement's current row into builder, one per
+// field of `kinds`.
+void packValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds, RowValues::Builder& builder);
+
+// The values of the statement's current row, one per field of `kinds`.
+RowValues readValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds,
+                     RowValues::Builder& builder);
+
+} // namespace SourceRows
+
+// Binds a source's parameters for one run, and leaves the statement reset
+// however the run ends, a failing bind included.
+class SourceRun {
+public:
+    SourceRun(SqliteStatement& statement, const QVariantList& parameters);
+    ~SourceRun();
+    SourceRun(const SourceRun&) = delete;
+    SourceRun& operator=(const SourceRun&) = delete;
+
+private:
+    SqliteStatement& m_statement;
+};
+
+} // namespace jet

@@ -1,0 +1,274 @@
+// The window's rows read off its thread: a large address book the customers
+// panel shows for the first time, while the window answers; the routines
+// that need those rows meanwhile; a read that fails. Then what a backup and
+// a restore leave in the window's recordsets: a backup leaves them as they
+// were, a restore reads the restored rows again off the window's thread and
+// hands them over.
+#include "mainwindowfixture.h"
+
+#include "mainwindow/rowsreadapart.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "platform/dialogs/filedialog.h"
+#include "platform/grid/datagrid.h"
+#include "platform/jet/error.h"
+#include "services/filesteps.h"
+#include "services/keyeddictionary.h"
+#include "support/patience.h"
+#include "warehouse/warehousecommon.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Holds the reads of rows off the window's thread at their start until let
+// go (or makes them fail there), and notes the threads the window's file
+// steps ran on.
+class HeldReads {
+public:
+    HeldReads() {
+        FileSteps::setProbe([this](const QString& step) {
+            const bool windowsThread =
+                QThread::currentThread() == QCoreApplication::instance()->thread();
+            std::unique_lock hold(m_lock);
+            m_steps << step + (windowsThread ? QStringLiteral(" (window)") : QString());
+            if (step != QLatin1String("read rows apart"))
+                return;
+            m_released.wait_for(hold, std::chrono::milliseconds(kPatienceMs),
+                                [this] { return m_free; });
+            if (m_failing)
+                throw jet::Error(jet::Error::FileInUse,
+                                 QStringLiteral("Il file è aperto in un altro programma."));
+        });
+    }
+    ~HeldReads() {
+        letGo();
+        FileSteps::setProbe({});
+    }
+    void letGo() {
+        const std::lock_guard hold(m_lock);
+        m_free = true;
+        m_released.notify_all();
+    }
+    void failing(bool fail) {
+        const std::lock_guard hold(m_lock);
+        m_failing = fail;
+    }
+    QStringList steps() {
+        const std::lock_guard hold(m_lock);
+        return m_steps;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_released;
+    bool m_free = false;
+    bool m_failing = false;
+    QStringList m_steps;
+};
+
+class ReadApartTest : public MainWindowFixture {
+protected:
+    // More customers than a panel reads at once, each with a destination:
+    // how many.
+    long fillAddressBook() {
+        const long customers = long(RowsReadApart::kFewRows) + 50;
+        bMain::cnDati->Execute(
+            QStringLiteral("INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_DESTIN_AN01) WITH "
+                           "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                           "%1) SELECT 'C' || i, 'D' || i FROM n")
+                .arg(customers));
+        return customers;
+    }
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kPatienceMs); }
+};
+
+TEST_F(ReadApartTest, ALargeAddressBookIsReadOffTheWindowsThreadWhileTheWindowAnswers) {
+    const long customers = fillAddressBook();
+    HeldReads held;
+    execute(QStringLiteral("ID_CLIENTI"));
+    EXPECT_EQ(window->PanelInFront(), window->picClienti);
+    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
+    EXPECT_FALSE(window->rstClienti->rowsRead());
+    EXPECT_TRUE(window->gridClienti->saysRowsAreBeingRead());
+    EXPECT_EQ(window->gridClienti->rowCountShown(), 0);
+    EXPECT_TRUE(window->prgPane->isBusy()) << "the progress pane shows the read";
+
+    // The window answers meanwhile: other panels, and back.
+    execute(QStringLiteral("ID_PALLET"));
+    EXPECT_EQ(window->PanelInFront(), window->picPallet);
+    execute(QStringLiteral("ID_CLIENTI"));
+    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
+
+    held.letGo();
+    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
+    EXPECT_EQ(held.steps(), QStringList{QStringLiteral("read rows apart")}) << "one read, apart";
+    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
+    EXPECT_EQ(window->gridClienti->row(), 0);
+    EXPECT_EQ(window->rstClienti->Fields(QStringLiteral("AN04_CODICE")).Value().toString(),
+              QStringLiteral("C1"));
+    EXPECT_FALSE(window->prgPane->isBusy());
+    EXPECT_EQ(window->prgPane->value(), 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// A routine that needs the customers while they are read (here the look-up
+// of a customer's destination that a pallet's customer column makes) waits
+// for the read and gets every row; the read's own end then hands over
+// nothing more.
+TEST_F(ReadApartTest, ARoutineThatNeedsTheRowsDuringTheReadGetsThemAll) {
+    const long customers = fillAddressBook();
+    HeldReads held;
+    execute(QStringLiteral("ID_CLIENTI"));
+    ASSERT_TRUE(window->rstClienti->rowsBeingRead());
+    held.letGo();
+    const QString last = QString::number(customers);
+    EXPECT_EQ(WarehouseCommon::customerDestination(*window->rstClienti, QStringLiteral("C") + last),
+              QStringLiteral("D") + last);
+    EXPECT_TRUE(window->rstClienti->rowsRead());
+    EXPECT_FALSE(window->rstClienti->rowsBeingRead());
+    EXPECT_EQ(window->rstClienti->RecordCount(), customers);
+    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
+    ASSERT_TRUE(waitFor([&] { return !window->prgPane->isBusy(); }));
+    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait pointer went with the wait";
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// A read that fails says so; the grid stays empty, and the next showing of
+// the panel reads the rows again.
+TEST_F(ReadApartTest, AReadThatFailsSaysSoAndTheNextShowingReadsAgain) {
+    const long customers = fillAddressBook();
+    HeldReads held;
+    held.failing(true);
+    execute(QStringLiteral("ID_CLIENTI"));
+    held.letGo();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.shown.isEmpty(); }));
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Le righe non sono state lette."));
+    EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("aperto in un altro programma")))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_FALSE(window->rstClienti->rowsRead());
+    EXPECT_FALSE(window->rstClienti->rowsBeingRead());
+    EXPECT_EQ(window->gridClienti->rowCountShown(), 0);
+    EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
+
+    held.failing(false);
+    execute(QStringLiteral("ID_PALLET"));
+    execute(QStringLiteral("ID_CLIENTI"));
+    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
+    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
+    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+class BackupRestoreTest : public ReadApartTest {
+protected:
+    void SetUp() override {
+        ReadApartTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(backups.isValid());
+        backup = backups.filePath(QStringLiteral("copia.bkopt"));
+        FileDialog::setAnswerer([this](const FileDialog::Request&) { return backup; });
+    }
+    void TearDown() override {
+        FileDialog::setAnswerer(nullptr);
+        ReadApartTest::TearDown();
+    }
+    // Runs SQL on the connection the pallets are opened on.
+    void onPallets(const QString& sql) {
+        window->ConnectionOf(window->rstBoxes.get())->Execute(sql);
+    }
+    QStringList palletsShown() {
+        QStringList codes;
+        for (int row = 0; row < window->gridPallet->rowCountShown(); ++row)
+            codes << window->rstBoxes
+                         ->valueAt(row,
+                                   window->rstBoxes->Fields().indexOf(QStringLiteral("MG02_CODE")))
+                         .toString();
+        return codes;
+    }
+
+    QTemporaryDir backups;
+    QString backup;
+};
+
+// Nothing the window reads changes with a backup: its recordsets stay as
+// they were, rows, filter and current row, on the connections that stayed
+// open.
+TEST_F(BackupRestoreTest, ABackupLeavesTheWindowsRowsAsTheyWere) {
+    onPallets(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('P1'), ('P2'), ('P3')"));
+    window->InizialieRecordset();
+    execute(QStringLiteral("ID_PALLET"));
+    jet::Recordset* pallets = window->rstBoxes.get();
+    pallets->setFilter(QStringLiteral("MG02_CODE <> 'P2'"));
+    pallets->MoveLast();
+    const QVariant standing = pallets->Bookmark();
+    HeldReads steps;
+    execute(QStringLiteral("ID_BACKUPDB"));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.shown.last().mainInstruction, QStringLiteral("Backup eseguito con successo"));
+    EXPECT_EQ(window->rstBoxes.get(), pallets) << "the same recordset";
+    EXPECT_EQ(pallets->Filter(), QStringLiteral("MG02_CODE <> 'P2'"));
+    EXPECT_EQ(pallets->Bookmark(), standing);
+    EXPECT_EQ(palletsShown(), (QStringList{QStringLiteral("P1"), QStringLiteral("P3")}));
+    EXPECT_FALSE(steps.steps().contains(QStringLiteral("close connections (window)")));
+    // Still the table's rows: a change is stored through them.
+    pallets->Fields(QStringLiteral("MG02_NAME")).setValue(QStringLiteral("Cambiato"));
+    pallets->Update();
+    EXPECT_EQ(window->ConnectionOf(pallets)
+                  ->Execute(QStringLiteral("select MG02_NAME from MG02_BOXES where MG02_CODE = "
+                                           "'P3'"))
+                  ->Fields(0)
+                  .Value()
+                  .toString(),
+              QStringLiteral("Cambiato"));
+}
+
+// A restore reads the restored rows off the window's thread and hands them
+// over: a pallet only in the backup shows, one only in the database it
+// replaced is gone, and so is its selection once the pallets move; filters
+// are cleared and the run number is the backup's.
+TEST_F(BackupRestoreTest, ARestoreHandsOverTheRestoredRowsReadOffTheWindowsThread) {
+    onPallets(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('KEPT'), "
+                             "('ONLY_IN_BACKUP')"));
+    bMain::cnLocale->Execute(QStringLiteral("UPDATE CT01_CONTATORI SET CT01_OPTIM = 41"));
+    execute(QStringLiteral("ID_BACKUPDB"));
+    onPallets(QStringLiteral("DELETE * FROM MG02_BOXES WHERE MG02_CODE = 'ONLY_IN_BACKUP'"));
+    onPallets(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('ONLY_IN_CURRENT')"));
+    bMain::cnLocale->Execute(QStringLiteral("UPDATE CT01_CONTATORI SET CT01_OPTIM = 77"));
+    window->InizialieRecordset();
+    execute(QStringLiteral("ID_PALLET"));
+    window->navMagazzino_SelezionaTutti();
+    ASSERT_EQ(window->dicMagSel->Count(), 2);
+    window->rstBoxes->setFilter(QStringLiteral("MG02_CODE = 'KEPT'"));
+
+    HeldReads steps;
+    dialogs.shown.clear();
+    execute(QStringLiteral("ID_RESTOREDB"));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino eseguito con successo"));
+    EXPECT_TRUE(steps.steps().contains(QStringLiteral("read window rows")))
+        << "read off the window's thread: " << steps.steps().join(u',').toStdString();
+    EXPECT_TRUE(window->rstBoxes->Filter().isEmpty());
+    EXPECT_EQ(palletsShown(),
+              (QStringList{QStringLiteral("KEPT"), QStringLiteral("ONLY_IN_BACKUP")}));
+    EXPECT_EQ(window->gridPallet->row(), 0);
+    EXPECT_EQ(bMain::nContatoreOptim, 41);
+    EXPECT_EQ(window->PanelInFront(), window->picCamion);
+    EXPECT_FALSE(window->rstClienti->rowsRead()) << "customers are read on first use, as ever";
+    // The new pallets' first move drops the selection of the pallet gone.
+    execute(QStringLiteral("ID_PALLET"));
+    window->navMagazzino_Ultimo();
+    EXPECT_EQ(window->dicMagSel->Count(), 1);
+    EXPECT_EQ(window->dicMagId->Count(), 1);
+}
+
+} // namespace

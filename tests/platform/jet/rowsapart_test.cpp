@@ -1,0 +1,371 @@
+// Rows read apart from the recordset's thread (RowsApart): for a recordset
+// opened to be read on first use, and ahead of an Open. Handed over, they are
+// the rows the recordset would have read itself; no use of the recordset
+// ever sees part of them, and a read that fails or goes stale gives nothing.
+#include "platform/jet/connection.h"
+#include "platform/jet/connectioncore.h"
+#include "platform/jet/error.h"
+#include "platform/jet/field.h"
+#include "platform/jet/recordset.h"
+#include "platform/jet/rowsapart.h"
+#include "platform/jet/rowstore.h"
+#include "platform/jet/sourceplan.h"
+#include "platform/jet/sourcerows.h"
+#include "testdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+constexpr long kRows = 20000;
+
+const QStringList table = {
+    QStringLiteral("CREATE TABLE T (T_ID LONG PRIMARY KEY, T_CODE TEXT(10), T_SIZE DOUBLE)"),
+    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                   "20000) INSERT INTO T (T_ID, T_CODE, T_SIZE) SELECT i * 10, 'C' || (i % 7), "
+                   "i / 4.0 FROM n"),
+};
+
+// Every row as text, in the recordset's order from its current filter.
+QStringList rowsOf(jet::Recordset& rs) {
+    QStringList rows;
+    const std::shared_ptr<jet::Recordset> clone = rs.Clone();
+    clone->setFilter(rs.Filter());
+    for (; !clone->EOF_(); clone->MoveNext())
+        rows << clone->Fields(0).Value().toString() + u'|' + clone->Fields(1).Value().toString() +
+                    u'|' + clone->Fields(2).Value().toString();
+    return rows;
+}
+
+// Reads on a thread of its own, as the window has it read.
+void readOnAThreadOfItsOwn(jet::RowsApart& read) {
+    std::thread reading([&read] { read.read(); });
+    reading.join();
+}
+
+struct Events {
+    int changed = 0;
+    int moved = 0;
+    explicit Events(jet::Recordset& rs) {
+        QObject::connect(&rs, &jet::Recordset::RecordsetChanged, [this] { ++changed; });
+        QObject::connect(&rs, &jet::Recordset::MoveComplete, [this] { ++moved; });
+    }
+};
+
+TEST(JetRowsApart, RowsReadApartAreHandedOverAsTheRecordsetsOwnRead) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset own;
+    own.Open(QStringLiteral("select * from T"), cn);
+    own.setFilter(QStringLiteral("T_CODE = 'C3'"));
+
+    jet::Recordset rs;
+    Events events(rs);
+    rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    EXPECT_EQ(rs.unreadRowsAtMost(), kRows) << "the highest row number of the table";
+    rs.setFilter(QStringLiteral("T_CODE = 'C3'"));
+    int awaited = 0;
+    const std::shared_ptr<jet::RowsApart> read = rs.readRowsApart([&] { ++awaited; });
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(rs.readRowsApart([] {}), nullptr) << "one read apart at a time";
+    EXPECT_TRUE(rs.rowsBeingRead());
+    EXPECT_FALSE(rs.rowsRead());
+    EXPECT_EQ(rs.editMode(), jet::adEditNone) << "asking whether an edit is pending reads nothing";
+
+    readOnAThreadOfItsOwn(*read);
+    EXPECT_EQ(read->rowsRead(), kRows);
+    EXPECT_EQ(read->rowsToRead(), kRows);
+    EXPECT_FALSE(rs.rowsRead()) << "nothing shows before the hand-over";
+    EXPECT_EQ(events.changed + events.moved, 0);
+    rs.takeRowsApart(*read);
+    EXPECT_TRUE(rs.rowsRead());
+    EXPECT_FALSE(rs.rowsBeingRead());
+    EXPECT_EQ(awaited, 0);
+    EXPECT_EQ(events.changed, 1);
+    EXPECT_EQ(events.moved, 1);
+    EXPECT_EQ(rs.unreadRowsAtMost(), -1);
+    EXPECT_EQ(rs.RecordCount(), own.RecordCount());
+    EXPECT_EQ(rs.Bookmark(), own.Bookmark()) << "on the first row the filter shows";
+    EXPECT_EQ(rowsOf(rs), rowsOf(own));
+    rs.takeRowsApart(*read);
+    EXPECT_EQ(events.changed, 1) << "rows handed over once";
+
+    // The rows are the table's: written through the recordset, and known to
+    // match it until someone else writes.
+    rs.Fields(QStringLiteral("T_SIZE")).setValue(0.5);
+    rs.Update();
+    db.byAnotherProgram("DELETE FROM T WHERE T_ID = 40");
+    rs.setFilter(QString());
+    rs.Resync();
+    EXPECT_EQ(rs.RecordCount(), kRows - 1);
+    own.Requery();
+    own.setFilter(QString());
+    EXPECT_EQ(rowsOf(rs), rowsOf(own));
+}
+
+// A use that needs the rows while they are read apart waits for that read
+// (through the owner's wait) and takes them all.
+TEST(JetRowsApart, AUseDuringTheReadWaitsForItAndGetsEveryRow) {
+    using Use = std::function<void(jet::Recordset&)>;
+    const struct {
+        const char* name;
+        Use use;
+    } cases[] = {
+        {"a count",
+         [](jet::Recordset& rs) {
+             rs.RecordCount();
+         }},
+        {"a field's value",
+         [](jet::Recordset& rs) {
+             rs.Fields(0).Value();
+         }},
+        {"a clone",
+         [](jet::Recordset& rs) {
+             EXPECT_EQ(rs.Clone()->RecordCount(), kRows);
+         }},
+        {"MoveLast",
+         [](jet::Recordset& rs) {
+             rs.MoveLast();
+         }},
+        {"a sort",
+         [](jet::Recordset& rs) {
+             rs.setSort(QStringLiteral("T_ID desc"));
+         }},
+        {"Resync",
+         [](jet::Recordset& rs) {
+             rs.Resync();
+         }},
+        {"a new row",
+         [](jet::Recordset& rs) {
+             rs.AddNew();
+         }},
+    };
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jet::Recordset rs;
+        rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+        std::shared_ptr<jet::RowsApart> read;
+        int awaited = 0;
+        // The read has not begun when the use comes: the wait is the one
+        // that sees it run to its end.
+        read = rs.readRowsApart([&] {
+            ++awaited;
+            EXPECT_FALSE(rs.rowsRead());
+            readOnAThreadOfItsOwn(*read);
+        });
+        ASSERT_NE(read, nullptr);
+        c.use(rs);
+        EXPECT_EQ(awaited, 1);
+        EXPECT_TRUE(rs.rowsRead());
+        EXPECT_FALSE(rs.rowsBeingRead());
+        rs.CancelUpdate();
+        EXPECT_EQ(rs.RecordCount(), kRows);
+    }
+}
+
+// A read apart that fails, or is cancelled, hands nothing over: the rows
+// stay unread, and the next use reads them itself.
+TEST(JetRowsApart, AReadThatFailsGivesNothingAndTheNextUseReadsTheRows) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    Events events(rs);
+    rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    const std::shared_ptr<jet::RowsApart> failing = rs.readRowsApart([] {});
+    ASSERT_NE(failing, nullptr);
+    db.byAnotherProgram("ALTER TABLE T RENAME TO T_GONE");
+    readOnAThreadOfItsOwn(*failing);
+    EXPECT_THROW(rs.takeRowsApart(*failing), jet::Error);
+    EXPECT_FALSE(rs.rowsRead());
+    EXPECT_FALSE(rs.rowsBeingRead());
+    EXPECT_EQ(events.changed + events.moved, 0);
+    db.byAnotherProgram("ALTER TABLE T_GONE RENAME TO T");
+
+    // Cancelled under a use that waits for it: the use reads the rows.
+    std::shared_ptr<jet::RowsApart> cancelled;
+    cancelled = rs.readRowsApart([&] {
+        cancelled->cancel();
+        readOnAThreadOfItsOwn(*cancelled);
+    });
+    ASSERT_NE(cancelled, nullptr);
+    EXPECT_EQ(rs.RecordCount(), kRows);
+    EXPECT_TRUE(rs.rowsRead());
+    EXPECT_EQ(events.changed, 1);
+}
+
+// A recordset read anew, or closed, while its rows are read apart never
+// takes that read's rows.
+TEST(JetRowsApart, AReadOverTakenByTheRecordsetIsNeverHandedOver) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    const std::shared_ptr<jet::RowsApart> stale = rs.readRowsApart([] {});
+    ASSERT_NE(stale, nullptr);
+    db.byAnotherProgram("DELETE FROM T WHERE T_ID > 100");
+    rs.Requery();
+    EXPECT_EQ(rs.RecordCount(), 10);
+    db.byAnotherProgram("DELETE FROM T WHERE T_ID > 50");
+    readOnAThreadOfItsOwn(*stale);
+    rs.takeRowsApart(*stale);
+    EXPECT_EQ(rs.RecordCount(), 10);
+
+    jet::Recordset closed;
+    closed.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    const std::shared_ptr<jet::RowsApart> dropped = closed.readRowsApart([] {});
+    ASSERT_NE(dropped, nullptr);
+    closed.Close();
+    EXPECT_FALSE(closed.rowsBeingRead());
+    readOnAThreadOfItsOwn(*dropped);
+    EXPECT_EQ(dropped->rowsRead(), 0) << "a cancelled read stops before any row";
+    closed.takeRowsApart(*dropped);
+    EXPECT_EQ(closed.State(), jet::adStateClosed);
+}
+
+// Rows read ahead of an Open are taken by the Open of the same source on the
+// same connection, and by no other.
+TEST(JetRowsApart, AnOpenTakesTheRowsReadAheadForItsSourceAndConnection) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    const QString source = QStringLiteral("select * from T");
+    const std::shared_ptr<jet::RowsApart> ahead = jet::RowsApart::prepare(source, cn);
+    ASSERT_NE(ahead, nullptr);
+    readOnAThreadOfItsOwn(*ahead);
+    // A row the table gained since the read ahead is not among the rows:
+    // the Open took them, it did not read the table itself.
+    db.byAnotherProgram("INSERT INTO T (T_ID, T_CODE) VALUES (1, 'NEW')");
+    jet::Recordset rs;
+    Events events(rs);
+    rs.Open(source, cn, *ahead);
+    EXPECT_EQ(rs.RecordCount(), kRows);
+    EXPECT_EQ(rs.Bookmark().toInt(), 10);
+    EXPECT_EQ(events.changed, 1);
+    EXPECT_EQ(events.moved, 1);
+
+    const struct {
+        const char* name;
+        QString source;
+        bool reopened;
+    } others[] = {
+        {"another source", QStringLiteral("select * from T order by T_ID desc"), false},
+        {"the connection reopened since", source, true},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        const std::shared_ptr<jet::RowsApart> read = jet::RowsApart::prepare(source, cn);
+        readOnAThreadOfItsOwn(*read);
+        if (other.reopened) {
+            cn.Close();
+            cn.Open();
+        }
+        EXPECT_FALSE(read->isOf(other.source, cn));
+        jet::Recordset opened;
+        opened.Open(other.source, cn, *read);
+        EXPECT_EQ(opened.RecordCount(), kRows + 1) << "read by the Open itself";
+    }
+}
+
+// Another connection does not see a transaction's rows before its commit:
+// the connection that holds one reads its rows itself.
+TEST(JetRowsApart, AConnectionInATransactionIsNotReadApart) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    cn.BeginTrans();
+    cn.Execute(QStringLiteral("INSERT INTO T (T_ID, T_CODE) VALUES (1, 'NEW')"));
+    EXPECT_EQ(jet::RowsApart::prepare(QStringLiteral("select * from T"), cn), nullptr);
+    EXPECT_EQ(rs.readRowsApart([] {}), nullptr);
+    EXPECT_EQ(rs.RecordCount(), kRows + 1);
+    cn.RollbackTrans();
+}
+
+// A whole table is read a part at a time: a writer waits for one part at
+// most, and gets in between two parts, here while the reader waits for it.
+TEST(JetRowsApart, AWholeTableIsReadAPartAtATimeWithTheFileFreeBetweenTheParts) {
+    TestDatabase db(table);
+    jet::Connection reading(db.connectionString());
+    jet::Connection writing(db.connectionString());
+    jet::ConnectionCore& core = *reading.core();
+    const std::shared_ptr<jet::RowStore> rows =
+        jet::SourceRows::emptyStore(*core.sourcePlan(QStringLiteral("select * from T")));
+    const jet::ChangeMark mark = core.changeMark(QStringLiteral("T"));
+    std::mutex lock;
+    std::condition_variable turn;
+    bool between = false;
+    bool written = false;
+    long parts = 0;
+    std::thread reader([&] {
+        jet::SourceRows::readByRowNumber(core, QStringLiteral("T"), *rows, [&](long) {
+            std::unique_lock hold(lock);
+            if (parts++ == 0) {
+                between = true;
+                turn.notify_all();
+                turn.wait_for(hold, std::chrono::minutes(2), [&] { return written; });
+            }
+            return true;
+        });
+    });
+    {
+        std::unique_lock hold(lock);
+        turn.wait_for(hold, std::chrono::minutes(2), [&] { return between; });
+    }
+    // Were the file still held by the first part, this would wait for it
+    // and fail as a file in use.
+    EXPECT_NO_THROW(writing.Execute(QStringLiteral("UPDATE T SET T_CODE = 'W' WHERE T_ID = 10")));
+    {
+        const std::lock_guard hold(lock);
+        written = true;
+        turn.notify_all();
+    }
+    reader.join();
+    EXPECT_GE(parts, 2);
+    ASSERT_EQ(long(rows->rows.size()), kRows);
+    EXPECT_EQ(rows->rows.front().values.value(1).toString(), QStringLiteral("C1"))
+        << "read before the write";
+    EXPECT_EQ(rows->rows.back().values.value(0).toInt(), kRows * 10) << "in the table's order";
+    EXPECT_FALSE(core.unchangedSince(mark)) << "the reader can tell that the table was written";
+}
+
+// Rows read apart while another thread keeps writing the whole table are of
+// one state of it: parts of different states are read again.
+TEST(JetRowsApart, RowsReadWhileTheTableIsWrittenAreOfOneStateOfIt) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Connection writing(db.connectionString());
+    std::atomic<bool> reading = true;
+    std::thread writer([&] {
+        try {
+            while (reading)
+                writing.Execute(QStringLiteral("UPDATE T SET T_SIZE = T_SIZE + 1"));
+        } catch (const jet::Error&) {
+            // A write that waited too long for the reader: the writes end.
+        }
+    });
+    jet::Recordset rs;
+    rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    const std::shared_ptr<jet::RowsApart> read = rs.readRowsApart([] {});
+    ASSERT_NE(read, nullptr);
+    read->read();
+    reading = false;
+    writer.join();
+    rs.takeRowsApart(*read);
+    ASSERT_EQ(rs.RecordCount(), kRows);
+    std::set<double> added;
+    for (long position = 0; position < kRows; ++position)
+        added.insert(rs.valueAt(position, 2).toDouble() - rs.valueAt(position, 0).toDouble() / 40);
+    EXPECT_EQ(added.size(), 1u) << "every row as one write left it";
+}
+
+} // namespace
