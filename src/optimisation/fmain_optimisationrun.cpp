@@ -314,8 +314,7 @@ void fMain::OttimizzaMagazzino(short kind) {
         // pallet.
         const QString palletsRefused =
             DatabaseFailure::passingText(palletConnection->DataSource(), [&] {
-                ExchangeDatabase::keepNotStackable(*palletConnection, *pallets,
-                                                   offer.notStackable);
+                ExchangeDatabase::keepNotStackable(*palletConnection, *pallets, offer.notStackable);
             });
         if (!palletsRefused.isEmpty()) {
             notStarted(QStringLiteral("I pallet non impilabili non sono stati aggiornati in "
