@@ -185,9 +185,9 @@ TEST_F(RecordsetsTest, TheRibbonControlUnderThePointerIsNamedInTheHintsPane) {
 }
 
 // Another workstation reads the data file from before the start, past the
-// layer's wait. The run number the window reads at the start, after a
-// backup and after an attachment needs no write: no box tells of it, and
-// the window's run number is the file's.
+// layer's wait. The run number the window reads at the start and after an
+// attachment needs no write: no box tells of it, and the window's run
+// number is the file's. A backup leaves the window's number as it was.
 class RunNumberWhileTheFileIsInUse : public MainWindowFixture {
 protected:
     void prepare() override {
@@ -217,16 +217,19 @@ TEST_F(RunNumberWhileTheFileIsInUse, IsTheFilesWithNoBox) {
         const char* key;
         QString chosen;
         const char* done;
+        bool readsAgain;
     } commands[] = {
         {"ID_BACKUPDB", files.filePath(QStringLiteral("copia.bkopt")),
-         "Backup eseguito con successo"},
-        {"ID_IMPOSTAPERCORSODATABASE", shared, "Nuovo database collegato con successo."},
+         "Backup eseguito con successo", false},
+        {"ID_IMPOSTAPERCORSODATABASE", shared, "Nuovo database collegato con successo.", true},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.key);
         FileDialog::setAnswerer([&](const FileDialog::Request&) { return c.chosen; });
         dialogs.shown.clear();
-        bMain::nContatoreOptim = 0;
+        // A number that only a new read can put right.
+        if (c.readsAgain)
+            bMain::nContatoreOptim = 0;
         execute(QString::fromLatin1(c.key));
         ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.value(0).content.toStdString();
         EXPECT_EQ(dialogs.shown[0].mainInstruction, QString::fromUtf8(c.done))
