@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
+#include <QString>
 #include <QTimer>
+
+#include <malloc.h>
 
 // A line of /proc/self/status, in MB.
 inline double statusMb(const char* key) {
@@ -16,6 +19,21 @@ inline double statusMb(const char* key) {
         if (line.startsWith(key))
             return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024;
     return -1;
+}
+
+// The heap in use (arenas and mapped blocks), in MB.
+inline double heapMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+}
+
+// The machine's load averages over 1, 5 and 15 minutes, as the figures' line
+// shows them beside what was measured.
+inline QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
 }
 
 // The longest gap between two turns of a 50 ms timer of the event loop.

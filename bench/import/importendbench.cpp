@@ -21,6 +21,7 @@
 // Each import's end is the longest time the window's event loop stood still
 // from its last row until the window has settled (goal: at most 1 s), and
 // the resident memory it added meanwhile. Runs with a display (xvfb-run -a).
+#include "../importcolumns.h"
 #include "../windowwatch.h"
 #include "import/fimport.h"
 #include "installer.h"
@@ -129,17 +130,11 @@ End importThroughWindow(fMain& window, const QString& csv, long rows) {
         }
         dialog->chkPrimaRigaHead->setChecked(true);
         dialog->cmdSelFileDati_Click();
-        const char* const map[][2] = {{"MG02_CODE", "code"},
-                                      {"MG02_LENGTH", "len"},
-                                      {"MG02_WIDTH", "wid"},
-                                      {"MG02_HEIGHT", "hei"},
-                                      {"MG02_WEIGHT", "weight"}};
-        for (int row = 1; row < dialog->GRID->rows(); ++row)
-            for (const auto& m : map)
-                if (dialog->GRID->textMatrix(row, 2) == QLatin1String(m[0])) {
-                    dialog->GRID->setTextMatrix(row, 4, QString::fromLatin1(m[1]));
-                    dialog->GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
-                }
+        mapColumns(*dialog, {{"MG02_CODE", "code"},
+                             {"MG02_LENGTH", "len"},
+                             {"MG02_WIDTH", "wid"},
+                             {"MG02_HEIGHT", "hei"},
+                             {"MG02_WEIGHT", "weight"}});
         dialog->onRowProgress = [&](long row) {
             if (row == rows - 1) {
                 still.next();

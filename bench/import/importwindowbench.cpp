@@ -19,6 +19,7 @@
 // rows per second, and at most 400 bytes kept per stored row. Runs with a display (owndisplay.sh).
 // With --skipped-only, the first import alone, for files far larger than the rows could be stored
 // of.
+#include "../importcolumns.h"
 #include "../windowwatch.h"
 #include "import/fimport.h"
 #include "installer.h"
@@ -175,17 +176,11 @@ Run chooseAndImport(const QString& csv, const QString& database, long rows) {
     window.cmdSelFileDati_Click();
     run.chooseStill = still.next();
     run.chooseSeconds = double(clock.nsecsElapsed()) / 1e9;
-    const char* const map[][2] = {{"MG02_CODE", "code"},
-                                  {"MG02_LENGTH", "len"},
-                                  {"MG02_WIDTH", "wid"},
-                                  {"MG02_HEIGHT", "hei"},
-                                  {"MG02_WEIGHT", "weight"}};
-    for (int row = 1; row < window.GRID->rows(); ++row)
-        for (const auto& m : map)
-            if (window.GRID->textMatrix(row, 2) == QLatin1String(m[0])) {
-                window.GRID->setTextMatrix(row, 4, QString::fromLatin1(m[1]));
-                window.GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
-            }
+    mapColumns(window, {{"MG02_CODE", "code"},
+                        {"MG02_LENGTH", "len"},
+                        {"MG02_WIDTH", "wid"},
+                        {"MG02_HEIGHT", "hei"},
+                        {"MG02_WEIGHT", "weight"}});
     window.onRowProgress = [&](long row) {
         if (row == rows - 1) {
             run.rowsStill = still.next();

@@ -68,13 +68,6 @@ Resident resident() {
     return found;
 }
 
-QString loadAverage() {
-    QFile load(QStringLiteral("/proc/loadavg"));
-    if (!load.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(load.readAll().split(' ').mid(0, 3).join(' '));
-}
-
 // The processor time this process has used, in seconds: the start's own
 // work, whatever else the machine runs meanwhile.
 double processorSeconds() {

@@ -19,6 +19,9 @@
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
+#include "../importcolumns.h"
+#include "../windowcommands.h"
+#include "../windowwatch.h"
 #include "import/fimport.h"
 #include "mainwindow/fmain.h"
 #include "navbar/navbar.h"
@@ -49,8 +52,6 @@
 #include <QTimer>
 
 #include <sqlite3.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,64 +107,6 @@ bool writeCsv(const QString& path, long rows) {
     return std::fclose(file) == 0;
 }
 
-double heapMb() {
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
-}
-
-QString loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
-}
-
-// The longest gap between two turns of a 10 ms timer of the event loop,
-// from start() to each next().
-class StandStill {
-public:
-    StandStill() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.nsecsElapsed());
-            m_since.restart();
-        });
-    }
-    void start() {
-        m_longest = 0;
-        m_since.start();
-        m_timer.start();
-    }
-    // In ms, the time since the last turn included; a new measure starts.
-    double next() {
-        const double longest = double(std::max(m_longest, m_since.nsecsElapsed())) / 1e6;
-        m_longest = 0;
-        return longest;
-    }
-    // Runs `action` from the event loop, waits until the window has been
-    // idle for a while after it; the longest stand-still in ms.
-    double of(const std::function<void()>& action) {
-        QTest::qWait(200);
-        start();
-        bool done = false;
-        QTimer::singleShot(0, [&] {
-            action();
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 600000))
-            std::fprintf(stderr, "a command did not end within 10 minutes\n");
-        QTest::qWait(400);
-        m_timer.stop();
-        return next();
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
-
 void execute(fMain& window, const char* key) {
     for (CommandBarControl* c : window.CmdBars->controls())
         if (c->key() == QLatin1String(key)) {
@@ -171,19 +114,6 @@ void execute(fMain& window, const char* key) {
             return;
         }
     std::fprintf(stderr, "no command %s\n", key);
-}
-
-void clickBar(Trackpane::NavBar* bar, const char* name) {
-    if (auto* button = bar->findChild<Trackpane::NavButton*>(QString::fromLatin1(name)))
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
-        std::fprintf(stderr, "no button %s\n", name);
-}
-
-bool expect(bool holds, const char* what) {
-    if (!holds)
-        std::fprintf(stderr, "not so: %s\n", what);
-    return holds;
 }
 
 struct Nearby {
@@ -202,7 +132,7 @@ Nearby nearbyCustomers(fMain& window) {
     QTest::qWait(300);
     malloc_trim(0);
     const double heapBefore = heapMb();
-    StandStill still;
+    CommandStill still;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<fClientiVicini*>(QApplication::activeModalWidget());
         if (!form) {
@@ -250,7 +180,7 @@ void selectFirst(fMain& window, int count) {
 // stand-still from the click on "Importa dati" until settled.
 double reimport(fMain& window, const QString& csv, long* updated) {
     FileDialog::setAnswerer([&](const FileDialog::Request&) { return csv; });
-    StandStill still;
+    CommandStill still;
     double longest = 0;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<fImport*>(QApplication::activeModalWidget());
@@ -260,17 +190,11 @@ double reimport(fMain& window, const QString& csv, long* updated) {
         }
         dialog->chkPrimaRigaHead->setChecked(true);
         dialog->cmdSelFileDati_Click();
-        const char* const map[][2] = {{"MG02_CODE", "code"},
-                                      {"MG02_LENGTH", "len"},
-                                      {"MG02_WIDTH", "wid"},
-                                      {"MG02_HEIGHT", "hei"},
-                                      {"MG02_QTA", "qta"}};
-        for (int row = 1; row < dialog->GRID->rows(); ++row)
-            for (const auto& m : map)
-                if (dialog->GRID->textMatrix(row, 2) == QLatin1String(m[0])) {
-                    dialog->GRID->setTextMatrix(row, 4, QString::fromLatin1(m[1]));
-                    dialog->GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
-                }
+        mapColumns(*dialog, {{"MG02_CODE", "code"},
+                             {"MG02_LENGTH", "len"},
+                             {"MG02_WIDTH", "wid"},
+                             {"MG02_HEIGHT", "hei"},
+                             {"MG02_QTA", "qta"}});
         QTest::qWait(300);
         still.start();
         dialog->cmdImporta_Click();
@@ -318,7 +242,7 @@ int main(int argc, char** argv) {
     company.Fields(QStringLiteral("AN05_LAT")).setValue(41.5);
     company.Fields(QStringLiteral("AN05_LNG")).setValue(12.5);
     company.Update();
-    StandStill still;
+    CommandStill still;
     selectFirst(*window, kOrdered);
     Trackpane::NavBar* bar = window->navMagazzino;
     const double firstOrder = still.of([&] { clickBar(bar, "cmdOrdinaDestinazioni"); });

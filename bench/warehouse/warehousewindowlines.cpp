@@ -25,6 +25,8 @@
 
 #include "../benchsql.h"
 #include "../freshinstallation.h"
+#include "../windowcommands.h"
+#include "../windowwatch.h"
 #include "mainwindow/fmain.h"
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
@@ -45,8 +47,6 @@
 #include <QTimer>
 
 #include <sqlite3.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,69 +81,6 @@ bool fill(const QString& database, int pallets) {
     return filled;
 }
 
-// The heap in use (arenas and mapped blocks), in bytes.
-double heapBytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
-}
-
-QString loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
-}
-
-// The longest gap between two turns of a 10 ms timer of the event loop.
-class StandStill {
-public:
-    StandStill() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.nsecsElapsed());
-            m_since.restart();
-        });
-    }
-
-    // Runs `action` from the event loop and waits until the window has
-    // been idle for a while after it; the longest stand-still in ms.
-    double of(const std::function<void()>& action) {
-        QTest::qWait(200);
-        m_longest = 0;
-        m_since.start();
-        m_timer.start();
-        bool done = false;
-        QTimer::singleShot(0, [&] {
-            action();
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 600000))
-            std::fprintf(stderr, "a command did not end within 10 minutes\n");
-        QTest::qWait(400);
-        m_timer.stop();
-        return double(std::max(m_longest, m_since.nsecsElapsed())) / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
-
-void clickBar(Trackpane::NavBar* bar, const char* name) {
-    if (auto* button = bar->findChild<Trackpane::NavButton*>(QString::fromLatin1(name)))
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
-        std::fprintf(stderr, "no button %s\n", name);
-}
-
-bool expect(bool holds, const char* what) {
-    if (!holds)
-        std::fprintf(stderr, "not so: %s\n", what);
-    return holds;
-}
-
 } // namespace
 
 int warehouseWindowLines(int pallets) {
@@ -172,7 +109,7 @@ int warehouseWindowLines(int pallets) {
     const auto selected = [&] {
         return bMain::oFunction->GetTotPalletSelezionati(window->dicMagSel.get());
     };
-    StandStill still;
+    CommandStill still;
     bool right = expect(grid->rowCountShown() == pallets, "every pallet shown at the start");
 
     QLineEdit* filter = grid->filterHeader()->editor(WarehouseColumns::Pallet::Descrizione);
@@ -205,9 +142,9 @@ int warehouseWindowLines(int pallets) {
     const double deleteNoneSelected = still.of([&] { clickBar(bar, "cmdDel"); });
     right = expect(grid->rowCountShown() == pallets - 1, "one pallet deleted") && right;
 
-    const double heapBefore = heapBytes();
+    const double heapBefore = heapMb();
     const double selectAll = still.of([&] { clickBar(bar, "cmdSelAll"); });
-    const double perPallet = (heapBytes() - heapBefore) / (pallets - 1);
+    const double perPallet = (heapMb() - heapBefore) * 1024 * 1024 / (pallets - 1);
     right = expect(selected() == pallets - 1, "every pallet selected") && right;
     const double dropAllSelected = medianDrop();
     const double deleteAllSelected = still.of([&] { clickBar(bar, "cmdDel"); });

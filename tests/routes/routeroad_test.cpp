@@ -2,13 +2,11 @@
 // the selected pallets, the legs and the page of the selection, the
 // countdown, the road distances spread over the legs, and a load plan's page.
 #include "optimisation/coptimize.h"
-#include "platform/jet/connectioncore.h"
 #include "routesfixture.h"
 #include "support/patience.h"
+#include "support/rowsread.h"
 
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -74,28 +72,6 @@ TEST_F(RouteRoad, OrderingNumbersTheShortestOpenRouteAndOnlyTheSelection) {
     EXPECT_EQ(window->cOptim, nullptr);
     EXPECT_EQ(window->prgPane->maximum(), 100) << "the search's 100 fills the bar";
 }
-
-// Counts the rows of tables the connection's statements give back while it
-// lives (not the answers of its pragmas, which the layer asks all along).
-class RowsRead {
-public:
-    explicit RowsRead(jet::Connection& cn) : m_db(cn.core()->db()) {
-        sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &RowsRead::onRow, this);
-    }
-    ~RowsRead() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
-    int count = 0;
-
-private:
-    static int onRow(unsigned, void* self, void* statement, void*) {
-        if (!QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
-                 .trimmed()
-                 .toUpper()
-                 .startsWith("PRAGMA"))
-            ++static_cast<RowsRead*>(self)->count;
-        return 0;
-    }
-    sqlite3* m_db;
-};
 
 // The pallets grid shows the new stop numbers at once, the pallets written
 // read again alone, not every pallet; what another workstation changed

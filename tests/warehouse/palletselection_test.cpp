@@ -8,7 +8,20 @@
 
 namespace {
 
-using Selection = WarehouseFixture;
+class Selection : public WarehouseFixture {
+protected:
+    // The codes of the pallets the selection's filter names, in order.
+    QString selectedCodes(const KeyedDictionary& ids, const KeyedDictionary& sel) {
+        cFunction f;
+        auto selected =
+            open(QStringLiteral("select MG02_CODE from MG02_BOXES where") +
+                 f.GetFiltroBoxesSel(&ids, &sel) + QStringLiteral(" order by MG02_CODE"));
+        QStringList codes;
+        for (; !selected->EOF_(); selected->MoveNext())
+            codes << selected->Fields(0).Value().toString();
+        return codes.join(u',');
+    }
+};
 
 TEST_F(Selection, ToggleFollowsTheStoredFlag) {
     KeyedDictionary ids, sel;
@@ -102,14 +115,7 @@ TEST_F(Selection, GoneRowsAreDroppedWhateverTheOrderOfTheRows) {
         EXPECT_EQ(PalletSelection::dropGone(ids, sel, *rs), 4) << source;
         EXPECT_EQ(ids.Count(), 4) << source;
         EXPECT_EQ(sel.Count(), 4) << source;
-        cFunction f;
-        auto selected =
-            open(QStringLiteral("select MG02_CODE from MG02_BOXES where") +
-                 f.GetFiltroBoxesSel(&ids, &sel) + QStringLiteral(" order by MG02_CODE"));
-        QStringList codes;
-        for (; !selected->EOF_(); selected->MoveNext())
-            codes << selected->Fields(0).Value().toString();
-        EXPECT_EQ(codes.join(u','), QStringLiteral("P1,P3,P4,P6")) << source;
+        EXPECT_EQ(selectedCodes(ids, sel), QStringLiteral("P1,P3,P4,P6")) << source;
         EXPECT_EQ(PalletSelection::dropGone(ids, sel, *rs), 0) << source;
     }
 }
@@ -120,16 +126,6 @@ TEST_F(Selection, IdsBeyond32BitsNameTheirOwnPallet) {
     cn->Execute(QStringLiteral("insert into MG02_BOXES (MG02_ID, MG02_CODE) values "
                                "(3000000000, 'ZBIG'), (-1294967296, 'ZWRAP'), (7, 'SMALL')"));
     auto rs = open(QStringLiteral("select * from [MG02_BOXES]"));
-    cFunction f;
-    const auto selectedCodes = [&](const KeyedDictionary& ids, const KeyedDictionary& sel) {
-        auto selected =
-            open(QStringLiteral("select MG02_CODE from MG02_BOXES where") +
-                 f.GetFiltroBoxesSel(&ids, &sel) + QStringLiteral(" order by MG02_CODE"));
-        QStringList codes;
-        for (; !selected->EOF_(); selected->MoveNext())
-            codes << selected->Fields(0).Value().toString();
-        return codes.join(u',');
-    };
 
     // Select-all under a filter that shows ZBIG alone.
     KeyedDictionary ids, sel;

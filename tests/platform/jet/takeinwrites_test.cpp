@@ -4,13 +4,12 @@
 // anyone else changed; where the rows written cannot be told one by one,
 // every row is read again.
 #include "platform/jet/connection.h"
-#include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
+#include "support/rowsread.h"
 #include "testdatabase.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
 
@@ -45,28 +44,6 @@ QString table(jet::Connection& cn, const QString& source) {
     fresh.Open(source, cn);
     return shown(fresh);
 }
-
-// Counts the rows of tables the connection's statements give back while it
-// lives (not the answers of its pragmas, which the layer asks all along).
-class RowsRead {
-public:
-    explicit RowsRead(jet::Connection& cn) : m_db(cn.core()->db()) {
-        sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &RowsRead::onRow, this);
-    }
-    ~RowsRead() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
-    int count = 0;
-
-private:
-    static int onRow(unsigned, void* self, void* statement, void*) {
-        if (!QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
-                 .trimmed()
-                 .toUpper()
-                 .startsWith("PRAGMA"))
-            ++static_cast<RowsRead*>(self)->count;
-        return 0;
-    }
-    sqlite3* m_db;
-};
 
 void run(jet::Connection& cn, const char* sql) {
     cn.Execute(QString::fromLatin1(sql));

@@ -1,0 +1,77 @@
+// What the window benches do to the main window: click a button of a panel's
+// bar, and measure how long one command keeps the window's event loop from
+// turning (the longest gap of a fine timer until the window has been idle
+// again for a while).
+#pragma once
+
+#include "navbar/navbar.h"
+#include "navbar/navbutton.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+// The longest gap between two turns of a 10 ms timer of the event loop,
+// from start() to each next().
+class CommandStill {
+public:
+    CommandStill() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.nsecsElapsed());
+            m_since.restart();
+        });
+    }
+    void start() {
+        m_longest = 0;
+        m_since.start();
+        m_timer.start();
+    }
+    // In ms, the time since the last turn included; a new measure starts.
+    double next() {
+        const double longest = double(std::max(m_longest, m_since.nsecsElapsed())) / 1e6;
+        m_longest = 0;
+        return longest;
+    }
+    // Runs `action` from the event loop, waits until the window has been
+    // idle for a while after it; the longest stand-still in ms.
+    double of(const std::function<void()>& action) {
+        QTest::qWait(200);
+        start();
+        bool done = false;
+        QTimer::singleShot(0, [&] {
+            action();
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, 600000))
+            std::fprintf(stderr, "a command did not end within 10 minutes\n");
+        QTest::qWait(400);
+        m_timer.stop();
+        return next();
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+inline void clickBar(Trackpane::NavBar* bar, const char* name) {
+    if (auto* button = bar->findChild<Trackpane::NavButton*>(QString::fromLatin1(name)))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        std::fprintf(stderr, "no button %s\n", name);
+}
+
+// Whether a figure's premise held; what did not is said on stderr.
+inline bool expect(bool holds, const char* what) {
+    if (!holds)
+        std::fprintf(stderr, "not so: %s\n", what);
+    return holds;
+}
