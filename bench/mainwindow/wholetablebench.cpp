@@ -8,9 +8,10 @@
 // still (the longest gap between two turns of a 10 ms timer) from the click
 // until the window has settled:
 // - "Cerca clienti vicini" from the ribbon until its window answers, then a
-//   destination chosen by typing its code and the search within 10 km, and
-//   the heap in use after the window closed against before it opened (goal:
-//   at most 0.5 s each, and nothing kept);
+//   destination chosen by typing its code and the searches within 10 km
+//   and within 200 km (tens of thousands found), and the heap in use after
+//   the window closed against before it opened (goal: at most 0.5 s each,
+//   and nothing kept);
 // - "Ordina destinazioni" of 10 selected pallets, twice (goal: at most
 //   0.5 s; no re-read of every pallet);
 // - the re-import through the import window of a CSV file of 400,000 pallets
@@ -121,12 +122,14 @@ struct Nearby {
     double choice = 0;
     double search = 0;
     int found = 0;
+    double wideSearch = 0;
+    int wideFound = 0;
     double keptMb = 0;
 };
 
 // The nearby-customers window from the ribbon: until it answers, the choice
-// of destination D500000 typed into its box, the search within 10 km, and
-// what the window left in the heap after it closed.
+// of destination D500000 typed into its box, the search within 10 km and
+// within 200 km, and what the window left in the heap after it closed.
 Nearby nearbyCustomers(fMain& window) {
     Nearby figures;
     QTest::qWait(300);
@@ -145,13 +148,17 @@ Nearby nearbyCustomers(fMain& window) {
         QTest::keyClicks(form->cmbDest, QStringLiteral("D500000"));
         QTest::qWait(300);
         figures.choice = still.next();
-        form->txtKm->setText(QStringLiteral("10"));
-        QTest::mouseClick(form->CmdRicerca, Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return form->CmdRicerca->isEnabled(); }, 600000))
-            std::fprintf(stderr, "the search did not end within 10 minutes\n");
-        QTest::qWait(300);
-        figures.search = still.next();
-        figures.found = form->GRID->rows() - 1;
+        const auto search = [&](const char* km, double* longest, int* found) {
+            form->txtKm->setText(QString::fromLatin1(km));
+            QTest::mouseClick(form->CmdRicerca, Qt::LeftButton);
+            if (!QTest::qWaitFor([&] { return form->CmdRicerca->isEnabled(); }, 600000))
+                std::fprintf(stderr, "the search did not end within 10 minutes\n");
+            QTest::qWait(300);
+            *longest = still.next();
+            *found = form->GRID->rows() - 1;
+        };
+        search("10", &figures.search, &figures.found);
+        search("200", &figures.wideSearch, &figures.wideFound);
         form->close();
     });
     still.start();
@@ -272,6 +279,8 @@ int main(int argc, char** argv) {
                 nearby.choice);
     std::printf("  its search within 10 km (%d found)       %8.0f ms  (goal: at most 500)\n",
                 nearby.found, nearby.search);
+    std::printf("  its search within 200 km (%d found)  %8.0f ms  (goal: at most 500)\n",
+                nearby.wideFound, nearby.wideSearch);
     std::printf("  heap kept after it closed                 %8.1f MB  (goal: nothing)\n",
                 nearby.keptMb);
     std::printf("  \"Ordina destinazioni\" of %d pallets       %8.0f ms  (goal: at most 500)\n",

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -309,19 +310,35 @@ void fClientiVicini::CmdRicerca_Click() {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             });
         proc.at(1015);
-        const QLocale locale;
-        for (const NearbySearch::Customer& customer : found) {
-            const int row = GRID->rows();
-            GRID->setRows(row + 1);
-            for (int c = 0; c < int(customer.values.size()); ++c)
-                GRID->setTextMatrix(
-                    row, c, bFunction::NVL(customer.values[size_t(c)], QString()).toString());
-            GRID->setTextMatrix(row, 7,
-                                locale.toString(bFunction::NVL(customer.km, 0).toDouble(), 'f', 3));
-            if (QTableWidgetItem* km = GRID->item(row - 1, 7))
-                km->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        }
+        showFound(found);
     });
+}
+
+void fClientiVicini::showFound(const std::vector<NearbySearch::Customer>& found) {
+    // A wide radius over a large address book finds hundreds of thousands
+    // of customers: the grid takes all its rows at once, they are filled a
+    // slice at a time, nearest first, and the window answers between two
+    // slices.
+    constexpr qint64 kSliceMs = 40;
+    const QLocale locale;
+    GRID->setRows(int(found.size()) + 1);
+    QElapsedTimer slice;
+    slice.start();
+    int row = 1;
+    for (const NearbySearch::Customer& customer : found) {
+        for (int c = 0; c < int(customer.values.size()); ++c)
+            GRID->setTextMatrix(row, c,
+                                bFunction::NVL(customer.values[size_t(c)], QString()).toString());
+        GRID->setTextMatrix(row, 7,
+                            locale.toString(bFunction::NVL(customer.km, 0).toDouble(), 'f', 3));
+        if (QTableWidgetItem* km = GRID->item(row - 1, 7))
+            km->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ++row;
+        if (slice.hasExpired(kSliceMs)) {
+            QCoreApplication::processEvents();
+            slice.restart();
+        }
+    }
 }
 
 void fMain::showNearbyCustomers() {

@@ -9,6 +9,11 @@
 #include <QDialog>
 
 #include <memory>
+#include <vector>
+
+namespace NearbySearch {
+struct Customer;
+}
 
 class DestinationCodes;
 class DestinationPrefixes;
@@ -61,6 +66,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Fills the grid with the customers a search found, in their order.
+    void showFound(const std::vector<NearbySearch::Customer>& found);
     // The next page of codes for the box's list.
     void fetchCodes();
     // The codes that begin with what the planner typed, for the completer.
