@@ -16,6 +16,9 @@
 //   0.5 s; no re-read of every pallet);
 // - the re-import through the import window of a CSV file of 400,000 pallets
 //   that are all present (goal: at most 0.5 s);
+// - "Azzera percorso" of the stop numbers just given (goal: at most 0.5 s),
+//   and "Zero" of every pallet's quantity, which writes every row and reads
+//   every row again on the window's thread (no goal met yet);
 // - "Elimina tutti" of the pallets bar, answered Yes (goal: at most 0.5 s).
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
@@ -265,6 +268,8 @@ int main(int argc, char** argv) {
     right =
         expect(updated == std::min(kReimported, rows / 2), "every present pallet updated") && right;
 
+    const double clearRoute = still.of([&] { clickBar(bar, "cmdAzzeraOrdinamento"); });
+    const double zero = still.of([&] { clickBar(bar, "cmdZero"); });
     const double deleteAll = still.of([&] { clickBar(bar, "cmdDelAll"); });
     right = expect(window->gridPallet->rowCountShown() == 0, "no pallet left") && right;
     right = expect(bMain::oFunction->GetTotPalletSelezionati(window->dicMagSel.get()) == 0,
@@ -289,6 +294,11 @@ int main(int argc, char** argv) {
                 secondOrder);
     std::printf("  re-import of %ld present pallets      %8.0f ms  (goal: at most 500)\n",
                 std::min(kReimported, rows / 2), reimported);
+    std::printf("  \"Azzera percorso\" after them               %8.0f ms  (goal: at most 500)\n",
+                clearRoute);
+    std::printf("  \"Zero\" of every pallet\'s quantity          %8.0f ms  (every row written and "
+                "read again)\n",
+                zero);
     std::printf("  \"Elimina tutti\" of the pallets            %8.0f ms  (goal: at most 500)\n",
                 deleteAll);
     std::fflush(stdout);

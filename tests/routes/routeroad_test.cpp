@@ -2,6 +2,8 @@
 // the selected pallets, the legs and the page of the selection, the
 // countdown, the road distances spread over the legs, and a load plan's page.
 #include "optimisation/coptimize.h"
+#include "platform/commandbars/statusbar.h"
+#include "platform/commandbars/statusbarpane.h"
 #include "routesfixture.h"
 #include "support/patience.h"
 #include "support/rowsread.h"
@@ -122,6 +124,37 @@ TEST_F(RouteRoad, TheGridTakesInTheStopNumbersWithoutReadingEveryPallet) {
     window->rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
     EXPECT_EQ(shownInTheGrid(q1, "MG02_QTA"), 42) << "the other workstation's change";
     EXPECT_EQ(shownInTheGrid(far, "MG02_ORDER"), 2);
+}
+
+// "Azzera percorso" clears every stop number, a missing one too, and the
+// grid reads back the pallets it wrote, not every pallet.
+TEST_F(RouteRoad, ClearingTheRouteReadsOnlyThePalletsThatHadANumber) {
+    constexpr int kOthers = 300;
+    pallets().Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 "
+                                     "from n where i < %1) insert into MG02_BOXES (MG02_CODE, "
+                                     "MG02_QTA) select 'Q' || i, 1 from n")
+                          .arg(kOthers));
+    const long first = addPallet(QStringLiteral("A"), 1);
+    const long second = addPallet(QStringLiteral("B"), 2);
+    const long missing = addPallet(QStringLiteral("C"));
+    pallets().Execute(
+        QStringLiteral("update MG02_BOXES set MG02_ORDER = null where MG02_ID = %1").arg(missing));
+    window->rstBoxes->Requery();
+    window->stBar->pane(5)->setText(QStringLiteral("Percorso calcolato"));
+
+    RowsRead reads(pallets());
+    window->navMagazzino->AzzeraOrdinamento();
+
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+    EXPECT_LT(reads.count, 20) << "the pallets written, not every pallet";
+    const auto stored = stopNumbers();
+    for (const long id : {first, second, missing}) {
+        EXPECT_EQ(stored.at(id), 0) << id;
+        const auto row = window->rstBoxes->Clone();
+        row->setBookmark(qlonglong(id));
+        EXPECT_EQ(row->Fields(QStringLiteral("MG02_ORDER")).Value(), QVariant(0.0)) << id;
+    }
+    EXPECT_EQ(window->stBar->pane(5)->text(), QStringLiteral("Nessun percorso"));
 }
 
 TEST_F(RouteRoad, OrderingRefusalsLeaveThePreviousNumbers) {
