@@ -5,10 +5,28 @@
 #include "import/fimport.h"
 #include "platform/grid/flexgrid.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QString>
+
+#include <cstdio>
 
 #include <initializer_list>
 #include <utility>
+
+// The import window the main window's command opened, its file chosen (the
+// file dialog's answerer gives it) with the first row read as the heads;
+// null, and said on stderr, when no import window is open.
+inline fImport* importWindowWithFile() {
+    auto* dialog = qobject_cast<fImport*>(QApplication::activeModalWidget());
+    if (!dialog) {
+        std::fprintf(stderr, "the import window did not open\n");
+        return nullptr;
+    }
+    dialog->chkPrimaRigaHead->setChecked(true);
+    dialog->cmdSelFileDati_Click();
+    return dialog;
+}
 
 // Pairs of a target column ("MG02_CODE") and the CSV head it reads ("code").
 inline void mapColumns(fImport& window,

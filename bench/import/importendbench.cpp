@@ -123,13 +123,9 @@ End importThroughWindow(fMain& window, const QString& csv, long rows) {
     double memoryAtLastRow = 0;
     QElapsedTimer clock;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<fImport*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            std::fprintf(stderr, "the import window did not open\n");
+        fImport* dialog = importWindowWithFile();
+        if (!dialog)
             return;
-        }
-        dialog->chkPrimaRigaHead->setChecked(true);
-        dialog->cmdSelFileDati_Click();
         mapColumns(*dialog, {{"MG02_CODE", "code"},
                              {"MG02_LENGTH", "len"},
                              {"MG02_WIDTH", "wid"},
