@@ -71,8 +71,9 @@ TEST(KeyedDictionary, NumberedKeysAreTheSelectionsOwnForm) {
         ASSERT_TRUE(d.Add(key, 2)) << c.key;
         EXPECT_EQ(d.Keys(), (QStringList{QStringLiteral("first"), key})) << c.key;
         EXPECT_TRUE(d.Exists(key)) << c.key;
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(d.Item(KeyedDictionary::Numbered{*c.number}), QVariant(2)) << c.key;
+        }
     }
 }
 
