@@ -3,6 +3,7 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
+#include "recordsetevents.h"
 #include "testdatabase.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,7 @@ const QStringList table = {
     QStringLiteral("INSERT INTO T (T_ID, T_CODE) VALUES (10, 'A'), (20, 'B'), (30, 'C')"),
 };
 
-struct Events {
-    int changed = 0;
-    int moved = 0;
-    bool onFirstRowWhenMoved = false;
-
-    explicit Events(jet::Recordset& rs) {
-        QObject::connect(&rs, &jet::Recordset::RecordsetChanged, [this] { ++changed; });
-        QObject::connect(&rs, &jet::Recordset::MoveComplete,
-                         [this](jet::EventReason, jet::Recordset* moving) {
-                             ++moved;
-                             onFirstRowWhenMoved = !moving->BOF() && !moving->EOF_() &&
-                                                   moving->Bookmark().toInt() == 10;
-                         });
-    }
-};
+using Events = RecordsetEvents;
 
 TEST(JetReadOnFirstUse, TheSourceRunsAtTheFirstUseAndTheRecordsetIsThenAsOpenMakesIt) {
     TestDatabase db(table);
@@ -53,7 +40,7 @@ TEST(JetReadOnFirstUse, TheSourceRunsAtTheFirstUseAndTheRecordsetIsThenAsOpenMak
     EXPECT_TRUE(rs.rowsRead());
     EXPECT_EQ(events.changed, 1);
     EXPECT_EQ(events.moved, 1);
-    EXPECT_TRUE(events.onFirstRowWhenMoved);
+    EXPECT_EQ(events.movedTo.toInt(), 10) << "on the first row";
     EXPECT_EQ(rs.Fields(QStringLiteral("T_CODE")).Value().toString(), QStringLiteral("A"));
 
     // Read once: later uses read nothing again and raise no event of it.

@@ -11,6 +11,7 @@
 #include "platform/jet/rowstore.h"
 #include "platform/jet/sourceplan.h"
 #include "platform/jet/sourcerows.h"
+#include "recordsetevents.h"
 #include "testdatabase.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +53,7 @@ void readOnAThreadOfItsOwn(jet::RowsApart& read) {
     reading.join();
 }
 
-struct Events {
-    int changed = 0;
-    int moved = 0;
-    explicit Events(jet::Recordset& rs) {
-        QObject::connect(&rs, &jet::Recordset::RecordsetChanged, [this] { ++changed; });
-        QObject::connect(&rs, &jet::Recordset::MoveComplete, [this] { ++moved; });
-    }
-};
+using Events = RecordsetEvents;
 
 TEST(JetRowsApart, RowsReadApartAreHandedOverAsTheRecordsetsOwnRead) {
     TestDatabase db(table);
