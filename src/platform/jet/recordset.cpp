@@ -615,16 +615,8 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
         const bool removed = affect != adAffectCurrent ? rereadRows(nullptr)
                              : m_store->wholeTable     ? rereadRow(*current)
                                                        : rereadRows(current);
-        if (removed) {
-            ++m_store->version;
-            ++m_store->drops;
-            // A current row that left gives its place to the next row the
-            // view showed, else to the last: the grid keeps a row to stand on.
-            moved = current && current->deleted;
-            rebuildView(moved ? nextKept(m_pos) : current);
-            if (moved && m_pos >= long(m_view.size()))
-                m_pos = long(m_view.size()) - 1;
-        }
+        if (removed)
+            moved = showRowsDropped(current);
     }
     emitChanged(adRsnResynch);
     if (moved)
@@ -640,10 +632,19 @@ bool Recordset::rowsMatchTable() const {
     return m_store->wholeTable && m_core->unchangedSince(m_store->mark);
 }
 
-Row* Recordset::nextKept(long position) const {
-    const auto kept = std::find_if(m_view.begin() + position, m_view.end(),
-                                   [](const Row* r) { return !r->deleted; });
-    return kept == m_view.end() ? nullptr : *kept;
+bool Recordset::showRowsDropped(Row* current) {
+    ++m_store->version;
+    ++m_store->drops;
+    // A current row that left gives its place to the next row the view
+    // showed, else to the last: the grid keeps a row to stand on.
+    const bool moved = current && current->deleted;
+    const auto kept = moved ? std::find_if(m_view.begin() + m_pos, m_view.end(),
+                                           [](const Row* r) { return !r->deleted; })
+                            : m_view.end();
+    rebuildView(!moved ? current : kept == m_view.end() ? nullptr : *kept);
+    if (moved && m_pos >= long(m_view.size()))
+        m_pos = long(m_view.size()) - 1;
+    return moved;
 }
 
 bool Recordset::rereadRows(Row* only) {

@@ -191,8 +191,11 @@ public:
     // Resync or Requery as ever. A table whose key is not its row number, a
     // source that is not the whole table, or a write the table cannot tell
     // of row by row (a delete of every row) has every row read again, as
-    // Resync does. Emits RecordsetChanged as Resync does; keeps the
-    // position. What `writes` throws is thrown on, nothing taken in.
+    // Resync does. Rows a conflict replaces (INSERT OR REPLACE) are told of
+    // neither way: such statements do not belong in `writes`. Emits
+    // RecordsetChanged as Resync does, and keeps the position, moving as
+    // Resync does when the current row left. What `writes` throws is thrown
+    // on, nothing taken in.
     void takeInWrites(const std::function<void()>& writes);
     // Re-reads the current row or all rows from the table; rows gone from
     // the table leave the recordset. Keeps the position on the same row;
@@ -277,11 +280,13 @@ private:
     // it as its bookmark, or null (see missingKeys).
     std::vector<Row*> rowsHolding(const std::vector<qint64>& keys) const;
     // takeInWrites' reading of the rows written, by their row numbers;
-    // false when their table no longer has the recordset's fields.
-    bool takeInRows(std::vector<qint64> rowids);
-    // The first row of the view from `position` on that is not deleted;
-    // null when none.
-    Row* nextKept(long position) const;
+    // false when their table no longer has the recordset's fields. `moved`
+    // tells whether the current row left.
+    bool takeInRows(std::vector<qint64> rowids, bool* moved);
+    // The view once rows were marked deleted, standing on `current`, or when
+    // that row left on the next row shown, else on the last; whether the
+    // position moved to another row.
+    bool showRowsDropped(Row* current);
 
     std::shared_ptr<ConnectionCore> m_core;
     std::shared_ptr<RowStore> m_store;

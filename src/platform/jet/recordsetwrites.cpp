@@ -7,8 +7,8 @@
 
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/rowstore.h"
+#include "platform/jet/sourcerows.h"
 #include "platform/jet/sqlitestatement.h"
-#include "platform/jet/valueconvert.h"
 
 #include <algorithm>
 
@@ -36,7 +36,9 @@ private:
 void Recordset::takeInWrites(const std::function<void()>& writes) {
     requireOpen();
     if (m_rowsUnread || !m_core) {
-        // Rows not read yet are read as the table holds them after.
+        // Rows not read yet are read as the table holds them after; rows a
+        // read apart may already hold are from before.
+        dropRowsApart();
         writes();
         return;
     }
@@ -54,32 +56,39 @@ void Recordset::takeInWrites(const std::function<void()>& writes) {
         Resync(adAffectAll, adResyncAllValues);
         return;
     }
+    // Rows that matched the table go on from their own mark; the others from
+    // where the table stands now, for the check that the record saw every
+    // write the statements made.
     const bool matched = core.unchangedSince(store.mark);
+    ChangeMark past = matched ? store.mark : core.changeMark(store.table);
     std::vector<qint64> written;
     {
         WriteRecording recording(core, store.table, &written);
         writes();
     }
-    // The table's writes since the mark are the statements' alone when the
-    // mark moved past them leaves it current: nothing else wrote the table,
-    // and nothing changed the file that the record could not tell of.
-    if (matched) {
-        ChangeMark past = store.mark;
-        past.writes += written.size();
-        if (!core.unchangedSince(past)) {
-            Resync(adAffectAll, adResyncAllValues);
-            return;
-        }
-        store.mark = past;
+    // The table's writes since the mark are the statements' alone, and the
+    // record holds them all, when the mark moved past them leaves it
+    // current: nothing else wrote the table, and nothing changed the file
+    // that the record could not tell of (a delete of every row).
+    past.writes += written.size();
+    if (!core.unchangedSince(past)) {
+        Resync(adAffectAll, adResyncAllValues);
+        return;
     }
-    if (!takeInRows(std::move(written))) {
+    if (matched)
+        store.mark = past;
+    bool moved = false;
+    if (!takeInRows(std::move(written), &moved)) {
         Resync(adAffectAll, adResyncAllValues);
         return;
     }
     emitChanged(adRsnResynch);
+    if (moved)
+        emitMove(adRsnResynch);
 }
 
-bool Recordset::takeInRows(std::vector<qint64> rowids) {
+bool Recordset::takeInRows(std::vector<qint64> rowids, bool* moved) {
+    *moved = false;
     std::sort(rowids.begin(), rowids.end());
     rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
     if (rowids.empty())
@@ -90,10 +99,7 @@ bool Recordset::takeInRows(std::vector<qint64> rowids) {
                                 QStringLiteral(" WHERE rowid = ?"));
     if (select->columnCount() != int(store.fields.size()))
         return false;
-    std::vector<JetKind> kinds;
-    kinds.reserve(store.fields.size());
-    for (const FieldInfo& f : store.fields)
-        kinds.push_back(f.kind);
+    const std::vector<JetKind> kinds = SourceRows::kindsOf(store.fields);
     const std::vector<Row*> held = rowsHolding(rowids);
     Row* current = currentRowUnchecked();
     bool dropped = false;
@@ -110,21 +116,18 @@ bool Recordset::takeInRows(std::vector<qint64> rowids) {
             }
             continue;
         }
-        for (int c = 0; c < int(kinds.size()); ++c)
-            ValueConvert::readInto(select->handle(), c, kinds[size_t(c)], builder);
+        RowValues values = SourceRows::readValues(select->handle(), kinds, builder);
         if (held[i]) {
-            held[i]->values = builder.take();
+            held[i]->values = std::move(values);
             continue;
         }
         Row& row = store.rows.emplace_back();
-        row.values = builder.take();
+        row.values = std::move(values);
         row.serial = store.nextSerial++;
         added = true;
     }
     if (dropped) {
-        ++store.version;
-        ++store.drops;
-        rebuildView(current);
+        *moved = showRowsDropped(current);
     } else if (added) {
         ++store.version;
         syncView();

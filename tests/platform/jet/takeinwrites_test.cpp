@@ -110,6 +110,11 @@ TEST(JetTakeInWrites, WhatOthersChangedShowsByTheNextResyncAtTheLatest) {
          "UPDATE P SET P_QTA = 5 WHERE P_CODE = 'P2'", true},
         {"a delete of every row", "select * from [P]", [](const TestDatabase&, jet::Connection&) {},
          "DELETE FROM P", true},
+        {"a delete of every row after another program's update", "select * from [P]",
+         [](const TestDatabase& db, jet::Connection&) {
+             db.byAnotherProgram("UPDATE P SET P_QTA = 9 WHERE P_CODE = 'P1'");
+         },
+         "DELETE FROM P", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +130,32 @@ TEST(JetTakeInWrites, WhatOthersChangedShowsByTheNextResyncAtTheLatest) {
         EXPECT_EQ(shown(rs) == inTable, c.othersShowAtOnce);
         rs.Resync();
         EXPECT_EQ(shown(rs), inTable);
+    }
+}
+
+// A current row the writes delete gives its place to the next row, else to
+// the last, and the recordset says it moved, as Resync does.
+TEST(JetTakeInWrites, ACurrentRowDeletedGivesItsPlaceAsResyncDoes) {
+    const struct {
+        int deleted; // the pallet Pn with id n
+        const char* standsOn;
+    } cases[] = {{5, "P6"}, {kRows, "P199"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standsOn);
+        TestDatabase db(tables());
+        jet::Connection same(db.connectionString());
+        jet::Recordset rs;
+        rs.Open(QStringLiteral("select * from [P]"), same);
+        rs.setBookmark(qlonglong(c.deleted));
+        int moves = 0;
+        QObject::connect(&rs, &jet::Recordset::MoveComplete, [&] { ++moves; });
+        rs.takeInWrites(
+            [&] { same.Execute(QStringLiteral("DELETE FROM P WHERE P_ID = %1").arg(c.deleted)); });
+        ASSERT_FALSE(rs.EOF_());
+        EXPECT_EQ(rs.Fields(QStringLiteral("P_CODE")).Value().toString(),
+                  QLatin1String(c.standsOn));
+        EXPECT_EQ(moves, 1);
+        EXPECT_EQ(rs.RecordCount(), kRows - 1);
     }
 }
 
