@@ -873,10 +873,9 @@ private:
     // A control used while another command runs.
     void runAlongside(CommandBarControl& control);
 
-    // The load plans (optimisation/): the buttons locked while a plan is
-    // made, the bar's moves, a plan grid's filter over its master's.
+    // The load plans (optimisation/): the bar's moves, a plan grid's filter
+    // over its master's.
     void connectLoadPlanEvents();
-    void lockForLoadPlan(bool locked);
     void movePlans(void (jet::Recordset::*move)());
     void applyPlanFilter(DataGrid* grid, jet::Recordset* recordset, const QString& master,
                          std::initializer_list<DataGrid*> dependents, bool masterFirstWithAnd);

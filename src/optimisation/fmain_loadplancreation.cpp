@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QPushButton>
 
 namespace {
 
@@ -30,21 +29,15 @@ void copy(jet::Recordset& to, const char* toField, jet::Recordset& from, const c
 
 } // namespace
 
-// While a plan is made, nothing may change its sources or its tables: the
-// result and plan buttons wait, as the ribbon's commands do.
-void fMain::lockForLoadPlan(bool locked) {
-    for (QWidget* control :
-         {static_cast<QWidget*>(btnOptimSalva), static_cast<QWidget*>(btnOptimApri),
-          static_cast<QWidget*>(btnOptimCreaPDC), static_cast<QWidget*>(navPdc)})
-        control->setEnabled(!locked);
-}
-
 void fMain::btnOptimCreaPDC_Click() {
     // A click that arrives while a plan is being made (the creation yields
     // to the message loop) starts nothing.
     if (bCreazionePdc)
         return;
-    CommandLock commandLock(*this);
+    // While a plan is made (the creation yields to the message loop),
+    // nothing may change its sources or its tables: the grids, their bars
+    // and the result and plan buttons wait, as the ribbon's commands do.
+    GridLock gridLock(*this);
     Procedure proc(QStringLiteral("fMain.btnOptimCreaPDC_Click"));
     jet::Connection& plans = *ConnectionOf(rstPdc.get());
     const auto step = [&] {
@@ -62,7 +55,6 @@ void fMain::btnOptimCreaPDC_Click() {
         refused = DatabaseFailure::passingText(plans.DataSource(), [&] {
             proc.at(1000);
             bCreazionePdc = true;
-            lockForLoadPlan(true);
             QCoreApplication::processEvents();
             if (prgPane) {
                 prgPane->setValue(0);
@@ -252,7 +244,6 @@ void fMain::btnOptimCreaPDC_Click() {
         if (prgPane)
             prgPane->setValue(0);
         bCreazionePdc = false;
-        lockForLoadPlan(false);
         if (!(rstOptimCont->BOF() && rstOptimCont->EOF_()))
             rstOptimCont->MoveFirst();
         if (!(rstPdc->BOF() && rstPdc->EOF_()))

@@ -4,6 +4,7 @@
 // commands on a plan that another workstation deleted.
 #include "mainwindowfixture.h"
 
+#include "navbar/navbarmini.h"
 #include "optimisation/loadplannumber.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
@@ -88,7 +89,15 @@ TEST_F(LoadPlans, EachCreationStoresTheResultUnderTheNextNumber) {
     const long workRowsBefore =
         count(*bMain::cnTemp, QStringLiteral("SELECT COUNT(*) FROM MG04_OPTIMIZED"));
 
+    // The creation turns the message loop: meanwhile the plan grids and
+    // their bar take no edit that the plan's transaction would carry.
+    bool plansWaited = false;
+    QTimer::singleShot(0, window, [&] {
+        plansWaited = !window->gridPdc->isEnabled() && !window->navPdc->isEnabled();
+    });
     window->btnOptimCreaPDC_Click();
+    EXPECT_TRUE(plansWaited);
+    EXPECT_TRUE(window->gridPdc->isEnabled());
     window->btnOptimCreaPDC_Click();
 
     const int year = QDate::currentDate().year();
