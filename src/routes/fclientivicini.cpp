@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -299,11 +300,15 @@ void fClientiVicini::CmdRicerca_Click() {
         const bool hadFocus = CmdRicerca->hasFocus();
         CmdRicerca->setEnabled(false);
         PRG->show();
+        m_searching = true;
         const auto giveBack = qScopeGuard([&] {
+            m_searching = false;
             PRG->hide();
             CmdRicerca->setEnabled(true);
             if (hadFocus)
                 CmdRicerca->setFocus();
+            if (const std::optional<int> asked = std::exchange(m_endAsked, std::nullopt))
+                done(*asked);
         });
         const std::vector<NearbySearch::Customer> found =
             NearbySearch::run(*oConn, *lat, *lng, radius, [] {
@@ -320,6 +325,8 @@ void fClientiVicini::showFound(const std::vector<NearbySearch::Customer>& found)
     // slice at a time, nearest first, and the window answers between two
     // slices.
     constexpr qint64 kSliceMs = 40;
+    if (m_endAsked)
+        return;
     const QLocale locale;
     GRID->setRows(int(found.size()) + 1);
     QElapsedTimer slice;
@@ -336,9 +343,20 @@ void fClientiVicini::showFound(const std::vector<NearbySearch::Customer>& found)
         ++row;
         if (slice.hasExpired(kSliceMs)) {
             QCoreApplication::processEvents();
+            // A dialog asked to close shows no more rows.
+            if (m_endAsked)
+                return;
             slice.restart();
         }
     }
+}
+
+void fClientiVicini::done(int result) {
+    if (m_searching) {
+        m_endAsked = result;
+        return;
+    }
+    QDialog::done(result);
 }
 
 void fMain::showNearbyCustomers() {

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace NearbySearch {
@@ -61,6 +62,11 @@ public:
     // Moves while a search runs.
     QProgressBar* PRG = nullptr;
 
+    // A close asked while a search runs (Esc, the frame's button) ends the
+    // dialog once the search has stopped: the search turns the message
+    // loop the dialog's own loop lies under.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -75,4 +81,6 @@ private:
 
     DestinationCodes* m_codes = nullptr;
     DestinationPrefixes* m_prefixes = nullptr;
+    bool m_searching = false;
+    std::optional<int> m_endAsked; // the result of a close asked meanwhile
 };

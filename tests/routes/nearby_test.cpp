@@ -294,6 +294,27 @@ TEST_F(NearbyCustomers, TheSearchRunsBesideTheWindow) {
     EXPECT_FALSE(bar->isVisible());
 }
 
+// A close asked while the customers are searched waits for the search's
+// end: the dialog stays up meanwhile, then closes as asked.
+TEST_F(NearbyCustomers, ACloseAskedDuringTheSearchEndsTheDialogAfterIt) {
+    form->show();
+    form->txtLat->setText(QStringLiteral("45,5"));
+    form->txtLong->setText(QStringLiteral("9,2"));
+    bool shownAfterTheClose = false;
+    QMetaObject::invokeMethod(
+        form.get(),
+        [&] {
+            form->reject();
+            shownAfterTheClose = form->isVisible();
+        },
+        Qt::QueuedConnection);
+    form->CmdRicerca->click();
+    EXPECT_TRUE(shownAfterTheClose) << "the dialog waited for the search";
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), int(QDialog::Rejected));
+    EXPECT_TRUE(form->CmdRicerca->isEnabled());
+}
+
 // The codes typed into the destination box are completed from the table:
 // the codes that begin with the text, whatever its case, in their order.
 TEST_F(NearbyCustomers, TypedCodesAreCompletedFromTheTable) {
