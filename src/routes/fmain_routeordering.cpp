@@ -14,6 +14,7 @@
 #include "services/keyeddictionary.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
+#include "warehouse/warehousecommon.h"
 
 #include <QStringList>
 
@@ -175,21 +176,18 @@ void fMain::OrdinaPunti(qint16 tipoRoute) {
         rstBoxes->takeInWrites([&] {
             pallets.BeginTrans();
             try {
-                pallets.Execute(QStringLiteral("update MG02_BOXES set MG02_ORDER = 0 where "
-                                               "MG02_ORDER <> 0 or MG02_ORDER is null"));
+                WarehouseCommon::clearStopNumbers(pallets);
                 long last = 0;
-                for (long k = 0; k <= n; ++k) {
+                for (long k = 1; k <= n; ++k) {
                     if (!present[k])
                         continue;
-                    const long number = k == 0 ? 0 : last + 1;
+                    const long number = last + 1;
                     long numbered = 0;
                     pallets.Execute(
                         QStringLiteral("update MG02_BOXES set MG02_ORDER = ") +
                             QString::number(number) + QStringLiteral(" where MG02_DESTIN_AN01 = ") +
                             codeLiteral(route[k][2].toString()) + QStringLiteral(" and ") + filter,
                         &numbered);
-                    if (k == 0)
-                        continue;
                     if (numbered > 0)
                         last = number;
                     else

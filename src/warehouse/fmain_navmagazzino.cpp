@@ -142,18 +142,13 @@ void fMain::navMagazzino_AzzeraOrdinamento() {
     Procedure proc(QStringLiteral("fMain.navMagazzino_AzzeraOrdinamento"));
     proc.run([&] {
         proc.at(1000);
-        // Only the pallets that have a stop number are written, and the grid
-        // takes in those rows alone instead of reading every pallet again.
+        // The grid takes in the pallets written alone instead of reading
+        // every pallet again.
         jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
-        rstBoxes->takeInWrites([&] {
-            pallets.Execute(QStringLiteral("update MG02_BOXES set MG02_ORDER = 0 where "
-                                           "MG02_ORDER <> 0 or MG02_ORDER is null"));
-        });
+        rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
         // The route legs go and the status bar says there is no route.
         proc.at(1005);
         AzzeraPercorso();
-        proc.at(1010);
-        rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
     });
 }
 

@@ -33,6 +33,11 @@ jet::Connection& connectionOf(fMain& w, const std::shared_ptr<jet::Recordset>& r
     return *cn;
 }
 
+void clearStopNumbers(jet::Connection& pallets) {
+    pallets.Execute(QStringLiteral(
+        "update MG02_BOXES set MG02_ORDER = 0 where MG02_ORDER <> 0 or MG02_ORDER is null"));
+}
+
 QString customerDestination(jet::Recordset& rstClienti, const QString& code) {
     const std::shared_ptr<jet::Recordset> customers = rstClienti.Clone();
     QString literal = code;

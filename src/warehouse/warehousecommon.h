@@ -82,6 +82,11 @@ void rotationText(int column, int rotationColumn, QVariant* value);
 void filterGrid(fMain& w, DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset,
                 const QList<WarehouseColumns::Column>& table, const QString& routine);
 
+// Every pallet's stop number (MG02_ORDER) back to 0, writing only the
+// pallets that have another one or none, so that a recordset taking in the
+// writes reads those rows alone.
+void clearStopNumbers(jet::Connection& pallets);
+
 // True when the recordset exists and stands on a row.
 bool hasCurrentRow(const std::shared_ptr<jet::Recordset>& recordset);
 
