@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,11 +38,6 @@ qint16 tenfold(double order) {
           rounded <= std::numeric_limits<qint16>::max()))
         throw std::overflow_error("Overflow: route order " + std::to_string(order));
     return static_cast<qint16>(rounded);
-}
-
-bool fitsIn32Bits(qint64 value) {
-    return value >= std::numeric_limits<qint32>::min() &&
-           value <= std::numeric_limits<qint32>::max();
 }
 
 void moveFirst(jet::Recordset& rs) {
@@ -120,7 +116,7 @@ Offer writeBoxes(jet::Connection& boxData, jet::Recordset& pallets, double lowes
         const double order = number(pallets, "MG02_ORDER");
         if (order > 0 && (!highestOrder || order > *highestOrder))
             highestOrder = order;
-        if (!fitsIn32Bits(value(pallets, "MG02_ID", 0).toLongLong()))
+        if (!std::in_range<qint32>(value(pallets, "MG02_ID", 0).toLongLong()))
             offer.names = BoxNames::ByPlace;
     }
     const bool routeMode = highestOrder.has_value();

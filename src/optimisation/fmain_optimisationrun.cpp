@@ -32,7 +32,6 @@
 #include "startup/bmain.h"
 
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 #include <optional>

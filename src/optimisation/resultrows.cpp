@@ -17,6 +17,10 @@
 
 namespace {
 
+// Texts are cut to a column's size as the column counts characters: one
+// beyond the first 65,536 is one, never cut in two.
+namespace TextLength = jet::TextLength;
+
 QVariant value(jet::Recordset& rs, const char* field, const QVariant& fallback) {
     return bFunction::NVL(rs.Fields(QString::fromLatin1(field)), fallback);
 }
@@ -31,12 +35,6 @@ QString text(jet::Recordset& rs, const char* field) {
 
 void set(jet::Recordset& rs, const char* field, const QVariant& v) {
     rs.Fields(QString::fromLatin1(field)).setValue(v);
-}
-
-// The first `characters` characters of a text, as a column of that size
-// counts them: a character beyond the first 65,536 is one, never cut in two.
-QString cut(const QString& text, qsizetype characters) {
-    return jet::TextLength::left(text, characters);
 }
 
 QVariant get(const ResultRows::Row& row, const char* field, const QVariant& fallback) {
@@ -139,7 +137,7 @@ bool ResultRows::addContainers(jet::Recordset& used, jet::Recordset& result, dou
         result.AddNew();
         set(result, "MG07_COUNTER", runNumber);
         set(result, "MG07_CONTID_MG01", number(used, "ContainerID"));
-        set(result, "MG07_CONTNAME", cut(text(used, "ContainerName"), 50));
+        set(result, "MG07_CONTNAME", TextLength::left(text(used, "ContainerName"), 50));
         set(result, "MG07_CONTNUM", number(used, "ContainerNum"));
         set(result, "MG07_CONTCOUNT", number(used, "ContainerCount"));
         set(result, "MG07_WIDTH", number(used, "Width"));
@@ -180,7 +178,7 @@ void ResultRows::addBoxes(jet::Recordset& placements, jet::Recordset& result,
         set(result, "MG04_ORDER", number(placements, "ID"));
         const QVariant palletId = palletOf(placements.Fields(QStringLiteral("BoxID")).Value());
         set(result, "MG04_BOXID_MG02", palletId);
-        set(result, "MG04_BOXCODE", cut(text(placements, "BoxName"), 25));
+        set(result, "MG04_BOXCODE", TextLength::left(text(placements, "BoxName"), 25));
         const double posX = number(placements, "PosX");
         const double posY = number(placements, "PosY");
         const double posZ = number(placements, "PosZ");
@@ -195,7 +193,7 @@ void ResultRows::addBoxes(jet::Recordset& placements, jet::Recordset& result,
         set(result, "MG04_HEIGHT", height);
         set(result, "MG04_BOXCOLOR", number(placements, "BoxColor"));
         set(result, "MG04_CONTID_MG01", number(placements, "ContainerID"));
-        set(result, "MG04_CONTNAME", cut(text(placements, "ContainerName"), 50));
+        set(result, "MG04_CONTNAME", TextLength::left(text(placements, "ContainerName"), 50));
         set(result, "MG04_CONTNUM", number(placements, "ContainerNum"));
         set(result, "MG04_CONTCOUNT", number(placements, "ContainerCount"));
         set(result, "MG04_WEIGHT", number(placements, "Weight"));
@@ -223,18 +221,19 @@ void ResultRows::addBoxes(jet::Recordset& placements, jet::Recordset& result,
             set(result, "MG04_HEIGHT", get(p, "MG02_HEIGHT", 0));
 
         const QString destination = get(p, "MG02_DESTIN_AN01", QString()).toString();
-        set(result, "MG04_DESTIN", cut(destination, 15));
+        set(result, "MG04_DESTIN", TextLength::left(destination, 15));
         const QString customer = get(p, "MG02_CLIENTE_AN04", QString()).toString();
         if (!customer.isEmpty()) {
             m_customerLookedUp = true;
-            set(result, "MG04_CLIENTE_AN04", cut(customer, 25));
+            set(result, "MG04_CLIENTE_AN04", TextLength::left(customer, 25));
             const auto found = m_customers.constFind(customer.toCaseFolded());
             if (found != m_customers.constEnd())
                 set(result, "MG04_CLI_RAGSOC",
-                    cut(get(*found, "AN04_RAGSOC", QString()).toString(), 255));
+                    TextLength::left(get(*found, "AN04_RAGSOC", QString()).toString(), 255));
         }
         set(result, "MG04_PZXPALLET", get(p, "MG02_PZXPALLET", 0));
-        set(result, "MG04_ORIGNAME", cut(get(p, "MG02_NAME", QString()).toString(), 50));
+        set(result, "MG04_ORIGNAME",
+            TextLength::left(get(p, "MG02_NAME", QString()).toString(), 50));
         set(result, "MG04_ORIGLENGTH", get(p, "MG02_LENGTH", 0));
         set(result, "MG04_ORIGWIDTH", get(p, "MG02_WIDTH", 0));
         set(result, "MG04_ORIGHEIGHT", get(p, "MG02_HEIGHT", 0));

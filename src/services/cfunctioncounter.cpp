@@ -53,16 +53,10 @@ double cFunction::GetLastContatore(jet::Connection& xConn) {
         addCounter(rst);
         rst.Fields(QStringLiteral("CT01_OPTIM")).setValue(1.0);
         proc.at(1020);
-        try {
-            rst.Update();
-        } catch (...) {
-            // A missing row counts as run 1 whether stored or not, and the
-            // next run stores it: a file that cannot take the write now
-            // (held by another workstation, a full disk) is no failure of
-            // the read.
-            if (!DatabaseFailure::currentIsPassing())
-                throw;
-        }
+        // A missing row counts as run 1 whether stored or not, and the next
+        // run stores it: a file that cannot take the write now (held by
+        // another workstation, a full disk) is no failure of the read.
+        DatabaseFailure::passingText(xConn.DataSource(), [&] { rst.Update(); });
         return 1.0;
     });
 }
@@ -70,7 +64,7 @@ double cFunction::GetLastContatore(jet::Connection& xConn) {
 double cFunction::GetNewContatore(jet::Connection& xConn, QString* refused) {
     Procedure proc(QStringLiteral("cFunction.GetNewContatore"));
     return proc.run(0.0, [&] {
-        try {
+        const auto next = [&] {
             proc.at(1000);
             jet::Recordset rst;
             openCounter(rst, xConn);
@@ -88,11 +82,11 @@ double cFunction::GetNewContatore(jet::Connection& xConn, QString* refused) {
             proc.at(1020);
             rst.Update();
             return value;
-        } catch (...) {
-            if (!refused || !DatabaseFailure::currentIsPassing())
-                throw;
-            *refused = DatabaseFailure::currentText(xConn.DataSource());
-            return 0.0;
-        }
+        };
+        if (!refused)
+            return next();
+        double value = 0;
+        *refused = DatabaseFailure::passingText(xConn.DataSource(), [&] { value = next(); });
+        return value;
     });
 }

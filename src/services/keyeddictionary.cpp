@@ -2,14 +2,9 @@
 #include "services/keyeddictionary.h"
 
 #include <algorithm>
-#include <limits>
+#include <utility>
 
 namespace {
-
-bool fitsIn32Bits(qint64 value) {
-    return value >= std::numeric_limits<qint32>::min() &&
-           value <= std::numeric_limits<qint32>::max();
-}
 
 // The text of a numbered key, as a key beyond 32 bits is kept.
 QString textOf(KeyedDictionary::Numbered key) {
@@ -35,7 +30,7 @@ std::optional<qint32> KeyedDictionary::numberOf(const QString& key) {
         value = value * 10 + (c - u'0');
     }
     value = negative ? -value : value;
-    if (!fitsIn32Bits(value))
+    if (!std::in_range<qint32>(value))
         return std::nullopt;
     return qint32(value);
 }
@@ -60,8 +55,8 @@ int KeyedDictionary::find(const QString& key) const {
 }
 
 int KeyedDictionary::find(Numbered key) const {
-    return fitsIn32Bits(key.number) ? findNumber(qint32(key.number))
-                                    : m_byText.value(textOf(key), -1);
+    return std::in_range<qint32>(key.number) ? findNumber(qint32(key.number))
+                                             : m_byText.value(textOf(key), -1);
 }
 
 bool KeyedDictionary::extendsOrderedRun(qint32 number) const {
@@ -103,7 +98,7 @@ bool KeyedDictionary::append(qint32 key, KeyKind kind, const QVariant& item) {
 }
 
 bool KeyedDictionary::Add(Numbered key, const QVariant& item) {
-    if (!fitsIn32Bits(key.number))
+    if (!std::in_range<qint32>(key.number))
         return Add(textOf(key), item);
     const qint32 number = qint32(key.number);
     // A number past the end of the ordered run, which holds every key, is
@@ -180,7 +175,7 @@ std::optional<KeyedDictionary::Compact> KeyedDictionary::packed(const QVariant& 
     case QMetaType::Int:
         return Compact{ItemKind::Int, item.value<int>()};
     case QMetaType::LongLong:
-        if (fitsIn32Bits(item.value<qlonglong>()))
+        if (std::in_range<qint32>(item.value<qlonglong>()))
             return Compact{ItemKind::LongLong, qint32(item.value<qlonglong>())};
         break;
     default:

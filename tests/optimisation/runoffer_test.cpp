@@ -300,7 +300,6 @@ TEST_F(RunOffer, APalletDeletedBeforeSelectAllIsNeverHandedToTheEngine) {
     offerTheTwentyFoot();
     window->InizialieRecordset();
     window->rstBoxes->setFilter(QStringLiteral("MG02_NAME = 'beta'"));
-    fprintf(stderr, "DEBUG outside\n");
     writeFromOutside(bMain::sDbLocale, "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P2'");
     window->navMagazzino_SelezionaTutti();
     QStringList ticked;
