@@ -38,7 +38,10 @@ void fMain::holdForFileWork(bool hold) {
         // as during an optimisation, and every command that could reach a
         // file with them.
         if (m_fileWorkHolds.empty() && prgPane) {
-            m_progressMaximumBeforeFileWork = prgPane->maximum();
+            // A read of a panel's rows that shows its progress there holds
+            // the pane's own maximum.
+            m_progressMaximumBeforeFileWork =
+                m_progressMaximumBeforeRows >= 0 ? m_progressMaximumBeforeRows : prgPane->maximum();
             prgPane->setMaximum(1000);
             prgPane->setValue(0);
         }

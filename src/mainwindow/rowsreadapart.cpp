@@ -39,7 +39,7 @@ QString describe(const std::exception_ptr& failure) {
 
 struct RowsReadApart::Read {
     std::shared_ptr<jet::RowsApart> rows;
-    std::shared_ptr<OffWindowThread::Started> thread;
+    std::unique_ptr<OffWindowThread::Started> thread;
     QPointer<jet::Recordset> recordset;
     QPointer<DataGrid> grid;
 };
@@ -58,17 +58,17 @@ RowsReadApart::~RowsReadApart() {
 
 bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
     auto read = std::make_unique<Read>();
-    // A use that needs the rows meanwhile waits for the read's thread under
-    // the wait pointer; a thread gone has ended.
-    const auto waitFor = std::make_shared<std::weak_ptr<OffWindowThread::Started>>();
+    const auto waitFor = std::make_shared<std::weak_ptr<jet::RowsApart>>();
     try {
         const long long atMost = recordset.unreadRowsAtMost();
         if (atMost >= 0 && atMost < kFewRows)
             return false;
+        // A use that needs the rows meanwhile waits for the read under the
+        // wait pointer; a read gone has ended.
         read->rows = recordset.readRowsApart([waitFor] {
-            if (const std::shared_ptr<OffWindowThread::Started> thread = waitFor->lock()) {
+            if (const std::shared_ptr<jet::RowsApart> rows = waitFor->lock()) {
                 QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-                thread->wait();
+                rows->wait();
                 QGuiApplication::restoreOverrideCursor();
             }
         });
@@ -78,9 +78,10 @@ bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
     if (!read->rows)
         return false;
     const std::shared_ptr<jet::RowsApart> rows = read->rows;
+    *waitFor = rows;
     Read* started = read.get();
     try {
-        read->thread = std::make_shared<OffWindowThread::Started>(
+        read->thread = std::make_unique<OffWindowThread::Started>(
             [rows] {
                 try {
                     FileSteps::checkpoint("read rows apart");
@@ -94,17 +95,12 @@ bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
             },
             [this, started](const std::exception_ptr&) { ended(started); });
     } catch (const std::exception&) {
-        // No thread to read on: the read ends without rows, and the grid
-        // reads them itself.
+        // No thread to read on: the read ends without rows, and the grid's
+        // own read takes it and reads them itself.
         rows->cancel();
         rows->read();
-        try {
-            recordset.takeRowsApart(*rows);
-        } catch (const jet::Error&) {
-        }
         return false;
     }
-    *waitFor = read->thread;
     read->recordset = &recordset;
     read->grid = &grid;
     m_reads.push_back(std::move(read));

@@ -47,8 +47,6 @@ public:
     // false leaves them to the grid, also when the read cannot be started
     // (the grid's own read then says why).
     bool start(DataGrid& grid, jet::Recordset& recordset);
-    // Reads started and not yet handed over.
-    int underWay() const { return int(m_reads.size()); }
 
 private:
     struct Read;

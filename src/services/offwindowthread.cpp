@@ -36,7 +36,7 @@ Started::Started(std::function<void()> work, std::function<void(std::exception_p
         state->done.store(true, std::memory_order_release);
         state->done.notify_all();
         // Wakes a turn of the loop that waits for events, and brings the end
-        // to the starting thread, unless its handle has gone by then.
+        // to the application's thread, unless its handle has gone by then.
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app,

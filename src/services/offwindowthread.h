@@ -19,9 +19,10 @@ namespace OffWindowThread {
 void run(const std::function<void()>& work, const std::function<void()>& turn);
 
 // `work` started on a thread of its own, the thread that starts it going on
-// at once. When the work has ended, `ended` runs on the starting thread from
-// its message loop, with what the work threw (null when nothing), unless
-// the handle has gone by then. The handle waits for the work when it goes.
+// at once. When the work has ended, `ended` runs on the application's (the
+// window's) thread from its message loop, with what the work threw (null
+// when nothing), unless the handle has gone by then. The handle waits for
+// the work when it goes.
 class Started {
 public:
     Started(std::function<void()> work, std::function<void(std::exception_ptr)> ended);

@@ -118,6 +118,24 @@ TEST_F(ReadApartTest, ALargeAddressBookIsReadOffTheWindowsThreadWhileTheWindowAn
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// File work (a backup) that holds the window while a panel's rows are read
+// gives the progress pane back as it was before either began, whichever
+// ends first.
+TEST_F(ReadApartTest, FileWorkDuringAReadGivesTheProgressPaneBackAsItWas) {
+    fillAddressBook();
+    window->prgPane->setMaximum(100);
+    HeldReads held;
+    execute(QStringLiteral("ID_CLIENTI"));
+    ASSERT_TRUE(window->prgPane->isBusy());
+    window->holdForFileWork(true);
+    held.letGo();
+    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
+    window->holdForFileWork(false);
+    EXPECT_FALSE(window->prgPane->isBusy());
+    EXPECT_EQ(window->prgPane->maximum(), 100);
+    EXPECT_EQ(window->prgPane->value(), 0);
+}
+
 // A routine that needs the customers while they are read (here the look-up
 // of a customer's destination that a pallet's customer column makes) waits
 // for the read and gets every row; the read's own end then hands over
