@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -916,15 +917,16 @@ private:
     QPointer<jet::Recordset> m_watchedBoxes;
     CommandBarControl* m_executedControl = nullptr;
     bool m_commandRunning = false;
-    // The last command's save of pending edits failed; for the exit
-    // command, the words of the saves the file refused, which its question
-    // tells.
-    bool m_lastSaveFailed = false;
-    QString m_lastSaveNotSaved;
-    // A close from the exit command, which has saved already (and whether
-    // that save failed).
-    bool m_closeSaved = false;
-    bool m_closeSaveFailed = false;
+    // A save of pending edits: whether it failed and, for the exit command,
+    // the words of the saves the file refused, which its question tells.
+    struct SaveOutcome {
+        bool failed = false;
+        QString notSaved;
+    };
+    // The last command's save; the exit command's, while the close it asks
+    // for runs (that close has saved already).
+    SaveOutcome m_lastSave;
+    std::optional<SaveOutcome> m_exitSave;
     bool m_terminated = false;
     int m_longCommands = 0;
     bool m_closeWaiting = false;

@@ -300,11 +300,11 @@ void fMain::CmdBars_Execute(CommandBarControl* Control) {
         // exit command asks whether to close over the saves the file
         // refused, telling why in the same box.
         const bool exits = Control->key() == QLatin1String("ID_ESCI");
-        m_lastSaveNotSaved.clear();
-        m_lastSaveFailed = !AggiornaTuttiRecordset(changesData(Control->key(), Control->type())
-                                                       ? RefusedRow::BroughtToView
-                                                       : RefusedRow::LeftWhereItIs,
-                                                   exits ? &m_lastSaveNotSaved : nullptr);
+        m_lastSave = {};
+        m_lastSave.failed = !AggiornaTuttiRecordset(changesData(Control->key(), Control->type())
+                                                        ? RefusedRow::BroughtToView
+                                                        : RefusedRow::LeftWhereItIs,
+                                                    exits ? &m_lastSave.notSaved : nullptr);
         proc.at(1005);
         m_executedControl = Control;
         const RibbonCommand* command = nullptr;
@@ -327,7 +327,7 @@ void fMain::CmdBars_Execute(CommandBarControl* Control) {
         if (command == nullptr)
             return;
         proc.at(1010);
-        if (m_lastSaveFailed && changesData(Control->key(), Control->type()))
+        if (m_lastSave.failed && changesData(Control->key(), Control->type()))
             return;
         proc.at(1015);
         runCommand(*this, *command);
@@ -451,10 +451,9 @@ void fMain::cmdEmail() {
 
 void fMain::cmdEsci() {
     // The dispatcher has just saved; a close asks only when that failed.
-    m_closeSaved = true;
-    m_closeSaveFailed = m_lastSaveFailed;
+    m_exitSave = m_lastSave;
     close();
-    m_closeSaved = false;
+    m_exitSave.reset();
 }
 
 void fMain::cmdPdcFilter() {

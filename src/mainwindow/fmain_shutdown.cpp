@@ -39,7 +39,7 @@ fMain::LongCommand::~LongCommand() {
 bool fMain::closeWaitsForCommands() {
     // The exit command closes from inside itself and runs nothing after the
     // close; any other command still running has to end first.
-    if (m_longCommands - (m_closeSaved ? 1 : 0) <= 0)
+    if (m_longCommands - (m_exitSave ? 1 : 0) <= 0)
         return false;
     m_closeWaiting = true;
     if (StatusBarPane* hints = stBar ? stBar->pane(0) : nullptr)
@@ -53,9 +53,9 @@ bool fMain::saveBeforeClosing() {
     // disk) are told in the question itself: one box for the close.
     QString notSaved;
     bool saved = true;
-    if (m_closeSaved) {
-        saved = !m_closeSaveFailed;
-        notSaved = m_lastSaveNotSaved;
+    if (m_exitSave) {
+        saved = !m_exitSave->failed;
+        notSaved = m_exitSave->notSaved;
     } else {
         saved = AggiornaTuttiRecordset(RefusedRow::LeftWhereItIs, &notSaved);
     }
