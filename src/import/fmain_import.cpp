@@ -8,8 +8,6 @@
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
-#include <QCoreApplication>
-
 void fMain::showImport(short TipoImport) {
     // The import writes into the window's recordsets whenever it runs: for
     // as long as its window is open, the ribbon shows disabled what may not
@@ -52,8 +50,7 @@ void fMain::showImport(short TipoImport) {
         // is saved beside the window.
         tables.aside = [this](const std::function<void()>& step) {
             const CountdownHold countdown(*this);
-            OffWindowThread::run(
-                step, [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+            OffWindowThread::runTurningLoop(step);
         };
         tables.showHelp = [](QWidget* owner, const QString& page) {
             fHelp help(owner);

@@ -54,8 +54,7 @@ void KeyIndex::build(jet::Recordset& rows) {
         }
     };
     if (m_rows >= kRowsAside && QCoreApplication::instance())
-        OffWindowThread::run(
-            make, [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+        OffWindowThread::runTurningLoop(make);
     else
         make();
     m_built = m_clears == clears;
@@ -65,9 +64,7 @@ void KeyIndex::release() {
     QHash<QString, long> table = std::exchange(m_position, {});
     clear();
     if (table.size() >= kRowsAside && QCoreApplication::instance())
-        OffWindowThread::run(
-            [&] { table = {}; },
-            [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+        OffWindowThread::runTurningLoop([&] { table = {}; });
 }
 
 long KeyIndex::checkedPosition(jet::Recordset& rows, const QString& key) const {

@@ -5,7 +5,6 @@
 #include "services/servicehost.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QString>
 #include <QTimer>
@@ -61,8 +60,7 @@ void FileWork::run(const std::function<void()>& step, const Meter& meter) {
     progress.setInterval(kProgressIntervalMs);
     QObject::connect(&progress, &QTimer::timeout, [this, &meter] { show(meter); });
     progress.start();
-    OffWindowThread::run(step,
-                         [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+    OffWindowThread::runTurningLoop(step);
     progress.stop();
     show(meter);
 }

@@ -84,4 +84,8 @@ void run(const std::function<void()>& work, const std::function<void()>& turn) {
         std::rethrow_exception(failure);
 }
 
+void runTurningLoop(const std::function<void()>& work) {
+    run(work, [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
+}
+
 } // namespace OffWindowThread

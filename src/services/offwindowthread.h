@@ -18,6 +18,10 @@ namespace OffWindowThread {
 // may use: an SQLite connection in particular serves one thread at a time.
 void run(const std::function<void()>& work, const std::function<void()>& turn);
 
+// run with the application's own turn: the loop waits for events and
+// handles them as they come.
+void runTurningLoop(const std::function<void()>& work);
+
 // `work` started on a thread of its own, the thread that starts it going on
 // at once. When the work has ended, `ended` runs on the application's (the
 // window's) thread from its message loop, with what the work threw (null
