@@ -6,7 +6,6 @@
 #include "platform/jet/errortext.h"
 #include "platform/jet/filterexpression.h"
 #include "platform/jet/rowmatcher.h"
-#include "platform/jet/rowsapart.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/rowwriter.h"
 #include "platform/jet/sortorder.h"

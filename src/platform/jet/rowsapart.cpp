@@ -94,9 +94,10 @@ void RowsApart::read() {
                 return !m_cancelled.load(std::memory_order_relaxed);
             };
             const TableInfo* table = m_wholeTable ? core.table(m_table) : nullptr;
+            // Counted once, for the progress alone: the count walks the table.
+            if (table)
+                m_rowsToRead.store(countRows(core, m_table), std::memory_order_relaxed);
             for (int tries = 1;; ++tries) {
-                if (table)
-                    m_rowsToRead.store(countRows(core, m_table), std::memory_order_relaxed);
                 std::shared_ptr<RowStore> rows = emptyRows();
                 // A whole table is read a part at a time, so that a write of
                 // the window's waits for one part at most; read while the

@@ -45,18 +45,10 @@ void typeExpressions(RowStore& store) {
 } // namespace
 
 SourceRun::SourceRun(SqliteStatement& statement, const QVariantList& parameters)
-    : m_statement(statement) {
-    try {
-        for (int i = 0; i < parameters.size(); ++i)
-            statement.bind(i + 1, parameters[i]);
-    } catch (...) {
-        statement.reset();
-        throw;
-    }
-}
-
-SourceRun::~SourceRun() {
-    m_statement.reset();
+    : m_reset(statement) {
+    // A failing bind leaves the statement reset too: the member is whole.
+    for (int i = 0; i < parameters.size(); ++i)
+        statement.bind(i + 1, parameters[i]);
 }
 
 namespace SourceRows {

@@ -6,6 +6,7 @@
 
 #include "platform/jet/fieldinfo.h"
 #include "platform/jet/rowvalues.h"
+#include "platform/jet/sqlitestatement.h"
 
 #include <QString>
 #include <QVariantList>
@@ -19,7 +20,6 @@ struct sqlite3_stmt;
 namespace jet {
 
 class ConnectionCore;
-class SqliteStatement;
 struct RowStore;
 struct SourcePlan;
 
@@ -66,12 +66,9 @@ RowValues readValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds,
 class SourceRun {
 public:
     SourceRun(SqliteStatement& statement, const QVariantList& parameters);
-    ~SourceRun();
-    SourceRun(const SourceRun&) = delete;
-    SourceRun& operator=(const SourceRun&) = delete;
 
 private:
-    SqliteStatement& m_statement;
+    ResetAfterUse m_reset;
 };
 
 } // namespace jet
