@@ -124,6 +124,18 @@ QVariant wholeNumber(double stored) {
     return stored;
 }
 
+// `value` for a column of whole numbers from `lo` to `hi`: rounded as Jet
+// rounds, halves to even; refused when it is no number or lies outside.
+double roundedWhole(const FieldInfo& f, const QVariant& value, double lo, double hi) {
+    double d = 0;
+    if (!toNumber(value, d) || !std::isfinite(d))
+        invalid(f, value, QStringLiteral("è richiesto un numero intero"));
+    d = SqlFunctions::roundHalfEven(d, 0);
+    if (d < lo || d > hi)
+        invalid(f, value, QStringLiteral("il numero è fuori dall'intervallo consentito"));
+    return d;
+}
+
 // A value for a column of 64-bit whole numbers (BIGINT): a whole number is
 // taken as it is, every digit kept; any other number is rounded as Jet
 // rounds, halves to even, and must lie within 64 bits.
@@ -153,15 +165,10 @@ QVariant largeWholeNumber(const FieldInfo& f, const QVariant& value) {
     }
     if (whole)
         return wholeNumber(number);
-    double d = 0;
-    if (!toNumber(value, d) || !std::isfinite(d))
-        invalid(f, value, QStringLiteral("è richiesto un numero intero"));
-    d = SqlFunctions::roundHalfEven(d, 0);
-    // 2^63 is the first double past the range; every one below it is whole
-    // and converts exactly.
-    if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-        invalid(f, value, QStringLiteral("il numero è fuori dall'intervallo consentito"));
-    return wholeNumber(qint64(d));
+    // -2^63 and the last double before 2^63 (2^63 - 1024) bound the range;
+    // every double between them is whole and converts exactly.
+    return wholeNumber(
+        qint64(roundedWhole(f, value, -9223372036854775808.0, 9223372036854774784.0)));
 }
 
 } // namespace
@@ -329,19 +336,13 @@ QVariant ValueConvert::coerce(const QVariant& value, const FieldInfo& f) {
             return {};
         if (f.type == adBigInt)
             return largeWholeNumber(f, value);
-        double d = 0;
-        if (!toNumber(value, d) || !std::isfinite(d))
-            invalid(f, value, QStringLiteral("è richiesto un numero intero"));
-        d = SqlFunctions::roundHalfEven(d, 0);
         const double lo = f.kind == JetKind::Byte    ? 0
                           : f.kind == JetKind::Short ? -32768
                                                      : -2147483648.0;
         const double hi = f.kind == JetKind::Byte    ? 255
                           : f.kind == JetKind::Short ? 32767
                                                      : 2147483647.0;
-        if (d < lo || d > hi)
-            invalid(f, value, QStringLiteral("il numero è fuori dall'intervallo consentito"));
-        return int(d);
+        return int(roundedWhole(f, value, lo, hi));
     }
     case JetKind::Single:
     case JetKind::Double:
