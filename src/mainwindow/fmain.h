@@ -11,6 +11,7 @@
 // subsystem's folder (src/<folder>/fmain_<folder>*.cpp).
 #pragma once
 
+#include "mainwindow/windowlocks.h"
 #include "services/servicehost.h"
 
 #include <QMainWindow>
@@ -696,21 +697,9 @@ public:
     // Stops a countdown to the road distances without a word: a route reset
     // or a new route command leaves it nothing to fetch.
     void stopRoadDistanceCountdown();
-    // Held while work beside the window uses the databases' connections (an
-    // optimisation's copy, an import's save of a batch): the countdown to
-    // the road distances, the window's one user of them that runs on its
-    // own, waits, and goes on where it was once the hold ends.
-    class CountdownHold {
-    public:
-        explicit CountdownHold(fMain& window);
-        ~CountdownHold();
-        CountdownHold(const CountdownHold&) = delete;
-        CountdownHold& operator=(const CountdownHold&) = delete;
-
-    private:
-        QPointer<QTimer> m_countdown;
-        bool m_counting = false;
-    };
+    // The countdown to the road distances held while work beside the window
+    // uses the databases' connections (windowlocks.h).
+    using CountdownHold = WindowLocks::CountdownHold;
     // The nearby-customers search over the destinations and customers of
     // cnDati, read from their tables.
     void showNearbyCustomers();
@@ -794,63 +783,20 @@ private:
     // Saves pending edits before a close; false when the user keeps the
     // window open after a failed save.
     bool saveBeforeClosing();
-    // Held by every command that lets the message loop run before it ends
-    // (the ribbon's commands, load-plan creation, the route search, the
-    // look-ups on the web): a close that arrives meanwhile would release the
-    // recordsets and services the command is still using, so it waits until
-    // the last such command has ended and then closes the window as usual.
-    class LongCommand {
-    public:
-        explicit LongCommand(fMain& window);
-        ~LongCommand();
-        LongCommand(const LongCommand&) = delete;
-        LongCommand& operator=(const LongCommand&) = delete;
-
-    private:
-        fMain& m_window;
-    };
+    // The locks a command holds while the message loop runs under it
+    // (windowlocks.h).
+    using LongCommand = WindowLocks::LongCommand;
+    using CommandLock = WindowLocks::CommandLock;
+    using GridLock = WindowLocks::GridLock;
+    friend class WindowLocks::LongCommand;
+    friend class WindowLocks::CommandLock;
+    friend class WindowLocks::GridLock;
     // Whether a close has to wait for a command still running; if so, the
     // planner is told and the close is remembered.
     bool closeWaitsForCommands();
-    // Held by the commands that keep the window answering while they work
-    // (an optimisation from its wait to its end, load-plan creation, the
-    // route ordering, the road distances, the geocoding, the import window):
-    // every ribbon and File menu command that cannot run alongside them is
-    // shown disabled until the last of them ends, and then gets its state
-    // back, whichever way they end. A close waits for them, as for any long
-    // command.
-    class CommandLock {
-    public:
-        explicit CommandLock(fMain& window);
-        ~CommandLock();
-        CommandLock(const CommandLock&) = delete;
-        CommandLock& operator=(const CommandLock&) = delete;
-
-    private:
-        fMain& m_window;
-        LongCommand m_longCommand;
-    };
     // The commands that may run while another is under way: help, the about
     // box, the web links, and the exit, which waits for it to end.
     static bool runsAlongside(const QString& key, int type);
-    // Held by the commands that work on rows the grids show while the
-    // window answers (the route ordering, the road distances, the
-    // geocodings): besides what the command lock disables, every grid, the
-    // bars under them and the buttons of the result panel and of the
-    // company card take no click until the last of them ends, as during an
-    // optimisation, so nothing is deleted, moved or started twice under the
-    // command; then each gets its state back.
-    class GridLock {
-    public:
-        explicit GridLock(fMain& window);
-        ~GridLock();
-        GridLock(const GridLock&) = delete;
-        GridLock& operator=(const GridLock&) = delete;
-
-    private:
-        fMain& m_window;
-        CommandLock m_commandLock;
-    };
 
     // The ribbon commands (fmain_dispatcher.cpp).
     void showPanel(const QString& key);

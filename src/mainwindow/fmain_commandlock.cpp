@@ -26,20 +26,20 @@ bool fMain::runsAlongside(const QString& key, int type) {
     return false;
 }
 
-fMain::CommandLock::CommandLock(fMain& window) : m_window(window), m_longCommand(window) {
+WindowLocks::CommandLock::CommandLock(fMain& window) : m_window(window), m_longCommand(window) {
     if (m_window.m_commandLocks++ > 0 || !m_window.CmdBars)
         return;
     // Only what this lock disables is given back: a control disabled
     // already belongs to whoever disabled it.
     for (CommandBarControl* control : m_window.CmdBars->controls()) {
-        if (!control->isEnabled() || runsAlongside(control->key(), control->type()))
+        if (!control->isEnabled() || fMain::runsAlongside(control->key(), control->type()))
             continue;
         control->setEnabled(false);
         m_window.m_lockedControls.emplace_back(control);
     }
 }
 
-fMain::CommandLock::~CommandLock() {
+WindowLocks::CommandLock::~CommandLock() {
     if (--m_window.m_commandLocks > 0)
         return;
     for (const QPointer<CommandBarControl>& control : std::exchange(m_window.m_lockedControls, {}))
@@ -47,7 +47,7 @@ fMain::CommandLock::~CommandLock() {
             control->setEnabled(true);
 }
 
-fMain::GridLock::GridLock(fMain& window) : m_window(window), m_commandLock(window) {
+WindowLocks::GridLock::GridLock(fMain& window) : m_window(window), m_commandLock(window) {
     if (m_window.m_gridLocks++ > 0)
         return;
     const std::initializer_list<QWidget*> widgets = {
@@ -76,7 +76,7 @@ fMain::GridLock::GridLock(fMain& window) : m_window(window), m_commandLock(windo
     }
 }
 
-fMain::GridLock::~GridLock() {
+WindowLocks::GridLock::~GridLock() {
     if (--m_window.m_gridLocks > 0)
         return;
     for (const QPointer<QWidget>& widget : std::exchange(m_window.m_lockedWidgets, {}))

@@ -23,11 +23,11 @@
 #include <QCoreApplication>
 #include <QThread>
 
-fMain::LongCommand::LongCommand(fMain& window) : m_window(window) {
+WindowLocks::LongCommand::LongCommand(fMain& window) : m_window(window) {
     ++m_window.m_longCommands;
 }
 
-fMain::LongCommand::~LongCommand() {
+WindowLocks::LongCommand::~LongCommand() {
     if (--m_window.m_longCommands > 0 || !m_window.m_closeWaiting)
         return;
     m_window.m_closeWaiting = false;

@@ -220,13 +220,13 @@ void fMain::stopRoadDistanceCountdown() {
         showRouteState(*this, QString(), 0);
 }
 
-fMain::CountdownHold::CountdownHold(fMain& window) : m_countdown(window.TimerFunction) {
+WindowLocks::CountdownHold::CountdownHold(fMain& window) : m_countdown(window.TimerFunction) {
     m_counting = m_countdown && m_countdown->isActive();
     if (m_counting)
         m_countdown->stop();
 }
 
-fMain::CountdownHold::~CountdownHold() {
+WindowLocks::CountdownHold::~CountdownHold() {
     if (m_counting && m_countdown)
         m_countdown->start();
 }
