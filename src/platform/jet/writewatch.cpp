@@ -379,6 +379,8 @@ bool WriteWatch::unchanged(const ChangeMark& mark) {
 }
 
 void WriteWatch::record(const QString& table, std::vector<qint64>* rowids) {
+    // One record at a time: a second would end the first without a word.
+    Q_ASSERT(!rowids || !m_recording);
     const std::lock_guard hold(m_file->lock);
     m_recorded = rowids ? m_file->table(foldedName(table.toUtf8())) : nullptr;
     m_recording = rowids;
