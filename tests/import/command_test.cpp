@@ -21,6 +21,26 @@
 
 namespace {
 
+// In the import window the planner chose the file, with its names on the
+// first row, ties the four containers' columns to them and imports.
+void importContainers(fImport& import) {
+    import.cmdSelFileDati_Click();
+    import.chkPrimaRigaHead->click();
+    const QStringList columns{QStringLiteral("MG01_NAME"), QStringLiteral("MG01_LENGTH"),
+                              QStringLiteral("MG01_WIDTH"), QStringLiteral("MG01_HIEGHT")};
+    const QStringList sources{QStringLiteral("Nome"), QStringLiteral("Lunghezza"),
+                              QStringLiteral("Larghezza"), QStringLiteral("Altezza")};
+    for (int row = 1; row < import.GRID->rows(); ++row) {
+        const qsizetype at = columns.indexOf(import.GRID->textMatrix(row, 2));
+        if (at < 0)
+            continue;
+        import.GRID->setTextMatrix(row, 4, sources[at]);
+        import.GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
+    }
+    import.cmdImporta_Click();
+    import.close();
+}
+
 class ImportCommand : public MainWindowFixture {
 protected:
     void TearDown() override {
@@ -65,21 +85,7 @@ TEST_F(ImportCommand, OpensOverTheWindowAndImportsIntoItsContainers) {
         });
         import->cmdHelp_Click();
 
-        import->cmdSelFileDati_Click();
-        import->chkPrimaRigaHead->click();
-        const QStringList sources{QStringLiteral("Nome"), QStringLiteral("Lunghezza"),
-                                  QStringLiteral("Larghezza"), QStringLiteral("Altezza")};
-        const QStringList columns{QStringLiteral("MG01_NAME"), QStringLiteral("MG01_LENGTH"),
-                                  QStringLiteral("MG01_WIDTH"), QStringLiteral("MG01_HIEGHT")};
-        for (int row = 1; row < import->GRID->rows(); ++row) {
-            const qsizetype at = columns.indexOf(import->GRID->textMatrix(row, 2));
-            if (at < 0)
-                continue;
-            import->GRID->setTextMatrix(row, 4, sources[at]);
-            import->GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
-        }
-        import->cmdImporta_Click();
-        import->close();
+        importContainers(*import);
     });
     execute(QStringLiteral("ID_IMPORTDATA"));
 
@@ -141,21 +147,7 @@ TEST_F(ImportCommand, BatchesAreSavedBesideTheWindowWithTheCountdownHeld) {
         auto* import = qobject_cast<fImport*>(QApplication::activeModalWidget());
         if (!import)
             return;
-        import->cmdSelFileDati_Click();
-        import->chkPrimaRigaHead->click();
-        const QStringList columns{QStringLiteral("MG01_NAME"), QStringLiteral("MG01_LENGTH"),
-                                  QStringLiteral("MG01_WIDTH"), QStringLiteral("MG01_HIEGHT")};
-        const QStringList sources{QStringLiteral("Nome"), QStringLiteral("Lunghezza"),
-                                  QStringLiteral("Larghezza"), QStringLiteral("Altezza")};
-        for (int row = 1; row < import->GRID->rows(); ++row) {
-            const qsizetype at = columns.indexOf(import->GRID->textMatrix(row, 2));
-            if (at < 0)
-                continue;
-            import->GRID->setTextMatrix(row, 4, sources[at]);
-            import->GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
-        }
-        import->cmdImporta_Click();
-        import->close();
+        importContainers(*import);
     });
     execute(QStringLiteral("ID_IMPORTDATA"));
     jet::observeHooks(nullptr);
