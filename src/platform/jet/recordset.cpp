@@ -617,6 +617,10 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
         if (removed)
             moved = showRowsDropped(current);
     }
+    resynced(moved);
+}
+
+void Recordset::resynced(bool moved) {
     emitChanged(adRsnResynch);
     if (moved)
         emitMove(adRsnResynch);

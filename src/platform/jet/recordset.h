@@ -204,6 +204,39 @@ public:
     // (rowsMatchTable) are not read again: reading would give them back as
     // they are.
     void Resync(AffectEnum affect = adAffectAll, ResyncEnum values = adResyncAllValues);
+    // Resync of the rows whose bookmarks are `keys` (whole-number keys of a
+    // whole table) alone, read by their keys a few hundred to a statement:
+    // a row changed takes its values from the table, a row gone leaves; keys
+    // no row holds are passed over, and no row joins. The work follows the
+    // keys, not the rows held. The rows do not become known to match the
+    // table (the others are not read). Keeps the position and emits as
+    // Resync does; a source that is not a whole table has every row read
+    // again, as Resync does.
+    void resyncRows(std::vector<qint64> keys);
+    // Every row of the source read again on another thread, over a
+    // connection of its own, for resyncFrom to take in: prepared here, read
+    // there (RowsApart::read), taken in here once it has ended. Null when
+    // the rows cannot be read apart now (rows not read yet, a connection
+    // with a transaction open): Resync then reads them here.
+    std::shared_ptr<RowsApart> readAgainApart();
+    // Resync with the rows `read` (of readAgainApart, ended) gives: every
+    // row held takes its values from them, a row they lack leaves, and rows
+    // they hold beyond those held do not join, as Resync does; the rows match
+    // the table as of the read when every row read was held. A read that
+    // failed, was stopped, or is of other rows has Resync read them here.
+    void resyncFrom(RowsApart& read);
+    // Takes in a statement of the caller's own, made through any connection
+    // of the program to the file (on any thread), that has just set one
+    // `field` of every row of this recordset's table to one value (an
+    // UPDATE without condition; `rowsWritten` its count of rows), without
+    // reading the rows: when they matched the table before it and nothing
+    // else has written the table since, every row held takes the value the
+    // table now holds, read from one row, and they still match it (true,
+    // RecordsetChanged emitted as by Resync). Otherwise nothing is taken in
+    // (false): the rows are for the caller to read again. Pending edits
+    // are to be stored before the statement. Rows not yet read are read as
+    // the table holds them after (true); a read apart under way is dropped.
+    bool takeInFieldOfEveryRow(const QString& field, long rowsWritten);
     // Whether the rows are known to be what the table holds: a whole table
     // read, since when nothing but this recordset and its clones has written
     // to it (through another connection of the program, or another
@@ -287,6 +320,9 @@ private:
     // that row left on the next row shown, else on the last; whether the
     // position moved to another row.
     bool showRowsDropped(Row* current);
+    // The events of a re-read: RecordsetChanged, and MoveComplete when the
+    // current row left, as Resync emits them.
+    void resynced(bool moved);
 
     std::shared_ptr<ConnectionCore> m_core;
     std::shared_ptr<RowStore> m_store;

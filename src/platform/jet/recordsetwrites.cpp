@@ -2,7 +2,9 @@
 // taken into the recordset one by one instead of reading the whole table
 // again. The statements are told of row by row by SQLite's update hook,
 // which the connection's write record keeps; a route order that numbers ten
-// pallets of a million reads ten rows back.
+// pallets of a million reads ten rows back. takeInFieldOfEveryRow: a
+// statement that gave every row one value in one field, taken in without
+// reading any row but one: the quantities of a million pallets set to 0.
 #include "platform/jet/recordset.h"
 
 #include "platform/jet/connectioncore.h"
@@ -82,9 +84,55 @@ void Recordset::takeInWrites(const std::function<void()>& writes) {
         Resync(adAffectAll, adResyncAllValues);
         return;
     }
-    emitChanged(adRsnResynch);
-    if (moved)
-        emitMove(adRsnResynch);
+    resynced(moved);
+}
+
+bool Recordset::takeInFieldOfEveryRow(const QString& field, long rowsWritten) {
+    requireOpen();
+    if (m_rowsUnread) {
+        // Rows not read yet are read as the table holds them after; rows a
+        // read apart may already hold are from before.
+        dropRowsApart();
+        return true;
+    }
+    if (!m_core)
+        return false;
+    RowStore& store = *m_store;
+    const int column = store.indexOf(field);
+    if (column < 0 || !store.wholeTable)
+        return false;
+    // The table's writes since the rows matched it are the statement's
+    // alone, one per row held, when the mark moved past them is current.
+    ChangeMark past = store.mark;
+    past.writes += quint64(std::max(rowsWritten, 0L));
+    if (!m_core->unchangedSince(past))
+        return false;
+    long held = 0;
+    for (const Row& row : store.rows)
+        if (!row.deleted)
+            ++held;
+    if (held != rowsWritten)
+        return false;
+    if (held > 0) {
+        // Every row holds the same value now: read once, as a read of the
+        // rows would give it.
+        const FieldInfo& info = store.fields[size_t(column)];
+        const std::shared_ptr<SqliteStatement> select = m_core->cachedStatement(
+            QStringLiteral("SELECT ") + quotedName(info.baseColumn) + QStringLiteral(" FROM ") +
+            quotedName(store.table) + QStringLiteral(" LIMIT 1"));
+        ResetAfterUse reset(*select);
+        if (!select->step())
+            return false;
+        RowValues::Builder builder;
+        const QVariant value =
+            SourceRows::readValues(select->handle(), SourceRows::kindsOf({info}), builder).value(0);
+        for (Row& row : store.rows)
+            if (!row.deleted)
+                row.values.replace(column, value);
+    }
+    store.mark = past;
+    resynced(false);
+    return true;
 }
 
 bool Recordset::takeInRows(std::vector<qint64> rowids, bool* moved) {

@@ -45,27 +45,38 @@ Row* RowMatcher::nextRow() {
     return m_next < rows.size() ? &rows[m_next] : nullptr;
 }
 
+template <class Same> bool RowMatcher::nextInStep(const Same& same) {
+    Row* row = nextRow();
+    if (!row || !same(row->values))
+        return false;
+    // The same row as the store holds, unless the source's keys stopped
+    // rising after rows were passed.
+    if (m_rising.value_or(false)) {
+        const std::optional<long double> key = number(row->values.peek(m_key));
+        if (!key || *key <= m_lastSourceKey)
+            return false;
+        m_lastSourceKey = *key;
+    }
+    ++m_next;
+    return true;
+}
+
 bool RowMatcher::match(RowValues::Builder& built, bool takeValues) {
     if (!m_inOrder)
         return matchByKey(built.take(), takeValues);
-    Row* row = nextRow();
-    if (row && built.holds(row->values)) {
-        // The same row as the store holds, unless the source's keys stopped
-        // rising after rows were passed.
-        bool inStep = true;
-        if (m_rising.value_or(false)) {
-            const std::optional<long double> key = number(row->values.peek(m_key));
-            inStep = key && *key > m_lastSourceKey;
-            if (inStep)
-                m_lastSourceKey = *key;
-        }
-        if (inStep) {
-            built.discard();
-            ++m_next;
-            return true;
-        }
+    if (nextInStep([&](const RowValues& held) { return built.holds(held); })) {
+        built.discard();
+        return true;
     }
     return matchInOrder(built.take(), takeValues);
+}
+
+bool RowMatcher::match(RowValues values, bool takeValues) {
+    if (!m_inOrder)
+        return matchByKey(std::move(values), takeValues);
+    if (nextInStep([&](const RowValues& held) { return held == values; }))
+        return true;
+    return matchInOrder(std::move(values), takeValues);
 }
 
 bool RowMatcher::matchInOrder(RowValues values, bool takeValues) {

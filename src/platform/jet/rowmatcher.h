@@ -38,6 +38,9 @@ public:
     // the store's rows with its key and, when `takeValues`, gives them its
     // values. False when the store holds no row with its key.
     bool match(RowValues::Builder& built, bool takeValues);
+    // The same for a row the source gave into a store of its own (a read
+    // apart from the recordset's thread).
+    bool match(RowValues values, bool takeValues);
     // Marks deleted the rows that no row of the source was found for; true
     // when there were any.
     bool dropUnseen();
@@ -45,6 +48,9 @@ public:
 private:
     // The store's next row not deleted, from m_next on; null past the last.
     Row* nextRow();
+    // Whether the store's next row is the source's row, whose values
+    // `same` compares with a row's, byte for byte; it is then passed.
+    template <class Same> bool nextInStep(const Same& same);
     bool matchInOrder(RowValues values, bool takeValues);
     bool matchByKey(RowValues values, bool takeValues);
     // Whether the keys of the store's rows are numbers that rise; the

@@ -165,6 +165,33 @@ bool RowValues::operator==(const RowValues& other) const {
            (m_size == 0 || std::memcmp(m_data, other.m_data, m_size) == 0);
 }
 
+void RowValues::replace(int column, const QVariant& value) {
+    const std::size_t at = find(column);
+    const std::size_t after = at < m_size ? skip(m_data, at) : m_size;
+    // Packed behind as many bytes as lie before the column, so that a text
+    // takes the alignment it would have there.
+    Builder packed;
+    packed.m_bytes.resize(at & 1);
+    packed.append(value);
+    const std::size_t size = packed.m_bytes.size() - (at & 1);
+    if (at < m_size && size == after - at && Tag(m_data[at]) != Boxed &&
+        Tag(packed.m_bytes[at & 1]) != Boxed) {
+        std::memcpy(m_data + at, packed.m_bytes.data() + (at & 1), size);
+        return;
+    }
+    // Every value packed again: the texts after the column keep their
+    // alignment, and a boxed value its own copy.
+    Builder whole;
+    whole.reserve(m_size + size);
+    std::size_t offset = 0;
+    for (int c = 0; offset < m_size || c <= column; ++c) {
+        whole.append(c == column ? value : read(offset, false));
+        if (offset < m_size)
+            offset = skip(m_data, offset);
+    }
+    *this = whole.take();
+}
+
 QVariant RowValues::read(std::size_t offset, bool copyText) const {
     if (offset >= m_size)
         return {};

@@ -36,6 +36,11 @@ public:
     void prefetch() const { __builtin_prefetch(m_data); }
     // Whether the values are those of other, byte for byte.
     bool operator==(const RowValues& other) const;
+    // Puts `value` in place of a column's value, packed as a row read with
+    // it would hold it. A value packed in as many bytes as the one it
+    // replaces (a quantity set to 0 over small quantities) is written over
+    // it where it lies; only a row whose size changes is packed anew.
+    void replace(int column, const QVariant& value);
 
     // Packs values as they are read, one after the other.
     class Builder {
@@ -58,6 +63,7 @@ public:
         void discard() { m_bytes.clear(); }
 
     private:
+        friend class RowValues;
         void appendText(const char16_t* units, qsizetype size);
         std::vector<std::byte> m_bytes;
         std::vector<char16_t> m_units; // room to decode a UTF-8 text into

@@ -1,13 +1,17 @@
-// Resync of a recordset over a whole table: rows that only the recordset's
-// own writes have changed are not read again, so after every other kind of
-// change it must still show what the table holds.
+// Resync of a recordset over a whole table (on its thread, apart from it, or
+// of some keys): rows that only the recordset's own writes have changed are
+// not read again, so after every other kind of change it must still show
+// what the table holds.
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/rowsapart.h"
 #include "testdatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -93,20 +97,47 @@ TEST(JetResync, AWholeTableShowsWhatTheTableHoldsWhoeverChangedIt) {
          },
          "A:10,B:9,C:3"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestDatabase db(table);
-        jet::Connection same(db.connectionString());
-        jet::Connection other(db.connectionString());
-        jet::Recordset rs;
-        rs.Open(QStringLiteral("select * from [P]"), same);
-        Sides sides{same, other, rs};
-        c.change(sides);
-        rs.Resync();
-        EXPECT_EQ(shown(rs), QString::fromLatin1(c.expected));
-        jet::Recordset fresh;
-        fresh.Open(QStringLiteral("select * from [P]"), same);
-        EXPECT_EQ(shown(fresh), QString::fromLatin1(c.expected)) << "the table itself";
+    // Every row read again on the recordset's thread, on another one, and
+    // by the keys of every row held.
+    const struct {
+        const char* name;
+        std::function<void(jet::Recordset&)> reread;
+    } ways[] = {
+        {"Resync",
+         [](jet::Recordset& rs) {
+             rs.Resync();
+         }},
+        {"read apart",
+         [](jet::Recordset& rs) {
+             const std::shared_ptr<jet::RowsApart> read = rs.readAgainApart();
+             ASSERT_TRUE(read);
+             std::thread([read] { read->read(); }).join();
+             rs.resyncFrom(*read);
+         }},
+        {"by keys",
+         [](jet::Recordset& rs) {
+             std::vector<qint64> keys;
+             for (long r = 0; r < rs.RecordCount(); ++r)
+                 keys.push_back(rs.bookmarkAt(r).toLongLong());
+             rs.resyncRows(keys);
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            TestDatabase db(table);
+            jet::Connection same(db.connectionString());
+            jet::Connection other(db.connectionString());
+            jet::Recordset rs;
+            rs.Open(QStringLiteral("select * from [P]"), same);
+            Sides sides{same, other, rs};
+            c.change(sides);
+            way.reread(rs);
+            EXPECT_EQ(shown(rs), QString::fromLatin1(c.expected));
+            jet::Recordset fresh;
+            fresh.Open(QStringLiteral("select * from [P]"), same);
+            EXPECT_EQ(shown(fresh), QString::fromLatin1(c.expected)) << "the table itself";
+        }
     }
 }
 

@@ -96,6 +96,28 @@ TEST(RowValues, AWholeRowReadsBackInOrder) {
                  jet::RowValues({8, QStringLiteral("P1"), 1300.0, QVariant(), true}));
 }
 
+// A value put in place of another, of any size, between texts whose
+// alignment depends on what stands before them: the row reads back as one
+// packed with that value from the start, byte for byte where such rows
+// compare equal at all.
+TEST(RowValues, AValueReplacedLeavesTheRowAsIfPackedWithIt) {
+    const std::vector<QVariant> row = {QStringLiteral("a"), 7, QStringLiteral("Pallet"), 1.5,
+                                       QStringLiteral("Città")};
+    for (const Case& c : cases()) {
+        for (const int column : {1, 2}) {
+            jet::RowValues values(row);
+            values.replace(column, c.value);
+            std::vector<QVariant> expected = row;
+            expected[size_t(column)] = c.value;
+            const std::vector<QVariant> read = values.all(int(row.size()));
+            for (size_t i = 0; i < row.size(); ++i)
+                expectSame(read[i], expected[i], c.name);
+            if (jet::RowValues({c.value}) == jet::RowValues({c.value}))
+                EXPECT_TRUE(values == jet::RowValues(expected)) << c.name << " at " << column;
+        }
+    }
+}
+
 TEST(RowValues, ValuesReadFromTheDatabaseAreThoseOfAQVariant) {
     jet::RowValues::Builder builder;
     builder.appendInt(42);

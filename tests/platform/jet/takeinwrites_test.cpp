@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -180,6 +181,58 @@ TEST(JetTakeInWrites, AFailureIsThrownOnAndTakesNothingIn) {
     EXPECT_EQ(shown(rs), before);
     rs.Resync();
     EXPECT_EQ(shown(rs), before);
+}
+
+// A statement that gives one field of every row one value, made through
+// another connection of the program on another thread, is taken in without
+// reading the rows, which still match the table; after anyone else's write
+// nothing is taken in, and the rows are for the caller to read again.
+TEST(JetTakeInWrites, AFieldOfEveryRowSetElsewhereIsTakenInWithoutReadingTheRows) {
+    const struct {
+        const char* name;
+        std::function<void(const TestDatabase&, jet::Connection& other)> before;
+        bool takenIn;
+    } cases[] = {
+        {"nobody else wrote", [](const TestDatabase&, jet::Connection&) {}, true},
+        {"another program's update before",
+         [](const TestDatabase& db, jet::Connection&) {
+             db.byAnotherProgram("UPDATE P SET P_CODE = 'X1' WHERE P_ID = 1");
+         },
+         false},
+        {"another connection's delete before",
+         [](const TestDatabase&, jet::Connection& other) {
+             run(other, "DELETE FROM P WHERE P_ID = 2");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(tables());
+        jet::Connection same(db.connectionString());
+        jet::Connection other(db.connectionString());
+        jet::Recordset rs;
+        rs.Open(QStringLiteral("select * from [P]"), same);
+        const QString before = shown(rs);
+        c.before(db, other);
+        long written = 0;
+        std::thread writer([&] {
+            jet::Connection own(db.connectionString());
+            own.Execute(QStringLiteral("UPDATE P SET P_QTA = 0"), &written);
+        });
+        writer.join();
+        RowsRead reads(same);
+        EXPECT_EQ(rs.takeInFieldOfEveryRow(QStringLiteral("P_QTA"), written), c.takenIn);
+        EXPECT_LE(reads.count, 1) << "one row read for the value, at most";
+        if (c.takenIn) {
+            EXPECT_EQ(shown(rs), QString(before).replace(QLatin1String(":1"), QLatin1String(":0")));
+            rs.Resync();
+            EXPECT_EQ(reads.count, 1) << "the rows held are the table's";
+        } else {
+            EXPECT_EQ(shown(rs), before);
+        }
+        rs.Resync();
+        EXPECT_EQ(shown(rs), table(same, QStringLiteral("select * from [P]")));
+    }
 }
 
 } // namespace
