@@ -170,10 +170,8 @@ void fMain::OrdinaPunti(qint16 tipoRoute) {
         }
         // The new numbers replace the old ones all at once or not at all.
         // Every pallet's stop number is cleared, but only those not clear
-        // are written: the grid takes in the rows written, ten of a million
-        // after a route of ten pallets, instead of reading every pallet
-        // again.
-        rstBoxes->takeInWrites([&] {
+        // are written.
+        const auto writeNumbers = [&] {
             pallets.BeginTrans();
             try {
                 WarehouseCommon::clearStopNumbers(pallets);
@@ -198,7 +196,17 @@ void fMain::OrdinaPunti(qint16 tipoRoute) {
                 pallets.RollbackTrans();
                 throw;
             }
-        });
+        };
+        // The grid takes in the rows written, ten of a million after a route
+        // of ten pallets, instead of reading every pallet again; unless
+        // someone else wrote the pallets since they were read: then every
+        // pallet is read again, apart from the window's thread.
+        if (rstBoxes->rowsMatchTable()) {
+            rstBoxes->takeInWrites(writeNumbers);
+        } else {
+            writeNumbers();
+            WarehouseCommon::readAgainApart(*this, *rstBoxes);
+        }
 
         proc.at(1035);
         AbilitaPilsantiMappa(true);

@@ -9,6 +9,8 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
+#include "services/filework.h"
 #include "services/keyeddictionary.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
@@ -131,10 +133,36 @@ void fMain::navMagazzino_AzzeraQuantita() {
     Procedure proc(QStringLiteral("fMain.navMagazzino_AzzeraQuantita"));
     proc.run([&] {
         proc.at(1000);
-        WarehouseCommon::connectionOf(*this, rstBoxes)
-            .Execute(QStringLiteral("update MG02_BOXES \r\nset MG02_QTA = 0\r\n"));
+        const jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
+        const QString file = pallets.ConnectionString();
+        // An edit the planner left pending is stored first, checked against
+        // the quantities as they were.
+        rstBoxes->UpdateBatch();
         proc.at(1005);
-        rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+        // Every pallet is written: a million take seconds, which the window
+        // spends answering, held, while a connection of its own writes.
+        long zeroed = 0;
+        const QString refused = DatabaseFailure::passingText(pallets.DataSource(), [&] {
+            FileWork work(*this);
+            work.run([&] {
+                jet::Connection own(file);
+                own.Execute(QStringLiteral("update MG02_BOXES \r\nset MG02_QTA = 0\r\n"), &zeroed);
+            });
+        });
+        if (!refused.isEmpty()) {
+            WarehouseCommon::notice(*this, QStringLiteral("Quantità non azzerate."),
+                                    QStringLiteral("Le quantità dei pallet non sono state "
+                                                   "azzerate: restano quelle di prima.\r\n\r\n") +
+                                        refused,
+                                    1);
+            return;
+        }
+        // Every quantity is 0 now, which the grid takes in without reading
+        // a pallet; when someone else wrote the pallets meanwhile, every
+        // pallet is read again, apart from the window's thread.
+        proc.at(1010);
+        if (!rstBoxes->takeInFieldOfEveryRow(QStringLiteral("MG02_QTA"), zeroed))
+            WarehouseCommon::readAgainApart(*this, *rstBoxes);
     });
 }
 
@@ -143,9 +171,16 @@ void fMain::navMagazzino_AzzeraOrdinamento() {
     proc.run([&] {
         proc.at(1000);
         // The grid takes in the pallets written alone instead of reading
-        // every pallet again.
+        // every pallet again, unless someone else wrote the pallets since
+        // they were read: then every pallet is read again, apart from the
+        // window's thread, and the grid shows what the file holds.
         jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
-        rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
+        if (rstBoxes->rowsMatchTable()) {
+            rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
+        } else {
+            WarehouseCommon::clearStopNumbers(pallets);
+            WarehouseCommon::readAgainApart(*this, *rstBoxes);
+        }
         // The route legs go and the status bar says there is no route.
         proc.at(1005);
         AzzeraPercorso();

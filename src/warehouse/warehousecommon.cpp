@@ -10,14 +10,19 @@
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/rowsapart.h"
 #include "platform/jet/sqlfunctions.h"
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/filework.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecolumns.h"
 
 #include <QLocale>
+
+#include <algorithm>
+#include <optional>
 
 namespace WarehouseCommon {
 
@@ -36,6 +41,25 @@ jet::Connection& connectionOf(fMain& w, const std::shared_ptr<jet::Recordset>& r
 void clearStopNumbers(jet::Connection& pallets) {
     pallets.Execute(QStringLiteral(
         "update MG02_BOXES set MG02_ORDER = 0 where MG02_ORDER <> 0 or MG02_ORDER is null"));
+}
+
+void readAgainApart(fMain& w, jet::Recordset& recordset) {
+    const std::shared_ptr<jet::RowsApart> read = recordset.readAgainApart();
+    if (!read) {
+        recordset.Resync(jet::adAffectAll, jet::adResyncAllValues);
+        return;
+    }
+    {
+        FileWork work(w);
+        work.run([read] { read->read(); },
+                 [read]() -> std::optional<double> {
+                     const long whole = read->rowsToRead();
+                     if (whole <= 0)
+                         return std::nullopt;
+                     return double(std::min(read->rowsRead(), whole)) / double(whole);
+                 });
+    }
+    recordset.resyncFrom(*read);
 }
 
 QString customerDestination(jet::Recordset& rstClienti, const QString& code) {

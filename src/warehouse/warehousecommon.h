@@ -87,6 +87,12 @@ void filterGrid(fMain& w, DataGrid* grid, const std::shared_ptr<jet::Recordset>&
 // writes reads those rows alone.
 void clearStopNumbers(jet::Connection& pallets);
 
+// Every row of `recordset` read again as Resync reads them, the table read
+// on a thread of its own over a connection of its own while the window
+// answers, held, its progress showing how far the read has come: a million
+// pallets someone else wrote to are not read on the window's thread.
+void readAgainApart(fMain& w, jet::Recordset& recordset);
+
 // True when the recordset exists and stands on a row.
 bool hasCurrentRow(const std::shared_ptr<jet::Recordset>& recordset);
 

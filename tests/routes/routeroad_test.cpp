@@ -4,10 +4,12 @@
 #include "optimisation/coptimize.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
+#include "platform/grid/datagrid.h"
 #include "routesfixture.h"
 #include "support/patience.h"
 #include "support/rowsread.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -75,9 +77,9 @@ TEST_F(RouteRoad, OrderingNumbersTheShortestOpenRouteAndOnlyTheSelection) {
     EXPECT_EQ(window->prgPane->maximum(), 100) << "the search's 100 fills the bar";
 }
 
-// The pallets grid shows the new stop numbers at once, the pallets written
-// read again alone, not every pallet; what another workstation changed
-// meanwhile shows at the next re-read of the pallets.
+// The pallets grid shows the new stop numbers at once. Another workstation
+// had changed a pallet since the grid read them: every pallet is read again,
+// apart from the window's connection, and the grid shows that change too.
 TEST_F(RouteRoad, TheGridTakesInTheStopNumbersWithoutReadingEveryPallet) {
     constexpr int kOthers = 300;
     setCompany(45.0, 9.0, QStringLiteral("Sede"));
@@ -113,48 +115,81 @@ TEST_F(RouteRoad, TheGridTakesInTheStopNumbersWithoutReadingEveryPallet) {
     window->navMagazzino->OrdinaDestinazioni();
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
-    EXPECT_LT(reads.count, 20) << "the pallets written, not every pallet";
+    EXPECT_LT(reads.count, 20) << "not every pallet on the window's connection";
     EXPECT_EQ(shownInTheGrid(nearP, "MG02_ORDER"), 1);
     EXPECT_EQ(shownInTheGrid(far, "MG02_ORDER"), 2);
     EXPECT_EQ(shownInTheGrid(earlier, "MG02_ORDER"), 0) << "one route at a time";
+    EXPECT_EQ(shownInTheGrid(q1, "MG02_QTA"), 42) << "the other workstation's change";
     const auto stored = stopNumbers();
     EXPECT_EQ(stored.at(nearP), 1);
     EXPECT_EQ(stored.at(far), 2);
     EXPECT_EQ(stored.at(earlier), 0);
+    reads.count = 0;
     window->rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
-    EXPECT_EQ(shownInTheGrid(q1, "MG02_QTA"), 42) << "the other workstation's change";
-    EXPECT_EQ(shownInTheGrid(far, "MG02_ORDER"), 2);
+    EXPECT_EQ(reads.count, 0) << "the rows held are the table's";
 }
 
-// "Azzera percorso" clears every stop number, a missing one too, and the
-// grid reads back the pallets it wrote, not every pallet.
+// "Azzera percorso" clears every stop number, a missing one too. While
+// nobody else has written the pallets, the grid reads back those it wrote
+// alone; after another workstation's change it reads every pallet again
+// apart from the window, which answers meanwhile, held, and shows that change
+// too.
 TEST_F(RouteRoad, ClearingTheRouteReadsOnlyThePalletsThatHadANumber) {
     constexpr int kOthers = 300;
-    pallets().Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 "
-                                     "from n where i < %1) insert into MG02_BOXES (MG02_CODE, "
-                                     "MG02_QTA) select 'Q' || i, 1 from n")
-                          .arg(kOthers));
-    const long first = addPallet(QStringLiteral("A"), 1);
-    const long second = addPallet(QStringLiteral("B"), 2);
-    const long missing = addPallet(QStringLiteral("C"));
-    pallets().Execute(
-        QStringLiteral("update MG02_BOXES set MG02_ORDER = null where MG02_ID = %1").arg(missing));
-    window->rstBoxes->Requery();
-    window->stBar->pane(5)->setText(QStringLiteral("Percorso calcolato"));
+    const struct {
+        const char* name;
+        bool elsewhere; // another workstation sets Q1's weight to 222 first
+    } cases[] = {{"nobody else wrote", false}, {"another workstation wrote", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pallets().Execute(QStringLiteral("delete from MG02_BOXES"));
+        pallets().Execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 "
+                                         "from n where i < %1) insert into MG02_BOXES (MG02_CODE, "
+                                         "MG02_QTA, MG02_WEIGHT) select 'Q' || i, 1, 2 from n")
+                              .arg(kOthers));
+        const long first = addPallet(QStringLiteral("A"), 1);
+        const long second = addPallet(QStringLiteral("B"), 2);
+        const long missing = addPallet(QStringLiteral("C"));
+        pallets().Execute(
+            QStringLiteral("update MG02_BOXES set MG02_ORDER = null where MG02_ID = %1")
+                .arg(missing));
+        window->rstBoxes->Requery();
+        if (c.elsewhere) {
+            jet::Connection elsewhere(pallets().ConnectionString());
+            elsewhere.Execute(
+                QStringLiteral("update MG02_BOXES set MG02_WEIGHT = 222 where MG02_CODE = 'Q1'"));
+        }
+        window->stBar->pane(5)->setText(QStringLiteral("Percorso calcolato"));
+        bool answered = false;
+        bool held = false;
+        QMetaObject::invokeMethod(
+            window,
+            [&] {
+                answered = true;
+                held = !window->gridPallet->isEnabled();
+            },
+            Qt::QueuedConnection);
 
-    RowsRead reads(pallets());
-    window->navMagazzino->AzzeraOrdinamento();
+        RowsRead reads(pallets());
+        window->navMagazzino->AzzeraOrdinamento();
 
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
-    EXPECT_LT(reads.count, 20) << "the pallets written, not every pallet";
-    const auto stored = stopNumbers();
-    for (const long id : {first, second, missing}) {
-        EXPECT_EQ(stored.at(id), 0) << id;
-        const auto row = window->rstBoxes->Clone();
-        row->setBookmark(qlonglong(id));
-        EXPECT_EQ(row->Fields(QStringLiteral("MG02_ORDER")).Value(), QVariant(0.0)) << id;
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join('/').toStdString();
+        EXPECT_LT(reads.count, 20) << "not every pallet on the window's connection";
+        EXPECT_EQ(answered, c.elsewhere) << "the window answers while every pallet is read";
+        EXPECT_EQ(held, c.elsewhere);
+        const auto stored = stopNumbers();
+        for (const long id : {first, second, missing}) {
+            EXPECT_EQ(stored.at(id), 0) << id;
+            const auto row = window->rstBoxes->Clone();
+            row->setBookmark(qlonglong(id));
+            EXPECT_EQ(row->Fields(QStringLiteral("MG02_ORDER")).Value(), QVariant(0.0)) << id;
+        }
+        const auto q1 = window->rstBoxes->Clone();
+        q1->setFilter(QStringLiteral("MG02_CODE = 'Q1'"));
+        EXPECT_EQ(q1->Fields(QStringLiteral("MG02_WEIGHT")).Value().toInt(), c.elsewhere ? 222 : 2);
+        EXPECT_EQ(window->stBar->pane(5)->text(), QStringLiteral("Nessun percorso"));
+        QCoreApplication::processEvents();
     }
-    EXPECT_EQ(window->stBar->pane(5)->text(), QStringLiteral("Nessun percorso"));
 }
 
 TEST_F(RouteRoad, OrderingRefusalsLeaveThePreviousNumbers) {

@@ -31,3 +31,16 @@ inline void whileRefusing(const QString& database, const char* createRefuse,
     act();
     writeFromOutside(database, "DROP TRIGGER refuse");
 }
+
+// Runs `act` while another workstation holds the database for writing (its
+// transaction begun, nothing written yet), so that every write of the
+// program to it waits out the database layer's busy time-out and is
+// refused; the other workstation then gives its transaction up.
+inline void whileWrittenFromOutside(const QString& database, const std::function<void()>& act) {
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &file), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(file, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    act();
+    sqlite3_exec(file, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(file);
+}

@@ -7,9 +7,11 @@
 #include "services/keyeddictionary.h"
 #include "support/outsidewrite.h"
 #include "support/patience.h"
+#include "support/rowsread.h"
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
@@ -474,6 +476,87 @@ TEST_F(PalletsPanel, SelectAndDeselectAllShowThePalletsAnotherWorkstationLeft) {
         const QString filter = cFunction().GetFiltroBoxesSel(w->dicMagId.get(), w->dicMagSel.get());
         EXPECT_EQ(filter, c.selected > 0 ? QStringLiteral(" (MG02_ID = ") + p2.toString() + u')'
                                          : QStringLiteral(" (MG02_ID = -1)"));
+    }
+}
+
+// "Zero" writes every pallet's quantity beside the window, which answers
+// meanwhile, held; the grid then shows 0 for every pallet without reading
+// the pallets on the window's connection. A change another workstation made
+// before it shows too, every pallet read again apart from the window. While
+// another workstation writes the file, the refusal is told in the planner's
+// words and nothing changes. Either way the grid's rows are the file's, and
+// a re-read finds nothing to read.
+TEST_F(PalletsPanel, ZeroWritesBesideTheWindowAndTheGridShowsWhatTheFileHolds) {
+    const struct {
+        const char* name;
+        const char* before; // by another workstation
+        bool busy;          // another workstation writes the file meanwhile
+        const char* shown;  // the grid's rows, "code:description:quantity"
+    } cases[] = {
+        {"nobody else wrote", nullptr, false,
+         "P1:Pallet 1:0,P2:Pallet 2:0,P3:Pallet 3:0,P4:Pallet 4:0"},
+        {"a pallet renamed and one deleted elsewhere",
+         "UPDATE MG02_BOXES SET MG02_NAME = 'altro' WHERE MG02_CODE = 'P2'; "
+         "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P3'",
+         false, "P1:Pallet 1:0,P2:altro:0,P4:Pallet 4:0"},
+        {"the file written elsewhere meanwhile", nullptr, true,
+         "P1:Pallet 1:1,P2:Pallet 2:2,P3:Pallet 3:3,P4:Pallet 4:4"},
+    };
+    const auto gridRows = [&] {
+        QStringList rows;
+        for (int row = 0; row < grid->rowCountShown(); ++row)
+            rows << grid->cellText(row, Col::Codice) + u':' +
+                        grid->cellText(row, Col::Descrizione) + u':' +
+                        grid->cellText(row, Col::Qta);
+        return rows.join(u',');
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("delete * from MG02_BOXES");
+        for (int i = 1; i <= 4; ++i)
+            sql(QStringLiteral("insert into MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA) values "
+                               "('P%1', 'Pallet %1', %1)")
+                    .arg(i));
+        reopen();
+        if (c.before)
+            writeFromOutside(bMain::sDbLocale, c.before);
+        bool answered = false;
+        bool held = false;
+        QMetaObject::invokeMethod(
+            w,
+            [&] {
+                answered = true;
+                held = !grid->isEnabled() && !w->navMagazzino->isEnabled();
+            },
+            Qt::QueuedConnection);
+        shown.clear();
+        RowsRead reads(*w->ConnectionOf(w->rstBoxes.get()));
+
+        if (c.busy)
+            whileWrittenFromOutside(bMain::sDbLocale,
+                                    [&] { clickBar(w->navMagazzino, "cmdZero"); });
+        else
+            clickBar(w->navMagazzino, "cmdZero");
+
+        EXPECT_TRUE(answered) << "the window answered while the quantities were written";
+        EXPECT_TRUE(held);
+        EXPECT_LE(reads.count, 1) << "no pallet read again on the window's connection";
+        EXPECT_EQ(gridRows(), QLatin1String(c.shown));
+        EXPECT_EQ(stored("select count(*) from MG02_BOXES where MG02_QTA = 0").toInt(),
+                  c.busy ? 0 : grid->rowCountShown());
+        if (c.busy) {
+            ASSERT_EQ(shown.size(), 1) << mainTexts().join(", ").toStdString();
+            EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Quantità non azzerate."));
+            EXPECT_TRUE(shown[0].content.contains(QStringLiteral("è aperto in un altro programma")))
+                << shown[0].content.toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(", ").toStdString();
+        }
+        reads.count = 0;
+        w->rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+        EXPECT_EQ(reads.count, 0) << "the rows held are the file's";
+        EXPECT_EQ(gridRows(), QLatin1String(c.shown));
+        QCoreApplication::processEvents();
     }
 }
 
