@@ -13,6 +13,7 @@
 #include "optimisation/resultrows.h"
 #include "optimisation/runengine.h"
 #include "optimisation/runinput.h"
+#include "optimisation/tickedpallets.h"
 #include "optimisation/warehousesnapshot.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
@@ -204,6 +205,33 @@ void fMain::OttimizzaMagazzino(short kind) {
         // alone, whatever the warehouse's size.
         auto pallets = rstBoxes->Clone();
         pallets->setFilter(selection);
+
+        // The engine is offered the ticked pallets as the file holds them
+        // now, not as the window last read them: those another workstation
+        // changed since are read again, and those it deleted are named and
+        // left out before anything starts. With none left, the run stops as
+        // with none ticked.
+        proc.at(1001);
+        if (const QStringList gone = TickedPallets::readAgain(*rstBoxes, *pallets);
+            !gone.isEmpty()) {
+            const QString goneText = TickedPallets::goneText(gone);
+            if (pallets->RecordCount() == 0) {
+                bMain::oFunction->ShowMessage(
+                    this, TSK, QStringLiteral("Attenzione"),
+                    QStringLiteral("Nessun pallet selezionato."),
+                    goneText +
+                        QStringLiteral("\r\n\r\nSelezionare almeno un pallet dal magazzino."),
+                    3, 1);
+                return;
+            }
+            bMain::oFunction->ShowMessage(
+                this, TSK, QStringLiteral("Ottimizzazione"),
+                QStringLiteral("Pallet non più in magazzino."),
+                goneText +
+                    QStringLiteral(
+                        "\r\n\r\nL'ottimizzazione prosegue con gli altri pallet selezionati."),
+                1, 1);
+        }
 
         // Input the engine would refuse is named before anything changes,
         // so the previous result stays.

@@ -318,4 +318,128 @@ TEST_F(RunOffer, APalletDeletedBeforeSelectAllIsNeverHandedToTheEngine) {
         << dialogs.shown.last().content.toStdString();
 }
 
+// What the engine was offered, "code:length" by code.
+QStringList offeredLengths() {
+    jet::Connection boxData(bMain::oFunction->GetStringConnection(bMain::sDbBoxData));
+    auto rows =
+        boxData.Execute(QStringLiteral("SELECT Name, Length FROM BoxDataTable ORDER BY Name"));
+    QStringList offered;
+    for (; !rows->EOF_(); rows->MoveNext())
+        offered << rows->Fields(0).Value().toString() + u':' + rows->Fields(1).Value().toString();
+    return offered;
+}
+
+// The ticked pallets are ticked, then another workstation deletes or changes
+// some of them before the run starts. The engine is offered the ticked
+// pallets as the file holds them at the start, never one that is gone; the
+// gone ones are named before the engine starts, and the run stops as with
+// none ticked when none is left; the closing box has no pallet deleted or
+// changed meanwhile to tell of; the window shows the ticked pallets as the
+// file holds them.
+TEST_F(RunOffer, TheTickedPalletsGoToTheEngineAsTheFileHoldsThemAtTheStart) {
+    EngineLibrary realEngine(QCoreApplication::applicationDirPath(), QStringLiteral("BrimloLoad"));
+    OptimisationRunEngine::services().engine = &realEngine;
+    struct Case {
+        const char* name;
+        int pallets;       // P1, P2, ... 1200 mm long
+        QStringList ticks; // ticked one by one; none: "Sel. tutti"
+        const char* sql;   // then, by another workstation
+        QStringList offered;
+        QString goneBox;   // the main instruction of the box naming the gone ones
+        QString goneNamed; // what that box says of them
+        QString closing;   // the last box's main instruction
+    };
+    const QString namedGone = QStringLiteral("Pallet non più in magazzino.");
+    const QString finished = QStringLiteral("Ottimizzazione terminata.");
+    const Case cases[] = {
+        {"one ticked deleted, one made longer",
+         5,
+         {QStringLiteral("P1"), QStringLiteral("P3"), QStringLiteral("P5")},
+         "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P3'; "
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 777 WHERE MG02_CODE = 'P5'",
+         {QStringLiteral("P1:1200"), QStringLiteral("P5:777")},
+         namedGone,
+         QStringLiteral("Il pallet \"P3\", selezionato per l'ottimizzazione, è stato eliminato"),
+         finished},
+        {"only a pallet not ticked changed",
+         5,
+         {QStringLiteral("P1"), QStringLiteral("P3"), QStringLiteral("P5")},
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 500 WHERE MG02_CODE = 'P2'",
+         {QStringLiteral("P1:1200"), QStringLiteral("P3:1200"), QStringLiteral("P5:1200")},
+         QString(),
+         QString(),
+         finished},
+        {"every ticked pallet deleted",
+         5,
+         {QStringLiteral("P1"), QStringLiteral("P3"), QStringLiteral("P5")},
+         "DELETE FROM MG02_BOXES WHERE MG02_CODE IN ('P1', 'P3', 'P5')",
+         {},
+         QStringLiteral("Nessun pallet selezionato."),
+         QStringLiteral("I pallet \"P1\", \"P3\" e \"P5\", selezionati per l'ottimizzazione, "
+                        "sono stati eliminati"),
+         QStringLiteral("Nessun pallet selezionato.")},
+        {"twelve of thirteen deleted",
+         13,
+         {},
+         "DELETE FROM MG02_BOXES WHERE MG02_CODE <> 'P13'",
+         {QStringLiteral("P13:1200")},
+         namedGone,
+         QStringLiteral("12 pallet selezionati per l'ottimizzazione sono stati eliminati dal "
+                        "magazzino dopo la selezione e non vengono ottimizzati; i primi sono "
+                        "\"P1\", \"P2\", \"P3\", \"P4\", \"P5\", \"P6\", \"P7\", \"P8\", "
+                        "\"P9\" e \"P10\"."),
+         finished},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bMain::cnLocale->Execute(QStringLiteral("DELETE FROM MG02_BOXES"));
+        for (int i = 1; i <= c.pallets; ++i)
+            bMain::cnLocale->Execute(
+                QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE, MG02_LENGTH, MG02_WIDTH, "
+                               "MG02_HEIGHT, MG02_QTA) VALUES ('P%1', 1200, 800, 1000, 1)")
+                    .arg(i));
+        offerTheTwentyFoot();
+        window->InizialieRecordset();
+        window->navMagazzino_DeselezionaTutti();
+        for (const QString& code : c.ticks) {
+            window->rstBoxes->setFilter(QStringLiteral("MG02_CODE = '") + code + u'\'');
+            window->gridPallet_AfterColEdit(WarehouseColumns::Pallet::Disp);
+        }
+        window->rstBoxes->setFilter(QString());
+        if (c.ticks.isEmpty())
+            window->navMagazzino_SelezionaTutti();
+        writeFromOutside(bMain::sDbBoxData, "DELETE FROM BoxDataTable");
+        writeFromOutside(bMain::sDbLocale, c.sql);
+        dialogs.shown.clear();
+
+        window->OttimizzaMagazzino(0);
+
+        EXPECT_EQ(offeredLengths(), c.offered);
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        QStringList boxes;
+        for (const TaskDialog::Message& m : dialogs.shown)
+            boxes << m.mainInstruction;
+        EXPECT_EQ(boxes, c.goneBox.isEmpty() || c.goneBox == c.closing
+                             ? QStringList{c.closing}
+                             : QStringList({c.goneBox, c.closing}));
+        if (!c.goneNamed.isEmpty())
+            EXPECT_TRUE(dialogs.shown.first().content.contains(c.goneNamed))
+                << dialogs.shown.first().content.toStdString();
+        if (c.closing == finished)
+            EXPECT_EQ(dialogs.shown.last().content.section(QStringLiteral("\n\n"), 1), QString())
+                << "nothing deleted or changed meanwhile: "
+                << dialogs.shown.last().content.toStdString();
+        // The window shows the ticked pallets as the file holds them.
+        QStringList held;
+        const auto rows = window->rstBoxes->Clone();
+        for (rows->MoveFirst(); !rows->EOF_(); rows->MoveNext()) {
+            const QString code = rows->Fields(QStringLiteral("MG02_CODE")).Value().toString();
+            if (c.ticks.isEmpty() || c.ticks.contains(code))
+                held << code + u':' +
+                            rows->Fields(QStringLiteral("MG02_LENGTH")).Value().toString();
+        }
+        EXPECT_EQ(held, c.offered);
+    }
+}
+
 } // namespace
