@@ -16,9 +16,11 @@
 //   0.5 s; no re-read of every pallet);
 // - the re-import through the import window of a CSV file of 400,000 pallets
 //   that are all present (goal: at most 0.5 s);
-// - "Azzera percorso" of the stop numbers just given (goal: at most 0.5 s),
-//   and "Zero" of every pallet's quantity, which writes every row and reads
-//   every row again on the window's thread (no goal met yet);
+// - "Azzera percorso" of the stop numbers just given, and "Zero" of every
+//   pallet's quantity, written beside the window (goal: at most 0.5 s each);
+// - "Ordina destinazioni", "Azzera percorso" and "Zero" each after another
+//   workstation changed a pallet, which has every pallet read again apart
+//   from the window's thread (goal: at most 0.5 s each);
 // - "Elimina tutti" of the pallets bar, answered Yes (goal: at most 0.5 s).
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
@@ -109,6 +111,26 @@ bool writeCsv(const QString& path, long rows) {
     for (long i = 1; i <= rows; ++i)
         std::fprintf(file, "P%ld;%ld;800;1300;%ld\n", i * 2, 800 + i % 800, 1 + i % 7);
     return std::fclose(file) == 0;
+}
+
+// Another workstation gives pallet `id` the weight `kg`.
+bool changeElsewhere(const QString& database, long id, int kg) {
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open(database.toUtf8().constData(), &db) == SQLITE_OK &&
+                    jet::SqlFunctions::registerTextCollation(db) == SQLITE_OK &&
+                    runSql(db, QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = %1 WHERE "
+                                              "MG02_ID = %2")
+                                   .arg(kg)
+                                   .arg(id));
+    sqlite3_close(db);
+    return ok;
+}
+
+// The weight the pallets grid holds for pallet `id`.
+int weightShown(fMain& window, long id) {
+    const auto row = window.rstBoxes->Clone();
+    row->setBookmark(qlonglong(id));
+    return row->Fields(QStringLiteral("MG02_WEIGHT")).Value().toInt();
 }
 
 void execute(fMain& window, const char* key) {
@@ -266,6 +288,25 @@ int main(int argc, char** argv) {
 
     const double clearRoute = still.of([&] { clickBar(bar, "cmdAzzeraOrdinamento"); });
     const double zero = still.of([&] { clickBar(bar, "cmdZero"); });
+    right =
+        expect(window->rstBoxes
+                       ->valueAt(rows - 1, window->rstBoxes->fieldIndex(QStringLiteral("MG02_QTA")))
+                       .toDouble() == 0,
+               "the grid shows the quantities zeroed") &&
+        right;
+
+    // The same commands after another workstation changed a pallet: every
+    // pallet is read again, and the grid shows that change.
+    const QString data = installation.dataFolder() + QStringLiteral("BrimloData.mdb");
+    const auto afterChange = [&](long id, int kg, const char* button) {
+        right = expect(changeElsewhere(data, id, kg), "a pallet changed elsewhere") && right;
+        const double longest = still.of([&] { clickBar(bar, button); });
+        right = expect(weightShown(*window, id) == kg, "the grid shows the change") && right;
+        return longest;
+    };
+    const double orderChanged = afterChange(rows / 2, 301, "cmdOrdinaDestinazioni");
+    const double clearRouteChanged = afterChange(rows / 3, 302, "cmdAzzeraOrdinamento");
+    const double zeroChanged = afterChange(rows / 4, 303, "cmdZero");
     const double deleteAll = still.of([&] { clickBar(bar, "cmdDelAll"); });
     right = expect(window->gridPallet->rowCountShown() == 0, "no pallet left") && right;
     right = expect(bMain::oFunction->GetTotPalletSelezionati(window->dicMagSel.get()) == 0,
@@ -292,9 +333,15 @@ int main(int argc, char** argv) {
                 std::min(kReimported, rows / 2), reimported);
     std::printf("  \"Azzera percorso\" after them               %8.0f ms  (goal: at most 500)\n",
                 clearRoute);
-    std::printf("  \"Zero\" of every pallet\'s quantity          %8.0f ms  (every row written and "
-                "read again)\n",
+    std::printf("  \"Zero\" of every pallet\'s quantity          %8.0f ms  (goal: at most 500)\n",
                 zero);
+    std::printf("  after another workstation's change:\n");
+    std::printf("  \"Ordina destinazioni\" again                 %8.0f ms  (goal: at most 500)\n",
+                orderChanged);
+    std::printf("  \"Azzera percorso\" again                     %8.0f ms  (goal: at most 500)\n",
+                clearRouteChanged);
+    std::printf("  \"Zero\" again                                %8.0f ms  (goal: at most 500)\n",
+                zeroChanged);
     std::printf("  \"Elimina tutti\" of the pallets            %8.0f ms  (goal: at most 500)\n",
                 deleteAll);
     std::fflush(stdout);

@@ -27,6 +27,11 @@
 //
 // With --address-book N the customers and destinations tables hold N rows
 // each, and every pallet names a customer and a destination among them.
+//
+// With --changed-elsewhere another workstation, between "Sel. tutti" and the
+// command, gives a tenth of the selected pallets and as many others one more
+// kilogram: the run then reads the selected pallets again from the file
+// before it offers them, and the figures include that.
 #include "../freshinstallation.h"
 #include "mainwindow/fmain.h"
 #include "optimisation/enginelibrary.h"
@@ -70,6 +75,21 @@ void exec(sqlite3* db, const QString& sql) {
         sqlite3_free(error);
         std::exit(1);
     }
+}
+
+// Another workstation gives a tenth of the `pallets` selected pallets, and
+// as many others, one more kilogram.
+void changeElsewhere(const QString& database, int pallets) {
+    sqlite3* db = nullptr;
+    sqlite3_open(database.toUtf8().constData(), &db);
+    jet::SqlFunctions::registerTextCollation(db);
+    for (const char* name : {"Scelto%", "Pallet%"})
+        exec(db, QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = MG02_WEIGHT + 1 WHERE MG02_ID "
+                                "IN (SELECT MG02_ID FROM MG02_BOXES WHERE MG02_NAME LIKE '%1' "
+                                "LIMIT %2)")
+                     .arg(QLatin1String(name))
+                     .arg(pallets / 10));
+    sqlite3_close(db);
 }
 
 // Four container types of forty each, and `pallets` pallets of the common
@@ -261,12 +281,15 @@ int main(int argc, char** argv) {
     int pallets = 2000;
     int warehouse = 0;
     int addressBook = 0;
+    bool changedElsewhere = false;
     QString shots;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
             shots = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--warehouse") == 0 && i + 1 < argc)
             warehouse = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--changed-elsewhere") == 0)
+            changedElsewhere = true;
         else if (std::strcmp(argv[i], "--address-book") == 0 && i + 1 < argc)
             addressBook = std::atoi(argv[++i]);
         else
@@ -299,6 +322,8 @@ int main(int argc, char** argv) {
     if (warehouse > pallets)
         filterPalletsByName(*window, QStringLiteral("Scelto"));
     window->navMagazzino_SelezionaTutti();
+    if (changedElsewhere)
+        changeElsewhere(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), pallets);
 
     QProgressBar* bar = window->prgPane->findChild<QProgressBar*>();
     PaintLog log(bar, clock);
@@ -364,6 +389,9 @@ int main(int argc, char** argv) {
     if (warehouse > pallets)
         std::printf("the pallets table holds %d pallets; the filter bar showed the %d optimised\n",
                     warehouse, pallets);
+    if (changedElsewhere)
+        std::printf("another workstation changed some of them, and as many others, before the "
+                    "command\n");
     if (addressBook > 0)
         std::printf("the address book holds %d customers and %d destinations; each pallet "
                     "names one of each\n",
