@@ -1,8 +1,9 @@
 // fMain: the pallets bar navMagazzino — add a pallet with a free code and
 // the next default colour, moves, select and deselect all, quantities to
 // zero, reset of the route order, confirmed deletes, clear filter, export,
-// hints. Every statement goes to the connection the pallets recordset is
-// open on.
+// hints. Every statement goes to the file the pallets recordset is open on,
+// through its connection ("Zero" through one of its own, beside the
+// window).
 #include "mainwindow/fmain.h"
 #include "navbar/navbutton.h"
 #include "platform/grid/datagrid.h"

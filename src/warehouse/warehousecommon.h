@@ -1,7 +1,8 @@
 // Small steps the warehouse handlers of the main window share: the notices
 // of the warehouse grids, the connection of a table's open recordset, the
 // destination of a customer, the value an emptied cell receives, the refusal
-// of sizes and weights out of range, the status hint.
+// of sizes and weights out of range, the status hint, the re-read of every
+// row apart from the window.
 #pragma once
 
 #include "services/recordsetmove.h"
