@@ -80,7 +80,7 @@ TEST_F(RouteRoad, OrderingNumbersTheShortestOpenRouteAndOnlyTheSelection) {
 // The pallets grid shows the new stop numbers at once. Another workstation
 // had changed a pallet since the grid read them: every pallet is read again,
 // apart from the window's connection, and the grid shows that change too.
-TEST_F(RouteRoad, TheGridTakesInTheStopNumbersWithoutReadingEveryPallet) {
+TEST_F(RouteRoad, TheGridTakesInTheStopNumbersAndAnotherWorkstationsChange) {
     constexpr int kOthers = 300;
     setCompany(45.0, 9.0, QStringLiteral("Sede"));
     addDestination(QStringLiteral("FAR"), 45.0, 9.3);
@@ -134,7 +134,7 @@ TEST_F(RouteRoad, TheGridTakesInTheStopNumbersWithoutReadingEveryPallet) {
 // alone; after another workstation's change it reads every pallet again
 // apart from the window, which answers meanwhile, held, and shows that change
 // too.
-TEST_F(RouteRoad, ClearingTheRouteReadsOnlyThePalletsThatHadANumber) {
+TEST_F(RouteRoad, ClearingTheRouteShowsWhatTheFileHolds) {
     constexpr int kOthers = 300;
     const struct {
         const char* name;
