@@ -21,7 +21,14 @@
 // - "Ordina destinazioni", "Azzera percorso" and "Zero" each after another
 //   workstation changed a pallet, which has every pallet read again apart
 //   from the window's thread (goal: at most 0.5 s each);
+// - "Importa" of the result panel, answered with a saved result whose
+//   snapshot holds every pallet (saved through "Esporta" of a work database
+//   filled before the start): the longest stand-still (goal: at most
+//   0.5 s with progress, 1 s at all), whether the progress moved, the time,
+//   and the resident memory and heap kept afterwards (goal: at most 400 MB
+//   more resident);
 // - "Elimina tutti" of the pallets bar, answered Yes (goal: at most 0.5 s).
+// --open-only measures the open of the saved result alone.
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
@@ -34,6 +41,7 @@
 #include "navbar/navbutton.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
@@ -53,7 +61,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -97,6 +107,27 @@ bool fill(const QString& database, long rows) {
     ok = ok && runSql(db, numbered(rows, "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, "
                                          "AN04_LOCALITA, AN04_DESTIN_AN01) SELECT 'C' || i, "
                                          "'Cliente ' || i, 'Città ' || i, 'D' || i FROM n"));
+    ok = ok && runSql(db, QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+    return ok;
+}
+
+// The work database's snapshot holds every pallet of `data`, as a run over
+// the whole warehouse leaves it, beside one container of its result.
+bool fillWork(const QString& work, const QString& data) {
+    sqlite3* db = nullptr;
+    QString quoted = data;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    bool ok = sqlite3_open(work.toUtf8().constData(), &db) == SQLITE_OK &&
+              jet::SqlFunctions::registerTextCollation(db) == SQLITE_OK &&
+              runSql(db, QStringLiteral("ATTACH DATABASE '") + quoted + QStringLiteral("' AS d")) &&
+              runSql(db, QStringLiteral("BEGIN"));
+    ok = ok && runSql(db, QStringLiteral("INSERT INTO MG02_BOXES SELECT * FROM d.MG02_BOXES"));
+    ok = ok && runSql(db, QStringLiteral("INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME, "
+                                         "MG07_CONTCOUNT, MG07_LENGTH, MG07_WIDTH, MG07_HIEGHT, "
+                                         "MG07_MAXWEIGHT, MG07_LATOCARICO, MG07_LATOINIZIO, "
+                                         "MG07_COSTO) VALUES ('Bilico 13,6m', 1, 13600, 2450, "
+                                         "2700, 24000, 2, 1, 900)"));
     ok = ok && runSql(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
     return ok;
@@ -235,23 +266,94 @@ double reimport(fMain& window, const QString& csv, long* updated) {
     return longest;
 }
 
+struct Reopened {
+    double still = 0; // ms
+    double seconds = 0;
+    int progressShown = 0; // the different states of the progress bar
+    double residentKeptMb = 0;
+    double heapKeptMb = 0;
+    QString message;
+};
+
+// Saves the current result into `file` as "Esporta" does, then opens it
+// through "Importa" of the result panel, the file dialog answered with it:
+// the longest stand-still from the click until settled, the progress
+// shown meanwhile, and the memory kept afterwards against before. The
+// messages are answered by `answerer` again afterwards.
+Reopened reopenSavedResult(fMain& window, const QString& file,
+                           const TaskDialog::Answerer& answerer) {
+    Reopened figures;
+    FileDialog::setAnswerer([&](const FileDialog::Request&) { return file; });
+    bMain::oFunction->SaveOptimize();
+    execute(window, "ID_OTTIMIZZA");
+    QTest::qWait(300);
+    const double residentBefore = statusMb("VmRSS:");
+    const double heapBefore = heapMb();
+    QProgressBar* bar = window.prgPane->findChild<QProgressBar*>();
+    QSet<int> shown;
+    QTimer sample;
+    sample.setInterval(20);
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+        shown.insert(bar->maximum() == 0 && bar->minimum() == 0 ? -1 : bar->value());
+    });
+    TaskDialog::setAnswerer([&](const TaskDialog::Message& m) {
+        figures.message = m.mainInstruction;
+        return int(TaskDialog::OkButton);
+    });
+    CommandStill still;
+    QElapsedTimer clock;
+    figures.still = still.of([&] {
+        sample.start();
+        clock.start();
+        QTest::mouseClick(window.btnOptimApri, Qt::LeftButton);
+        figures.seconds = double(clock.nsecsElapsed()) / 1e9;
+        sample.stop();
+    });
+    TaskDialog::setAnswerer(answerer);
+    figures.progressShown = int(shown.size());
+    figures.residentKeptMb = statusMb("VmRSS:") - residentBefore;
+    figures.heapKeptMb = heapMb() - heapBefore;
+    return figures;
+}
+
+void printReopened(long rows, const Reopened& reopened) {
+    std::printf("  \"Importa\" of a result saved with %ld pallets %8.0f ms  (goal: at most 500 "
+                "with progress, 1000 at all)\n",
+                rows, reopened.still);
+    std::printf("    progress states shown %d (goal: moving), whole command %.1f s, message "
+                "\"%s\"\n",
+                reopened.progressShown, reopened.seconds, qPrintable(reopened.message));
+    std::printf("    kept afterwards: resident %+.0f MB (goal: at most +400), heap %+.0f MB\n",
+                reopened.residentKeptMb, reopened.heapKeptMb);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication app(argc, argv);
-    const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    TaskDialog::setAnswerer([](const TaskDialog::Message& m) {
+    bool openOnly = false;
+    long rows = 1000000;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--open-only")
+            openOnly = true;
+        else
+            rows = std::atol(argv[i]);
+    }
+    const TaskDialog::Answerer answerer = [](const TaskDialog::Message& m) {
         if (!m.content.contains(QStringLiteral("Continuare?")) &&
             m.mainInstruction != QLatin1String("Importazione completata."))
             std::fprintf(stderr, "message: %s %s\n", qPrintable(m.mainInstruction),
                          qPrintable(m.content));
         return int(TaskDialog::YesButton);
-    });
+    };
+    TaskDialog::setAnswerer(answerer);
     const FreshInstallation installation;
     const QString csv = installation.path(QStringLiteral("present.csv"));
     if (!installation.installed() ||
         !fill(installation.dataFolder() + QStringLiteral("BrimloData.mdb"), rows) ||
+        !fillWork(installation.dataFolder() + QStringLiteral("BrimloDataTemp.mdb"),
+                  installation.dataFolder() + QStringLiteral("BrimloData.mdb")) ||
         !writeCsv(csv, std::min(kReimported, rows / 2)))
         return 1;
     fMain* window = FreshInstallation::start();
@@ -260,6 +362,26 @@ int main(int argc, char** argv) {
     execute(*window, "ID_PALLET");
     QTest::qWait(500);
     bool right = true;
+    const QString savedResult = installation.path(QStringLiteral("risultato.dtopt"));
+    const auto reopenAndCheck = [&] {
+        const Reopened reopened = reopenSavedResult(*window, savedResult, answerer);
+        right = expect(reopened.message == QLatin1String("Dati caricati con successo"),
+                       "the saved result opened") &&
+                right;
+        right =
+            expect(window->rstBoxes->RecordCount() == rows, "the grid shows every pallet") && right;
+        execute(*window, "ID_PALLET");
+        QTest::qWait(300);
+        return reopened;
+    };
+    if (openOnly) {
+        const Reopened reopened = reopenAndCheck();
+        std::printf("main window, %ld pallets (load average %s):\n", rows,
+                    qPrintable(loadAverage()));
+        printReopened(rows, reopened);
+        std::fflush(stdout);
+        std::_Exit(right ? 0 : 1);
+    }
 
     const Nearby nearby = nearbyCustomers(*window);
     right = expect(nearby.found > 0, "customers found within 10 km") && right;
@@ -307,6 +429,7 @@ int main(int argc, char** argv) {
     const double orderChanged = afterChange(rows / 2, 301, "cmdOrdinaDestinazioni");
     const double clearRouteChanged = afterChange(rows / 3, 302, "cmdAzzeraOrdinamento");
     const double zeroChanged = afterChange(rows / 4, 303, "cmdZero");
+    const Reopened reopened = reopenAndCheck();
     const double deleteAll = still.of([&] { clickBar(bar, "cmdDelAll"); });
     right = expect(window->gridPallet->rowCountShown() == 0, "no pallet left") && right;
     right = expect(bMain::oFunction->GetTotPalletSelezionati(window->dicMagSel.get()) == 0,
@@ -342,6 +465,7 @@ int main(int argc, char** argv) {
                 clearRouteChanged);
     std::printf("  \"Zero\" again                                %8.0f ms  (goal: at most 500)\n",
                 zeroChanged);
+    printReopened(rows, reopened);
     std::printf("  \"Elimina tutti\" of the pallets            %8.0f ms  (goal: at most 500)\n",
                 deleteAll);
     std::fflush(stdout);

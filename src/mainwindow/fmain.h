@@ -886,7 +886,7 @@ private:
     QPointer<QWidget> m_focusBeforeGridLock;
     // The holds of file work beside the message loop, and the progress
     // pane's range before the first of them.
-    std::vector<std::unique_ptr<GridLock>> m_fileWorkHolds;
+    std::vector<std::unique_ptr<WindowLocks::FileWorkHold>> m_fileWorkHolds;
     int m_progressMaximumBeforeFileWork = 0;
     QWidget* m_panelHost = nullptr;
     QWidget* m_front = nullptr;

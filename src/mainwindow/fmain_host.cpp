@@ -36,7 +36,7 @@ void fMain::holdForFileWork(bool hold) {
         // While the files and connections are in the work's hands, nothing
         // is edited, deleted or started: the grids and their bars are held
         // as during an optimisation, and every command that could reach a
-        // file with them.
+        // file with them; the countdown to the road distances waits too.
         if (m_fileWorkHolds.empty() && prgPane) {
             // A read of a panel's rows that shows its progress there holds
             // the pane's own maximum.
@@ -45,7 +45,7 @@ void fMain::holdForFileWork(bool hold) {
             prgPane->setMaximum(1000);
             prgPane->setValue(0);
         }
-        m_fileWorkHolds.push_back(std::make_unique<GridLock>(*this));
+        m_fileWorkHolds.push_back(std::make_unique<WindowLocks::FileWorkHold>(*this));
         return;
     }
     if (m_fileWorkHolds.empty())

@@ -81,4 +81,18 @@ private:
     bool m_counting = false;
 };
 
+// Held while file work beside the window (FileWork) has the databases'
+// files in its hands: the grids and commands as under a grid lock, and the
+// countdown to the road distances, whose write to the work database would
+// wait on the work's reads of that file (an open of a saved result copies
+// its pallets from it).
+class FileWorkHold {
+public:
+    explicit FileWorkHold(fMain& window) : m_grids(window), m_countdown(window) {}
+
+private:
+    GridLock m_grids;
+    CountdownHold m_countdown;
+};
+
 } // namespace WindowLocks

@@ -5,7 +5,6 @@
 #include "mainwindow/fmain.h"
 
 #include "navbar/navbar.h"
-#include "optimisation/attachedfile.h"
 #include "optimisation/coptimize.h"
 #include "optimisation/exchangedatabase.h"
 #include "optimisation/optimizeclock.h"
@@ -24,6 +23,7 @@
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/transaction.h"
+#include "services/attachedfile.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/keyeddictionary.h"

@@ -43,6 +43,7 @@ using OptimFileOpen::palletDatabase;
 using OptimFileOpen::putBackWorkDatabase;
 using OptimFileOpen::readChosen;
 using OptimFileOpen::readPallets;
+using OptimFileOpen::readSavedContainers;
 using OptimFileOpen::readSavedResult;
 using OptimFileOpen::SavedResult;
 using SetAsideCopy::Check;
@@ -50,18 +51,14 @@ using SetAsideCopy::Check;
 namespace {
 
 // Loads the result that an interrupted open had put in place into the
-// warehouse, through recordsets of its own on the tables' connections.
+// warehouse, through the tables' connections.
 void finishLoading() {
-    const SavedResult saved = readSavedResult(bMain::sDbTemp);
+    const std::vector<QVariantMap> containers = readSavedContainers(bMain::sDbTemp);
     const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
     const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
     if (!cnContainers || !cnPallets)
         throw AppError(QStringLiteral("Connessione al database mancante"));
-    jet::Recordset containers;
-    containers.Open(QStringLiteral("select * from MG01_CONTAINERS"), *cnContainers);
-    jet::Recordset boxes;
-    boxes.Open(QStringLiteral("select * from MG02_BOXES"), *cnPallets);
-    loadIntoWarehouse(&containers, &boxes, saved);
+    loadIntoWarehouse(*cnContainers, *cnPallets, containers, bMain::sDbTemp);
 }
 
 // Each pallet as one text of the columns in `columns`, sorted: two sets of

@@ -5,8 +5,16 @@
 // containers and pallets are in, and puts it back when any step fails. A
 // journal beside the work database lets the next start finish or undo an
 // open that the program did not end.
+//
+// The long steps of an open (the compaction and the check of the chosen
+// file, the copy of its pallets into the warehouse, the reading of the
+// pallets again for their grid) run beside the window (FileWork), which
+// answers, held, and shows their progress: a saved result may hold a
+// million pallets. The files and the window's own connections are handled
+// on its thread.
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/rowsapart.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
 #include "services/connectionpause.h"
@@ -14,6 +22,7 @@
 #include "services/fileidentity.h"
 #include "services/filereplace.h"
 #include "services/filesteps.h"
+#include "services/filework.h"
 #include "services/livedatabases.h"
 #include "services/mousepointer.h"
 #include "services/openjournal.h"
@@ -28,32 +37,61 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
 using OptimFileOpen::backupPath;
 using OptimFileOpen::candidatePath;
+using OptimFileOpen::compactChosen;
 using OptimFileOpen::containerDatabase;
 using OptimFileOpen::failureOfChosenCopy;
 using OptimFileOpen::loadIntoWarehouse;
 using OptimFileOpen::palletDatabase;
 using OptimFileOpen::PalletsMet;
 using OptimFileOpen::putBackWorkDatabase;
-using OptimFileOpen::readChosen;
+using OptimFileOpen::readChosenContainers;
 using OptimFileOpen::RefusedPallet;
-using OptimFileOpen::SavedResult;
 
 namespace {
 
 const QString kFilter = QStringLiteral("Dati ottimizzati (*.dtopt)|*.dtopt");
 const QString kNotValid = QStringLiteral("I dati presenti nel file non sono validi.");
 
-// The grids show what the tables hold, whatever happened.
-void rereadWarehouse(ServiceHost& host) {
+// The grids show what the tables hold, whatever happened. The pallets,
+// which may be a million, are read off the window's thread while `work`
+// holds it, and the grid's recordset takes them.
+void rereadWarehouse(ServiceHost& host, FileWork& work) {
     ResumeNext skip;
     if (jet::Recordset* containers = host.containersRecordset()) {
         skip.step([&] { containers->setFilter(QString()); });
         skip.step([&] { containers->Requery(); });
     }
-    if (jet::Recordset* boxes = host.boxesRecordset())
-        skip.step([&] { boxes->Requery(); });
+    jet::Recordset* boxes = host.boxesRecordset();
+    if (!boxes)
+        return;
+    skip.step([&] {
+        const auto& cn = OptimFileOpen::connectionFor(bMain::nDatabasePallet);
+        std::shared_ptr<jet::RowsApart> ahead;
+        if (cn && cn->State() == jet::adStateOpen)
+            ahead = jet::RowsApart::prepare(boxes->Source(), *cn);
+        if (!ahead) {
+            boxes->Requery();
+            return;
+        }
+        // A failed read is read again by the recordset itself.
+        work.run([ahead] { ahead->read(); },
+                 [ahead]() -> std::optional<double> {
+                     if (ahead->rowsToRead() <= 0)
+                         return std::nullopt;
+                     return double(ahead->rowsRead()) / double(ahead->rowsToRead());
+                 });
+        boxes->Requery(*ahead);
+        // With the read go the rows the grid showed before, freed beside
+        // the window.
+        work.run([&ahead] { ahead.reset(); });
+    });
 }
 
 void reopenWork() {
@@ -92,6 +130,39 @@ QString containersKept(const QString& why) {
            QStringLiteral("\"; i pallet in magazzino sono quelli di prima dell'apertura.");
 }
 
+// The saved containers `containers` and the pallet snapshot of the work
+// database now in place into the warehouse, on a thread of their own under
+// `work`, through connections of their own to the files the window's
+// connections of the two tables have open: one connection, and one
+// transaction, when the tables share one. The window's own connections are
+// not used off its thread.
+void loadBesideTheWindow(ServiceHost& host, FileWork& work,
+                         const std::vector<QVariantMap>& containers, bool& containersStored) {
+    if (!host.containersRecordset() || !host.boxesRecordset())
+        throw AppError(QStringLiteral("Le tabelle del magazzino non sono aperte"));
+    const auto& cnContainers = OptimFileOpen::connectionFor(bMain::nDatabaseContainer);
+    const auto& cnPallets = OptimFileOpen::connectionFor(bMain::nDatabasePallet);
+    if (!cnContainers || !cnPallets)
+        throw AppError(QStringLiteral("Connessione al database mancante"));
+    cFunction f;
+    const QString containersConnection = f.GetStringConnection(cnContainers->DataSource());
+    const QString palletsConnection = f.GetStringConnection(cnPallets->DataSource());
+    const bool together = cnContainers == cnPallets;
+    const QString result = bMain::sDbTemp;
+    // Told from the copy's thread, shown from the window's.
+    std::atomic<double> copied = 0.0;
+    work.run(
+        [&] {
+            jet::Connection pallets(palletsConnection);
+            std::optional<jet::Connection> ownContainers;
+            if (!together)
+                ownContainers.emplace(containersConnection);
+            loadIntoWarehouse(together ? pallets : *ownContainers, pallets, containers, result,
+                              &containersStored, [&copied](double share) { copied = share; });
+        },
+        [&copied]() -> std::optional<double> { return copied.load(); });
+}
+
 // The open itself; true when the chosen result is in place with its
 // containers and pallets, with `why` naming the values that bringing a
 // result of an earlier version up to date could not carry (empty when it
@@ -121,10 +192,16 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
                              "annulla, poi aprire di nuovo il file.");
         return false;
     }
-    SavedResult saved;
+    // The compaction, the check and the copy of the pallets run beside the
+    // window, which answers, held, and shows how far they have come; the
+    // files and the window's connections are handled on its thread.
+    std::optional<FileWork> work(std::in_place, host);
+    std::vector<QVariantMap> containers;
     SchemaUpgrade::Outcome upgrade;
     try {
-        saved = readChosen(chosen, candidate, upgrade);
+        work->run([&] { compactChosen(chosen, candidate); },
+                  FileWork::sizeAgainst(jet::CompactionCopyOf(candidate), chosen));
+        work->run([&] { containers = readChosenContainers(chosen, candidate, upgrade); });
     } catch (...) {
         if (DatabaseFailure::currentIsPassing())
             why = failureOfChosenCopy(chosen);
@@ -161,8 +238,7 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
         FileSteps::checkpoint("reopen work connection");
         reopenWork();
         writing = containerDatabase();
-        loadIntoWarehouse(host.containersRecordset(), host.boxesRecordset(), saved,
-                          &containersStored);
+        loadBesideTheWindow(host, *work, containers, containersStored);
     } catch (...) {
         why = whyNotLoaded(chosen, containersStored ? palletDatabase() : writing);
         if (containersStored)
@@ -176,7 +252,9 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
             skip.step([&] { putBackWorkDatabase(chosen, setAside); });
         FileReplace::removeCopy(candidate);
         skip.step(reopenWork);
-        rereadWarehouse(host);
+        rereadWarehouse(host, *work);
+        // The window is given back before its result grids are bound again.
+        work.reset();
         skip.step([&] { host.InizialieRecordsetOptim(); });
         return false;
     }
@@ -184,11 +262,13 @@ bool openOptimizeFile(ServiceHost& host, const QString& chosen, QString& why) {
     ResumeNext skip;
     skip.step([&] {
         FileSteps::checkpoint("remove backup");
-        // Journal first: a backup found without one is only removed.
+        // Journal first: a backup found without one is only removed. The
+        // disk frees a large file beside the window.
         OpenJournal::clear(bMain::sDbTemp);
-        QFile::remove(backup);
+        work->run([&] { QFile::remove(backup); });
     });
-    rereadWarehouse(host);
+    rereadWarehouse(host, *work);
+    work.reset();
     skip.step([&] { host.InizialieRecordsetOptim(); });
     why = SchemaUpgrade::notCarriedText(chosen, upgrade);
     return true;

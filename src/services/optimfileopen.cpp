@@ -6,6 +6,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/transaction.h"
+#include "services/attachedfile.h"
 #include "services/cfunction.h"
 #include "services/codeclash.h"
 #include "services/databasecheck.h"
@@ -14,11 +15,13 @@
 #include "services/filesteps.h"
 #include "services/openjournal.h"
 #include "services/resumenext.h"
+#include "services/savedpallets.h"
 #include "services/schemaupgrade.h"
 #include "startup/bmain.h"
 
 #include <QFileInfo>
-#include <QStringList>
+
+#include <optional>
 
 namespace OptimFileOpen {
 namespace {
@@ -30,59 +33,29 @@ const char* const kContainerTargets[] = {"MG01_NAME",       "MG01_LENGTH",    "M
                                          "MG01_LATOINIZIO", "MG01_COSTO"};
 // The pallet snapshot's key: the warehouse gives the copied rows new ones.
 const QString kPalletId = QStringLiteral("MG02_ID");
-// Snapshot columns whose copy may fail without failing the open.
-const char* const kPalletOptional[] = {"MG02_CLIENTE_AN04", "MG02_PZXPALLET"};
+// The name under which the saved result is attached to the pallets'
+// connection while its snapshot is copied.
+const QString kResultSchema = QStringLiteral("open_result");
 
-void mergeContainers(jet::Recordset& containers, const SavedResult& saved) {
-    // A clone shares the grid's rows but has its own filter and raises no
-    // events, so the grid does not follow every row of the merge.
-    auto rst = containers.Clone();
-    for (const QVariantMap& row : saved.containers) {
+// Each saved container into the container table of `cn`, through a
+// recordset of its own, as the grid's row would be edited.
+void mergeContainers(jet::Connection& cn, const std::vector<QVariantMap>& containers) {
+    jet::Recordset rst;
+    rst.Open(QStringLiteral("select * from MG01_CONTAINERS"), cn);
+    for (const QVariantMap& row : containers) {
         QString name = row.value(QStringLiteral("MG01_NAME")).toString();
         name.replace(QLatin1Char('\''), QStringLiteral("''"));
-        rst->setFilter(QStringLiteral(" MG01_NAME = '") + name + QLatin1Char('\''));
-        if (rst->EOF_())
-            rst->AddNew();
+        rst.setFilter(QStringLiteral(" MG01_NAME = '") + name + QLatin1Char('\''));
+        if (rst.EOF_())
+            rst.AddNew();
         for (auto it = row.cbegin(); it != row.cend(); ++it)
-            rst->Fields(it.key()).setValue(it.value());
-        rst->Fields(QStringLiteral("MG01_QTA")).setValue(100);
-        rst->Fields(QStringLiteral("MG01_DISPONIBILE")).setValue(true);
-        rst->Fields(QStringLiteral("MG01_IMPORTED")).setValue(false);
-        rst->Fields(QStringLiteral("MG01_EXPORTED")).setValue(false);
-        rst->Update();
-        rst->setFilter(QString());
-    }
-}
-
-void replacePallets(jet::Connection& cn, jet::Recordset& boxes, const SavedResult& saved) {
-    cn.Execute(QStringLiteral("delete * from MG02_BOXES"));
-    auto rst = boxes.Clone();
-    QStringList optional;
-    for (const char* column : kPalletOptional)
-        optional << QString::fromLatin1(column);
-    for (const QVariantMap& row : saved.pallets) {
-        rst->AddNew();
-        ResumeNext skip;
-        try {
-            for (auto it = row.cbegin(); it != row.cend(); ++it) {
-                const auto write = [&] {
-                    rst->Fields(it.key()).setValue(it.value());
-                };
-                if (optional.contains(it.key()))
-                    skip.step(write);
-                else
-                    write();
-            }
-            rst->Update();
-        } catch (const jet::Error& e) {
-            if (DatabaseFailure::currentIsPassing())
-                throw;
-            // Still in the transaction: the pallet it met is there.
-            if (e.number() == jet::Error::DuplicateKey)
-                if (const auto clash = CodeClash::met(cn, QStringLiteral("MG02_BOXES"), row))
-                    throw PalletsMet(*clash);
-            throw RefusedPallet(row.value(QStringLiteral("MG02_CODE")).toString(), e.description());
-        }
+            rst.Fields(it.key()).setValue(it.value());
+        rst.Fields(QStringLiteral("MG01_QTA")).setValue(100);
+        rst.Fields(QStringLiteral("MG01_DISPONIBILE")).setValue(true);
+        rst.Fields(QStringLiteral("MG01_IMPORTED")).setValue(false);
+        rst.Fields(QStringLiteral("MG01_EXPORTED")).setValue(false);
+        rst.Update();
+        rst.setFilter(QString());
     }
 }
 
@@ -102,23 +75,46 @@ std::vector<QVariantMap> readPallets(jet::Recordset& rst) {
     return pallets;
 }
 
+namespace {
+
+std::vector<QVariantMap> readContainers(jet::Connection& cn) {
+    std::vector<QVariantMap> containers;
+    jet::Recordset rst;
+    rst.Open(QStringLiteral("select * from MG07_OPTIM_CONT"), cn);
+    for (; !rst.EOF_(); rst.MoveNext()) {
+        QVariantMap row;
+        for (size_t i = 0; i < std::size(kContainerColumns); ++i)
+            row.insert(
+                QString::fromLatin1(kContainerTargets[i]),
+                rst.Fields(QStringLiteral("MG07_") + QString::fromLatin1(kContainerColumns[i]))
+                    .Value());
+        containers.push_back(row);
+    }
+    return containers;
+}
+
+// Makes `candidate`, the copy of `chosen`, sound and up to date.
+void checkChosen(const QString& chosen, const QString& candidate, SchemaUpgrade::Outcome& upgrade) {
+    FileSteps::checkpoint("check chosen file");
+    upgrade = SchemaUpgrade::requireSoundAndUpToDate(candidate, DatabaseCheck::Kind::Work, chosen);
+    FileSteps::checkpoint("read chosen file");
+}
+
+} // namespace
+
+std::vector<QVariantMap> readSavedContainers(const QString& path) {
+    DatabaseCheck::requireSound(path, DatabaseCheck::Kind::Work);
+    jet::Connection cn(cFunction().GetStringConnection(path));
+    std::vector<QVariantMap> containers = readContainers(cn);
+    cn.Close();
+    return containers;
+}
+
 SavedResult readSavedResult(const QString& path) {
     DatabaseCheck::requireSound(path, DatabaseCheck::Kind::Work);
     SavedResult saved;
     jet::Connection cn(cFunction().GetStringConnection(path));
-    {
-        jet::Recordset rst;
-        rst.Open(QStringLiteral("select * from MG07_OPTIM_CONT"), cn);
-        for (; !rst.EOF_(); rst.MoveNext()) {
-            QVariantMap row;
-            for (size_t i = 0; i < std::size(kContainerColumns); ++i)
-                row.insert(
-                    QString::fromLatin1(kContainerTargets[i]),
-                    rst.Fields(QStringLiteral("MG07_") + QString::fromLatin1(kContainerColumns[i]))
-                        .Value());
-            saved.containers.push_back(row);
-        }
-    }
+    saved.containers = readContainers(cn);
     {
         jet::Recordset rst;
         rst.Open(QStringLiteral("select * from MG02_BOXES"), cn);
@@ -145,32 +141,32 @@ QString containerDatabase() {
 
 PalletsMet::PalletsMet(const CodeClash::Clash& clash) : AppError(CodeClash::text(clash)) {}
 
-void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes, const SavedResult& saved,
-                       bool* containersStored) {
-    if (containers == nullptr || boxes == nullptr)
-        throw AppError(QStringLiteral("Le tabelle del magazzino non sono aperte"));
-    const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
-    const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
-    if (!cnContainers || !cnPallets)
-        throw AppError(QStringLiteral("Connessione al database mancante"));
-    if (cnContainers == cnPallets) {
-        jet::InTransaction(*cnPallets, [&] {
+void loadIntoWarehouse(jet::Connection& containersConnection, jet::Connection& palletsConnection,
+                       const std::vector<QVariantMap>& containers, const QString& result,
+                       bool* containersStored, const CopyProgress& progress) {
+    // SQLite gives the attached result back only once the transaction that
+    // read it has ended: it goes after the commit or the rollback.
+    std::optional<AttachedFile> attached;
+    const auto replacePallets = [&] {
+        FileSteps::checkpoint("replace pallets");
+        // Attached once the transaction has begun, the result is only read.
+        attached.emplace(palletsConnection, result, kResultSchema);
+        SavedPallets::replace(palletsConnection, kResultSchema, result, progress);
+    };
+    if (&containersConnection == &palletsConnection) {
+        jet::InTransaction(palletsConnection, [&] {
             FileSteps::checkpoint("merge containers");
-            mergeContainers(*containers, saved);
-            FileSteps::checkpoint("replace pallets");
-            replacePallets(*cnPallets, *boxes, saved);
+            mergeContainers(containersConnection, containers);
+            replacePallets();
         });
     } else {
-        jet::InTransaction(*cnContainers, [&] {
+        jet::InTransaction(containersConnection, [&] {
             FileSteps::checkpoint("merge containers");
-            mergeContainers(*containers, saved);
+            mergeContainers(containersConnection, containers);
         });
         if (containersStored)
             *containersStored = true;
-        jet::InTransaction(*cnPallets, [&] {
-            FileSteps::checkpoint("replace pallets");
-            replacePallets(*cnPallets, *boxes, saved);
-        });
+        jet::InTransaction(palletsConnection, replacePallets);
     }
 }
 
@@ -182,14 +178,22 @@ QString backupPath() {
     return bMain::sPathDati + QStringLiteral("BrimloDataTempBkp.mdb");
 }
 
-SavedResult readChosen(const QString& chosen, const QString& candidate,
-                       SchemaUpgrade::Outcome& upgrade) {
+void compactChosen(const QString& chosen, const QString& candidate) {
     FileReplace::removeCopy(candidate);
     FileSteps::checkpoint("compact chosen file");
     jet::CompactDatabase(chosen, candidate);
-    FileSteps::checkpoint("check chosen file");
-    upgrade = SchemaUpgrade::requireSoundAndUpToDate(candidate, DatabaseCheck::Kind::Work, chosen);
-    FileSteps::checkpoint("read chosen file");
+}
+
+std::vector<QVariantMap> readChosenContainers(const QString& chosen, const QString& candidate,
+                                              SchemaUpgrade::Outcome& upgrade) {
+    checkChosen(chosen, candidate, upgrade);
+    return readSavedContainers(candidate);
+}
+
+SavedResult readChosen(const QString& chosen, const QString& candidate,
+                       SchemaUpgrade::Outcome& upgrade) {
+    compactChosen(chosen, candidate);
+    checkChosen(chosen, candidate, upgrade);
     return readSavedResult(candidate);
 }
 

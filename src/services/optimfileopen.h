@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,7 +29,7 @@ struct Outcome;
 
 namespace OptimFileOpen {
 
-// What an open takes from the chosen file, read before anything changes.
+// A saved result as read whole, to be compared with another.
 struct SavedResult {
     std::vector<QVariantMap> containers; // keyed by MG01_ column
     std::vector<QVariantMap> pallets;    // keyed by MG02_ column
@@ -40,6 +41,10 @@ struct SavedResult {
 // name in capitals, without its table's key, which a copy of the pallet
 // does not keep.
 std::vector<QVariantMap> readPallets(jet::Recordset& rst);
+
+// The containers of the result saved in the sound file at `path`, keyed by
+// MG01_ column; throws when they cannot be read.
+std::vector<QVariantMap> readSavedContainers(const QString& path);
 
 // The result saved in the sound file at `path`; throws when it cannot be
 // read.
@@ -73,16 +78,23 @@ public:
     explicit PalletsMet(const CodeClash::Clash& clash);
 };
 
-// Puts the saved containers and pallets into the warehouse tables through
-// `containers` and `boxes`, each table's writes in one transaction (one for
-// both when they share a connection). Throws after rolling back: a pallet
-// the warehouse refuses as RefusedPallet or PalletsMet. Doing it again gives
-// the same tables, so an open cut short in here is finished by doing it
-// again. On two connections the containers are committed first, so a failure
-// of the pallets leaves them stored: `containersStored`, when given, says
-// whether they were.
-void loadIntoWarehouse(jet::Recordset* containers, jet::Recordset* boxes, const SavedResult& saved,
-                       bool* containersStored = nullptr);
+// How far the copy of the pallets has come, from 0 to 1, told on the
+// thread that copies them.
+using CopyProgress = std::function<void(double share)>;
+
+// Puts the saved containers `containers` (as readSavedContainers gives them)
+// and the pallet snapshot of the sound work database file `result` into the
+// warehouse tables through `containersConnection` and `palletsConnection`,
+// each connection's writes in one transaction (one for both when they are
+// one connection). Throws after rolling back: a pallet the warehouse refuses
+// as RefusedPallet or PalletsMet. Doing it again gives the same tables, so
+// an open cut short in here is finished by doing it again. On two
+// connections the containers are committed first, so a failure of the
+// pallets leaves them stored: `containersStored`, when given, says whether
+// they were.
+void loadIntoWarehouse(jet::Connection& containersConnection, jet::Connection& palletsConnection,
+                       const std::vector<QVariantMap>& containers, const QString& result,
+                       bool* containersStored = nullptr, const CopyProgress& progress = {});
 
 // The copy of the chosen file that an open reads, beside the work database.
 QString candidatePath();
@@ -90,10 +102,19 @@ QString candidatePath();
 // The work database as an open sets it aside.
 QString backupPath();
 
-// What an open takes from `chosen`, read from its compacted copy at
-// `candidate`, which a result saved by an earlier version is brought up to
-// date in first (`upgrade` tells what that did); the chosen file itself is
-// never written. The copy stays.
+// The compacted copy of the chosen file `chosen` at `candidate`, which an
+// open reads beside the work database; the chosen file itself is never
+// written.
+void compactChosen(const QString& chosen, const QString& candidate);
+
+// The containers of the result saved in `chosen`, read from its compacted
+// copy at `candidate` once the copy is checked and, when an earlier version
+// saved it, brought up to date (`upgrade` tells what that did). The copy
+// stays.
+std::vector<QVariantMap> readChosenContainers(const QString& chosen, const QString& candidate,
+                                              SchemaUpgrade::Outcome& upgrade);
+
+// The whole result saved in `chosen`, compacted, checked and read as above.
 SavedResult readChosen(const QString& chosen, const QString& candidate,
                        SchemaUpgrade::Outcome& upgrade);
 

@@ -6,7 +6,6 @@
 #include "mainwindowfixture.h"
 #include "support/outsidewrite.h"
 
-#include "optimisation/attachedfile.h"
 #include "optimisation/enginelibrary.h"
 #include "optimisation/outcometext.h"
 #include "optimisation/runengine.h"
@@ -17,6 +16,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/jet/field.h"
 #include "platform/jet/sqlfunctions.h"
+#include "services/attachedfile.h"
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
 #include "support/faultydisk.h"

@@ -4,11 +4,11 @@
 // window's message loop turns.
 #include "fakeclock.h"
 
-#include "optimisation/attachedfile.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
+#include "services/attachedfile.h"
 #include "services/offwindowthread.h"
 #include "support/datafolder.h"
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 class FakeHost : public ServiceHost {
@@ -45,6 +46,8 @@ public:
     int fileWorkHolds = 0;
     int mostFileWorkHolds = 0;
     QList<int> progressShown;
+    // The progress shown last, for a step beside the window to look at.
+    std::atomic<int> progressNow = 0;
 
     QWidget* mainWindow() override { return &window; }
     TaskDialog* taskDialog() override { return &tsk; }
@@ -72,7 +75,10 @@ public:
         fileWorkHolds += hold ? 1 : -1;
         mostFileWorkHolds = std::max(mostFileWorkHolds, fileWorkHolds);
     }
-    void showFileWorkProgress(int thousandths) override { progressShown.append(thousandths); }
+    void showFileWorkProgress(int thousandths) override {
+        progressShown.append(thousandths);
+        progressNow = thousandths;
+    }
     jet::Recordset* containersRecordset() override { return containers.get(); }
     jet::Recordset* boxesRecordset() override { return boxes.get(); }
     qint16 colorCurrPos() override { return colorPos; }

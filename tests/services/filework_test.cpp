@@ -236,6 +236,8 @@ protected:
         };
         std::mutex noting;
         FileSteps::setProbe([&](const QString& step) {
+            if (duringStep)
+                duringStep(step);
             StepSeen s{step, onWindowThread(), host.fileWorkHolds, windowAnswers()};
             const std::lock_guard<std::mutex> hold(noting);
             seen.append(s);
@@ -269,6 +271,8 @@ protected:
         EXPECT_TRUE(allOpen());
     }
 
+    // Called at each step before it is noted, on the step's thread.
+    std::function<void(const QString& step)> duringStep;
     QList<StepSeen> seen;
     QList<TaskDialog::Message> messages;
     QList<int> holdsAtMessage;
@@ -419,6 +423,102 @@ TEST_F(BesideTheWindow, ASharedRestoreWhileAnotherHoldsTheFileIsRefusedAsBefore)
               QStringLiteral("Impossibile ripristinare il database condiviso"));
     EXPECT_EQ(column(shared, QStringLiteral("select MG02_CODE from MG02_BOXES")),
               QStringList{QStringLiteral("CONDIVISO")});
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    expectWindowGivenBack(1);
+}
+
+// An open of a saved result compacts, checks and reads the chosen file and
+// copies its pallets into the warehouse beside the window, a part at a time,
+// the progress following the parts; only the files and the window's
+// connections are handled on its thread. The pallets come in the snapshot's
+// order, a value of another kind than its column's as an edit writes it,
+// and a failure between two parts stores nothing of the open.
+TEST_F(BesideTheWindow, AnOpenCopiesTheSavedPalletsBesideTheWindowAPartAtATime) {
+    constexpr int kSaved = 12000; // three parts
+    exec(bMain::cnTemp, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                        "< 12000) INSERT INTO MG02_BOXES (MG02_CODE, MG02_DISPONIBILE) SELECT "
+                        "'S' || i, 0 FROM n");
+    const QString saved = folder.file(QStringLiteral("risultato.dtopt"));
+    host.answers = {saved};
+    f.SaveOptimize();
+    // Values another program wrote in the second part, which an edit writes
+    // otherwise: a fraction in a whole-number column, an empty text in it,
+    // 1 for yes.
+    change(saved, {QStringLiteral("UPDATE MG02_BOXES SET MG02_WIDTH = 800.5, MG02_QTA = '', "
+                                  "MG02_DISPONIBILE = 1 WHERE MG02_CODE = 'S7000'")});
+    const auto open = [&] {
+        host.answers = {saved};
+        f.OpenOptimize();
+    };
+    int parts = 0;
+    bool progressShown = false;
+    duringStep = [&](const QString& step) {
+        if (step != QLatin1String("copy pallets") || ++parts != 2)
+            return;
+        // The first part copied, the window shows how far the copy has come.
+        for (int i = 0; i < kPatienceMs && host.progressNow != 5000 * 1000 / kSaved; ++i)
+            QThread::msleep(1);
+        progressShown = host.progressNow == 5000 * 1000 / kSaved;
+    };
+    watch(open);
+    const auto besideIt = [](const QStringList& steps) {
+        QList<StepSeen> seen;
+        for (const QString& step : steps)
+            seen.append({step, false, 1, true});
+        return seen;
+    };
+    const auto onIt = [](const QStringList& steps) {
+        QList<StepSeen> seen;
+        for (const QString& step : steps)
+            seen.append({step, true, 1, false});
+        return seen;
+    };
+    const QString copy = QStringLiteral("copy pallets");
+    EXPECT_EQ(seen,
+              besideIt({QStringLiteral("compact chosen file"), QStringLiteral("check chosen file"),
+                        QStringLiteral("read chosen file")}) +
+                  onIt({QStringLiteral("close work connection"),
+                        QStringLiteral("set work database aside"),
+                        QStringLiteral("put chosen file in place"),
+                        QStringLiteral("note chosen file in place"),
+                        QStringLiteral("reopen work connection")}) +
+                  besideIt({QStringLiteral("merge containers"), QStringLiteral("replace pallets"),
+                            copy, copy, copy}) +
+                  onIt({QStringLiteral("remove backup")}));
+    EXPECT_TRUE(progressShown);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Dati caricati con successo"));
+    QStringList inOrder;
+    for (int i = 1; i <= kSaved; ++i)
+        inOrder << QStringLiteral("S%1").arg(i);
+    EXPECT_EQ(column(bMain::sDbLocale,
+                     QStringLiteral("select MG02_CODE from MG02_BOXES order by MG02_ID")),
+              inOrder);
+    EXPECT_EQ(rows(bMain::sDbLocale,
+                   QStringLiteral("select MG02_CODE, MG02_WIDTH, MG02_QTA, MG02_DISPONIBILE from "
+                                  "MG02_BOXES where MG02_CODE in ('S6999', 'S7000') order by "
+                                  "MG02_CODE")),
+              (QStringList{QStringLiteral("S6999|800|1|0"), QStringLiteral("S7000|800|null|-1")}));
+    EXPECT_EQ(host.boxes->RecordCount(), kSaved) << "the grid shows them";
+    expectWindowGivenBack(1);
+
+    // The warehouse and the work database move on; an open that fails
+    // between the first and the second part leaves them so.
+    exec(bMain::cnLocale, "DELETE * FROM MG02_BOXES");
+    exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('DOPO')");
+    exec(bMain::cnTemp, "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME) VALUES ('DOPO')");
+    parts = 0;
+    duringStep = [&](const QString& step) {
+        if (step == QLatin1String("copy pallets") && ++parts == 2)
+            throw std::runtime_error("guasto simulato");
+    };
+    watch(open);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].mainInstruction, QStringLiteral("Dati non caricati"));
+    EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
+    EXPECT_EQ(host.boxes->RecordCount(), 1);
+    EXPECT_EQ(column(bMain::sDbTemp, QStringLiteral("select MG07_CONTNAME from MG07_OPTIM_CONT")),
+              QStringList{QStringLiteral("DOPO")});
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     expectWindowGivenBack(1);
 }

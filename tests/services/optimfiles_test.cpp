@@ -31,11 +31,14 @@ protected:
         // The first pallet as the planner set it: not stackable, its real
         // height kept by the run, with a value.
         exec(bMain::cnTemp,
-             "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA, MG02_COLOR, MG02_ORDER, "
-             "MG02_CLIENTE_AN04, MG02_PZXPALLET, MG02_DISPONIBILE, MG02_IMPILABILE, "
-             "MG02_LASTHEIGHT, MG02_VALORE) VALUES "
-             "('SAV-1', 'Salvato uno', 2, 255, 1, 'CLI9', 24, True, False, 1450, 20), "
-             "('SAV-2', 'Salvato due', 1, 65280, 2, NULL, 6, False, True, 0, 0)");
+             "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, "
+             "MG02_QTA, MG02_WEIGHT, MG02_ROTATION_MG00, MG02_COLOR, MG02_DESTIN_AN01, "
+             "MG02_ORDER, MG02_IMPORTED, MG02_EXPORTED, MG02_CLIENTE_AN04, MG02_PZXPALLET, "
+             "MG02_DISPONIBILE, MG02_IMPILABILE, MG02_LASTHEIGHT, MG02_VALORE) VALUES "
+             "('SAV-1', 'Salvato uno', 1300, 900, 1100, 2, 450, 2, 255, 'D7', 1, True, False, "
+             "'CLI9', 24, True, False, 1450, 20), "
+             "('SAV-2', 'Salvato due', 1200, 800, 1300, 1, 0, 1, 65280, NULL, 2.5, False, True, "
+             "NULL, 6, False, True, 0, 0)");
         exec(bMain::cnLocale, "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME, MG02_IMPILABILE, "
                               "MG02_VALORE) VALUES ('OLD-1', 'In magazzino', False, 99)");
         saved = folder.file(QStringLiteral("risultato.dtopt"));
@@ -235,13 +238,17 @@ TEST_F(OptimFiles, OpenPutsTheResultInPlaceMergesContainersAndReplacesPallets) {
     EXPECT_EQ(workContainers().size(), 4);
     EXPECT_EQ(pallets(), (QStringList{QStringLiteral("SAV-1"), QStringLiteral("SAV-2")}));
     EXPECT_EQ(rows(bMain::sDbLocale,
-                   QStringLiteral("select MG02_NAME, MG02_QTA, MG02_COLOR, MG02_ORDER, "
-                                  "MG02_CLIENTE_AN04, MG02_PZXPALLET, MG02_DISPONIBILE, "
-                                  "MG02_IMPILABILE, MG02_LASTHEIGHT, MG02_VALORE "
-                                  "from MG02_BOXES order by MG02_CODE")),
-              (QStringList{QStringLiteral("Salvato uno|2|255|1|CLI9|24|-1|0|1450|20"),
-                           QStringLiteral("Salvato due|1|65280|2|null|6|0|-1|0|0")}))
-        << "every column of the snapshot comes back";
+                   QStringLiteral("select MG02_CODE, MG02_NAME, MG02_LENGTH, MG02_WIDTH, "
+                                  "MG02_HEIGHT, MG02_QTA, MG02_WEIGHT, MG02_ROTATION_MG00, "
+                                  "MG02_COLOR, MG02_DESTIN_AN01, MG02_ORDER, MG02_IMPORTED, "
+                                  "MG02_EXPORTED, MG02_CLIENTE_AN04, MG02_PZXPALLET, "
+                                  "MG02_DISPONIBILE, MG02_IMPILABILE, MG02_LASTHEIGHT, "
+                                  "MG02_VALORE from MG02_BOXES order by MG02_ID")),
+              (QStringList{QStringLiteral("SAV-1|Salvato uno|1300|900|1100|2|450|2|255|D7|1|-1|"
+                                          "0|CLI9|24|-1|0|1450|20"),
+                           QStringLiteral("SAV-2|Salvato due|1200|800|1300|1|0|1|65280|null|2.5|"
+                                          "0|-1|null|6|0|-1|0|0")}))
+        << "every column of the snapshot comes back, in the snapshot's order";
     EXPECT_FALSE(column(bMain::sDbLocale, QStringLiteral("select MG02_ID from MG02_BOXES"))
                      .contains(oldId.toString()));
     const QStringList merged = containerRows();

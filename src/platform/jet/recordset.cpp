@@ -579,6 +579,10 @@ void Recordset::Requery() {
     dropRowsApart();
     loadFromSource();
     m_rowsUnread = false;
+    showRowsRequeried();
+}
+
+void Recordset::showRowsRequeried() {
     // Field positions may differ after a schema change: filter and sort are
     // read again against the new fields.
     m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);

@@ -181,6 +181,16 @@ public:
     void UpdateBatch(AffectEnum affect = adAffectAll);
     // Runs the source again, keeping filter and sort; stands on the first row.
     void Requery();
+    // Requery with the rows of `ahead`, when they are this recordset's
+    // source's on its connection as it is open now (RowsApart::isOf), a
+    // whole table read since it was last written: the recordset is then the
+    // one Requery would have made, without running the source on its
+    // thread. Otherwise (other rows, a read that failed or has not ended, a
+    // table written since, an edit pending, whose store would be missing
+    // from them) it is Requery. The rows the recordset held before go with
+    // `ahead`: a million rows take a moment to free, which the caller may
+    // spend on another thread by letting go of the read there.
+    void Requery(RowsApart& ahead);
     // Runs `writes`, statements of the caller's own through this
     // recordset's connection that write rows of its table, and takes in the
     // rows they wrote, each read again alone: a row changed takes its values
@@ -300,6 +310,8 @@ private:
     // The rows just read, shown under the filter, standing on the first one
     // (Open's last steps).
     void showRowsRead();
+    // The same for the rows of a Requery, the sort read again too.
+    void showRowsRequeried();
     // The first use of an OpenOnFirstUse recordset reads its rows.
     void readRowsOnUse() const;
     // Cancels and forgets a read apart under way.

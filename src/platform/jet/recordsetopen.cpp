@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace jet {
 
 void Recordset::Open(const QString& source, const Connection& connection) {
@@ -51,6 +53,32 @@ void Recordset::Open(const QString& source, const Connection& connection, RowsAp
     }
     m_open = true;
     showRowsRead();
+}
+
+void Recordset::Requery(RowsApart& ahead) {
+    requireOpen();
+    if (!m_core || editMode() != adEditNone || !ahead.ended() ||
+        !ahead.isOf(m_source, m_parameters, m_core)) {
+        Requery();
+        return;
+    }
+    std::shared_ptr<RowStore> rows;
+    try {
+        rows = ahead.takeRows();
+    } catch (const Error&) {
+        // The read ahead failed: the source runs here, as Requery runs it.
+    }
+    // Only the rows of a whole table tell whether they are still the
+    // table's: a write since the read has the source run here.
+    if (!rows || !rows->wholeTable || !m_core->unchangedSince(rows->mark)) {
+        Requery();
+        return;
+    }
+    dropRowsApart();
+    ahead.m_replaced = std::exchange(m_store, std::move(rows));
+    m_pending = nullptr;
+    m_rowsUnread = false;
+    showRowsRequeried();
 }
 
 void Recordset::OpenOnFirstUse(const QString& source, const Connection& connection) {

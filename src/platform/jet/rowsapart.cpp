@@ -140,9 +140,13 @@ void RowsApart::wait() const {
 }
 
 bool RowsApart::isOf(const QString& source, const Connection& connection) const {
-    const std::shared_ptr<ConnectionCore> core = m_core.lock();
-    return core && core == connection.core() && core->isOpen() && m_source == source &&
-           m_parameters.isEmpty();
+    return isOf(source, {}, connection.core());
+}
+
+bool RowsApart::isOf(const QString& source, const QVariantList& parameters,
+                     const std::shared_ptr<ConnectionCore>& core) const {
+    const std::shared_ptr<ConnectionCore> own = m_core.lock();
+    return own && own == core && own->isOpen() && m_source == source && m_parameters == parameters;
 }
 
 std::shared_ptr<RowStore> RowsApart::takeRows() {

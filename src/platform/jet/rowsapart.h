@@ -77,6 +77,10 @@ private:
     friend class Recordset;
 
     RowsApart() = default;
+    // Whether these are the rows of `source` with `parameters` on the
+    // connection of `core` as it is open now.
+    bool isOf(const QString& source, const QVariantList& parameters,
+              const std::shared_ptr<ConnectionCore>& core) const;
     // A store for the rows, with the fields the recordset described.
     std::shared_ptr<RowStore> emptyRows() const;
     // After the read has ended, on the recordset's thread: its rows, standing
@@ -97,6 +101,8 @@ private:
     ChangeMark m_mark;
 
     std::shared_ptr<RowStore> m_rows;
+    // The rows a Requery replaced with these, let go of with the read.
+    std::shared_ptr<RowStore> m_replaced;
     std::optional<Error> m_failure;
     std::atomic<bool> m_cancelled = false;
     std::atomic<bool> m_ended = false;

@@ -270,6 +270,62 @@ TEST(JetRowsApart, AnOpenTakesTheRowsReadAheadForItsSourceAndConnection) {
     }
 }
 
+// A requery takes the rows read apart for its source and connection when
+// they are still the table's, as its own run of the source gives them:
+// filter, sort, first row and events. Rows of a table written since the
+// read, of another source, or an edit pending have it run the source.
+TEST(JetRowsApart, ARequeryTakesTheRowsReadApartWhileTheyAreTheTables) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    const QString source = QStringLiteral("select * from T");
+    const auto requeried = [&](jet::Recordset& rs) {
+        jet::Recordset own;
+        own.setFilter(rs.Filter());
+        own.setSort(rs.Sort());
+        own.Open(source, cn);
+        return rowsOf(own);
+    };
+    jet::Recordset rs;
+    rs.Open(source, cn);
+    rs.setFilter(QStringLiteral("T_CODE = 'C3'"));
+    rs.setSort(QStringLiteral("T_SIZE desc"));
+    db.byAnotherProgram("INSERT INTO T (T_ID, T_CODE, T_SIZE) VALUES (1, 'C3', 99999)");
+    const std::shared_ptr<jet::RowsApart> ahead = jet::RowsApart::prepare(source, cn);
+    readOnAThreadOfItsOwn(*ahead);
+    Events events(rs);
+    rs.Requery(*ahead);
+    EXPECT_EQ(events.changed, 1);
+    EXPECT_EQ(events.moved, 1);
+    EXPECT_EQ(rs.Bookmark().toInt(), 1) << "on the first row of the filter and the sort";
+    EXPECT_EQ(rowsOf(rs), requeried(rs));
+    EXPECT_TRUE(rs.rowsMatchTable());
+
+    rs.setSort(QString());
+    const struct {
+        const char* name;
+        QString source;
+        const char* written; // by another program after the read
+        bool edit;
+    } others[] = {
+        {"the table written since", source, "DELETE FROM T WHERE T_ID = 1", false},
+        {"another source", QStringLiteral("select * from T order by T_ID desc"), nullptr, false},
+        {"an edit pending", source, nullptr, true},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        const std::shared_ptr<jet::RowsApart> read = jet::RowsApart::prepare(other.source, cn);
+        readOnAThreadOfItsOwn(*read);
+        if (other.written)
+            db.byAnotherProgram(other.written);
+        if (other.edit)
+            rs.Fields(QStringLiteral("T_SIZE")).setValue(88888.0);
+        rs.Requery(*read);
+        EXPECT_EQ(rowsOf(rs), requeried(rs)) << "the source run by the requery";
+        EXPECT_EQ(rowsOf(rs).filter(QStringLiteral("|88888")).size(), other.edit ? 1 : 0)
+            << "the edit stored";
+    }
+}
+
 // Another connection does not see a transaction's rows before its commit:
 // the connection that holds one reads its rows itself.
 TEST(JetRowsApart, AConnectionInATransactionIsNotReadApart) {

@@ -1,4 +1,4 @@
-#include "optimisation/attachedfile.h"
+#include "services/attachedfile.h"
 
 #include "platform/jet/connection.h"
 #include "services/apperror.h"
