@@ -404,7 +404,8 @@ public:
     void designWarehouseGrids();
     // Connects the warehouse grids' and bars' events to their handlers.
     void connectWarehouseEvents();
-    // The answer handler of TSK: on Yes carries out sAzioneConferma.
+    // The answer handler of TSK: a Yes confirms sAzioneConferma, which the
+    // question carries out once it has closed.
     void TSK_ButtonClicked(int id);
     void rstContainers_MoveComplete();
     void rstBoxes_MoveComplete();
@@ -416,8 +417,15 @@ public:
     QString getFilter();
     void clearFilter();
     // Asks on TSK to confirm a delete, after noting its key in
-    // sAzioneConferma; the answer reaches TSK_ButtonClicked.
+    // sAzioneConferma; the answer reaches TSK_ButtonClicked, and a
+    // confirmed delete runs once the question has closed. A close waits
+    // for its end.
     void AskConfirmation(const QString& key, const QString& mainText, const QString& content);
+    // Carries out a confirmed key; a file that another workstation holds
+    // or a full disk deletes nothing and is told in one box.
+    void deleteConfirmed(const QString& key);
+    // The key the question's Yes confirmed, while the question is open.
+    QString m_confirmedDelete;
     // Drops the selection entries of pallet rows gone from the table.
     void DropGoneSelection();
 
