@@ -339,8 +339,9 @@ public:
     void SetComboDatabaseChoose();
     // Takes the combos' choices and writes "LayoutDataChoose.dll"; the
     // variables change only once the file is written. False after a
-    // reported failure.
-    bool SaveComboDatabaseChoose();
+    // failure, which is reported, or, given `unsaved`, added to it in the
+    // words of the settings that could not be saved.
+    bool SaveComboDatabaseChoose(QStringList* unsaved = nullptr);
 
     // ======================================================================
     // Panel layout and splitter bars (mainwindow/fmain_layout.cpp,
