@@ -339,8 +339,9 @@ public:
     void SetComboDatabaseChoose();
     // Takes the combos' choices and writes "LayoutDataChoose.dll"; the
     // variables change only once the file is written. False after a
-    // reported failure.
-    bool SaveComboDatabaseChoose();
+    // failure, which is reported, or, given `unsaved`, added to it in the
+    // words of the settings that could not be saved.
+    bool SaveComboDatabaseChoose(QStringList* unsaved = nullptr);
 
     // ======================================================================
     // Panel layout and splitter bars (mainwindow/fmain_layout.cpp,
@@ -404,7 +405,8 @@ public:
     void designWarehouseGrids();
     // Connects the warehouse grids' and bars' events to their handlers.
     void connectWarehouseEvents();
-    // The answer handler of TSK: on Yes carries out sAzioneConferma.
+    // The answer handler of TSK: a Yes confirms sAzioneConferma, which the
+    // question carries out once it has closed.
     void TSK_ButtonClicked(int id);
     void rstContainers_MoveComplete();
     void rstBoxes_MoveComplete();
@@ -416,8 +418,15 @@ public:
     QString getFilter();
     void clearFilter();
     // Asks on TSK to confirm a delete, after noting its key in
-    // sAzioneConferma; the answer reaches TSK_ButtonClicked.
+    // sAzioneConferma; the answer reaches TSK_ButtonClicked, and a
+    // confirmed delete runs once the question has closed. A close waits
+    // for its end.
     void AskConfirmation(const QString& key, const QString& mainText, const QString& content);
+    // Carries out a confirmed key; a file that another workstation holds
+    // or a full disk deletes nothing and is told in one box.
+    void deleteConfirmed(const QString& key);
+    // The key the question's Yes confirmed, while the question is open.
+    QString m_confirmedDelete;
     // Drops the selection entries of pallet rows gone from the table.
     void DropGoneSelection();
 

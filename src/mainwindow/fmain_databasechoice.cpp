@@ -28,7 +28,7 @@ void fMain::SetComboDatabaseChoose() {
     });
 }
 
-bool fMain::SaveComboDatabaseChoose() {
+bool fMain::SaveComboDatabaseChoose(QStringList* unsaved) {
     Procedure proc(QStringLiteral("fMain.SaveComboDatabaseChoose"));
     return proc.run(false, [&] {
         proc.at(1000);
@@ -47,8 +47,12 @@ bool fMain::SaveComboDatabaseChoose() {
         QString error;
         if (!DatabaseChoiceFile::write(bMain::sPathDati +
                                            QString::fromLatin1(DatabaseChoiceFile::kFileName),
-                                       container, pallet, articoli, &error))
-            throw AppError(error);
+                                       container, pallet, articoli, &error)) {
+            if (!unsaved)
+                throw AppError(error);
+            *unsaved << QStringLiteral("la scelta dei database (") + error + u')';
+            return false;
+        }
         proc.at(1015);
         bMain::nDatabaseContainer = container;
         bMain::nDatabasePallet = pallet;

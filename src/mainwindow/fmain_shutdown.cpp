@@ -83,10 +83,13 @@ void fMain::Form_Unload() {
     Procedure proc(QStringLiteral("fMain.Form_Unload"));
     proc.run([&] {
         proc.at(1000);
-        SaveComboDatabaseChoose();
+        // A choice file the disk refuses is named with the window's
+        // settings that could not be saved, in one warning.
+        QStringList unsaved;
+        SaveComboDatabaseChoose(&unsaved);
         proc.at(1005);
         if (bMain::oSetting) {
-            bMain::oSetting->SaveAllFormSetting(this);
+            bMain::oSetting->SaveAllFormSetting(this, unsaved);
             proc.at(1010);
             bMain::oSetting->SaveSettingCommandBars(this);
         }

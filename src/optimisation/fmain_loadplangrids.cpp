@@ -314,25 +314,18 @@ void fMain::navPdc_Elimina() {
     proc.run([&] {
         if (rstPdc->EOF_())
             return;
-        sAzioneConferma = QStringLiteral("ELIMINA_PDC");
-        bMain::oFunction->ShowMessage(
-            this, TSK, QStringLiteral("Attenzione"),
-            QStringLiteral("Eliminazione Piano di Carico."),
-            QStringLiteral("Stai per eliminare il Piano di Carico selezionato.\r\n\r\nContinuare?"),
-            5, 6);
+        AskConfirmation(QStringLiteral("ELIMINA_PDC"),
+                        QStringLiteral("Eliminazione Piano di Carico."),
+                        QStringLiteral("Stai per eliminare il Piano di Carico selezionato."));
     });
 }
 
 void fMain::navPdc_EliminaTutti() {
     Procedure proc(QStringLiteral("fMain.navPdc_EliminaTutti"));
     proc.run([&] {
-        sAzioneConferma = QStringLiteral("SVUOTA_PDC");
-        bMain::oFunction->ShowMessage(
-            this, TSK, QStringLiteral("Attenzione"),
-            QStringLiteral("Eliminazione Piani di Carico."),
-            QStringLiteral(
-                "Stai per eliminare tutti i Piani di Carico presenti.\r\n\r\nContinuare?"),
-            5, 6);
+        AskConfirmation(QStringLiteral("SVUOTA_PDC"),
+                        QStringLiteral("Eliminazione Piani di Carico."),
+                        QStringLiteral("Stai per eliminare tutti i Piani di Carico presenti."));
     });
 }
 

@@ -14,6 +14,7 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -235,12 +236,26 @@ void fMain::AzzeraPercorso() {
     // The legs go: a countdown left running would fetch distances for none.
     stopRoadDistanceCountdown();
     Procedure proc(QStringLiteral("fMain.AzzeraPercorso"));
+    QString refused;
     proc.run([&] {
         proc.at(1000);
         if (!bMain::cnTemp)
             throw AppError(QStringLiteral("Object variable or With block variable not set"));
-        bMain::cnTemp->Execute(QStringLiteral("delete from MG08_TMPROUTE\r\n"));
+        refused = DatabaseFailure::passingText(bMain::cnTemp->DataSource(), [] {
+            bMain::cnTemp->Execute(QStringLiteral("delete from MG08_TMPROUTE\r\n"));
+        });
+        // Legs the file kept stay shown as they are.
+        if (!refused.isEmpty())
+            return;
         proc.at(1005);
         showRouteState(*this, QStringLiteral("Nessun percorso"), StatusPictures::kNoRoute);
     });
+    // The legs left would go into the next load plan as its route.
+    if (!refused.isEmpty())
+        bMain::oFunction->ShowMessage(
+            this, TSK, QStringLiteral("Attenzione"), QStringLiteral("Percorso non azzerato."),
+            QStringLiteral("Il percorso calcolato in precedenza non è stato eliminato: un piano "
+                           "di carico creato ora lo riprenderebbe.\r\n\r\n") +
+                refused,
+            1, 1);
 }

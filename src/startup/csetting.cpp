@@ -153,12 +153,11 @@ QList<int> cSetting::WidthsOfFileText(const QByteArray& text) {
     return widths;
 }
 
-void cSetting::SaveAllFormSetting(QWidget* frm) {
+void cSetting::SaveAllFormSetting(QWidget* frm, QStringList unsaved) {
     ResumeNext skip;
     const int tx = TwipsPerPixelX();
     const int ty = TwipsPerPixelY();
     // What could not be saved, said once at the end.
-    QStringList unsaved;
     // A settings file that cannot be read, or is read-only, is not written:
     // the registry class would refuse every value with a box of its own.
     if (WindowSettings::storeWritable(unsaved)) {

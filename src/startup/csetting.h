@@ -26,8 +26,10 @@ public:
     // skipped and what was not saved is said once at the end: a grid file
     // that cannot be written, a settings file that cannot be read or is
     // read-only (never written, and named once in a run); a registry value
-    // that cannot be written is reported by the registry class.
-    void SaveAllFormSetting(QWidget* frm);
+    // that cannot be written is reported by the registry class. What the
+    // caller could not save of its own (`unsaved`, each said as "la scelta
+    // dei database (...)") is named in the same warning.
+    void SaveAllFormSetting(QWidget* frm, QStringList unsaved = {});
     // Applies the stored values (or their defaults) to the window, then the
     // stored widths to the nine grids, advancing the splash bar from 32 to
     // 50. A stored value that is not a number takes its default and is

@@ -1,86 +1,149 @@
 // fMain: the confirmed deletes of containers, pallets, articles and load
 // plans. A bar's delete asks through TSK after noting its key in
-// sAzioneConferma; the answer handler carries the key out on Yes. Every
-// statement goes to the file of the connection the grid's recordset is open
-// on.
+// sAzioneConferma; a Yes in TSK_ButtonClicked confirms that key, which is
+// carried out once the question has closed. Every statement goes to the
+// file of the connection the grid's recordset is open on.
 #include "mainwindow/fmain.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/filework.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecommon.h"
 
+#include <utility>
+
 namespace {
 
-// Deletes every row of a table and shows the grid's rows again. SQLite
-// frees every page of a large table one by one (a second for a million
-// pallets): the delete runs on a thread of its own, through a connection of
-// its own to the same file, while the window answers, held, with its
-// progress moving.
-void emptyTable(fMain& w, const std::shared_ptr<jet::Recordset>& recordset, DataGrid* grid,
-                const QString& table) {
-    const QString file = WarehouseCommon::connectionOf(w, recordset).ConnectionString();
-    {
+// What each confirmed key deletes, in the words of its refusal: a file
+// that another workstation holds or a full disk deletes nothing.
+struct ConfirmedDelete {
+    const char* key;
+    const char* notDeleted;
+};
+
+constexpr ConfirmedDelete kDeletes[] = {
+    {"ELIMINA_CAMION", "Il container non è stato eliminato."},
+    {"SVUOTA_CAMION", "Nessun container è stato eliminato."},
+    {"ELIMINA_PALLET", "Il pallet non è stato eliminato."},
+    {"SVUOTA_PALLET", "Nessun pallet è stato eliminato."},
+    {"ELIMINA_ARTICOLO", "L'articolo non è stato eliminato."},
+    {"SVUOTA_ARTICOLI", "Nessun articolo è stato eliminato."},
+    {"ELIMINA_PDC", "Il piano di carico non è stato eliminato."},
+    {"SVUOTA_PDC", "Nessun piano di carico è stato eliminato."},
+};
+
+// Deletes every row of a table in the file of the recordset's connection;
+// the planner's words when the file refused it, with nothing deleted.
+// SQLite frees every page of a large table one by one (a second for a
+// million pallets): the delete runs on a thread of its own, through a
+// connection of its own to the same file, while the window answers, held,
+// with its progress moving. A close pressed meanwhile waits for its end.
+QString emptyTable(fMain& w, const std::shared_ptr<jet::Recordset>& recordset,
+                   const QString& table) {
+    const jet::Connection& connection = WarehouseCommon::connectionOf(w, recordset);
+    const QString file = connection.ConnectionString();
+    return DatabaseFailure::passingText(connection.DataSource(), [&] {
         FileWork work(w);
         work.run([&] {
             jet::Connection own(file);
             own.Execute(QStringLiteral("delete * from [") + table + QLatin1Char(']'));
         });
-    }
-    recordset->Requery();
-    if (grid)
-        grid->rebind();
+    });
+}
+
+// The grid's delete of its current row; the planner's words when the file
+// refused it, the row staying. Any other refusal is the grid's to tell.
+QString deleteCurrentRow(fMain& w, DataGrid* grid,
+                         const std::shared_ptr<jet::Recordset>& recordset) {
+    return DatabaseFailure::passingText(
+        WarehouseCommon::connectionOf(w, recordset).DataSource(), [&] {
+            grid->deleteRow([](const jet::Error&) { return DatabaseFailure::currentIsPassing(); });
+        });
+}
+
+void readAgain(std::initializer_list<std::shared_ptr<jet::Recordset>> recordsets,
+               std::initializer_list<DataGrid*> grids) {
+    for (const auto& rs : recordsets)
+        if (rs)
+            rs->Requery();
+    for (DataGrid* grid : grids)
+        if (grid)
+            grid->rebind();
 }
 
 } // namespace
 
 void fMain::AskConfirmation(const QString& key, const QString& mainText, const QString& content) {
+    // From the question to the end of the delete: a close that comes
+    // meanwhile would release the recordsets the delete works on.
+    LongCommand command(*this);
     sAzioneConferma = key;
+    m_confirmedDelete.clear();
     bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Attenzione"), mainText,
                                   content + QStringLiteral("\r\n\r\nContinuare?"),
                                   TaskDialog::QuestionIcon,
                                   TaskDialog::YesButton + TaskDialog::NoButton);
+    // Once the question has closed: no second Yes can reach it while the
+    // delete runs, and the window takes a close meanwhile.
+    if (const QString confirmed = std::exchange(m_confirmedDelete, {}); !confirmed.isEmpty())
+        deleteConfirmed(confirmed);
 }
 
 void fMain::TSK_ButtonClicked(int id) {
+    // No, and the OK of every notice shown through TSK, confirm nothing.
+    if (id == TaskDialog::YesButton)
+        m_confirmedDelete = sAzioneConferma;
+}
+
+void fMain::deleteConfirmed(const QString& key) {
+    // The failures that are no passing state of a file are reported as the
+    // answer's own, as ever.
     Procedure proc(QStringLiteral("fMain.TSK_ButtonClicked"));
+    QString refused;
     proc.run([&] {
-        proc.at(1000);
-        if (id != TaskDialog::YesButton)
-            return;
-        const QString& key = sAzioneConferma;
         proc.at(1005);
         if (key == QLatin1String("SVUOTA_CAMION")) {
-            emptyTable(*this, rstContainers, gridCamion, QStringLiteral("MG01_CONTAINERS"));
+            refused = emptyTable(*this, rstContainers, QStringLiteral("MG01_CONTAINERS"));
+            if (refused.isEmpty())
+                readAgain({rstContainers}, {gridCamion});
         } else if (key == QLatin1String("SVUOTA_PALLET")) {
-            emptyTable(*this, rstBoxes, gridPallet, QStringLiteral("MG02_BOXES"));
+            refused = emptyTable(*this, rstBoxes, QStringLiteral("MG02_BOXES"));
+            if (refused.isEmpty())
+                readAgain({rstBoxes}, {gridPallet});
         } else if (key == QLatin1String("SVUOTA_ARTICOLI")) {
-            emptyTable(*this, rstArticoli, gridArticoli, QStringLiteral("MG03_GOODS"));
+            refused = emptyTable(*this, rstArticoli, QStringLiteral("MG03_GOODS"));
+            if (refused.isEmpty())
+                readAgain({rstArticoli}, {gridArticoli});
         } else if (key == QLatin1String("SVUOTA_PDC")) {
             // The plans' containers, boxes and legs go with their heads.
             proc.at(1010);
-            WarehouseCommon::connectionOf(*this, rstPdc)
-                .Execute(QStringLiteral("delete * from [PC01_HEAD]"));
+            refused = emptyTable(*this, rstPdc, QStringLiteral("PC01_HEAD"));
             proc.at(1015);
-            for (const auto& rs : {rstPdc, rstPdcC, rstPdcB})
-                if (rs)
-                    rs->Requery();
-            proc.at(1020);
-            for (DataGrid* grid : {gridPdc, gridPdcC, gridPdcB})
-                if (grid)
-                    grid->rebind();
+            if (refused.isEmpty())
+                readAgain({rstPdc, rstPdcC, rstPdcB}, {gridPdc, gridPdcC, gridPdcB});
         } else if (key == QLatin1String("ELIMINA_CAMION")) {
-            gridCamion->deleteRow();
+            refused = deleteCurrentRow(*this, gridCamion, rstContainers);
         } else if (key == QLatin1String("ELIMINA_PALLET")) {
-            gridPallet->deleteRow();
+            refused = deleteCurrentRow(*this, gridPallet, rstBoxes);
         } else if (key == QLatin1String("ELIMINA_ARTICOLO")) {
-            gridArticoli->deleteRow();
+            refused = deleteCurrentRow(*this, gridArticoli, rstArticoli);
         } else if (key == QLatin1String("ELIMINA_PDC")) {
-            gridPdc->deleteRow();
+            refused = deleteCurrentRow(*this, gridPdc, rstPdc);
         }
     });
+    if (refused.isEmpty())
+        return;
+    for (const ConfirmedDelete& d : kDeletes)
+        if (key == QLatin1String(d.key))
+            bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Attenzione"),
+                                          QStringLiteral("Eliminazione non eseguita."),
+                                          QString::fromUtf8(d.notDeleted) +
+                                              QStringLiteral("\r\n\r\n") + refused,
+                                          TaskDialog::WarningIcon, TaskDialog::OkButton);
 }

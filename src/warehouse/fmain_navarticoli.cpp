@@ -32,11 +32,12 @@ void fMain::navArticoli_Aggiungi() {
             return;
         }
         proc.at(1010);
-        WarehouseCommon::addRow(*rstArticoli, [&](jet::Recordset& rs) {
-            rs.Fields(QStringLiteral("MG03_CODE")).setValue(*code);
-            rs.Fields(QStringLiteral("MG03_CODEPALL")).setValue(*code);
-            rs.Fields(QStringLiteral("MG03_COLORPALL")).setValue(ColorCurrVal);
-        });
+        WarehouseCommon::addRow(
+            *this, QStringLiteral("l'articolo"), *rstArticoli, [&](jet::Recordset& rs) {
+                rs.Fields(QStringLiteral("MG03_CODE")).setValue(*code);
+                rs.Fields(QStringLiteral("MG03_CODEPALL")).setValue(*code);
+                rs.Fields(QStringLiteral("MG03_COLORPALL")).setValue(ColorCurrVal);
+            });
     });
 }
 

@@ -41,13 +41,14 @@ void fMain::navContainer_Aggiungi() {
             return;
         }
         proc.at(1005);
-        WarehouseCommon::addRow(*rstContainers, [&](jet::Recordset& rs) {
-            rs.Fields(QStringLiteral("MG01_NAME")).setValue(*name);
-            rs.Fields(QStringLiteral("MG01_WIDTH")).setValue(qint16(2350));
-            rs.Fields(QStringLiteral("MG01_HIEGHT")).setValue(qint16(2390));
-            rs.Fields(QStringLiteral("MG01_LENGTH")).setValue(qint16(5900));
-            rs.Fields(QStringLiteral("MG01_KMTARIFFA")).setValue(qint16(600));
-        });
+        WarehouseCommon::addRow(
+            *this, QStringLiteral("il container"), *rstContainers, [&](jet::Recordset& rs) {
+                rs.Fields(QStringLiteral("MG01_NAME")).setValue(*name);
+                rs.Fields(QStringLiteral("MG01_WIDTH")).setValue(qint16(2350));
+                rs.Fields(QStringLiteral("MG01_HIEGHT")).setValue(qint16(2390));
+                rs.Fields(QStringLiteral("MG01_LENGTH")).setValue(qint16(5900));
+                rs.Fields(QStringLiteral("MG01_KMTARIFFA")).setValue(qint16(600));
+            });
     });
 }
 

@@ -72,10 +72,11 @@ void fMain::navMagazzino_Aggiungi() {
             return;
         }
         proc.at(1010);
-        WarehouseCommon::addRow(*rstBoxes, [&](jet::Recordset& rs) {
-            rs.Fields(QStringLiteral("MG02_CODE")).setValue(*code);
-            rs.Fields(QStringLiteral("MG02_COLOR")).setValue(ColorCurrVal);
-        });
+        WarehouseCommon::addRow(*this, QStringLiteral("il pallet"), *rstBoxes,
+                                [&](jet::Recordset& rs) {
+                                    rs.Fields(QStringLiteral("MG02_CODE")).setValue(*code);
+                                    rs.Fields(QStringLiteral("MG02_COLOR")).setValue(ColorCurrVal);
+                                });
     });
 }
 

@@ -178,11 +178,19 @@ void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& reco
         recordset->setFilter(QString());
 }
 
-void addRow(jet::Recordset& recordset, const std::function<void(jet::Recordset&)>& fill) {
+void addRow(fMain& w, const QString& what, jet::Recordset& recordset,
+            const std::function<void(jet::Recordset&)>& fill) {
     recordset.AddNew();
     try {
         fill(recordset);
         recordset.Update();
+    } catch (const jet::Error& e) {
+        recordset.CancelUpdate();
+        // No room the planner could free on the disk would take the row.
+        if (e.number() != jet::Error::IdentifiersUsedUp)
+            throw;
+        notice(w, QStringLiteral("Impossibile aggiungere ") + what, e.description(), 1);
+        return;
     } catch (...) {
         recordset.CancelUpdate();
         throw;

@@ -110,9 +110,11 @@ void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& reco
 
 // Adds a row with a generated code through `recordset`: `fill` writes the
 // new row's fields, the row is stored and read back (its autonumber and
-// defaults). A row the table refuses is cancelled, not left pending, and the
-// failure is thrown on.
-void addRow(jet::Recordset& recordset, const std::function<void(jet::Recordset&)>& fill);
+// defaults). A row the table refuses is cancelled, not left pending; a table
+// whose identifiers are used up is told in a notice about adding `what`
+// ("il pallet"), any other failure is thrown on.
+void addRow(fMain& w, const QString& what, jet::Recordset& recordset,
+            const std::function<void(jet::Recordset&)>& fill);
 
 // The notice when every generated code of `prefix` is in use.
 void noFreeCode(fMain& w, const QString& what, const QString& prefix);

@@ -687,6 +687,42 @@ TEST_F(StartupFixture, ClosingWithReadOnlySettingsFilesNamesEachOnce) {
     }
 }
 
+// A close on a full disk: the database choice and the grid widths that
+// could not be written are named together in the one warning of the
+// settings, never in the application-error report, and both files keep what
+// they held.
+TEST_F(StartupFixture, ClosingOnAFullDiskNamesTheDatabaseChoiceWithTheOtherSettings) {
+    install(dataFolder());
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    const QString files[] = {bMain::sPathDati + "LayoutDataChoose.dll",
+                             bMain::sPathDati + "GridPallet.dll"};
+    writeFile(files[0], "Container...: 1\r\nPallet......: 1\r\nArticoli....: 1\r\n");
+    writeFile(files[1], "11\r\n");
+    QByteArray before[2];
+    for (int i = 0; i < 2; ++i) {
+        QFile in(files[i]);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << files[i].toStdString();
+        before[i] = in.readAll();
+    }
+    {
+        FaultyDisk disk;
+        disk.addPlainFiles(bMain::sPathDati, FaultyDisk::Full);
+        fMain::Existing()->close();
+        fMain::Release();
+    }
+    ASSERT_EQ(recorder.shown.size(), 1) << recorder.shown.value(0).content.toStdString();
+    EXPECT_EQ(recorder.shown[0].mainInstruction, QStringLiteral("Impostazioni non salvate"));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        EXPECT_TRUE(recorder.shown[0].content.contains(QFileInfo(files[i]).fileName()))
+            << recorder.shown[0].content.toStdString();
+        QFile in(files[i]);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), before[i]);
+    }
+}
+
 // A start over a settings file that cannot be read names it once, and the
 // close that ends the same run does not name it again.
 TEST_F(StartupFixture, AnUnreadableSettingsFileIsNamedOnceInARun) {

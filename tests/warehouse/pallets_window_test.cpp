@@ -7,6 +7,7 @@
 #include "services/keyeddictionary.h"
 #include "support/outsidewrite.h"
 #include "support/patience.h"
+#include "support/refusedcommit.h"
 #include "support/rowsread.h"
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
@@ -718,5 +719,80 @@ TEST_F(PalletsPanel, RefusedCellWhileTypingRowsKeepsTheWindowAndTheRows) {
             << c.name;
     }
 }
+
+// A table that has handed out its largest identifier takes no new row: the
+// add says so in one notice naming the table and the file, not that the
+// disk is full, and no row is added.
+TEST_F(PalletsPanel, AnAddPastTheLargestIdentifierSaysSoAndAddsNothing) {
+    const struct {
+        const char* table;
+        void (fMain::*add)();
+        const char* what;
+    } cases[] = {
+        {"MG02_BOXES", &fMain::navMagazzino_Aggiungi, "il pallet"},
+        {"MG01_CONTAINERS", &fMain::navContainer_Aggiungi, "il container"},
+    };
+    for (const auto& c : cases) {
+        const QString table = QLatin1String(c.table);
+        sql(QStringLiteral("update sqlite_sequence set seq = 9223372036854775807 where name = '") +
+            table + u'\'');
+        const int before = stored(QStringLiteral("select count(*) from ") + table).toInt();
+        shown.clear();
+        (w->*(c.add))();
+        ASSERT_EQ(shown.size(), 1) << c.table << ": " << mainTexts().join(", ").toStdString();
+        EXPECT_EQ(shown[0].mainInstruction,
+                  QStringLiteral("Impossibile aggiungere ") + QLatin1String(c.what));
+        for (const QString& words : QStringList{table, u'"' + bMain::sDbLocale + u'"',
+                                                QStringLiteral("9223372036854775807")})
+            EXPECT_TRUE(shown[0].content.contains(words)) << shown[0].content.toStdString();
+        EXPECT_FALSE(shown[0].content.contains(QStringLiteral("pieno")))
+            << shown[0].content.toStdString();
+        EXPECT_EQ(stored(QStringLiteral("select count(*) from ") + table).toInt(), before);
+    }
+    EXPECT_EQ(grid->rowCountShown(), 4);
+}
+
+// A pallet cell edit discards the computed route. When the work file
+// refuses it (another program holds it past the layer's wait, or its disk is
+// full), one box in the planner's words says that the route stays and why,
+// naming the file; the legs and the route pane stay as they were, and the
+// edit itself is stored as ever.
+class RefusedRouteReset : public PalletsPanel,
+                          public ::testing::WithParamInterface<RefusedCommit::Cause> {
+protected:
+    RefusedCommit refused; // watches the connections start-up opens
+};
+
+TEST_P(RefusedRouteReset, ACellEditSaysSoInOneBoxAndKeepsTheEdit) {
+    bMain::cnTemp->Execute(QStringLiteral(
+        "INSERT INTO MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A, MG08_KM_TER, MG08_KM_AIR) "
+        "VALUES (1, 'SEDE', 'D1', 12.5, 10)"));
+    w->stBar->pane(5)->setText(QStringLiteral("Percorso recuperato"));
+    const QString temp = bMain::cnTemp->DataSource();
+    if (GetParam() == RefusedCommit::DiskFull)
+        refused.fillUp(temp);
+    else
+        refused.arm(temp, RefusedCommit::FileInUse);
+
+    typeIntoCell(grid, 0, Col::Qta, QStringLiteral("7"));
+    storeRow(grid, 1);
+    refused.clear();
+
+    ASSERT_EQ(shown.size(), 1) << mainTexts().join(", ").toStdString();
+    EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Percorso non azzerato."));
+    for (const QString& words :
+         QStringList{u'"' + temp + u'"', GetParam() == RefusedCommit::FileInUse
+                                             ? QStringLiteral("è aperto in un altro programma")
+                                             : QStringLiteral("è pieno")})
+        EXPECT_TRUE(shown[0].content.contains(words)) << shown[0].content.toStdString();
+    auto legs = bMain::cnTemp->Execute(QStringLiteral("SELECT COUNT(*) FROM MG08_TMPROUTE"));
+    EXPECT_EQ(legs->Fields(0).Value().toInt(), 1);
+    EXPECT_EQ(w->stBar->pane(5)->text(), QStringLiteral("Percorso recuperato"));
+    EXPECT_EQ(stored("select MG02_QTA from MG02_BOXES where MG02_CODE = 'P1'").toInt(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedRouteReset,
+                         ::testing::Values(RefusedCommit::FileInUse, RefusedCommit::DiskFull),
+                         ::testing::PrintToStringParamName());
 
 } // namespace

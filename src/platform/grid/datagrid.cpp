@@ -362,13 +362,15 @@ int DataGrid::rowCountShown() const {
     return m_model->rowCount();
 }
 
-void DataGrid::deleteRow() {
+void DataGrid::deleteRow(const std::function<bool(const jet::Error&)>& callersOwn) {
     jet::Recordset* rs = dataSource();
     if (!rs || row() < 0)
         return;
     try {
         rs->Delete();
     } catch (const jet::Error& e) {
+        if (callersOwn && callersOwn(e))
+            throw;
         raiseDataError(e);
     }
 }

@@ -124,8 +124,11 @@ public:
     int visibleRows() const;
     int rowCountShown() const;
 
-    // Deletes the current row from the recordset (and its table).
-    void deleteRow();
+    // Deletes the current row from the recordset (and its table). A refusal
+    // goes to the Error event, as a refused edit does, unless `callersOwn`
+    // (asked inside the catch) claims it: that one is thrown to the caller,
+    // which tells it in its own words.
+    void deleteRow(const std::function<bool(const jet::Error&)>& callersOwn = {});
 
     // Geometry in the grid's own pixels, for pop-ups placed over a cell:
     // the left edge of a column, the top edge of a row.

@@ -33,6 +33,7 @@ public:
         DiskError = 3043,            // the disk or the network failed the read or write
         LockRefused = 3051,          // a lock file's place holds a link, no plain file, or a
                                      // file this user may not open; never used
+        IdentifiersUsedUp = 3035,    // a table has handed out its largest identifier
     };
 
     Error(long number, QString description);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace jet::ErrorText {
 
@@ -207,6 +208,14 @@ QString ofSystem(int error) {
         return QString::fromUtf8(cause->words);
     return QStringLiteral("errore di sistema %1 (").arg(error) +
            QString::fromLocal8Bit(std::strerror(error)) + u')';
+}
+
+QString identifiersUsedUp(const QString& path, const QString& table) {
+    return QStringLiteral("Nella tabella ") + table + QStringLiteral(" del database \"") + path +
+           QStringLiteral("\" è già stato usato l'identificativo più grande possibile (") +
+           QString::number(std::numeric_limits<qint64>::max()) +
+           QStringLiteral("): non si possono aggiungere nuove righe, e liberare spazio sul disco "
+                          "non servirebbe.");
 }
 
 QString shownValue(const QString& value) {

@@ -31,6 +31,9 @@ std::optional<QString> notADatabaseFile(const QString& path);
 QString ofSqlite(int resultCode, const QString& message);
 // What the system reported for a failed file operation (an errno value).
 QString ofSystem(int error);
+// A row that cannot be added to `table` of the database `path`: the table
+// has handed out its largest identifier, and no disk space would help.
+QString identifiersUsedUp(const QString& path, const QString& table);
 // A refused value as a message quotes it: its line breaks as spaces, and
 // past kShownValueLength characters only that many and "…", so that a
 // pasted page of text still gives a box that fits the screen.

@@ -6,12 +6,14 @@
 #include "platform/jet/addedrow.h"
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
+#include "platform/jet/errortext.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/sqlitestatement.h"
 #include "platform/jet/valueconvert.h"
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -135,6 +137,28 @@ QString valuesCondition(const RowStore& store, const Row& row, QVariantList& bin
     return terms.join(QStringLiteral(" AND "));
 }
 
+// Whether the table has handed out its largest identifier, so that no row
+// can be added: the last one an AUTOINCREMENT counter gave, or the largest
+// row number stored.
+bool identifiersUsedUp(ConnectionCore& core, const TableInfo& table) {
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    if (table.withoutRowid)
+        return false;
+    SqliteStatement stored(core,
+                           QStringLiteral("SELECT max(rowid) FROM ") + quotedName(table.name));
+    if (stored.step() && sqlite3_column_int64(stored.handle(), 0) == largest)
+        return true;
+    // The counters' table is there once a table of the file counts.
+    SqliteStatement counters(core, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = "
+                                                  "'table' AND name = 'sqlite_sequence'"));
+    if (!counters.step())
+        return false;
+    SqliteStatement counted(core, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? "
+                                                 "COLLATE NOCASE"));
+    counted.bind(1, table.name);
+    return counted.step() && sqlite3_column_int64(counted.handle(), 0) == largest;
+}
+
 // Runs sql with binds; the number of rows it changed.
 int run(ConnectionCore& core, const QString& sql, const QVariantList& binds) {
     const std::shared_ptr<SqliteStatement> statement = core.cachedStatement(sql);
@@ -251,7 +275,16 @@ RowValues RowWriter::insert(ConnectionCore& core, const TableInfo& table, RowSto
         ResetAfterUse reset(*insert);
         for (size_t i = 0; i < setFields.size(); ++i)
             insert->bind(int(i) + 1, edit.values[size_t(setFields[i])]);
-        insert->step();
+        try {
+            insert->step();
+        } catch (const Error& e) {
+            // SQLite says its disk is full also when the table's identifiers
+            // cannot grow: that is no disk the planner could free.
+            if (e.number() == Error::DiskFull && identifiersUsedUp(core, table))
+                throw Error(Error::IdentifiersUsedUp,
+                            ErrorText::identifiersUsedUp(core.path(), table.name));
+            throw;
+        }
     }
     const qint64 rowid = sqlite3_last_insert_rowid(core.db());
     if (store.addedFieldsSchema != core.metadataVersion())

@@ -1,0 +1,236 @@
+// The confirmed deletes of the four bars while the file cannot take them:
+// another workstation reads it past the database layer's wait, or its disk
+// is full. One box in the planner's words names the file and why; nothing
+// is deleted, and the grids go on showing what the file holds.
+#include "warehousewindow.h"
+
+#include "platform/commandbars/statusbar.h"
+#include "platform/commandbars/statusbarpane.h"
+#include "platform/dialogs/taskdialogwindow.h"
+#include "support/patience.h"
+#include "support/refusedcommit.h"
+#include "support/serverinput.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+struct DeleteCase {
+    const char* name;
+    void (fMain::*command)();
+    RefusedCommit::Cause cause;
+    const char* table;
+    const char* notDeleted;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedDeleteFixture : public WarehouseWindow {
+protected:
+    void SetUp() override {
+        WarehouseWindow::SetUp();
+        // With no shared database attached, every table is in the local file.
+        sql("delete * from MG02_BOXES");
+        sql("insert into MG02_BOXES (MG02_CODE) values ('P1'), ('P2')");
+        sql("delete * from MG03_GOODS");
+        sql("insert into MG03_GOODS (MG03_CODE) values ('A1'), ('A2')");
+        sql("delete * from PC01_HEAD");
+        sql("insert into PC01_HEAD (PC01_NUM, PC01_ANNO) values (1, 2030), (2, 2030)");
+        reopen();
+        w->rstPdc->setFilter(QString());
+        answer = TaskDialog::YesButton;
+    }
+
+    // The rows of `table` as another workstation reads them.
+    long rowsInTheFile(const char* table) {
+        jet::Connection otherWorkstation(bMain::cnLocale->ConnectionString());
+        auto rows = otherWorkstation.Execute(QStringLiteral("select count(*) from ") +
+                                             QLatin1String(table));
+        return rows->Fields(0).Value().toLongLong();
+    }
+
+    std::shared_ptr<jet::Recordset> recordsetOf(const char* table) {
+        const QString name = QLatin1String(table);
+        if (name == QLatin1String("MG01_CONTAINERS"))
+            return w->rstContainers;
+        if (name == QLatin1String("MG02_BOXES"))
+            return w->rstBoxes;
+        if (name == QLatin1String("MG03_GOODS"))
+            return w->rstArticoli;
+        return w->rstPdc;
+    }
+
+    RefusedCommit refused; // watches the connections start-up opens
+};
+
+class RefusedDelete : public RefusedDeleteFixture,
+                      public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(RefusedDelete, DeletesNothingAndSaysSoInOneBox) {
+    const DeleteCase& c = GetParam();
+    const long before = rowsInTheFile(c.table);
+    ASSERT_GE(before, 2);
+    ASSERT_EQ(recordsetOf(c.table)->RecordCount(), before);
+    const QString file = bMain::cnLocale->DataSource();
+    if (c.cause == RefusedCommit::DiskFull)
+        refused.fillUp(file);
+    else
+        refused.arm(file, RefusedCommit::FileInUse);
+
+    (w->*(c.command))();
+    refused.clear();
+
+    ASSERT_EQ(shown.size(), 2) << mainTexts().join(" / ").toStdString();
+    const TaskDialog::Message& told = shown[1];
+    EXPECT_EQ(told.mainInstruction, QStringLiteral("Eliminazione non eseguita."));
+    for (const QString& words : QStringList{QString::fromUtf8(c.notDeleted), u'"' + file + u'"',
+                                            c.cause == RefusedCommit::FileInUse
+                                                ? QStringLiteral("è aperto in un altro programma")
+                                                : QStringLiteral("è pieno")})
+        EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+    EXPECT_EQ(rowsInTheFile(c.table), before);
+    EXPECT_EQ(recordsetOf(c.table)->RecordCount(), before);
+}
+
+// Each case of a file in use waits out the layer's busy time-out once.
+INSTANTIATE_TEST_SUITE_P(
+    Bars, RefusedDelete,
+    ::testing::Values(
+        DeleteCase{"pallets_all_in_use", &fMain::navMagazzino_EliminaTutti,
+                   RefusedCommit::FileInUse, "MG02_BOXES", "Nessun pallet è stato eliminato."},
+        DeleteCase{"pallet_in_use", &fMain::navMagazzino_Elimina, RefusedCommit::FileInUse,
+                   "MG02_BOXES", "Il pallet non è stato eliminato."},
+        DeleteCase{"plans_all_in_use", &fMain::navPdc_EliminaTutti, RefusedCommit::FileInUse,
+                   "PC01_HEAD", "Nessun piano di carico è stato eliminato."},
+        DeleteCase{"pallets_all_on_a_full_disk", &fMain::navMagazzino_EliminaTutti,
+                   RefusedCommit::DiskFull, "MG02_BOXES", "Nessun pallet è stato eliminato."},
+        DeleteCase{"pallet_on_a_full_disk", &fMain::navMagazzino_Elimina, RefusedCommit::DiskFull,
+                   "MG02_BOXES", "Il pallet non è stato eliminato."},
+        DeleteCase{"containers_all_on_a_full_disk", &fMain::navContainer_EliminaTutti,
+                   RefusedCommit::DiskFull, "MG01_CONTAINERS",
+                   "Nessun container è stato eliminato."},
+        DeleteCase{"container_on_a_full_disk", &fMain::navContainer_Elimina,
+                   RefusedCommit::DiskFull, "MG01_CONTAINERS",
+                   "Il container non è stato eliminato."},
+        DeleteCase{"articles_all_on_a_full_disk", &fMain::navArticoli_EliminaTutti,
+                   RefusedCommit::DiskFull, "MG03_GOODS", "Nessun articolo è stato eliminato."},
+        DeleteCase{"article_on_a_full_disk", &fMain::navArticoli_Elimina, RefusedCommit::DiskFull,
+                   "MG03_GOODS", "L'articolo non è stato eliminato."},
+        DeleteCase{"plans_all_on_a_full_disk", &fMain::navPdc_EliminaTutti, RefusedCommit::DiskFull,
+                   "PC01_HEAD", "Nessun piano di carico è stato eliminato."},
+        DeleteCase{"plan_on_a_full_disk", &fMain::navPdc_Elimina, RefusedCommit::DiskFull,
+                   "PC01_HEAD", "Il piano di carico non è stato eliminato."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The planner at the screen: each task dialog is answered as it comes up,
+// a question with Yes and a notice with OK, and its main instruction noted.
+class Planner {
+public:
+    Planner() {
+        m_look.setInterval(5);
+        QObject::connect(&m_look, &QTimer::timeout, [this] { look(); });
+        m_look.start();
+    }
+    QStringList seen;
+
+private:
+    void look() {
+        auto* box = qobject_cast<TaskDialogWindow*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || m_answered.contains(box))
+            return;
+        m_answered.append(box);
+        seen << box->mainInstructionLabel()->text();
+        QPushButton* button = box->button(TaskDialog::YesButton);
+        if (!button)
+            button = box->button(TaskDialog::OkButton);
+        // From the loop, not from this look: a box the answer brings up is
+        // looked for meanwhile.
+        QMetaObject::invokeMethod(
+            button, [button] { QTest::mouseClick(button, Qt::LeftButton); }, Qt::QueuedConnection);
+    }
+    QTimer m_look;
+    QList<QPointer<TaskDialogWindow>> m_answered;
+};
+
+struct ScreenCase {
+    const char* name;
+    void (fMain::*command)();
+    const char* table;
+    const char* question;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DeleteOnScreen : public RefusedDeleteFixture,
+                       public ::testing::WithParamInterface<ScreenCase> {};
+
+// "Elimina tutti" answered Yes on the real question while another
+// workstation holds the file. The question is gone before the delete
+// starts, so no second Yes can reach it; a close pressed meanwhile waits for
+// the delete and its one box, and is then carried out.
+TEST_P(DeleteOnScreen, OneYesIsOneDeleteAndACloseMeanwhileWaitsForItsEnd) {
+    const ScreenCase& c = GetParam();
+    const long before = rowsInTheFile(c.table);
+    ScopedTaskDialogAnswerer onScreen(nullptr);
+    Planner planner;
+    refused.arm(bMain::cnLocale->DataSource(), RefusedCommit::FileInUse);
+
+    bool ended = false;
+    bool acted = false;
+    bool questionOnScreen = false;
+    QString hint;
+    // At the first turn of the loop while the delete holds the window.
+    std::function<void()> whileDeleting = [&] {
+        if (ended || acted)
+            return;
+        if (w->gridPallet->isEnabled()) {
+            QMetaObject::invokeMethod(w, whileDeleting, Qt::QueuedConnection);
+            return;
+        }
+        acted = true;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<TaskDialogWindow*>(top); box && box->isVisible()) {
+                questionOnScreen = true;
+                QTest::mouseClick(box->button(TaskDialog::YesButton), Qt::LeftButton);
+            }
+        ServerInput input(w);
+        input.pressCloseBox();
+        input.mark();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return input.markRead(); }, kPatienceMs));
+        hint = w->stBar->pane(0)->text();
+    };
+    QMetaObject::invokeMethod(w, whileDeleting, Qt::QueuedConnection);
+
+    (w->*(c.command))();
+    ended = true;
+    refused.clear();
+
+    EXPECT_TRUE(acted) << "the delete held the window";
+    EXPECT_FALSE(questionOnScreen);
+    EXPECT_EQ(hint,
+              QStringLiteral("Il programma verrà chiuso al termine dell'operazione in corso."));
+    EXPECT_EQ(planner.seen, (QStringList{QLatin1String(c.question),
+                                         QStringLiteral("Eliminazione non eseguita.")}));
+    EXPECT_EQ(rowsInTheFile(c.table), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Terminated(); }, kPatienceMs))
+        << "then the window closes";
+}
+
+// Each case waits out the layer's busy time-out once.
+INSTANTIATE_TEST_SUITE_P(Bars, DeleteOnScreen,
+                         ::testing::Values(ScreenCase{"pallets", &fMain::navMagazzino_EliminaTutti,
+                                                      "MG02_BOXES", "Eliminazione Pallet."},
+                                           ScreenCase{"plans", &fMain::navPdc_EliminaTutti,
+                                                      "PC01_HEAD",
+                                                      "Eliminazione Piani di Carico."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
