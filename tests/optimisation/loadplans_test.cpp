@@ -189,6 +189,33 @@ TEST_F(LoadPlans, APlanDeletedOnAnotherWorkstationIsSaidGoneByEachCommand) {
     EXPECT_EQ(f3D::Existing(), nullptr);
 }
 
+// "Elimina tutti" of the plans bar deletes beside the window, which
+// answers held as during any file work; every plan goes with its
+// containers, boxes and legs, and the three plan grids show none.
+TEST_F(LoadPlans, DeletingEveryPlanRunsWhileTheWindowAnswersHeld) {
+    writeResult();
+    window->btnOptimCreaPDC_Click();
+    window->btnOptimCreaPDC_Click();
+    ASSERT_EQ(window->rstPdc->RecordCount(), 2);
+    ASSERT_GT(window->rstPdcB->RecordCount(), 0);
+    DialogRecorder yes(TaskDialog::YesButton);
+    bool held = false;
+    QMetaObject::invokeMethod(
+        window, [&] { held = !window->gridPdc->isEnabled() && !window->navPdc->isEnabled(); },
+        Qt::QueuedConnection);
+    window->navPdc_EliminaTutti();
+    EXPECT_TRUE(held) << "the window answered, held, while the plans were deleted";
+    for (const char* table : {"PC01_HEAD", "PC02_CONTAINERS", "PC03_BOXES", "PC04_ROUTES"})
+        EXPECT_EQ(count(plans(), QStringLiteral("SELECT COUNT(*) FROM ") + table), 0) << table;
+    for (jet::Recordset* rs : {window->rstPdc.get(), window->rstPdcC.get(), window->rstPdcB.get()})
+        EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(window->gridPdc->rowCountShown(), 0);
+    EXPECT_EQ(window->gridPdcB->rowCountShown(), 0);
+    EXPECT_TRUE(window->gridPdc->isEnabled());
+    ASSERT_EQ(yes.shown.size(), 1) << yes.shown.last().mainInstruction.toStdString();
+    EXPECT_EQ(yes.shown[0].mainInstruction, QStringLiteral("Eliminazione Piani di Carico."));
+}
+
 TEST_F(LoadPlans, AnEmptyResultMakesAHeadAndStillCopiesTheLegs) {
     bMain::cnTemp->Execute(QStringLiteral(
         "INSERT INTO MG08_TMPROUTE (MG08_N, MG08_DA, MG08_A) VALUES (1, 'SEDE', 'D1')"));
