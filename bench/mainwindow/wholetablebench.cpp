@@ -27,14 +27,19 @@
 //   0.5 s with progress, 1 s at all), whether the progress moved, the time,
 //   and the resident memory and heap kept afterwards (goal: at most 400 MB
 //   more resident);
-// - "Elimina tutti" of the pallets bar, answered Yes (goal: at most 0.5 s).
-// --open-only measures the open of the saved result alone.
+// - "Elimina tutti" of the pallets bar, answered Yes (goal: at most 0.5 s);
+// - "Esporta su Excel" of the pallets, the customers and the destinations,
+//   each beside a bare loop that writes the same text (gridexportlines.h;
+//   goal: at most 0.5 s, with progress, and within 3x the bare loop).
+// --open-only measures the open of the saved result alone, --export-only
+// the three exports alone.
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
 #include "../importcolumns.h"
 #include "../windowcommands.h"
 #include "../windowwatch.h"
+#include "gridexportlines.h"
 #include "import/fimport.h"
 #include "mainwindow/fmain.h"
 #include "navbar/navbar.h"
@@ -53,6 +58,7 @@
 #include "services/keyeddictionary.h"
 #include "startup/bmain.h"
 #include "warehouse/palletselection.h"
+#include "warehouse/warehousecolumns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -327,16 +333,66 @@ void printReopened(long rows, const Reopened& reopened) {
                 reopened.residentKeptMb, reopened.heapKeptMb);
 }
 
+struct Exports {
+    GridExportFigures pallets;
+    GridExportFigures customers;
+    GridExportFigures destinations;
+};
+
+// The panel of `key` shown, once its grid has all its rows.
+bool showPanel(fMain& window, const char* key, DataGrid* grid, long rows) {
+    execute(window, key);
+    return QTest::qWaitFor(
+        [&] { return !grid->saysRowsAreBeingRead() && grid->rowCountShown() == rows; }, 600000);
+}
+
+// "Esporta su Excel" of the three large grids, each from its own panel; the
+// pallets panel is shown again at the end. False when an export did not
+// write the bare loop's text.
+bool exportGrids(fMain& window, const FreshInstallation& installation, long rows,
+                 Exports* exports) {
+    const QString database = installation.dataFolder() + QStringLiteral("BrimloData.mdb");
+    const QString path = installation.path(QStringLiteral("esportati.htm"));
+    Exports& figures = *exports;
+    const ShownWords rotation = {{WarehouseColumns::Pallet::Rotazione,
+                                  {{0, QByteArray("Tutte")}, {1, QByteArray("Verticale")}}}};
+    if (showPanel(window, "ID_PALLET", window.gridPallet, rows))
+        figures.pallets = measureGridExport(window, window.navMagazzino, window.gridPallet,
+                                            database, QStringLiteral("MG02_BOXES"), rotation, path);
+    if (showPanel(window, "ID_CLIENTI", window.gridClienti, rows))
+        figures.customers = measureGridExport(window, window.navClienti, window.gridClienti,
+                                              database, QStringLiteral("AN04_CLIENTI"), {}, path);
+    if (showPanel(window, "ID_DESTINAZIONI", window.gridProvince, rows))
+        figures.destinations =
+            measureGridExport(window, window.navDestinazioni, window.gridProvince, database,
+                              QStringLiteral("AN01_DESTINATIONS"), {}, path);
+    execute(window, "ID_PALLET");
+    QTest::qWait(500);
+    bool right = true;
+    for (const GridExportFigures* f : {&figures.pallets, &figures.customers, &figures.destinations})
+        right = expect(f->sameText, "the export wrote the bare loop's text") && right;
+    return right;
+}
+
+void printExports(const Exports& figures) {
+    printGridExport("pallets", figures.pallets);
+    printGridExport("customers", figures.customers);
+    printGridExport("destinations", figures.destinations);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication app(argc, argv);
     bool openOnly = false;
+    bool exportOnly = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
             openOnly = true;
+        else if (QByteArray(argv[i]) == "--export-only")
+            exportOnly = true;
         else
             rows = std::atol(argv[i]);
     }
@@ -379,6 +435,15 @@ int main(int argc, char** argv) {
         std::printf("main window, %ld pallets (load average %s):\n", rows,
                     qPrintable(loadAverage()));
         printReopened(rows, reopened);
+        std::fflush(stdout);
+        std::_Exit(right ? 0 : 1);
+    }
+    Exports exports;
+    if (exportOnly) {
+        right = exportGrids(*window, installation, rows, &exports) && right;
+        std::printf("main window, %ld pallets, customers and destinations (load average %s):\n",
+                    rows, qPrintable(loadAverage()));
+        printExports(exports);
         std::fflush(stdout);
         std::_Exit(right ? 0 : 1);
     }
@@ -430,6 +495,7 @@ int main(int argc, char** argv) {
     const double clearRouteChanged = afterChange(rows / 3, 302, "cmdAzzeraOrdinamento");
     const double zeroChanged = afterChange(rows / 4, 303, "cmdZero");
     const Reopened reopened = reopenAndCheck();
+    right = exportGrids(*window, installation, rows, &exports) && right;
     const double deleteAll = still.of([&] { clickBar(bar, "cmdDelAll"); });
     right = expect(window->gridPallet->rowCountShown() == 0, "no pallet left") && right;
     right = expect(bMain::oFunction->GetTotPalletSelezionati(window->dicMagSel.get()) == 0,
@@ -468,6 +534,7 @@ int main(int argc, char** argv) {
     printReopened(rows, reopened);
     std::printf("  \"Elimina tutti\" of the pallets            %8.0f ms  (goal: at most 500)\n",
                 deleteAll);
+    printExports(exports);
     std::fflush(stdout);
     // The window over a million rows is not taken down: the figures are out.
     std::_Exit(right ? 0 : 1);

@@ -10,6 +10,7 @@
 #include "platform/grid/datagridcolumn.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "reports/htmlexportwork.h"
 #include "reports/loadlist.h"
 #include "reports/reportrun.h"
 #include "services/apperror.h"
@@ -159,8 +160,15 @@ void fMain::EsportaInExcel(DataGrid* grid) {
         if (question.showDialog() != TaskDialog::YesButton)
             return;
     }
+    // A close asked meanwhile waits until the export and its message are
+    // over; the countdown to the road distances, which could change rows
+    // between two slices of the document, waits too.
+    const WindowLocks::LongCommand command(*this);
+    const CountdownHold countdown(*this);
     QString error;
-    if (!grid->exportToFile(path, false, &error))
+    bool written = true;
+    next.step([&] { written = HtmlExportWork::write(*this, *grid, path, &error); });
+    if (!written)
         next.step([&] {
             bMain::oFunction->ShowMessage(
                 this, TSK, QStringLiteral("Esporta dati in HTML"),

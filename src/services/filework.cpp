@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -50,18 +51,50 @@ void FileWork::show(const Meter& meter) {
 }
 
 void FileWork::run(const std::function<void()>& step, const Meter& meter) {
-    show(meter);
     if (QCoreApplication::instance() == nullptr) {
         // No message loop to turn: the step runs here.
+        show(meter);
         step();
         return;
     }
-    QTimer progress;
-    progress.setInterval(kProgressIntervalMs);
-    QObject::connect(&progress, &QTimer::timeout, [this, &meter] { show(meter); });
-    progress.start();
-    OffWindowThread::runTurningLoop(step);
-    progress.stop();
+    runTurning(
+        step, [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }, meter);
+}
+
+void FileWork::run(const std::function<void()>& step, const std::function<bool()>& share,
+                   const Meter& meter) {
+    if (QCoreApplication::instance() == nullptr) {
+        // No message loop: the share is done here while the step works.
+        runTurning(
+            step,
+            [&share] {
+                if (!share())
+                    std::this_thread::yield();
+            },
+            meter);
+        return;
+    }
+    runTurning(
+        step,
+        [&share] {
+            QCoreApplication::processEvents(share() ? QEventLoop::AllEvents
+                                                    : QEventLoop::WaitForMoreEvents);
+        },
+        meter);
+}
+
+void FileWork::runTurning(const std::function<void()>& step, const std::function<void()>& turn,
+                          const Meter& meter) {
+    show(meter);
+    std::optional<QTimer> progress;
+    if (QCoreApplication::instance()) {
+        progress.emplace();
+        progress->setInterval(kProgressIntervalMs);
+        QObject::connect(&*progress, &QTimer::timeout, [this, &meter] { show(meter); });
+        progress->start();
+    }
+    OffWindowThread::run(step, turn);
+    progress.reset();
     show(meter);
 }
 

@@ -30,6 +30,15 @@ public:
     // on the caller's thread. The progress shows what `meter` tells, and
     // moves on its own while it tells nothing (or there is no meter).
     void run(const std::function<void()>& step, const Meter& meter = {});
+    // Runs `step` as run does, while the window's thread does its own share
+    // of the work between turns of the loop: `share` is called before each
+    // turn and says whether it has more to do at once, in which case the
+    // turn does not wait for events. A share that has nothing to do now is
+    // asked again after the next event; work beside it that makes room for
+    // it has to wake the loop (post an event). `share` must not throw: the
+    // step may be waiting for what it hands over.
+    void run(const std::function<void()>& step, const std::function<bool()>& share,
+             const Meter& meter);
 
     // A meter of a file being written that is to end as large as `model`:
     // the share of the model's size that `written` has reached.
@@ -37,6 +46,10 @@ public:
 
 private:
     void show(const Meter& meter);
+    // Runs `step` off the thread, calling `turn` until it has ended, with
+    // the progress shown meanwhile.
+    void runTurning(const std::function<void()>& step, const std::function<void()>& turn,
+                    const Meter& meter);
 
     ServiceHost& m_host;
 };

@@ -102,6 +102,13 @@ public:
             [this](const FileDialog::Request&) { return path("documents/copia.bkopt"); });
         execute(QString::fromLatin1(key));
     }
+    // "Esporta su Excel" of the pallets into the documents folder.
+    void exportPallets() {
+        FileDialog::setAnswerer(
+            [this](const FileDialog::Request&) { return path("documents/pallet.htm"); });
+        window->navMagazzino_EsportaExcel();
+    }
+    bool exported() const { return QFileInfo::exists(path("documents/pallet.htm")); }
     bool lastSaid(const char* instruction) const {
         return !dialogs.shown.isEmpty() &&
                dialogs.shown.last().mainInstruction == QString::fromUtf8(instruction);
@@ -320,6 +327,14 @@ INSTANTIATE_TEST_SUITE_P(
                                [](LongCommands& t) {
                                    return t.lastSaid("Ripristino eseguito con successo") &&
                                           t.palletsTakeClicks();
+                               }},
+                      LongCase{"an_export",
+                               [](LongCommands& t) {
+                                   t.atTheNextEvent([&t] { EXPECT_FALSE(t.palletsTakeClicks()); });
+                                   t.exportPallets();
+                               },
+                               [](LongCommands& t) {
+                                   return t.exported() && t.palletsTakeClicks();
                                }},
                       LongCase{"the_import_window",
                                [](LongCommands& t) {

@@ -1,14 +1,20 @@
 // The HTML export of a grid: the file, read back by an HTML parser, holds
-// every row with its cells escaped; the proposed name, cancel, overwrite
-// and a failed write.
+// every row with its cells escaped; the proposed name, cancel, overwrite,
+// a failed write, and a close asked while the file is written.
 #include "platform/dialogs/filedialog.h"
 #include "platform/jet/recordset.h"
 #include "reportsfixture.h"
+#include "support/faultydisk.h"
+#include "support/patience.h"
 
 #include <QFile>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <libxml/HTMLparser.h>
+
+#include <optional>
 
 namespace {
 
@@ -131,12 +137,59 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYes) {
     }
 }
 
-TEST_F(ExportTest, AFailedWriteNamesTheFile) {
-    answer = dir.filePath(QStringLiteral("manca/dati.htm"));
+TEST_F(ExportTest, AFailedWriteNamesTheFileAndLeavesNothing) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::optional<FaultyDisk::Fault> fault;
+    } cases[] = {
+        {"a missing folder", "manca/dati.htm", std::nullopt},
+        {"a read-only folder", "sola lettura/dati.htm", FaultyDisk::ReadOnly},
+        {"a full disk", "pieno/dati.htm", FaultyDisk::Full},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        answer = dir.filePath(QString::fromUtf8(c.file));
+        const QString folder = QFileInfo(answer).absolutePath();
+        std::optional<FaultyDisk> disk;
+        if (c.fault) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            disk.emplace();
+            disk->addPlainFiles(folder, *c.fault);
+        }
+        window->EsportaInExcel(&grid);
+        disk.reset();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction,
+                  QStringLiteral("I dati non sono stati esportati."));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(QDir::toNativeSeparators(answer)));
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << "nothing of the document is left";
+    }
+}
+
+// The window's loop turns while the file is written: a close the planner
+// asks meanwhile waits, with the window held, until the file is whole.
+TEST_F(ExportTest, ACloseAskedDuringTheExportIsCarriedOutWhenItEnds) {
+    ASSERT_TRUE(window->isVisible());
+    answer = dir.filePath(QStringLiteral("dati.htm"));
+    bool asked = false;
+    bool heldThen = false;
+    bool openAfterTheClose = false;
+    QTimer::singleShot(0, window, [&] {
+        asked = true;
+        heldThen = !window->gridPallet->isEnabled();
+        window->close();
+        openAfterTheClose = window->isVisible();
+    });
     window->EsportaInExcel(&grid);
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].content.contains(QDir::toNativeSeparators(answer)));
-    EXPECT_FALSE(QFile::exists(answer));
+    ASSERT_TRUE(asked) << "the window's loop turned during the export";
+    EXPECT_TRUE(heldThen) << "the window was held";
+    EXPECT_TRUE(openAfterTheClose) << "the close waited for the export";
+    EXPECT_EQ(tableRows(answer).size(), int(cells.size()) + 1) << "the file is whole";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, kPatienceMs))
+        << "the window closed once the export ended";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -169,6 +170,47 @@ TEST_F(FileWorkSteps, TheProgressShowsWhatTheMeterTells) {
         for (int shown : host.progressShown)
             EXPECT_EQ(shown, c.shown);
     }
+}
+
+// The window's share of the work runs on its thread between turns of the
+// loop while the step works beside it, and hands the step what it makes, in
+// order; the window is held all along.
+TEST_F(FileWorkSteps, TheWindowsShareRunsOnItsThreadWhileTheStepTakesWhatItMakes) {
+    constexpr int kParts = 5;
+    std::mutex handing;
+    std::condition_variable handed;
+    QList<int> made;
+    bool shareOnWindowThread = true;
+    int holdsDuringShare = 0;
+    int parts = 0;
+    QList<int> taken;
+    {
+        FileWork work(host);
+        work.run(
+            [&] {
+                // The step waits for each part the window makes.
+                std::unique_lock<std::mutex> hold(handing);
+                while (taken.size() < kParts) {
+                    handed.wait(hold, [&] { return made.size() > taken.size(); });
+                    taken.append(made[taken.size()]);
+                }
+            },
+            [&] {
+                if (parts == kParts)
+                    return false;
+                shareOnWindowThread = shareOnWindowThread && onWindowThread();
+                holdsDuringShare = host.fileWorkHolds;
+                const std::lock_guard<std::mutex> hold(handing);
+                made.append(++parts * 10);
+                handed.notify_one();
+                return true;
+            },
+            {});
+    }
+    EXPECT_TRUE(shareOnWindowThread);
+    EXPECT_EQ(holdsDuringShare, 1);
+    EXPECT_EQ(taken, (QList<int>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(host.fileWorkHolds, 0);
 }
 
 TEST_F(FileWorkSteps, AFileIsMeteredAgainstTheSizeItIsToReach) {

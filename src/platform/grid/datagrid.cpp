@@ -12,6 +12,7 @@
 #include "platform/grid/recordsetmodel.h"
 #include "platform/grid/refusaltext.h"
 #include "platform/grid/typednumber.h"
+#include "platform/grid/utf8text.h"
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
 #include "platform/jet/recordset.h"
@@ -402,22 +403,27 @@ void DataGrid::keepUnboundEdit(int column, const QVariant& value) {
     m_unboundEditBookmark = bookmark();
 }
 
+const NumberFormat::Format* DataGrid::formatOf(const DataGridColumn& column,
+                                               QVariant* value) const {
+    if (column.formatsByEvent()) {
+        const QVariant before = *value;
+        emit const_cast<DataGrid*>(this)->formatText(column.index(), value);
+        static const NumberFormat::Format general(QStringLiteral("General Number"));
+        return *value == before ? &general : nullptr;
+    }
+    if (const QString* text = column.valueItemText(*value)) {
+        *value = *text;
+        return nullptr;
+    }
+    return &column.format();
+}
+
 QString DataGrid::formatValue(int column, QVariant value) const {
     const DataGridColumn* c = this->column(column);
     if (!c)
         return {};
-    if (c->numberFormat() == QLatin1String(NumberFormat::kFormatTextEvent)) {
-        const QVariant before = value;
-        emit const_cast<DataGrid*>(this)->formatText(column, &value);
-        if (value == before)
-            return NumberFormat::format(value, QStringLiteral("General Number"));
-        return value.toString();
-    }
-    for (const DataGridColumn::ValueItem& item : c->valueItems()) {
-        if (!value.isNull() && item.value.toString() == value.toString())
-            return item.displayValue;
-    }
-    return NumberFormat::format(value, c->numberFormat());
+    const NumberFormat::Format* format = formatOf(*c, &value);
+    return format ? format->text(value) : value.toString();
 }
 
 QString DataGrid::cellText(int row, int column) const {
@@ -427,6 +433,22 @@ QString DataGrid::cellText(int row, int column) const {
     if (c && c->isCheckBox())
         return cellValue(row, column).toBool() ? QStringLiteral("-1") : QStringLiteral("0");
     return formatValue(column, cellValue(row, column));
+}
+
+void DataGrid::appendCellText(int row, int column, const LocaleNumber& numbers,
+                              QByteArray* utf8) const {
+    const DataGridColumn* c = this->column(column);
+    if (row < 0 || row >= m_model->rowCount() || !c)
+        return;
+    QVariant value = cellValue(row, column);
+    if (c->isCheckBox()) {
+        utf8->append(value.toBool() ? "-1" : "0");
+        return;
+    }
+    if (const NumberFormat::Format* format = formatOf(*c, &value))
+        format->appendUtf8(value, numbers, utf8);
+    else
+        Utf8Text::append(value.toString(), utf8);
 }
 
 int DataGrid::rowOfBookmark(const QVariant& bookmark) const {

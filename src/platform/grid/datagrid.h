@@ -23,6 +23,7 @@
 #include <vector>
 
 class FilterHeader;
+class LocaleNumber;
 class QLabel;
 class QTableView;
 class RecordsetModel;
@@ -137,6 +138,9 @@ public:
 
     // The text a cell shows (number format, value items, FormatText).
     QString cellText(int row, int column) const;
+    // The same text appended to `utf8` in UTF-8, its numbers written by
+    // `numbers` (LocaleNumber::current()): for the many cells of an export.
+    void appendCellText(int row, int column, const LocaleNumber& numbers, QByteArray* utf8) const;
     QVariant cellValue(int row, int column) const;
     int rowOfBookmark(const QVariant& bookmark) const;
 
@@ -247,6 +251,9 @@ private:
     // are read again.
     void keepUnboundEdit(int column, const QVariant& value);
     QString formatValue(int column, QVariant value) const;
+    // How a column shows `value`: by the format returned, or, when null, as
+    // the text `value` now holds (FormatText's, or a value item's).
+    const NumberFormat::Format* formatOf(const DataGridColumn& column, QVariant* value) const;
     CellStyle styleOf(int row, int column) const;
 
     RecordsetModel* m_model;

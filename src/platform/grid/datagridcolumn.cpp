@@ -20,7 +20,8 @@ void DataGridColumn::setCaption(const QString& caption) {
 }
 
 void DataGridColumn::setNumberFormat(const QString& format) {
-    m_numberFormat = format;
+    m_format = NumberFormat::Format(format);
+    m_formatsByEvent = format == QLatin1String(NumberFormat::kFormatTextEvent);
     m_grid->applyColumn(this);
 }
 
@@ -51,7 +52,17 @@ void DataGridColumn::setLocked(bool locked) {
 
 void DataGridColumn::setValueItems(const QList<ValueItem>& items) {
     m_valueItems = items;
+    m_valueItemKeys.clear();
+    for (const ValueItem& item : items)
+        m_valueItemKeys << item.value.toString();
     m_grid->applyColumn(this);
+}
+
+const QString* DataGridColumn::valueItemText(const QVariant& value) const {
+    if (m_valueItems.isEmpty() || value.isNull())
+        return nullptr;
+    const qsizetype found = m_valueItemKeys.indexOf(value.toString());
+    return found < 0 ? nullptr : &m_valueItems[found].displayValue;
 }
 
 void DataGridColumn::setPresentation(Presentation presentation) {

@@ -5,9 +5,12 @@
 // text. Changes take effect in the grid at once.
 #pragma once
 
+#include "platform/grid/numberformat.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class DataGrid;
@@ -29,8 +32,12 @@ public:
     void setCaption(const QString& caption);
     // The field shown; empty for an unbound column.
     QString dataField() const { return m_dataField; }
-    QString numberFormat() const { return m_numberFormat; }
+    QString numberFormat() const { return m_format.name(); }
     void setNumberFormat(const QString& format);
+    // The number format, read once for the column's many values.
+    const NumberFormat::Format& format() const { return m_format; }
+    // Whether the grid's FormatText event gives the column's texts.
+    bool formatsByEvent() const { return m_formatsByEvent; }
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
 
@@ -46,6 +53,9 @@ public:
     // Value items: coded values shown as texts, or a check box.
     QList<ValueItem> valueItems() const { return m_valueItems; }
     void setValueItems(const QList<ValueItem>& items);
+    // The text of the first value item whose value reads as `value` does,
+    // null when none does (or the value is null).
+    const QString* valueItemText(const QVariant& value) const;
     Presentation presentation() const { return m_presentation; }
     void setPresentation(Presentation presentation);
     bool isCheckBox() const { return m_presentation == CheckBox; }
@@ -89,11 +99,13 @@ private:
     int m_index;
     QString m_caption;
     QString m_dataField;
-    QString m_numberFormat;
+    NumberFormat::Format m_format;
+    bool m_formatsByEvent = false;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_visible = true;
     bool m_locked = false;
     QList<ValueItem> m_valueItems;
+    QStringList m_valueItemKeys; // each item's value as a text
     Presentation m_presentation = Normal;
     bool m_button = false;
     bool m_fetchStyle = false;

@@ -1,58 +1,149 @@
-// Builds the HTML table of a grid and writes it out.
+// Builds the HTML table of a grid a slice of rows at a time and writes it.
 #include "platform/grid/gridhtmlexport.h"
 
 #include "platform/grid/datagrid.h"
+#include "platform/grid/localenumber.h"
+#include "platform/grid/utf8text.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-QString GridHtmlExport::html(const DataGrid& grid) {
-    QList<int> shown;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        if (grid.column(c)->isVisible())
-            shown << c;
-    }
-    QString out;
-    out += QStringLiteral("<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n<body>\r\n"
-                          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
-    for (int c : shown)
-        out += QStringLiteral("<th>") + grid.column(c)->caption().toHtmlEscaped() +
-               QStringLiteral("</th>");
-    out += QStringLiteral("</tr>\r\n");
-    for (int r = 0; r < grid.rowCountShown(); ++r) {
-        out += QStringLiteral("<tr>");
-        for (int c : shown) {
-            const DataGridColumn* column = grid.column(c);
-            QString text = grid.cellText(r, c);
-            if (column->isCheckBox())
-                text = text == QLatin1String("-1") ? QStringLiteral("X") : QString();
-            const bool right = column->alignment() & Qt::AlignRight;
-            out += (right ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) +
-                   text.toHtmlEscaped() + QStringLiteral("</td>");
+#include <algorithm>
+#include <cstring>
+
+namespace GridHtmlExport {
+namespace {
+
+// The rows one write of the whole document makes at a time.
+constexpr int kRowsAtATime = 4096;
+
+// What QString::toHtmlEscaped escapes, in the text appended from `from` on:
+// each of these bytes is a whole character in UTF-8.
+void escapeFrom(qsizetype from, QByteArray* out) {
+    const auto special = [](char c) {
+        return c == '<' || c == '>' || c == '&' || c == '"';
+    };
+    const char* begin = out->constData() + from;
+    const char* end = out->constData() + out->size();
+    const char* first = std::find_if(begin, end, special);
+    if (first == end)
+        return;
+    const QByteArray text(first, end - first);
+    out->truncate(first - out->constData());
+    for (const char c : text) {
+        switch (c) {
+        case '<':
+            out->append("&lt;");
+            break;
+        case '>':
+            out->append("&gt;");
+            break;
+        case '&':
+            out->append("&amp;");
+            break;
+        case '"':
+            out->append("&quot;");
+            break;
+        default:
+            out->append(c);
         }
-        out += QStringLiteral("</tr>\r\n");
     }
-    out += QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
-    return out;
 }
 
-bool GridHtmlExport::write(const DataGrid& grid, const QString& path, bool append, QString* error) {
-    const QByteArray bytes = html(grid).toUtf8();
-    if (append) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-            file.write(bytes) != bytes.size()) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        return true;
+} // namespace
+
+Document::Document(const DataGrid& grid) : m_grid(grid), m_rows(grid.rowCountShown()) {
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const DataGridColumn* column = grid.column(c);
+        if (column->isVisible())
+            m_columns.append({c, column->isCheckBox(), bool(column->alignment() & Qt::AlignRight)});
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
+
+void Document::append(int rows, QByteArray* out) {
+    if (!m_begun) {
+        out->append("<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n<body>\r\n"
+                    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<tr>");
+        for (const Column& column : m_columns) {
+            out->append("<th>");
+            const qsizetype from = out->size();
+            Utf8Text::append(m_grid.column(column.index)->caption(), out);
+            escapeFrom(from, out);
+            out->append("</th>");
+        }
+        out->append("</tr>\r\n");
+        m_begun = true;
+    }
+    const LocaleNumber& numbers = LocaleNumber::current();
+    const int last = std::min(m_rows, m_made + rows);
+    for (; m_made < last; ++m_made) {
+        out->append("<tr>");
+        for (const Column& column : m_columns) {
+            out->append(column.right ? "<td align=\"right\">" : "<td>");
+            if (column.checkBox) {
+                if (m_grid.cellValue(m_made, column.index).toBool())
+                    out->append('X');
+            } else {
+                const qsizetype from = out->size();
+                m_grid.appendCellText(m_made, column.index, numbers, out);
+                escapeFrom(from, out);
+            }
+            out->append("</td>");
+        }
+        out->append("</tr>\r\n");
+    }
+    if (m_made == m_rows && !m_ended) {
+        out->append("</table>\r\n</body>\r\n</html>\r\n");
+        m_ended = true;
+    }
+}
+
+File::File(const QString& path, bool append) : m_replaced(!append) {
+    if (append)
+        m_device = std::make_unique<QFile>(path);
+    else
+        m_device = std::make_unique<QSaveFile>(path);
+}
+
+File::~File() = default;
+
+bool File::open() {
+    // Unbuffered: a write the disk refuses fails there and then, in the
+    // disk's words. A buffered one is refused only when the buffer goes out
+    // at the commit, which a full disk lets through with the file empty.
+    return m_device->open(m_replaced ? QIODevice::WriteOnly | QIODevice::Unbuffered
+                                     : QIODevice::WriteOnly | QIODevice::Append);
+}
+
+bool File::write(const QByteArray& bytes) {
+    return m_device->write(bytes) == bytes.size();
+}
+
+bool File::finish() {
+    if (m_replaced)
+        return static_cast<QSaveFile*>(m_device.get())->commit();
+    m_device->close();
+    return m_device->error() == QFileDevice::NoError;
+}
+
+QString File::errorString() const {
+    return m_device->errorString();
+}
+
+bool write(const DataGrid& grid, const QString& path, bool append, QString* error) {
+    Document document(grid);
+    File file(path, append);
+    bool written = file.open();
+    QByteArray bytes;
+    while (written && !document.isMade()) {
+        bytes.clear();
+        document.append(kRowsAtATime, &bytes);
+        written = file.write(bytes);
+    }
+    written = written && file.finish();
+    if (!written && error)
+        *error = file.errorString();
+    return written;
+}
+
+} // namespace GridHtmlExport
