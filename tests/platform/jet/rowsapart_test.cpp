@@ -280,9 +280,9 @@ TEST(JetRowsApart, ARequeryTakesTheRowsReadApartWhileTheyAreTheTables) {
     const QString source = QStringLiteral("select * from T");
     const auto requeried = [&](jet::Recordset& rs) {
         jet::Recordset own;
+        own.Open(source, cn);
         own.setFilter(rs.Filter());
         own.setSort(rs.Sort());
-        own.Open(source, cn);
         return rowsOf(own);
     };
     jet::Recordset rs;
