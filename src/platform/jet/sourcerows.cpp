@@ -89,7 +89,8 @@ bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store, con
         long rows = 0;
         while (plan.statement->step()) {
             Row& row = store.rows.emplace_back();
-            row.values = readValues(s, kinds, builder);
+            packValues(s, kinds, builder);
+            row.values = builder.take(store.room);
             row.serial = store.nextSerial++;
             if (going && ++rows % kRowsBetweenWords == 0 && !going(rows))
                 return false;
@@ -131,7 +132,8 @@ PartsRead readByRowNumber(ConnectionCore& core, const QString& table, RowStore& 
                 if (number <= after)
                     return PartsRead::TableChanged;
                 Row& row = store.rows.emplace_back();
-                row.values = readValues(s, kinds, builder);
+                packValues(s, kinds, builder);
+                row.values = builder.take(store.room);
                 row.serial = store.nextSerial++;
                 after = number;
                 ++inPart;
