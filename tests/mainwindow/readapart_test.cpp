@@ -207,8 +207,9 @@ TEST_F(ReadApartTest, ACustomersTableDefinedAnewDuringTheReadSaysSoAndTheNextSho
     jet::RowsApart::setBetweenParts({});
     ASSERT_TRUE(ended);
     EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Le righe non sono state lette."));
-    EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("sono cambiate")))
-        << dialogs.shown[0].content.toStdString();
+    EXPECT_EQ(dialogs.shown[0].content, QStringLiteral("Le colonne della tabella \"AN04_CLIENTI\" "
+                                                       "sono cambiate mentre le righe venivano "
+                                                       "lette."));
     EXPECT_EQ(parts, 1) << "the part after the change read nothing";
     EXPECT_FALSE(window->rstClienti->rowsRead());
     EXPECT_FALSE(window->rstClienti->rowsBeingRead());

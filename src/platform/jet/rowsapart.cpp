@@ -40,10 +40,11 @@ long countRows(ConnectionCore& core, const QString& table) {
     return count.step() ? long(sqlite3_column_int64(count.handle(), 0)) : 0;
 }
 
-Error columnsChanged(const QString& source) {
-    return Error(Error::CommandError, QStringLiteral("Le colonne di \"") + source +
-                                          QStringLiteral("\" sono cambiate mentre le righe "
-                                                         "venivano lette."));
+// The planner's words for the table of a whole table, else for the source:
+// "della tabella "AN04_CLIENTI"", "di "SELECT ..."".
+QString ofSource(const QString& source, const QString& table, bool wholeTable) {
+    return wholeTable ? QStringLiteral("della tabella \"") + table + u'"'
+                      : QStringLiteral("di \"") + source + u'"';
 }
 
 std::mutex betweenPartsLock;
@@ -135,7 +136,9 @@ void RowsApart::readOnce() {
         const ChangeMark mark = whole ? core.changeMark(m_table) : ChangeMark();
         const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
         if (!sameFields(plan->fields, m_fields))
-            throw columnsChanged(m_source);
+            throw Error(Error::CommandError,
+                        QStringLiteral("Le colonne ") + ofSource(m_source, m_table, m_wholeTable) +
+                            QStringLiteral(" sono cambiate mentre le righe venivano lette."));
         // Counted once, for the progress alone: the count walks the table.
         if (whole && m_rowsToRead.load(std::memory_order_relaxed) < 0)
             m_rowsToRead.store(countRows(core, m_table), std::memory_order_relaxed);
@@ -162,8 +165,9 @@ void RowsApart::readOnce() {
                 return;
             if (plan->statement->timesPreparedAgain() != prepared)
                 throw Error(Error::CommandError,
-                            QStringLiteral("La definizione di \"") + m_source +
-                                QStringLiteral("\" è cambiata mentre le righe venivano lette."));
+                            QStringLiteral("La definizione ") +
+                                ofSource(m_source, m_table, m_wholeTable) +
+                                QStringLiteral(" è cambiata mentre le righe venivano lette."));
         }
         m_rows = std::move(rows);
         return;

@@ -399,8 +399,9 @@ TEST(JetRowsApart, ATableDefinedAnewBetweenTwoPartsIsReadAgainOrSaysWhy) {
                 rs.takeRowsApart(*read);
                 ADD_FAILURE() << "rows handed over";
             } catch (const jet::Error& e) {
-                EXPECT_TRUE(e.description().contains(QStringLiteral("sono cambiate")))
-                    << e.description().toStdString();
+                EXPECT_EQ(e.description(), QStringLiteral("Le colonne della tabella \"T\" sono "
+                                                          "cambiate mentre le righe venivano "
+                                                          "lette."));
             }
             EXPECT_FALSE(rs.rowsRead());
             EXPECT_EQ(rowsOf(rs), rowsOf(now)) << "the next use reads them itself";
