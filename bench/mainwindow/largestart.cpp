@@ -104,10 +104,12 @@ struct KeyFigures {
 
 // The first showing of a master panel whose rows the start left unread.
 struct PanelFigures {
-    double seconds = -1;    // from the command to its rows shown
-    double standStill = -1; // the longest time the window stood still meanwhile
-    double residentMb = -1; // after it
-    double addedMb = -1;    // resident memory it added
+    double seconds = -1;     // from the command to its rows shown
+    double standStill = -1;  // the longest time the window stood still meanwhile
+    double residentMb = -1;  // after it
+    double addedMb = -1;     // resident memory it added
+    double heapAddedMb = -1; // heap in use it kept
+    long rows = 0;           // the rows the grid shows
 };
 
 void executeKey(fMain& window, const char* key) {
@@ -129,6 +131,7 @@ std::vector<PanelFigures> firstPanels(fMain& window) {
     } panels[] = {{"ID_CLIENTI", window.gridClienti}, {"ID_DESTINAZIONI", window.gridProvince}};
     for (const auto& panel : panels) {
         const double before = resident().nowMb;
+        const double heapBefore = heapMb();
         StandStill still;
         still.start();
         QElapsedTimer clock;
@@ -142,7 +145,8 @@ std::vector<PanelFigures> firstPanels(fMain& window) {
         const double standStill = still.next();
         still.stop();
         const double after = resident().nowMb;
-        figures.push_back({seconds, standStill, after, after - before});
+        figures.push_back({seconds, standStill, after, after - before, heapMb() - heapBefore,
+                           long(panel.grid->rowCountShown())});
     }
     return figures;
 }
@@ -259,9 +263,9 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
     const QList<QByteArray> lines = start.readAllStandardOutput().trimmed().split('\n');
     for (const QByteArray& line : lines.mid(1)) {
         const QList<QByteArray> panel = line.split(' ');
-        if (panel.size() == 5 && panel[0] == "panel")
+        if (panel.size() == 7 && panel[0] == "panel")
             figures.panels.push_back({panel[1].toDouble(), panel[2].toDouble(), panel[3].toDouble(),
-                                      panel[4].toDouble()});
+                                      panel[4].toDouble(), panel[5].toDouble(), panel[6].toLong()});
     }
     const QList<QByteArray> words = lines.value(0).split(' ');
     if (words.size() != 9 || words[0] != "figures")
@@ -320,8 +324,8 @@ int runStart(int argc, char** argv) {
                 memory.peakMb, heap, key.first, key.median, key.lastRow);
     if (withPanels)
         for (const PanelFigures& panel : firstPanels(*window))
-            std::printf("panel %.3f %.3f %.1f %.1f\n", panel.seconds, panel.standStill,
-                        panel.residentMb, panel.addedMb);
+            std::printf("panel %.3f %.3f %.1f %.1f %.1f %ld\n", panel.seconds, panel.standStill,
+                        panel.residentMb, panel.addedMb, panel.heapAddedMb, panel.rows);
     std::fflush(stdout);
     // The window over a million rows is not taken down: the figures are out.
     std::_Exit(0);
@@ -358,12 +362,17 @@ void compareStarts(const QString& program, const std::vector<long>& sizes) {
         const StartFigures all = startOver(program, n, n, n, After::MasterPanels);
         printStart(thousands(n) + QStringLiteral(" pallets, customers and destinations"), all);
         const char* const panels[] = {"customers", "destinations"};
-        for (size_t i = 0; i < all.panels.size() && i < std::size(panels); ++i)
+        for (size_t i = 0; i < all.panels.size() && i < std::size(panels); ++i) {
+            const PanelFigures& shown = all.panels[i];
             std::printf("    the %s panel shown the first time: rows shown after %.2f s, "
                         "longest stand-still %.2f s (goal: at most 0.5 s), +%.0f MB resident, "
-                        "%.0f MB after it\n",
-                        panels[i], all.panels[i].seconds, all.panels[i].standStill,
-                        all.panels[i].addedMb, all.panels[i].residentMb);
+                        "%.0f MB after it; +%.0f MB heap kept, %.0f bytes a row of %s (goal: "
+                        "at most 200)\n",
+                        panels[i], shown.seconds, shown.standStill, shown.addedMb, shown.residentMb,
+                        shown.heapAddedMb,
+                        shown.rows > 0 ? shown.heapAddedMb * 1024 * 1024 / double(shown.rows) : -1,
+                        qPrintable(thousands(shown.rows)));
+        }
     }
     std::printf("load average at the end %s\n", qPrintable(loadAverage()));
 }

@@ -11,8 +11,11 @@
 #include "platform/dialogs/filedialog.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/error.h"
+#include "platform/jet/rowsapart.h"
 #include "services/filesteps.h"
 #include "services/keyeddictionary.h"
+#include "startup/bmain.h"
+#include "support/outsidewrite.h"
 #include "support/patience.h"
 #include "warehouse/warehousecommon.h"
 
@@ -74,10 +77,9 @@ private:
 
 class ReadApartTest : public MainWindowFixture {
 protected:
-    // More customers than a panel reads at once, each with a destination:
-    // how many.
-    long fillAddressBook() {
-        const long customers = long(RowsReadApart::kFewRows) + 50;
+    // More customers than a panel reads at once (or so many), each with a
+    // destination: how many.
+    long fillAddressBook(long customers = long(RowsReadApart::kFewRows) + 50) {
         bMain::cnDati->Execute(
             QStringLiteral("INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_DESTIN_AN01) WITH "
                            "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
@@ -183,6 +185,43 @@ TEST_F(ReadApartTest, AReadThatFailsSaysSoAndTheNextShowingReadsAgain) {
     EXPECT_TRUE(window->rstClienti->rowsBeingRead());
     ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
     EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+// Another workstation adds a column to the customers between two parts of
+// the panel's first read, with whole parts still to read: the read ends, the
+// panel says that its rows were not read, and the next showing reads them
+// again, with the new column.
+TEST_F(ReadApartTest, ACustomersTableDefinedAnewDuringTheReadSaysSoAndTheNextShowingReadsAgain) {
+    const long customers = fillAddressBook(2 * RowsReadApart::kFewRows);
+    int parts = 0;
+    jet::RowsApart::setBetweenParts([&parts](long) {
+        if (++parts == 1)
+            writeFromOutside(bMain::sDbDefault,
+                             "ALTER TABLE AN04_CLIENTI ADD COLUMN AN04_NOTE TEXT(50)");
+        else if (parts > 8)
+            throw jet::Error(jet::Error::ProviderError, QStringLiteral("Lettura senza fine."));
+    });
+    execute(QStringLiteral("ID_CLIENTI"));
+    const bool ended = waitFor([&] { return !dialogs.shown.isEmpty(); });
+    jet::RowsApart::setBetweenParts({});
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Le righe non sono state lette."));
+    EXPECT_EQ(dialogs.shown[0].content, QStringLiteral("Le colonne della tabella \"AN04_CLIENTI\" "
+                                                       "sono cambiate mentre le righe venivano "
+                                                       "lette."));
+    EXPECT_EQ(parts, 1) << "the part after the change read nothing";
+    EXPECT_FALSE(window->rstClienti->rowsRead());
+    EXPECT_FALSE(window->rstClienti->rowsBeingRead());
+    EXPECT_EQ(window->gridClienti->rowCountShown(), 0);
+    EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
+
+    execute(QStringLiteral("ID_PALLET"));
+    execute(QStringLiteral("ID_CLIENTI"));
+    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
+    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
+    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    EXPECT_GE(window->rstClienti->Fields().indexOf(QStringLiteral("AN04_NOTE")), 0);
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
 

@@ -231,6 +231,8 @@ void ConnectionCore::close() {
     m_changesAtBegin.clear();
     m_ended.reset();
     m_schemaVersionQuery.reset();
+    m_schemaCheck.reset();
+    m_schemaCaughtUp = -1;
     m_statements.clear();
     m_sources.clear();
     m_writes.reset();
@@ -389,6 +391,19 @@ int ConnectionCore::schemaVersion() {
     return pragmaValue(m_schemaVersionQuery, *this, "PRAGMA schema_version");
 }
 
+void ConnectionCore::catchUpWithSchema(int schema) {
+    if (schema == m_schemaCaughtUp)
+        return;
+    // A read of the schema table checks the cookie at its first step, and
+    // reads the schema anew when it moved.
+    if (!m_schemaCheck)
+        m_schemaCheck = std::make_unique<SqliteStatement>(
+            *this, QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+    ResetAfterUse reset(*m_schemaCheck);
+    m_schemaCheck->step();
+    m_schemaCaughtUp = schema;
+}
+
 qint64 ConnectionCore::changes() const {
     return qint64(sqlite3_total_changes64(db()));
 }
@@ -434,6 +449,7 @@ std::shared_ptr<SourcePlan> ConnectionCore::sourcePlan(const QString& source) {
     constexpr qsizetype kept = 64;
     if (m_sources.size() >= kept)
         m_sources.clear();
+    catchUpWithSchema(schema);
     std::shared_ptr<SourcePlan> plan = SourcePlan::build(*this, source);
     plan->schema = schema;
     m_sources.insert(source, plan);

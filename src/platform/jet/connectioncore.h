@@ -186,6 +186,12 @@ private:
     // The schema cookie of the main database; bumped by every schema change,
     // also one made through another connection.
     int schemaVersion();
+    // Has SQLite read the schema anew if another connection changed it since
+    // the connection last looked (`schema` is the cookie now): SQLite sees
+    // such a change only at the first step of a statement, so a statement
+    // prepared before then, such as a source whose columns are described
+    // before its rows are read, would describe the table as it was.
+    void catchUpWithSchema(int schema);
 
     QString m_path;
     std::unique_ptr<FileLock> m_lock;
@@ -200,6 +206,10 @@ private:
     int m_cachedSchemaVersion = -1;
     // Prepared once: table() asks for the cookie on every call.
     std::unique_ptr<SqliteStatement> m_schemaVersionQuery;
+    // The cookie the connection's own copy of the schema was last brought
+    // up to, and the statement that does it.
+    int m_schemaCaughtUp = -1;
+    std::unique_ptr<SqliteStatement> m_schemaCheck;
     QHash<QString, std::shared_ptr<SourcePlan>> m_sources;
     QHash<QString, std::shared_ptr<SqliteStatement>> m_statements;
     std::unique_ptr<WriteWatch> m_writes; // while open

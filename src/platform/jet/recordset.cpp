@@ -263,14 +263,14 @@ QVariant Recordset::bookmarkAt(long position) const {
     const Row* row = m_view[position];
     if (m_store->keyColumn >= 0 && !row->isNew)
         return row->values.value(m_store->keyColumn);
-    return row->serial;
+    return qint64(row->serial);
 }
 
 QVariant Recordset::Bookmark() const {
     const Row* row = currentRow();
     if (m_store->keyColumn >= 0 && !row->isNew)
         return row->values.value(m_store->keyColumn);
-    return row->serial;
+    return qint64(row->serial);
 }
 
 void Recordset::setBookmark(const QVariant& bookmark) {
@@ -279,7 +279,8 @@ void Recordset::setBookmark(const QVariant& bookmark) {
     const int key = m_store->keyColumn;
     for (size_t i = 0; i < m_view.size(); ++i) {
         const Row* row = m_view[i];
-        const QVariant id = key >= 0 && !row->isNew ? row->values.peek(key) : QVariant(row->serial);
+        const QVariant id =
+            key >= 0 && !row->isNew ? row->values.peek(key) : QVariant(qint64(row->serial));
         if (sameKey(id, bookmark)) {
             moveTo(long(i), adRsnMove);
             return;

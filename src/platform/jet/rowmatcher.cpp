@@ -98,7 +98,7 @@ bool RowMatcher::matchInOrder(RowValues values, bool takeValues) {
             }
             ++m_next;
             if (takeValues && !(row->values == values))
-                row->values = std::move(values);
+                row->values = std::move(values).outOfRoom();
             return true;
         }
         // Out of step: the merge below is sound only when the store's keys
@@ -168,7 +168,7 @@ bool RowMatcher::matchByKey(RowValues values, bool takeValues) {
         if (!takeValues || row->values == values)
             continue;
         // Rows that share a key (in other letters) each get a copy.
-        row->values = std::next(it) == last ? std::move(values)
+        row->values = std::next(it) == last ? std::move(values).outOfRoom()
                                             : RowValues(values.all(int(m_store.fields.size())));
     }
     return true;

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace jet {
 
 namespace {
@@ -36,6 +38,26 @@ constexpr int kTriesByParts = 3;
 long countRows(ConnectionCore& core, const QString& table) {
     SqliteStatement count(core, QStringLiteral("SELECT count(*) FROM ") + quotedName(table));
     return count.step() ? long(sqlite3_column_int64(count.handle(), 0)) : 0;
+}
+
+// The planner's words for the table of a whole table, else for the source:
+// "della tabella "AN04_CLIENTI"", "di "SELECT ..."".
+QString ofSource(const QString& source, const QString& table, bool wholeTable) {
+    return wholeTable ? QStringLiteral("della tabella \"") + table + u'"'
+                      : QStringLiteral("di \"") + source + u'"';
+}
+
+std::mutex betweenPartsLock;
+RowsApart::BetweenParts betweenPartsProbe;
+
+void tellBetweenParts(long rowsRead) {
+    RowsApart::BetweenParts probe;
+    {
+        const std::lock_guard hold(betweenPartsLock);
+        probe = betweenPartsProbe;
+    }
+    if (probe)
+        probe(rowsRead);
 }
 
 } // namespace
@@ -82,41 +104,8 @@ std::shared_ptr<RowStore> RowsApart::emptyRows() const {
 
 void RowsApart::read() {
     try {
-        if (!m_cancelled.load()) {
-            ConnectionCore core(m_path, ConnectionCore::Lock::None);
-            const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
-            if (!sameFields(plan->fields, m_fields))
-                throw Error(Error::CommandError,
-                            QStringLiteral("Le colonne di \"") + m_source +
-                                QStringLiteral("\" sono cambiate mentre le righe venivano lette."));
-            const SourceRows::Going going = [this](long rowsRead) {
-                m_rowsRead.store(rowsRead, std::memory_order_relaxed);
-                return !m_cancelled.load(std::memory_order_relaxed);
-            };
-            const TableInfo* table = m_wholeTable ? core.table(m_table) : nullptr;
-            // Counted once, for the progress alone: the count walks the table.
-            if (table)
-                m_rowsToRead.store(countRows(core, m_table), std::memory_order_relaxed);
-            for (int tries = 1;; ++tries) {
-                std::shared_ptr<RowStore> rows = emptyRows();
-                // A whole table is read a part at a time, so that a write of
-                // the window's waits for one part at most; read while the
-                // table was written, the parts may not be of one state of it,
-                // and are read again, at the last try in one statement.
-                bool whole = false;
-                if (table && !table->withoutRowid && tries < kTriesByParts) {
-                    const ChangeMark mark = core.changeMark(m_table);
-                    whole = SourceRows::readByRowNumber(core, m_table, *rows, going);
-                    if (whole && !core.unchangedSince(mark))
-                        continue;
-                } else {
-                    whole = SourceRows::read(*plan, m_parameters, *rows, going);
-                }
-                if (whole)
-                    m_rows = std::move(rows);
-                break;
-            }
-        }
+        if (!m_cancelled.load())
+            readOnce();
     } catch (const Error& e) {
         m_failure = e;
     } catch (const std::exception& e) {
@@ -124,6 +113,70 @@ void RowsApart::read() {
     }
     m_ended.store(true, std::memory_order_release);
     m_ended.notify_all();
+}
+
+void RowsApart::readOnce() {
+    ConnectionCore core(m_path, ConnectionCore::Lock::None);
+    const SourceRows::Going going = [this](long rowsRead) {
+        m_rowsRead.store(rowsRead, std::memory_order_relaxed);
+        return !m_cancelled.load(std::memory_order_relaxed);
+    };
+    const SourceRows::Going betweenParts = [&going](long rowsRead) {
+        tellBetweenParts(rowsRead);
+        return going(rowsRead);
+    };
+    for (int tries = 1;; ++tries) {
+        // Seen anew at each try: the table may have been defined anew, or
+        // dropped and made again, since the last one. The table's
+        // description lasts until the schema changes: only what it tells
+        // now is kept.
+        const TableInfo* table = m_wholeTable ? core.table(m_table) : nullptr;
+        const bool whole = table != nullptr;
+        const bool byParts = whole && !table->withoutRowid && tries < kTriesByParts;
+        const ChangeMark mark = whole ? core.changeMark(m_table) : ChangeMark();
+        const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
+        if (!sameFields(plan->fields, m_fields))
+            throw Error(Error::CommandError,
+                        QStringLiteral("Le colonne ") + ofSource(m_source, m_table, m_wholeTable) +
+                            QStringLiteral(" sono cambiate mentre le righe venivano lette."));
+        // Counted once, for the progress alone: the count walks the table.
+        if (whole && m_rowsToRead.load(std::memory_order_relaxed) < 0)
+            m_rowsToRead.store(countRows(core, m_table), std::memory_order_relaxed);
+        // The rows of a try that goes wrong go with it: no more than one
+        // try's rows are ever held.
+        std::shared_ptr<RowStore> rows = emptyRows();
+        if (byParts) {
+            // A part at a time, so that a write of the window's waits for
+            // one part at most; read while the table was written, the parts
+            // may not be of one state of it, and are read again, at the last
+            // try in one statement.
+            const SourceRows::PartsRead read =
+                SourceRows::readByRowNumber(core, m_table, *rows, betweenParts);
+            if (read == SourceRows::PartsRead::Stopped)
+                return;
+            if (read == SourceRows::PartsRead::TableChanged || !core.unchangedSince(mark))
+                continue;
+        } else {
+            // One statement reads one state of the table; prepared again at
+            // its first step, it read a table defined anew after it was
+            // described, which the fields may no longer tell.
+            const int prepared = plan->statement->timesPreparedAgain();
+            if (!SourceRows::read(*plan, m_parameters, *rows, going))
+                return;
+            if (plan->statement->timesPreparedAgain() != prepared)
+                throw Error(Error::CommandError,
+                            QStringLiteral("La definizione ") +
+                                ofSource(m_source, m_table, m_wholeTable) +
+                                QStringLiteral(" è cambiata mentre le righe venivano lette."));
+        }
+        m_rows = std::move(rows);
+        return;
+    }
+}
+
+void RowsApart::setBetweenParts(BetweenParts probe) {
+    const std::lock_guard hold(betweenPartsLock);
+    betweenPartsProbe = std::move(probe);
 }
 
 void RowsApart::cancel() {

@@ -12,9 +12,13 @@
 // The rows are the table's as committed at one moment of the read. A whole
 // table is read a part at a time, so that a write of the recordset's thread
 // waits for one part at most, not for the whole table; parts read while the
-// table was written are read again. A connection's own transaction is seen
-// by that connection alone: a source on a connection that has one open is
-// not prepared to be read apart. The read holds no lock
+// table was written are read again. A table defined anew meanwhile (a column
+// added, the file compacted, the table dropped and made again) is read
+// again from its first row while it has the fields the recordset described;
+// with other fields the read ends without rows and says why. Either way the
+// read ends, holding the rows of one try at most. A connection's own
+// transaction is seen by that connection alone: a source on a connection
+// that has one open is not prepared to be read apart. The read holds no lock
 // of the program's on the file (FileLock): a restore may replace the file
 // meanwhile, and the rows of the file it replaced are then never handed over
 // (the recordsets that would take them are opened anew on the new file).
@@ -28,6 +32,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,6 +78,13 @@ public:
     // now (not reopened since the read was prepared).
     bool isOf(const QString& source, const Connection& connection) const;
 
+    // Told on the reading thread after each part of a table read a part at
+    // a time, while the file is free for a writer, with the rows read so
+    // far: tests change the table there, exactly between two parts. An
+    // empty one (the program's) tells nothing. From any thread.
+    using BetweenParts = std::function<void(long rowsRead)>;
+    static void setBetweenParts(BetweenParts probe);
+
 private:
     friend class Recordset;
 
@@ -83,6 +95,9 @@ private:
               const std::shared_ptr<ConnectionCore>& core) const;
     // A store for the rows, with the fields the recordset described.
     std::shared_ptr<RowStore> emptyRows() const;
+    // read()'s work: the rows into m_rows, nothing when stopped; throws
+    // what ends the read.
+    void readOnce();
     // After the read has ended, on the recordset's thread: its rows, standing
     // as the recordset's own read would leave them. Throws the read's error;
     // Error::ObjectClosed for a read that was cancelled.

@@ -30,16 +30,23 @@ struct RowEdit {
     bool refused = false; // the last store of the pending edit failed
 };
 
+// A row costs its values and 24 bytes more: a million of them are held.
 struct Row {
     RowValues values;              // as the table holds them (or last stored)
     std::unique_ptr<RowEdit> edit; // the pending edit, null when none
-    qint64 serial = 0;             // identity of rows without a key
+    // Identity of rows without a key: a store numbers its rows from 1, and
+    // never holds as many as 32 bits could not number.
+    quint32 serial = 0;
     bool deleted = false;
     bool isNew = false; // added, not yet stored
 };
+static_assert(sizeof(Row) <= 24, "a row's bookkeeping grows with every row held");
 
 struct RowStore {
     std::vector<FieldInfo> fields;
+    // The values of the rows read from the source; declared before the rows,
+    // which it outlives.
+    RowValues::Room room;
     std::deque<Row> rows;    // a deque: rows never move when more are added
     QString table;           // the table written to; empty: read-only or disconnected
     int keyColumn = -1;      // the field that identifies a row (bookmark, writes)
@@ -66,7 +73,7 @@ struct RowStore {
     // Moves with version whenever rows are deleted (not when rows are only
     // added): a view of the rows is then built anew, not extended.
     quint64 drops = 0;
-    qint64 nextSerial = 1;
+    quint32 nextSerial = 1;
     // What Recordset::missingKeys has learnt of the rows' order: rows
     // [0, keysAscendingUpTo) lie in ascending order of a whole-number key,
     // unless keysOutOfOrder. Rows are only ever added at the end, so what

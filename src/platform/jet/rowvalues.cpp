@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +43,18 @@ template <typename T> T load(const std::byte* p) {
     std::memcpy(&value, p, sizeof value);
     return value;
 }
+
+// Before the values: their size times two, plus one when they lie in a Room.
+using Header = std::uint32_t;
+constexpr std::size_t kHeader = sizeof(Header);
+constexpr Header kInRoom = 1;
+
+// The blocks of a Room: small for a store of a few rows (a look-up), larger
+// as it grows, up to a size that wastes little at each block's end; a row
+// that is large beside them gets a block of its own.
+constexpr std::size_t kFirstBlock = 1024;
+constexpr std::size_t kLargestBlock = 64 * 1024;
+constexpr std::size_t kOwnBlockFrom = kLargestBlock / 4;
 
 // Lengths as 7 bits a byte, the high bit saying another byte follows.
 qsizetype loadLength(const std::byte* data, std::size_t& offset) {
@@ -106,94 +119,118 @@ RowValues::~RowValues() {
     release();
 }
 
-RowValues::RowValues(RowValues&& other) noexcept : m_data(other.m_data), m_size(other.m_size) {
+RowValues::RowValues(RowValues&& other) noexcept : m_data(other.m_data) {
     other.m_data = nullptr;
-    other.m_size = 0;
 }
 
 RowValues& RowValues::operator=(RowValues&& other) noexcept {
     if (this != &other) {
         release();
         m_data = other.m_data;
-        m_size = other.m_size;
         other.m_data = nullptr;
-        other.m_size = 0;
     }
     return *this;
+}
+
+std::size_t RowValues::size() const {
+    return m_data ? std::size_t(load<Header>(m_data - kHeader) >> 1) : 0;
 }
 
 void RowValues::release() {
     if (!m_data)
         return;
-    for (std::size_t offset = 0; offset < m_size; offset = skip(m_data, offset))
+    const std::size_t size = this->size();
+    for (std::size_t offset = 0; offset < size; offset = skip(m_data, offset))
         if (Tag(m_data[offset]) == Boxed)
             delete load<QVariant*>(m_data + offset + 1);
-    std::free(m_data);
+    if (!(load<Header>(m_data - kHeader) & kInRoom))
+        std::free(m_data - kHeader);
     m_data = nullptr;
-    m_size = 0;
 }
 
-std::size_t RowValues::find(int column) const {
+std::size_t RowValues::find(int column, std::size_t size) const {
     std::size_t offset = 0;
-    for (int c = 0; c < column && offset < m_size; ++c)
+    for (int c = 0; c < column && offset < size; ++c)
         offset = skip(m_data, offset);
     return offset;
 }
 
 QVariant RowValues::value(int column) const {
-    return read(find(column), true);
+    const std::size_t size = this->size();
+    return read(find(column, size), size, true);
 }
 
 QVariant RowValues::peek(int column) const {
-    return read(find(column), false);
+    const std::size_t size = this->size();
+    return read(find(column, size), size, false);
 }
 
 std::vector<QVariant> RowValues::all(int columns) const {
     std::vector<QVariant> values;
     values.reserve(std::size_t(columns));
+    const std::size_t size = this->size();
     std::size_t offset = 0;
     for (int c = 0; c < columns; ++c) {
-        values.push_back(read(offset, true));
-        if (offset < m_size)
+        values.push_back(read(offset, size, true));
+        if (offset < size)
             offset = skip(m_data, offset);
     }
     return values;
 }
 
 bool RowValues::operator==(const RowValues& other) const {
-    return m_size == other.m_size &&
-           (m_size == 0 || std::memcmp(m_data, other.m_data, m_size) == 0);
+    const std::size_t size = this->size();
+    return size == other.size() && (size == 0 || std::memcmp(m_data, other.m_data, size) == 0);
+}
+
+RowValues RowValues::outOfRoom() && {
+    if (!m_data || !(load<Header>(m_data - kHeader) & kInRoom))
+        return std::move(*this);
+    const std::size_t size = this->size();
+    auto* block = static_cast<std::byte*>(std::malloc(kHeader + size));
+    if (!block)
+        throw std::bad_alloc();
+    const Header header = Header(size << 1);
+    std::memcpy(block, &header, kHeader);
+    std::memcpy(block + kHeader, m_data, size);
+    // The boxed values now belong to the copy; the room keeps the bytes.
+    m_data = nullptr;
+    RowValues values;
+    values.m_data = block + kHeader;
+    return values;
 }
 
 void RowValues::replace(int column, const QVariant& value) {
-    const std::size_t at = find(column);
-    const std::size_t after = at < m_size ? skip(m_data, at) : m_size;
+    const std::size_t size = this->size();
+    const std::size_t at = find(column, size);
+    const std::size_t after = at < size ? skip(m_data, at) : size;
     // Packed behind as many bytes as lie before the column, so that a text
     // takes the alignment it would have there.
     Builder packed;
     packed.m_bytes.resize(at & 1);
     packed.append(value);
-    const std::size_t size = packed.m_bytes.size() - (at & 1);
-    if (at < m_size && size == after - at && Tag(m_data[at]) != Boxed &&
+    const std::size_t packedSize = packed.m_bytes.size() - (at & 1);
+    if (at < size && packedSize == after - at && Tag(m_data[at]) != Boxed &&
         Tag(packed.m_bytes[at & 1]) != Boxed) {
-        std::memcpy(m_data + at, packed.m_bytes.data() + (at & 1), size);
+        std::memcpy(m_data + at, packed.m_bytes.data() + (at & 1), packedSize);
         return;
     }
     // Every value packed again: the texts after the column keep their
-    // alignment, and a boxed value its own copy.
+    // alignment, and a boxed value its own copy. The new values get a block
+    // of their own; a place in a room stays unused until the room goes.
     Builder whole;
-    whole.reserve(m_size + size);
+    whole.reserve(size + packedSize);
     std::size_t offset = 0;
-    for (int c = 0; offset < m_size || c <= column; ++c) {
-        whole.append(c == column ? value : read(offset, false));
-        if (offset < m_size)
+    for (int c = 0; offset < size || c <= column; ++c) {
+        whole.append(c == column ? value : read(offset, size, false));
+        if (offset < size)
             offset = skip(m_data, offset);
     }
     *this = whole.take();
 }
 
-QVariant RowValues::read(std::size_t offset, bool copyText) const {
-    if (offset >= m_size)
+QVariant RowValues::read(std::size_t offset, std::size_t size, bool copyText) const {
+    if (offset >= size)
         return {};
     const std::byte* p = m_data + offset + 1;
     switch (Tag(m_data[offset])) {
@@ -405,21 +442,74 @@ void RowValues::Builder::append(const QVariant& value) {
 }
 
 bool RowValues::Builder::holds(const RowValues& values) const {
-    return m_bytes.size() == values.m_size &&
+    return m_bytes.size() == values.size() &&
            (m_bytes.empty() || std::memcmp(m_bytes.data(), values.m_data, m_bytes.size()) == 0);
 }
+
+namespace {
+
+// Writes the header and the packed bytes at `block`; the values start after
+// the header.
+std::byte* placeValues(std::byte* block, const std::vector<std::byte>& bytes, Header inRoom) {
+    if (bytes.size() > std::numeric_limits<Header>::max() >> 1)
+        throw std::bad_alloc();
+    const Header header = Header(bytes.size() << 1) | inRoom;
+    std::memcpy(block, &header, kHeader);
+    std::memcpy(block + kHeader, bytes.data(), bytes.size());
+    return block + kHeader;
+}
+
+} // namespace
 
 RowValues RowValues::Builder::take() {
     RowValues values;
     if (!m_bytes.empty()) {
-        values.m_data = static_cast<std::byte*>(std::malloc(m_bytes.size()));
-        if (!values.m_data)
+        auto* block = static_cast<std::byte*>(std::malloc(kHeader + m_bytes.size()));
+        if (!block)
             throw std::bad_alloc();
-        std::memcpy(values.m_data, m_bytes.data(), m_bytes.size());
-        values.m_size = quint32(m_bytes.size());
+        values.m_data = placeValues(block, m_bytes, 0);
     }
     m_bytes.clear();
     return values;
+}
+
+RowValues RowValues::Builder::take(Room& room) {
+    RowValues values;
+    if (!m_bytes.empty())
+        values.m_data = placeValues(room.take(kHeader + m_bytes.size()), m_bytes, kInRoom);
+    m_bytes.clear();
+    return values;
+}
+
+// ---- the room -------------------------------------------------------------
+
+RowValues::Room::~Room() {
+    for (std::byte* block : m_blocks)
+        std::free(block);
+}
+
+std::byte* RowValues::Room::take(std::size_t bytes) {
+    // Even, so the values after this keep their units at even addresses.
+    bytes += bytes & 1;
+    const auto newBlock = [this](std::size_t size) {
+        m_blocks.reserve(m_blocks.size() + 1);
+        auto* block = static_cast<std::byte*>(std::malloc(size));
+        if (!block)
+            throw std::bad_alloc();
+        m_blocks.push_back(block);
+        return block;
+    };
+    if (bytes > m_left) {
+        if (bytes >= kOwnBlockFrom)
+            return newBlock(bytes);
+        m_nextBlock = m_nextBlock == 0 ? kFirstBlock : std::min(2 * m_nextBlock, kLargestBlock);
+        m_left = std::max(m_nextBlock, bytes);
+        m_free = newBlock(m_left);
+    }
+    std::byte* taken = m_free;
+    m_free += bytes;
+    m_left -= bytes;
+    return taken;
 }
 
 } // namespace jet

@@ -1,11 +1,14 @@
 // RowValues: the values of one stored row, packed into one block of bytes.
 // A table of a million pallets is held in memory whole, so a row costs its
 // values and little more: a tag byte per value, whole numbers (also whole
-// doubles) in as few bytes as they need, texts as their UTF-16 units. Read
-// back, every value is the QVariant that was stored, with the same type
-// (int, qint64, double, bool, QString, null QString, QDateTime, QByteArray,
-// an invalid QVariant for NULL); any other type is kept as it came.
-// Internal to the database layer.
+// doubles) in as few bytes as they need, texts as their UTF-16 units, and
+// four bytes before them for their size. The rows a source reads lie side by
+// side in large blocks its store keeps (Room), not in a block of the
+// allocator's each, with a header and rounding of its own. Read back, every
+// value is the QVariant that was stored, with the same type (int, qint64,
+// double, bool, QString, null QString, QDateTime, QByteArray, an invalid
+// QVariant for NULL); any other type is kept as it came. Internal to the
+// database layer.
 #pragma once
 
 #include <QVariant>
@@ -17,6 +20,8 @@ namespace jet {
 
 class RowValues {
 public:
+    class Room;
+
     RowValues() = default;
     explicit RowValues(const std::vector<QVariant>& values);
     ~RowValues();
@@ -36,6 +41,10 @@ public:
     void prefetch() const { __builtin_prefetch(m_data); }
     // Whether the values are those of other, byte for byte.
     bool operator==(const RowValues& other) const;
+    // The same values in a block of their own, taken from the room they may
+    // lie in: for a store that outlives the room (a read whose rows are taken
+    // in by another store).
+    RowValues outOfRoom() &&;
     // Puts `value` in place of a column's value, packed as a row read with
     // it would hold it. A value packed in as many bytes as the one it
     // replaces (a quantity set to 0 over small quantities) is written over
@@ -55,8 +64,12 @@ public:
         // Room for `bytes` more, so a row is packed without growing its
         // buffer value by value.
         void reserve(std::size_t bytes) { m_bytes.reserve(m_bytes.size() + bytes); }
-        // The packed values; the builder is empty again.
+        // The packed values, in a block of their own; the builder is empty
+        // again.
         RowValues take();
+        // The same in `room`, which keeps them until it goes: it must
+        // outlive them.
+        RowValues take(Room& room);
         // Whether the values packed so far are those of `values`, byte for
         // byte; and drops them, to pack another row into the same room.
         bool holds(const RowValues& values) const;
@@ -69,14 +82,41 @@ public:
         std::vector<char16_t> m_units; // room to decode a UTF-8 text into
     };
 
+    // Room for the values of many rows read at once: large blocks, each
+    // holding many rows side by side, freed together when the room goes.
+    // Values replaced meanwhile leave their place unused until then, as the
+    // rows of a store are never freed while it lives. Filled on one thread
+    // at a time.
+    class Room {
+    public:
+        Room() = default;
+        ~Room();
+        Room(const Room&) = delete;
+        Room& operator=(const Room&) = delete;
+
+    private:
+        friend class RowValues;
+        // `bytes` bytes at an even address.
+        std::byte* take(std::size_t bytes);
+
+        std::vector<std::byte*> m_blocks;
+        std::byte* m_free = nullptr; // in the block being filled
+        std::size_t m_left = 0;
+        std::size_t m_nextBlock = 0; // the size of the next block
+    };
+
 private:
-    // The offset of a column's tag.
-    std::size_t find(int column) const;
-    QVariant read(std::size_t offset, bool copyText) const;
+    // The size of the values, kept before them.
+    std::size_t size() const;
+    // The offset of a column's tag, among values of `size` bytes.
+    std::size_t find(int column, std::size_t size) const;
+    QVariant read(std::size_t offset, std::size_t size, bool copyText) const;
     void release();
 
+    // The values, after their header: their size times two, plus one when
+    // they lie in a Room (and are not freed alone). Two-byte units inside
+    // lie at an even address.
     std::byte* m_data = nullptr;
-    quint32 m_size = 0;
 };
 
 } // namespace jet

@@ -2,7 +2,6 @@
 #include "platform/jet/sourcerows.h"
 
 #include "platform/jet/connectioncore.h"
-#include "platform/jet/error.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/sourceplan.h"
 #include "platform/jet/sqlitestatement.h"
@@ -90,7 +89,8 @@ bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store, con
         long rows = 0;
         while (plan.statement->step()) {
             Row& row = store.rows.emplace_back();
-            row.values = readValues(s, kinds, builder);
+            packValues(s, kinds, builder);
+            row.values = builder.take(store.room);
             row.serial = store.nextSerial++;
             if (going && ++rows % kRowsBetweenWords == 0 && !going(rows))
                 return false;
@@ -102,16 +102,15 @@ bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store, con
     return true;
 }
 
-bool readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store,
-                     const Going& going) {
+PartsRead readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store,
+                          const Going& going) {
     const std::vector<JetKind> kinds = kindsOf(store.fields);
     const int numberColumn = int(kinds.size());
     SqliteStatement part(core, QStringLiteral("SELECT *, _rowid_ FROM ") + quotedName(table) +
                                    QStringLiteral(" WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ") +
                                    QString::number(kRowsPerStatement));
     if (part.columnCount() != numberColumn + 1)
-        throw Error(Error::CommandError, QStringLiteral("Le colonne della tabella \"") + table +
-                                             QStringLiteral("\" sono cambiate."));
+        return PartsRead::TableChanged;
     sqlite3_stmt* s = part.handle();
     RowValues::Builder builder;
     qint64 after = std::numeric_limits<qint64>::min();
@@ -121,22 +120,33 @@ bool readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store
         {
             // Ended and reset before the next one: the file's read lock goes.
             SourceRun run(part, {after});
-            while (part.step()) {
+            bool more = part.step();
+            // A part after a change of the schema (a column added, VACUUM,
+            // the table made again) is prepared again by SQLite at its first
+            // step, with the columns the table has now and its rows as they
+            // are numbered now: not the rows the parts before read.
+            if (part.timesPreparedAgain() != 0)
+                return PartsRead::TableChanged;
+            for (; more; more = part.step()) {
+                const qint64 number = sqlite3_column_int64(s, numberColumn);
+                if (number <= after)
+                    return PartsRead::TableChanged;
                 Row& row = store.rows.emplace_back();
-                row.values = readValues(s, kinds, builder);
+                packValues(s, kinds, builder);
+                row.values = builder.take(store.room);
                 row.serial = store.nextSerial++;
-                after = sqlite3_column_int64(s, numberColumn);
+                after = number;
                 ++inPart;
             }
         }
         rows += inPart;
         if (going && !going(rows))
-            return false;
+            return PartsRead::Stopped;
         if (inPart < kRowsPerStatement)
             break;
     }
     typeExpressions(store);
-    return true;
+    return PartsRead::Whole;
 }
 
 } // namespace SourceRows

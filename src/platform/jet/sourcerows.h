@@ -39,14 +39,26 @@ using Going = std::function<bool(long rowsRead)>;
 bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store,
           const Going& going = {});
 
+// What a read of a table a part at a time came to.
+enum class PartsRead {
+    Whole,        // every row, in the order of their row numbers
+    Stopped,      // `going` stopped it
+    TableChanged, // the table was defined anew or its rows numbered anew
+};
+
 // Reads every row of `table`, whose fields `store` has in the table's own
 // order, into `store` in the order of their row numbers, a few thousand rows
 // to a statement: between two of them the file is free for a writer, who
-// waits for one of them at most, not for the whole table. A writer may
-// change the table between two of them: the caller that needs one state of
-// the table checks that nothing has. False when `going` stopped it.
-bool readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store,
-                     const Going& going = {});
+// waits for one of them at most, not for the whole table. `going` is told
+// after each of them, while the file is free. A writer may change the rows
+// between two of them: the caller that needs one state of the table checks
+// that nothing has. A change of the table itself (a column added, the file
+// compacted, the table dropped and made again) ends the read at the next
+// part as TableChanged, the store holding the rows read until then: the row
+// numbers read so far may no longer be the table's. The read never reads a
+// row number twice, so it ends whatever is done to the table meanwhile.
+PartsRead readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store,
+                          const Going& going = {});
 
 // The kinds of `fields`, in order, as the value conversion reads them.
 std::vector<JetKind> kindsOf(const std::vector<FieldInfo>& fields);

@@ -50,4 +50,8 @@ int SqliteStatement::columnCount() const {
     return sqlite3_column_count(m_stmt);
 }
 
+int SqliteStatement::timesPreparedAgain() const {
+    return sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+}
+
 } // namespace jet

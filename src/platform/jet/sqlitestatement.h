@@ -27,6 +27,11 @@ public:
     bool step();
     void reset();
     int columnCount() const;
+    // How many times SQLite has prepared the statement again since it was
+    // prepared: at a step after the schema changed (through any connection,
+    // another workstation's too), an ATTACH or a DETACH. The columns and the
+    // rows it reads may then be other than at first.
+    int timesPreparedAgain() const;
     sqlite3_stmt* handle() const { return m_stmt; }
 
 private:

@@ -661,6 +661,46 @@ TEST_F(JetRecordset, RequeryAndResyncReadTheTableAgain) {
     EXPECT_EQ(rs.Fields(QStringLiteral("MG02_EXTRA")).Type(), jet::adDouble);
 }
 
+// Another program's change of a table's columns shows at the next read of
+// the table through a connection that read it before: the fields are the
+// table's as it is now, each value under its own column.
+TEST(JetRecordsetColumns, ColumnsAnotherProgramChangedShowAtTheNextRead) {
+    const struct {
+        const char* name;
+        const char* change;
+        QStringList fields;
+        QStringList values; // of the first row
+    } cases[] = {
+        {"a column added",
+         "ALTER TABLE T ADD COLUMN T_MORE LONG DEFAULT 7",
+         {QStringLiteral("T_ID"), QStringLiteral("T_CODE"), QStringLiteral("T_MORE")},
+         {QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("7")}},
+        {"made again, its columns in another order",
+         "DROP TABLE T; CREATE TABLE T (T_CODE TEXT(10), T_ID LONG PRIMARY KEY); "
+         "INSERT INTO T VALUES ('B', 2)",
+         {QStringLiteral("T_CODE"), QStringLiteral("T_ID")},
+         {QStringLiteral("B"), QStringLiteral("2")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db({QStringLiteral("CREATE TABLE T (T_ID LONG PRIMARY KEY, T_CODE TEXT(10))"),
+                         QStringLiteral("INSERT INTO T VALUES (1, 'A')")});
+        jet::Connection cn(db.connectionString());
+        jet::Recordset rs;
+        rs.Open(QStringLiteral("select * from T"), cn);
+        db.byAnotherProgram(c.change);
+        rs.Requery();
+        QStringList fields;
+        QStringList values;
+        for (int f = 0; f < rs.Fields().Count(); ++f) {
+            fields << rs.Fields(f).Name();
+            values << rs.Fields(f).Value().toString();
+        }
+        EXPECT_EQ(fields, c.fields);
+        EXPECT_EQ(values, c.values);
+    }
+}
+
 // A look-up run once per imported row binds its value to a marker; text
 // bound there compares without case, as a literal would.
 TEST_F(JetRecordset, QueriesWithMarkersBindTheirValues) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,12 +30,18 @@ namespace {
 
 constexpr long kRows = 20000;
 
-const QStringList table = {
-    QStringLiteral("CREATE TABLE T (T_ID LONG PRIMARY KEY, T_CODE TEXT(10), T_SIZE DOUBLE)"),
-    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                   "20000) INSERT INTO T (T_ID, T_CODE, T_SIZE) SELECT i * 10, 'C' || (i % 7), "
-                   "i / 4.0 FROM n"),
-};
+// A table of so many rows.
+QStringList tableOf(long rows) {
+    return {
+        QStringLiteral("CREATE TABLE T (T_ID LONG PRIMARY KEY, T_CODE TEXT(10), T_SIZE DOUBLE)"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "%1) INSERT INTO T (T_ID, T_CODE, T_SIZE) SELECT i * 10, 'C' || (i % 7), "
+                       "i / 4.0 FROM n")
+            .arg(rows),
+    };
+}
+
+const QStringList table = tableOf(kRows);
 
 // Every row as text, in the recordset's order from its current filter.
 QStringList rowsOf(jet::Recordset& rs) {
@@ -386,6 +393,77 @@ TEST(JetRowsApart, AWholeTableIsReadAPartAtATimeWithTheFileFreeBetweenTheParts) 
         << "read before the write";
     EXPECT_EQ(rows->rows.back().values.value(0).toInt(), kRows * 10) << "in the table's order";
     EXPECT_FALSE(core.unchangedSince(mark)) << "the reader can tell that the table was written";
+}
+
+// A table defined anew between two parts of its read apart (by another
+// workstation: a column added, the file compacted, the table dropped and
+// made again) is seen at the next part. The read ends with the rows of the
+// table as it is now when it still has the recordset's fields, else with
+// none and why, and the next use reads the rows itself; it never hands over
+// rows of two tables, nor reads on past the table's rows.
+TEST(JetRowsApart, ATableDefinedAnewBetweenTwoPartsIsReadAgainOrSaysWhy) {
+    const struct {
+        const char* name;
+        const char* change;
+        bool sameFields; // the read starts again on the table as it is now
+    } cases[] = {
+        {"a column added", "ALTER TABLE T ADD COLUMN T_MORE LONG", false},
+        {"the file compacted", "VACUUM", true},
+        {"dropped and made again, the same columns",
+         "DROP TABLE T; CREATE TABLE T (T_ID LONG PRIMARY KEY, T_CODE TEXT(10), T_SIZE DOUBLE); "
+         "INSERT INTO T VALUES (7, 'NEW', 1.5), (3, 'NEWER', 2.5)",
+         true},
+        {"dropped and made again, other columns",
+         "DROP TABLE T; CREATE TABLE T (T_ID LONG PRIMARY KEY, T_SIZE DOUBLE, T_CODE TEXT(10)); "
+         "INSERT INTO T VALUES (7, 1.5, 'NEW')",
+         false},
+    };
+    // More rows than two parts hold: the part after the change is a whole
+    // one. Two tries of three parts at most; a read that runs on is stopped
+    // here, as the window's cancel would stop it.
+    constexpr long kMoreRows = 2 * kRows;
+    constexpr int kPartsAtMost = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(tableOf(kMoreRows));
+        jet::Connection cn(db.connectionString());
+        jet::Recordset rs;
+        rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+        const std::shared_ptr<jet::RowsApart> read = rs.readRowsApart([] {});
+        ASSERT_NE(read, nullptr);
+        int parts = 0;
+        long mostRowsHeld = 0;
+        jet::RowsApart::setBetweenParts([&](long rowsRead) {
+            mostRowsHeld = std::max(mostRowsHeld, rowsRead);
+            if (++parts == 1)
+                db.byAnotherProgram(c.change);
+            else if (parts > kPartsAtMost)
+                read->cancel();
+        });
+        read->read();
+        jet::RowsApart::setBetweenParts({});
+        EXPECT_LE(parts, kPartsAtMost) << "the read ends by itself";
+        EXPECT_LE(mostRowsHeld, kMoreRows) << "no more rows held than the table has";
+
+        jet::Recordset now;
+        now.Open(QStringLiteral("select * from T"), cn);
+        if (c.sameFields) {
+            rs.takeRowsApart(*read);
+            EXPECT_EQ(rowsOf(rs), rowsOf(now));
+        } else {
+            try {
+                rs.takeRowsApart(*read);
+                ADD_FAILURE() << "rows handed over";
+            } catch (const jet::Error& e) {
+                EXPECT_EQ(e.description(), QStringLiteral("Le colonne della tabella \"T\" sono "
+                                                          "cambiate mentre le righe venivano "
+                                                          "lette."));
+            }
+            EXPECT_FALSE(rs.rowsRead());
+            EXPECT_EQ(rowsOf(rs), rowsOf(now)) << "the next use reads them itself";
+            EXPECT_EQ(rs.Fields().Count(), now.Fields().Count());
+        }
+    }
 }
 
 // Rows read apart while another thread keeps writing the whole table are of

@@ -61,8 +61,9 @@ void expectSame(const QVariant& read, const QVariant& written, const char* name)
     } else {
         EXPECT_EQ(read, written) << name;
     }
-    if (written.typeId() == QMetaType::QString)
+    if (written.typeId() == QMetaType::QString) {
         EXPECT_EQ(read.toString().isNull(), written.toString().isNull()) << name;
+    }
 }
 
 TEST(RowValues, EveryValueReadsBackAsWritten) {
@@ -171,6 +172,92 @@ TEST(RowValues, Utf8TextsReadBackAsQStringDecodesThem) {
         EXPECT_EQ(values.value(column), QVariant(expected)) << t.name;
         EXPECT_EQ(values.peek(column).toString(), expected) << t.name;
         ++column;
+    }
+}
+
+// Rows whose values lie side by side in a room read back as rows of their
+// own blocks do, each whole and apart from its neighbours: small and large
+// rows, rows beyond a block and as large as many blocks, and rows a room's
+// block cannot hold alone. Values kept apart (Boxed) go with the room's rows.
+TEST(RowValues, RowsInARoomReadBackAsRowsOfTheirOwn) {
+    std::vector<std::vector<QVariant>> rows;
+    for (const Case& c : cases())
+        rows.push_back({c.value, QStringLiteral("after"), 7});
+    // Values kept apart compare unequal; the rows after them hold none.
+    const size_t packedAlone = rows.size();
+    for (int n = 0; n < 2000; ++n)
+        rows.push_back({n, QString(n % 37, QLatin1Char('a' + n % 26)), n / 3.0});
+    for (const int units : {500, 5000, 70000})
+        rows.push_back({QString(units, QLatin1Char('z')), units});
+    rows.push_back({});
+    std::vector<jet::RowValues> own;
+    std::vector<jet::RowValues> inRoom;
+    {
+        jet::RowValues::Room room;
+        jet::RowValues::Builder builder;
+        for (const std::vector<QVariant>& row : rows) {
+            own.emplace_back(row);
+            for (const QVariant& value : row)
+                builder.append(value);
+            inRoom.push_back(builder.take(room));
+        }
+        for (size_t r = 0; r < rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            if (r >= packedAlone) {
+                EXPECT_TRUE(inRoom[r] == own[r]);
+            }
+            EXPECT_TRUE(builder.holds(inRoom[r]) == rows[r].empty());
+            const std::vector<QVariant> read = inRoom[r].all(int(rows[r].size()) + 1);
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                expectSame(read[c], rows[r][c], "in a room");
+            EXPECT_FALSE(read.back().isValid()) << "past the row's last value";
+            if (!rows[r].empty())
+                expectSame(inRoom[r].peek(0), rows[r][0], "peeked in a room");
+        }
+        // A row's values replaced by values of their own block leave the
+        // room as it was for the others.
+        inRoom.front() = jet::RowValues(rows[packedAlone]);
+        EXPECT_TRUE(inRoom.front() == own[packedAlone]);
+        EXPECT_TRUE(inRoom[packedAlone] == own[packedAlone]);
+        inRoom.clear();
+    }
+}
+
+// A store that takes in the rows another store read (a read apart taken in
+// row by row) keeps them after that store and its room are gone; a value
+// replaced in a row that lies in a room reads back too. The room's blocks,
+// once freed, are filled again so that a row still pointing there would
+// read other bytes.
+TEST(RowValues, RowsTakenOutOfTheirRoomOutliveIt) {
+    std::vector<std::vector<QVariant>> rows;
+    for (const Case& c : cases())
+        rows.push_back({QStringLiteral("before"), c.value, 7});
+    std::vector<jet::RowValues> taken;
+    {
+        jet::RowValues::Room room;
+        jet::RowValues::Builder builder;
+        for (const std::vector<QVariant>& row : rows) {
+            for (const QVariant& value : row)
+                builder.append(value);
+            taken.push_back(builder.take(room));
+        }
+        for (jet::RowValues& values : taken) {
+            values.replace(2, 8);
+            values = std::move(values).outOfRoom();
+        }
+    }
+    jet::RowValues::Room other;
+    jet::RowValues::Builder builder;
+    std::vector<jet::RowValues> filler;
+    for (int n = 0; n < 2000; ++n) {
+        builder.append(QString(40, QLatin1Char('#')));
+        filler.push_back(builder.take(other));
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<QVariant> read = taken[r].all(3);
+        expectSame(read[0], rows[r][0], cases()[r].name);
+        expectSame(read[1], rows[r][1], cases()[r].name);
+        expectSame(read[2], 8, cases()[r].name);
     }
 }
 
