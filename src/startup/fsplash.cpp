@@ -88,8 +88,12 @@ void fSplash::ShowShareTowards(int next, double share) {
         return;
     const int units = int(std::clamp(share, 0.0, 1.0) * span);
     const int value = last * kUnitsPerValue + std::min(units, span - 1);
-    if (value > g_current->PRG->value())
-        g_current->PRG->setValue(value);
+    if (value <= g_current->PRG->value())
+        return;
+    g_current->PRG->setValue(value);
+    // The bar repaints by itself only once it has grown by a whole chunk;
+    // the start turns the message loop meanwhile, which paints it.
+    g_current->PRG->update();
 }
 
 QList<int> fSplash::ProgressTrail() {

@@ -12,6 +12,7 @@
 #include "startup/startupfiles.h"
 #include "support/faultydisk.h"
 #include "support/ordinaryuser.h"
+#include "support/paintcount.h"
 #include "support/patience.h"
 
 #include <QDate>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -591,25 +593,35 @@ TEST_F(StartupFilesTest, TheWindowsRowsAreReadBesideTheStartAndShownInTheirOrder
 }
 
 // While the start waits between two of its steps, the bar moves on by the
-// share of the work done, never back and never onto the next step, which
-// stays the step's own; the steps stay the only values recorded.
+// share of the work done, and is drawn so; never back and never onto the
+// next step, which stays the step's own; the steps stay the only values
+// recorded.
 TEST_F(StartupFilesTest, TheSplashBarMovesBetweenTwoStepsByTheShareOfTheWorkDone) {
     fSplash* splash = fSplash::Load();
+    splash->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash, kPatienceMs));
     fSplash::SetProgress(50);
+    QCoreApplication::processEvents();
+    PaintCount paints(splash->PRG);
     const struct {
         const char* name;
         double share;
         double shown; // the share of the bar's length
-    } cases[] = {{"nothing done", 0.0, 0.500},
-                 {"a third", 1.0 / 3, 0.510},
-                 {"less than before", 0.1, 0.510},
-                 {"two thirds", 2.0 / 3, 0.520},
-                 {"all", 1.0, 0.529},
-                 {"beyond the end", 1.7, 0.529}};
+        bool moves;
+    } cases[] = {{"nothing done", 0.0, 0.500, false},
+                 {"a third", 1.0 / 3, 0.510, true},
+                 {"less than before", 0.1, 0.510, false},
+                 {"two thirds", 2.0 / 3, 0.520, true},
+                 {"all", 1.0, 0.529, true},
+                 {"beyond the end", 1.7, 0.529, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const int paintsBefore = paints.count;
         fSplash::ShowShareTowards(53, c.share);
         EXPECT_NEAR(double(splash->PRG->value()) / splash->PRG->maximum(), c.shown, 1e-9);
+        if (c.moves)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > paintsBefore; }, kPatienceMs))
+                << "the bar is drawn where it now stands";
     }
     fSplash::SetProgress(53);
     EXPECT_NEAR(double(splash->PRG->value()) / splash->PRG->maximum(), 0.53, 1e-9);
