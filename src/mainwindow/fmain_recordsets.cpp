@@ -298,7 +298,6 @@ void fMain::takeRowsAhead(const RowsAhead& ahead) {
 }
 
 void fMain::readRecordsetRowsAhead(FileWork& work) {
-    m_rowsAhead.clear();
     const RowsAhead ahead = prepareRowsAhead();
     takeRowsAhead(ahead);
     work.run([ahead] { ahead.read(); }, [ahead] { return ahead.shareRead(); });
