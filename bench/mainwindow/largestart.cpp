@@ -12,6 +12,7 @@
 #include "platform/jet/sqlfunctions.h"
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
+#include "startup/fsplash.h"
 #include "startup/startupenvironment.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -95,6 +97,43 @@ void pressWithControl(QWidget* target, int key) {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
     QApplication::sendEvent(target, &release);
 }
+
+// The moments the splash's bar was painted showing a value it had not shown
+// before: the planner sees it move only then.
+class SplashSteps : public QObject {
+public:
+    explicit SplashSteps(const QElapsedTimer& clock) : m_clock(clock) {
+        qApp->installEventFilter(this);
+    }
+    ~SplashSteps() override { qApp->removeEventFilter(this); }
+    // The longest time from one of them to the next, or from the last to
+    // `endMs` (the main window answering), in seconds.
+    double longestStill(double endMs) const {
+        double longest = 0;
+        for (size_t i = 1; i <= m_moments.size(); ++i) {
+            const double next = i < m_moments.size() ? m_moments[i] : endMs;
+            longest = std::max(longest, next - m_moments[i - 1]);
+        }
+        return longest / 1000;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        const fSplash* splash = fSplash::Current();
+        if (splash == nullptr || watched != splash->PRG || splash->PRG->value() == m_shown)
+            return false;
+        m_shown = splash->PRG->value();
+        m_moments.push_back(double(m_clock.nsecsElapsed()) / 1e6);
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+    int m_shown = -1;
+    std::vector<double> m_moments;
+};
 
 struct KeyFigures {
     double first = -1;
@@ -225,6 +264,7 @@ struct StartFigures {
     double residentMb = 0;
     double peakMb = 0;
     double heapMb = 0;
+    double splashStill = 0;
     KeyFigures key;
     std::vector<PanelFigures> panels;
 };
@@ -268,7 +308,7 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
                                       panel[4].toDouble(), panel[5].toDouble(), panel[6].toLong()});
     }
     const QList<QByteArray> words = lines.value(0).split(' ');
-    if (words.size() != 9 || words[0] != "figures")
+    if (words.size() != 10 || words[0] != "figures")
         return figures;
     figures.seconds = words[1].toDouble();
     figures.processorSeconds = words[2].toDouble();
@@ -278,6 +318,7 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
     figures.key.first = words[6].toDouble();
     figures.key.median = words[7].toDouble();
     figures.key.lastRow = words[8].toInt();
+    figures.splashStill = words[9].toDouble();
     figures.ok = true;
     return figures;
 }
@@ -290,6 +331,9 @@ void printStart(const QString& what, const StartFigures& f) {
     std::printf("  %s: %.2f s to a window that answers (%.2f s of processor time); %.0f MB "
                 "resident, %.0f MB peak, %.0f MB heap\n",
                 qPrintable(what), f.seconds, f.processorSeconds, f.residentMb, f.peakMb, f.heapMb);
+    std::printf("    the splash's bar stood still at most %.2f s between two of its steps, the "
+                "last until the window answers (goal: at most 1 s)\n",
+                f.splashStill);
 }
 
 } // namespace
@@ -308,6 +352,7 @@ int runStart(int argc, char** argv) {
     const double processorBefore = processorSeconds();
     QElapsedTimer clock;
     clock.start();
+    SplashSteps splash(clock);
     if (!bMain::Main())
         return 1;
     waitForAnswer();
@@ -316,12 +361,13 @@ int runStart(int argc, char** argv) {
         return 1;
     window->repaint();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const double splashStill = splash.longestStill(seconds * 1000);
     const double processor = processorSeconds() - processorBefore;
     const Resident memory = resident();
     const double heap = double(mallinfo2().uordblks) / (1024 * 1024);
     const KeyFigures key = withCtrlEnd ? ctrlEnd(*window) : KeyFigures();
-    std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d\n", seconds, processor, memory.nowMb,
-                memory.peakMb, heap, key.first, key.median, key.lastRow);
+    std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d %.3f\n", seconds, processor,
+                memory.nowMb, memory.peakMb, heap, key.first, key.median, key.lastRow, splashStill);
     if (withPanels)
         for (const PanelFigures& panel : firstPanels(*window))
             std::printf("panel %.3f %.3f %.1f %.1f %.1f %ld\n", panel.seconds, panel.standStill,

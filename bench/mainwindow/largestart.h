@@ -1,9 +1,10 @@
 // The program's real start over large data folders, each start in a process
 // of its own (this bench run again with --start), so each one's time and
 // memory are its own: a data folder of many pallets beside one of as many
-// customers and as many destinations, and one of as many of all three; in
-// the first, Ctrl+End in the pallets grid, in the third, the first showing
-// of the customers and destinations panels.
+// customers and as many destinations, and one of as many of all three; for
+// each, the longest time the splash's bar stood still between two of its
+// steps; in the first, Ctrl+End in the pallets grid, in the third, the first
+// showing of the customers and destinations panels.
 #pragma once
 
 #include <QString>

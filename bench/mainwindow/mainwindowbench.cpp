@@ -6,7 +6,8 @@
 // repainted.
 // Then the program's real start over large data folders (largestart.h): at
 // 400,000 and 1,000,000 pallets, and with as many customers and as many
-// destinations, each start's time and memory, Ctrl+End in the pallets grid,
+// destinations, each start's time and memory and the longest time its
+// splash's bar stood still between two steps, Ctrl+End in the pallets grid,
 // and with as many of all three the first showing of the customers and
 // destinations panels.
 //

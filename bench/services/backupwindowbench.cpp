@@ -1,14 +1,17 @@
-// How long a backup and a restore of the local database hold the main
-// window, with 400,000 and 1,000,000 pallets (or the counts given): the
-// program started on a fresh installation whose pallets table holds that
-// many rows, then the ribbon's "Backup" pressed, the file dialog answered
-// with a new file, and the ribbon's "Ripristino" pressed and answered with
-// that backup, as the planner does. For each: the whole command, the longest
-// time the window's event loop stood still (a 20 ms timer whose gaps are
-// kept; goal: at most 1 s), whether the status bar's progress moved (the
-// values and the busy look it showed, and its repaints), the closing
-// message, and the file steps of the command with the time from each to the
-// next and the thread it ran on. Then the parts of the window's own that
+// How long a backup and a restore of the local database, and the attach and
+// the leave of a shared one, hold the main window, with 400,000 and
+// 1,000,000 pallets (or the counts given): the program started on a fresh
+// installation whose pallets table holds that many rows, then the ribbon's
+// "Backup" pressed, the file dialog answered with a new file, and the
+// ribbon's "Ripristino" pressed and answered with that backup, as the
+// planner does; then "Imposta percorso database" pressed and answered with
+// that backup, which becomes the shared database ("attach"), and "Collega al
+// database locale" ("leave"). For each: the whole command, the longest time
+// the window's event loop stood still (a 20 ms timer whose gaps are kept;
+// goal: at most 1 s), whether the status bar's progress moved (the values
+// and the busy look it showed, and its repaints), the closing message, and
+// the file steps of the command with the time from each to the next and the
+// thread it ran on. Then the parts of the window's own that
 // follow a restore, timed alone on the same rows: the reopening of its
 // recordsets and the selection's drop of gone pallets, with no pallet
 // selected and with every pallet selected, and the reopening as a restore
@@ -267,6 +270,16 @@ int runOne(int pallets, bool addressBook) {
         QApplication::processEvents();
         message.clear();
         press(*window, "ID_RESTOREDB", "restore", pallets, clock, watch, steps, message);
+        QApplication::processEvents();
+        // The backup attached as the shared database, then left for the
+        // local one again.
+        message.clear();
+        press(*window, "ID_IMPOSTAPERCORSODATABASE", "attach", pallets, clock, watch, steps,
+              message);
+        QApplication::processEvents();
+        message.clear();
+        press(*window, "ID_COLLEGATIALDATABASELOCALE", "leave", pallets, clock, watch, steps,
+              message);
         QApplication::processEvents();
     }
     // What follows every backup and restore, alone.

@@ -48,6 +48,7 @@ class QRadioButton;
 class QScrollArea;
 class QVariant;
 class RibbonBar;
+class RowsAhead;
 class RowsReadApart;
 class SplitBar;
 class StatusBar;
@@ -302,6 +303,13 @@ public:
     // Reads the rows InizialieRecordset reads whole, through `work` off the
     // window's thread, for the next InizialieRecordset to take.
     void readRecordsetRowsAhead(FileWork& work) override;
+    // The reads of the rows InizialieRecordset reads whole, prepared on the
+    // connections as they are open now and by the database choice, to be
+    // read on any thread (the start reads them beside its own steps).
+    static RowsAhead prepareRowsAhead();
+    // Leaves rows read ahead to the next InizialieRecordset, which takes
+    // those of the connections it opens its recordsets on and drops the rest.
+    void takeRowsAhead(const RowsAhead& ahead);
 
     std::shared_ptr<jet::Recordset> rstAziende;      // AN05_AZIENDE, company card
     std::shared_ptr<jet::Recordset> rstContainers;   // MG01_CONTAINERS

@@ -1,11 +1,13 @@
 // The sixteen recordsets of the window: opened on the connection each table
 // is served by, bound to their grids and drop-down lists, with the first
 // load plan's and the first result container's details as initial filters;
-// the company card filled from the company row. After a restore, the rows
-// of the tables read whole are read ahead off the window's thread, and the
-// opening takes them.
+// the company card filled from the company row. At the start, after a
+// restore and after a change of the default database, the rows of the
+// tables read whole are read ahead off the window's thread, and the opening
+// takes them.
 #include "mainwindow/fmain.h"
 
+#include "mainwindow/rowsahead.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/grid/datagrid.h"
@@ -17,7 +19,6 @@
 #include "platform/jet/rowsapart.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
-#include "services/filesteps.h"
 #include "services/filework.h"
 #include "services/procedure.h"
 #include "services/systemcolours.h"
@@ -29,7 +30,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,10 +77,13 @@ const QString planBoxes = QStringLiteral("select * from [PC03_BOXES] order by PC
 
 // The sources InizialieRecordset reads whole, on the connections it opens
 // them on now: all but the customers and destinations, read on first use.
+// The pallets come first: they run to a million rows where the other tables
+// hold a few, and the progress of the reads is told over the tables counted
+// so far.
 std::vector<std::pair<QString, std::shared_ptr<jet::Connection>>> sourcesReadWhole() {
-    return {{Source::company, bMain::cnDati},
+    return {{Source::boxes, byChoice(bMain::nDatabasePallet)},
+            {Source::company, bMain::cnDati},
             {Source::containers, byChoice(bMain::nDatabaseContainer)},
-            {Source::boxes, byChoice(bMain::nDatabasePallet)},
             {Source::articles, byChoice(bMain::nDatabaseArticoli)},
             {Source::rotations, bMain::cnLocale},
             {Source::countries, bMain::cnDati},
@@ -92,21 +95,6 @@ std::vector<std::pair<QString, std::shared_ptr<jet::Connection>>> sourcesReadWho
             {Source::plans, bMain::cnDati},
             {Source::planContainers, bMain::cnDati},
             {Source::planBoxes, bMain::cnDati}};
-}
-
-// How far the reads ahead have come: the share of the rows of the whole
-// tables among them read so far; nullopt before any is counted.
-std::optional<double> shareRead(const std::vector<std::shared_ptr<jet::RowsApart>>& reads) {
-    double done = 0;
-    double whole = 0;
-    for (const std::shared_ptr<jet::RowsApart>& read : reads)
-        if (const long toRead = read->rowsToRead(); toRead >= 0) {
-            done += double(std::min(read->rowsRead(), toRead));
-            whole += double(toRead);
-        }
-    if (whole <= 0)
-        return std::nullopt;
-    return done / whole;
 }
 
 void presentAsCheckBox(DataGrid* grid, int column) {
@@ -290,26 +278,29 @@ void fMain::InizialieRecordset() {
     Q_UNUSED(opened);
 }
 
-void fMain::readRecordsetRowsAhead(FileWork& work) {
-    m_rowsAhead.clear();
+RowsAhead fMain::prepareRowsAhead() {
+    RowsAhead::Reads reads;
     for (const auto& [source, connection] : sourcesReadWhole()) {
         try {
             if (connection)
                 if (std::shared_ptr<jet::RowsApart> read =
                         jet::RowsApart::prepare(source, *connection))
-                    m_rowsAhead.push_back(std::move(read));
+                    reads.push_back(std::move(read));
         } catch (const jet::Error&) {
             // Its opening reads it, and says why it cannot.
         }
     }
-    const std::vector<std::shared_ptr<jet::RowsApart>> reads = m_rowsAhead;
-    work.run(
-        [reads] {
-            FileSteps::checkpoint("read window rows");
-            for (const std::shared_ptr<jet::RowsApart>& read : reads)
-                read->read();
-        },
-        [reads] { return shareRead(reads); });
+    return RowsAhead(std::move(reads));
+}
+
+void fMain::takeRowsAhead(const RowsAhead& ahead) {
+    m_rowsAhead = ahead.reads();
+}
+
+void fMain::readRecordsetRowsAhead(FileWork& work) {
+    const RowsAhead ahead = prepareRowsAhead();
+    takeRowsAhead(ahead);
+    work.run([ahead] { ahead.read(); }, [ahead] { return ahead.shareRead(); });
 }
 
 void fMain::InizialieRecordsetOptim() {

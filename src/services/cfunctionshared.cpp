@@ -3,12 +3,19 @@
 // (its path, its tables, that it takes writes); the setting file
 // "Layout3D.dll" is replaced whole; a failure puts the setting, the module
 // state and the connections back as they were.
+//
+// The check of the chosen file and the reading of the window's rows on the
+// reopened connections run on a thread of their own (FileWork) while the
+// window answers, held, and shows their progress; what touches the
+// long-lived connections (closing, writing the setting, reopening, the main
+// window's recordsets) stays on the window's thread.
 #include "platform/jet/connection.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
 #include "services/databasecheck.h"
 #include "services/databasefailure.h"
 #include "services/filesteps.h"
+#include "services/filework.h"
 #include "services/mousepointer.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
@@ -132,6 +139,19 @@ SchemaUpgrade::Outcome requireAttachable(const QString& chosen) {
     }
 }
 
+// The main window's recordsets opened again on the connections as they are
+// now, the containers panel and the normal pointer, once the work has given
+// the window back; their rows are read ahead while it still holds the
+// window, off its thread. What is not read ahead, the opening reads.
+void readAheadAndShowAgain(ServiceHost& host, std::optional<FileWork>& work) {
+    {
+        ResumeNext skip;
+        skip.step([&] { host.readRecordsetRowsAhead(*work); });
+    }
+    work.reset();
+    host.showDataAgain();
+}
+
 } // namespace
 
 void cFunction::AttachDatabaseAndShare() {
@@ -144,11 +164,16 @@ void cFunction::AttachDatabaseAndShare() {
         if (!chosen)
             return;
         MousePointer::hourglass();
+        // Held from the check to the reading of the window's rows; given
+        // back before they are shown, or before a refusal is told.
+        std::optional<FileWork> work(std::in_place, host);
         QString failure;
         SchemaUpgrade::Outcome upgrade;
         try {
-            FileSteps::checkpoint("check chosen file");
-            upgrade = requireAttachable(*chosen);
+            work->run([&] {
+                FileSteps::checkpoint("check chosen file");
+                upgrade = requireAttachable(*chosen);
+            });
         } catch (...) {
             failure = Procedure::currentExceptionText();
         }
@@ -158,8 +183,9 @@ void cFunction::AttachDatabaseAndShare() {
             } catch (...) {
                 failure = DatabaseFailure::currentText(*chosen);
             }
-            host.showDataAgain();
+            readAheadAndShowAgain(host, work);
         }
+        work.reset();
         MousePointer::normal();
         const QString left = SchemaUpgrade::notCarriedText(*chosen, upgrade);
         if (failure.isEmpty())
@@ -188,12 +214,26 @@ void cFunction::AttachDatabaseLocal() {
         ServiceHost& host = ServiceHost::require();
         MousePointer::hourglass();
         proc.at(1005);
-        // Going back to the local database replaces even a read-only setting
-        // file, so a shared database that is gone can always be left.
-        switchDefault(*this, bMain::sDbLocale, QStringLiteral("XXX"), 0,
-                      FileReplace::ReadOnlyFile::Replace);
+        std::optional<FileWork> work(std::in_place, host);
+        std::exception_ptr failure;
+        try {
+            // Going back to the local database replaces even a read-only
+            // setting file, so a shared database that is gone can always be
+            // left.
+            switchDefault(*this, bMain::sDbLocale, QStringLiteral("XXX"), 0,
+                          FileReplace::ReadOnlyFile::Replace);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         proc.at(1010);
-        host.showDataAgain();
+        // Also after a failure: the connections are then open again as they
+        // were, but anew, and the window's recordsets on the closed ones
+        // would fail at every use.
+        readAheadAndShowAgain(host, work);
+        if (failure) {
+            proc.at(1005);
+            std::rethrow_exception(failure);
+        }
         proc.at(1015);
         ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                     QStringLiteral("Nuovo database collegato con successo."),

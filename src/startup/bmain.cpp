@@ -21,6 +21,7 @@
 #include "startup/csetting.h"
 #include "startup/fsplash.h"
 #include "startup/serverplaces.h"
+#include "startup/startrowsahead.h"
 #include "startup/startupenvironment.h"
 #include "startup/startupfiles.h"
 #include "startup/startupwarning.h"
@@ -39,6 +40,9 @@
 namespace bMain {
 
 namespace {
+
+// The splash's value that the opening of the window's recordsets sets first.
+constexpr int kFirstRecordsetStep = 53;
 
 QString withSlash(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -339,6 +343,9 @@ bool Main() {
         AggiornaDatabaseVersione1_17();
         proc.at(1077);
         AggiornaDefinizioniTabelle();
+        // The window's rows are read from here on beside the steps that
+        // follow, up to the opening of its recordsets.
+        StartRowsAhead rowsAhead;
         proc.at(1080);
         QCoreApplication::processEvents();
         fSplash::SetProgress(5);
@@ -348,6 +355,7 @@ bool Main() {
         proc.at(1090);
         bFunction::CambiaTitolo();
         proc.at(1095);
+        rowsAhead.handTo(*fMain::Instance(), kFirstRecordsetStep);
         fMain::Instance()->InizialieRecordset();
         proc.at(1100);
         // A close asked of the splash window ends the program as a close of

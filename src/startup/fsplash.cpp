@@ -12,11 +12,16 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 fSplash* g_current = nullptr;
 QList<int> g_trail;
 bool g_closeRequested = false;
+
+// The bar's units to one value of the start's steps.
+constexpr int kUnitsPerValue = 10;
 
 QFont openSans(qreal points, int weight = QFont::Normal) {
     QFont font(QStringLiteral("Open Sans"));
@@ -71,7 +76,24 @@ void fSplash::SetProgress(int value) {
     if (!g_current)
         return;
     g_trail.append(value);
+    g_current->PRG->setValue(value * kUnitsPerValue);
+}
+
+void fSplash::ShowShareTowards(int next, double share) {
+    if (!g_current)
+        return;
+    const int last = g_trail.isEmpty() ? 0 : g_trail.last();
+    const int span = (next - last) * kUnitsPerValue;
+    if (span <= 0)
+        return;
+    const int units = int(std::clamp(share, 0.0, 1.0) * span);
+    const int value = last * kUnitsPerValue + std::min(units, span - 1);
+    if (value <= g_current->PRG->value())
+        return;
     g_current->PRG->setValue(value);
+    // The bar repaints by itself only once it has grown by a whole chunk;
+    // the start turns the message loop meanwhile, which paints it.
+    g_current->PRG->update();
 }
 
 QList<int> fSplash::ProgressTrail() {
@@ -99,7 +121,7 @@ fSplash::fSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint
     PRG = new QProgressBar(this);
     PRG->setObjectName(QStringLiteral("PRG"));
     PRG->setGeometry(13, 244, 413, 2);
-    PRG->setRange(0, 100);
+    PRG->setRange(0, 100 * kUnitsPerValue);
     PRG->setTextVisible(false);
     PRG->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #5a6b80; }"
                                       "QProgressBar::chunk { background: #f0a03c; }"));

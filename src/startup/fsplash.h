@@ -4,6 +4,8 @@
 // without waiting and unloads it once the main window is shown; the main
 // window's initialisation, the settings restore and the recordset opening
 // advance its bar through SetProgress, which does nothing once it is gone.
+// The bar counts in tenths of those values, so that it can move on between
+// two of them while the start waits for the window's rows.
 #pragma once
 
 #include <QList>
@@ -31,6 +33,12 @@ public:
     // Sets the progress bar of the loaded window (0 to 100); nothing when no
     // splash window is loaded.
     static void SetProgress(int value);
+    // While the start waits for work beside it between two of its steps:
+    // moves the bar `share` (0 to 1) of the way from the value last set
+    // towards `next`, never back and never to `next` itself, which stays the
+    // step's own; not among the values set (ProgressTrail). Nothing when no
+    // splash window is loaded.
+    static void ShowShareTowards(int next, double share);
     // The values the bar was set to since the window was last loaded, in
     // order; kept after the window is unloaded, until the next load.
     static QList<int> ProgressTrail();

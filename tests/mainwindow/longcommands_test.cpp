@@ -95,9 +95,12 @@ public:
     }
 
     fMain& w() { return *window; }
-    // A backup of the local database into the documents folder, and its
-    // restore, the file chosen in the file dialog.
-    void backUpOrRestore(const char* key) {
+    // A ribbon command that asks for nothing.
+    void runCommand(const char* key) { execute(QString::fromLatin1(key)); }
+    // A command on the file copia.bkopt of the documents folder, chosen in
+    // the file dialog: the backup of the local database into it, its
+    // restore, its attach as the shared database.
+    void onTheBackupFile(const char* key) {
         FileDialog::setAnswerer(
             [this](const FileDialog::Request&) { return path("documents/copia.bkopt"); });
         execute(QString::fromLatin1(key));
@@ -312,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongCase{"a_backup",
                                [](LongCommands& t) {
                                    t.atTheNextEvent([&t] { EXPECT_FALSE(t.palletsTakeClicks()); });
-                                   t.backUpOrRestore("ID_BACKUPDB");
+                                   t.onTheBackupFile("ID_BACKUPDB");
                                },
                                [](LongCommands& t) {
                                    return t.lastSaid("Backup eseguito con successo") &&
@@ -320,9 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                       LongCase{"a_restore",
                                [](LongCommands& t) {
-                                   t.backUpOrRestore("ID_BACKUPDB");
+                                   t.onTheBackupFile("ID_BACKUPDB");
                                    t.atTheNextEvent([&t] { EXPECT_FALSE(t.palletsTakeClicks()); });
-                                   t.backUpOrRestore("ID_RESTOREDB");
+                                   t.onTheBackupFile("ID_RESTOREDB");
                                },
                                [](LongCommands& t) {
                                    return t.lastSaid("Ripristino eseguito con successo") &&
@@ -335,6 +338,25 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                [](LongCommands& t) {
                                    return t.exported() && t.palletsTakeClicks();
+                               }},
+                      LongCase{"an_attach",
+                               [](LongCommands& t) {
+                                   t.onTheBackupFile("ID_BACKUPDB");
+                                   t.atTheNextEvent([&t] { EXPECT_FALSE(t.palletsTakeClicks()); });
+                                   t.onTheBackupFile("ID_IMPOSTAPERCORSODATABASE");
+                               },
+                               [](LongCommands& t) {
+                                   return t.lastSaid("Nuovo database collegato con successo.") &&
+                                          t.palletsTakeClicks();
+                               }},
+                      LongCase{"a_return_to_the_local_database",
+                               [](LongCommands& t) {
+                                   t.atTheNextEvent([&t] { EXPECT_FALSE(t.palletsTakeClicks()); });
+                                   t.runCommand("ID_COLLEGATIALDATABASELOCALE");
+                               },
+                               [](LongCommands& t) {
+                                   return t.lastSaid("Nuovo database collegato con successo.") &&
+                                          t.palletsTakeClicks();
                                }},
                       LongCase{"the_import_window",
                                [](LongCommands& t) {

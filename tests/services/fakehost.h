@@ -7,6 +7,7 @@
 
 #include "platform/dialogs/taskdialog.h"
 #include "platform/jet/recordset.h"
+#include "services/filework.h"
 #include "services/servicehost.h"
 
 #include <QList>
@@ -65,10 +66,13 @@ public:
         if (onReopen)
             onReopen();
     }
-    void readRecordsetRowsAhead(FileWork&) override {
+    // Reads no rows, but through the work as the window does: its progress
+    // shows.
+    void readRecordsetRowsAhead(FileWork& work) override {
         ++rowsReadAhead;
         if (fileWorkHolds > 0)
             ++rowsReadAheadHeld;
+        work.run([] {});
     }
     void showContainersPanel() override { ++containersShown; }
     void holdForFileWork(bool hold) override {

@@ -3,7 +3,9 @@
 // its progress is shown; a backup and a restore do their compaction, copy
 // and checks that way, with the window held, and end with the same files
 // and the same words as when everything ran on the window's thread,
-// failures and refusals included.
+// failures and refusals included; an attach of a shared database checks the
+// chosen file that way, and it and the return to the local database read
+// the window's rows so.
 #include "backupfixture.h"
 #include "platform/jet/error.h"
 #include "services/apperror.h"
@@ -563,6 +565,59 @@ TEST_F(BesideTheWindow, AnOpenCopiesTheSavedPalletsBesideTheWindowAPartAtATime) 
               QStringList{QStringLiteral("DOPO")});
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     expectWindowGivenBack(1);
+}
+
+// Attaching a shared database checks the chosen file beside the window; the
+// connections and the setting change on the window's thread while it is
+// held, and the window's rows are read on the new connections while it is
+// still held. Going back to the local database reads them the same way. A
+// file that is refused is told once the window is back, and nothing is read
+// again.
+TEST_F(BesideTheWindow, AnAttachChecksBesideTheWindowAndReadsTheRowsWhileItIsHeld) {
+    backUp(backupFile);
+    const QString text = folder.file(QStringLiteral("testo.bkopt"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("niente");
+    }
+    const QStringList check = {QStringLiteral("check chosen file")};
+    const QStringList switchOver = {
+        QStringLiteral("close connections"), QStringLiteral("write setting"),
+        QStringLiteral("open default connection"), QStringLiteral("open local connection")};
+    const auto attach = [this](const QString& chosen) {
+        return [this, chosen] {
+            host.answers = {chosen};
+            f.AttachDatabaseAndShare();
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        const char* instruction;
+        QList<StepSeen> steps;
+        const QString& database; // cnDati's afterwards
+        int reopens;             // of the window's recordsets
+    } cases[] = {
+        {"not a database", attach(text), "Database non collegato", expected(check, {}),
+         bMain::sDbLocale, 0},
+        {"attached", attach(backupFile), "Nuovo database collegato con successo.",
+         expected(check, switchOver), backupFile, 1},
+        {"back to the local one", [this] { f.AttachDatabaseLocal(); },
+         "Nuovo database collegato con successo.", expected({}, switchOver), bMain::sDbLocale, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int readAheadBefore = host.rowsReadAheadHeld;
+        watch(c.run);
+        EXPECT_EQ(seen, c.steps);
+        EXPECT_EQ(host.rowsReadAheadHeld - readAheadBefore, c.reopens)
+            << "the rows read ahead, while the window is held";
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].mainInstruction, QString::fromUtf8(c.instruction));
+        EXPECT_EQ(bMain::cnDati->DataSource(), c.database);
+        expectWindowGivenBack(c.reopens);
+    }
 }
 
 } // namespace

@@ -261,6 +261,9 @@ TEST_F(SharedDatabase, BackToLocalWritesTheMarkerEvenOverAReadOnlyFile) {
     EXPECT_EQ(host.reopenedRecordsets, 3);
 }
 
+// The connections are put back open, but anew: the window's recordsets are
+// opened again on them before the report, or every later use would fail on
+// the closed ones.
 TEST_F(SharedDatabase, BackToLocalFailingReportsAndPutsEverythingBack) {
     attach(shared);
     const QString before = mode();
@@ -269,6 +272,13 @@ TEST_F(SharedDatabase, BackToLocalFailingReportsAndPutsEverythingBack) {
     for (const QString& step : steps) {
         dialogs.shown.clear();
         failAt(step);
+        const int reopenedBefore = host.reopenedRecordsets;
+        int reopenedAtReport = -1;
+        ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& m) {
+            dialogs.shown.append(m);
+            reopenedAtReport = host.reopenedRecordsets - reopenedBefore;
+            return int(TaskDialog::OkButton);
+        });
         f.AttachDatabaseLocal();
         FileSteps::setProbe({});
         EXPECT_EQ(mode(), before) << step.toStdString();
@@ -276,6 +286,8 @@ TEST_F(SharedDatabase, BackToLocalFailingReportsAndPutsEverythingBack) {
         ASSERT_EQ(dialogs.shown.size(), 1) << step.toStdString();
         EXPECT_TRUE(dialogs.shown[0].content.contains(
             QStringLiteral("Routine: cFunction.AttachDatabaseLocal()")));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("Line: 1005")));
+        EXPECT_EQ(reopenedAtReport, 1) << step.toStdString();
     }
 }
 

@@ -4,19 +4,31 @@
 #include "startupfixture.h"
 
 #include "platform/jet/filelock.h"
+#include "platform/jet/recordset.h"
 #include "services/apperror.h"
+#include "services/cfunction.h"
+#include "services/filesteps.h"
 #include "startup/fsplash.h"
 #include "startup/startupfiles.h"
 #include "support/faultydisk.h"
 #include "support/ordinaryuser.h"
+#include "support/paintcount.h"
+#include "support/patience.h"
 
 #include <QDate>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <future>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -534,6 +546,89 @@ TEST_F(StartupFilesTest, NumbersFollowItalianOnAnEnglishSystem) {
     bMain::cnDati->Execute(QStringLiteral("update AN05_AZIENDE set AN05_LAT = 45.5"));
     fMain::Existing()->InizialieRecordset();
     EXPECT_EQ(fMain::Existing()->txtDestLat->text(), QStringLiteral("45,5"));
+}
+
+// The window's rows are read on a thread of their own beside the start,
+// which turns the message loop meanwhile; the window shows them as a read of
+// its own would, in their order.
+TEST_F(StartupFilesTest, TheWindowsRowsAreReadBesideTheStartAndShownInTheirOrder) {
+    install(dataFolder());
+    jet::Connection(cFunction().GetStringConnection(dataFolder() + "BrimloData.mdb"))
+        .Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('C'), ('A'), ('B')"));
+    std::mutex noting;
+    QStringList reads;
+    FileSteps::setProbe([&](const QString& step) {
+        if (step != QLatin1String("read window rows"))
+            return;
+        const bool windowsThread =
+            QThread::currentThread() == QCoreApplication::instance()->thread();
+        // Asked of the window's thread, which answers only if it turns its
+        // message loop while the rows are read.
+        bool answered = false;
+        if (!windowsThread) {
+            auto answer = std::make_shared<std::promise<void>>();
+            std::future<void> answering = answer->get_future();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [answer] { answer->set_value(); },
+                Qt::QueuedConnection);
+            answered = answering.wait_for(std::chrono::milliseconds(kPatienceMs)) ==
+                       std::future_status::ready;
+        }
+        const std::lock_guard hold(noting);
+        reads << step + (windowsThread ? QStringLiteral(" on the window's thread") : QString()) +
+                     (answered ? QStringLiteral(", the window answering") : QString());
+    });
+    DialogRecorder recorder;
+    const bool started = bMain::Main();
+    FileSteps::setProbe({});
+    ASSERT_TRUE(started);
+    EXPECT_EQ(reads, QStringList{QStringLiteral("read window rows, the window answering")});
+    const std::shared_ptr<jet::Recordset>& pallets = fMain::Existing()->rstBoxes;
+    QStringList codes;
+    for (long row = 0; row < pallets->RecordCount(); ++row)
+        codes << pallets->valueAt(row, pallets->Fields().indexOf(QStringLiteral("MG02_CODE")))
+                     .toString();
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_TRUE(recorder.shown.isEmpty());
+}
+
+// While the start waits between two of its steps, the bar moves on by the
+// share of the work done, and is drawn so; never back and never onto the
+// next step, which stays the step's own; the steps stay the only values
+// recorded.
+TEST_F(StartupFilesTest, TheSplashBarMovesBetweenTwoStepsByTheShareOfTheWorkDone) {
+    fSplash* splash = fSplash::Load();
+    splash->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash, kPatienceMs));
+    fSplash::SetProgress(50);
+    QCoreApplication::processEvents();
+    PaintCount paints(splash->PRG);
+    const struct {
+        const char* name;
+        double share;
+        double shown; // the share of the bar's length
+        bool moves;
+    } cases[] = {{"nothing done", 0.0, 0.500, false},
+                 {"a third", 1.0 / 3, 0.510, true},
+                 {"less than before", 0.1, 0.510, false},
+                 {"two thirds", 2.0 / 3, 0.520, true},
+                 {"all", 1.0, 0.529, true},
+                 {"beyond the end", 1.7, 0.529, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int paintsBefore = paints.count;
+        fSplash::ShowShareTowards(53, c.share);
+        EXPECT_NEAR(double(splash->PRG->value()) / splash->PRG->maximum(), c.shown, 1e-9);
+        if (c.moves)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > paintsBefore; }, kPatienceMs))
+                << "the bar is drawn where it now stands";
+    }
+    fSplash::SetProgress(53);
+    EXPECT_NEAR(double(splash->PRG->value()) / splash->PRG->maximum(), 0.53, 1e-9);
+    EXPECT_EQ(fSplash::ProgressTrail(), (QList<int>{50, 53}));
+    fSplash::Unload();
+    while (QGuiApplication::overrideCursor() != nullptr)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 TEST(SplashVersion, MinorNumberHasTwoDigits) {
