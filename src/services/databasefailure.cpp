@@ -1,6 +1,7 @@
 // Translation of the database layer's failures for the user.
 #include "services/databasefailure.h"
 
+#include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "services/filereplace.h"
 #include "services/procedure.h"
@@ -52,6 +53,19 @@ QString textOf(const jet::Error& e, const QString& file) {
     }
 }
 
+// The database a compaction reads, refused: one that another program holds
+// is being written there, and the user waits for it rather than choose
+// another.
+QString readTextOf(const jet::Error& e, const QString& file) {
+    if (e.number() != jet::Error::FileInUse)
+        return textOf(e, file);
+    return QStringLiteral("Il file ") + quoted(file) +
+           QStringLiteral(" è aperto in un altro programma, su un'altra postazione o in questo "
+                          "stesso programma, che lo sta scrivendo o lo tiene bloccato: ora non "
+                          "può essere letto. Attendere che abbia finito, oppure chiuderlo, e "
+                          "riprovare.");
+}
+
 } // namespace
 
 QString folderInTheWayText(const QString& folder, const QString& file) {
@@ -68,6 +82,12 @@ QString currentText(const QString& file) {
             return folderInTheWayText(e.folderInTheWay(), file);
         // A source that cannot be read is named itself.
         return textOf(e, e.readFile().isEmpty() ? file : e.readFile());
+    } catch (const jet::CompactionFailure& e) {
+        // So is the database that a compaction could not read; the target
+        // goes by the name the caller knows it by.
+        if (e.side() == jet::CompactionFailure::Source)
+            return readTextOf(e, e.file());
+        return textOf(e, file);
     } catch (const jet::Error& e) {
         return textOf(e, file);
     } catch (...) {

@@ -14,8 +14,9 @@
 namespace DatabaseFailure {
 
 // The text of the failure being handled (only inside a catch block) on the
-// file `file`; a copy whose source could not be read names its source. The
-// program's own failures keep their text, which already speaks to the user.
+// file `file`; a copy whose source could not be read, and a compaction whose
+// database could not be read, name that file instead. The program's own
+// failures keep their text, which already speaks to the user.
 QString currentText(const QString& file);
 
 // The words for a folder at `folder`, where the program writes a file of its

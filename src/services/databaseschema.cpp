@@ -162,10 +162,13 @@ bool isEarlierDefinition(const QString& qualified, const QString& present,
          present == QString(installed).remove(kWithoutCase)))
         return true;
     // A column that names a pallet by its id held 32-bit numbers, as Jet's
-    // autonumbers are; SQLite's are 64-bit.
+    // autonumbers are; SQLite's are 64-bit. A load plan's box kept it as a
+    // decimal number, exact only up to 2^53.
     static const QString large = QStringLiteral("BIGINT");
     if (installed.startsWith(large) &&
-        present == QStringLiteral("LONG") + installed.mid(large.size()))
+        (present == QStringLiteral("LONG") + installed.mid(large.size()) ||
+         (qualified == QLatin1String("PC03_BOXES.PC03_BOXID_MG02") &&
+          present == QStringLiteral("DOUBLE") + installed.mid(large.size()))))
         return true;
     // Weights were decimal numbers of the same default.
     static const QString whole = QStringLiteral("LONG ");

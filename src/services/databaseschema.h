@@ -51,7 +51,8 @@ QSet<QString> columnsOfEarlierVersions(DatabaseCheck::Kind kind);
 // column the installation defines as `installed` (definitions as
 // TableDefinition spells them): text that compared with case, or without
 // case under SQLite's name NOCASE, a weight kept with decimals of a
-// kilogram, or a pallet's id kept in 32 bits (LONG, now BIGINT).
+// kilogram, or a pallet's id kept in 32 bits (LONG, now BIGINT) or, in a
+// load plan's box, as a decimal number (DOUBLE).
 bool isEarlierDefinition(const QString& qualified, const QString& present,
                          const QString& installed);
 

@@ -9,6 +9,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/datagridcolumn.h"
 #include "platform/jet/field.h"
+#include "reports/loadlist.h"
 #include "services/cfunction.h"
 #include "support/refusedcommit.h"
 #include "viewer3d/f3d.h"
@@ -132,6 +133,55 @@ TEST_F(LoadPlans, EachCreationStoresTheResultUnderTheNextNumber) {
     EXPECT_EQ(window->gridOptim->dataSource(), window->rstOptim.get());
     EXPECT_EQ(num(*window->rstPdc, "PC01_NUM"), 2);
     EXPECT_EQ(window->rstPdcC->RecordCount(), 2);
+}
+
+// Pallet ids beyond 2^53, where decimal numbers no longer hold every whole
+// one: the plan keeps each box's pallet by its own id, and so do the plan's
+// grid and the plan's copy into the 3D database; its load list counts both.
+TEST_F(LoadPlans, PalletIdsBeyondTheDigitsOfADecimalAreKeptExactly) {
+    const QStringList pallets = {QStringLiteral("9007199254740993"),
+                                 QStringLiteral("9007199254740992")};
+    bMain::cnTemp->Execute(
+        QStringLiteral("INSERT INTO MG07_OPTIM_CONT (MG07_CONTID_MG01, MG07_CONTNAME, "
+                       "MG07_CONTNUM, MG07_CONTCOUNT) VALUES (1, 'Bilico', 1, 1)"));
+    bMain::cnTemp->Execute(
+        QStringLiteral("INSERT INTO MG04_OPTIMIZED (MG04_CONTID_MG01, MG04_CONTNUM, "
+                       "MG04_CONTCOUNT, MG04_ORDER, MG04_BOXCODE, MG04_BOXID_MG02) VALUES "
+                       "(1, 1, 1, 1, 'A', %1), (1, 1, 1, 2, 'B', %2)")
+            .arg(pallets[0], pallets[1]));
+    window->InizialieRecordsetOptim();
+    window->btnOptimCreaPDC_Click();
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+
+    const auto idsOf = [](jet::Connection& cn, const QString& sql) {
+        QStringList ids;
+        for (auto rs = cn.Execute(sql); !rs->EOF_(); rs->MoveNext())
+            ids << QString::number(rs->Fields(0).Value().toLongLong());
+        return ids;
+    };
+    EXPECT_EQ(idsOf(plans(), QStringLiteral("SELECT PC03_BOXID_MG02 FROM PC03_BOXES ORDER BY "
+                                            "PC03_ORDER")),
+              pallets);
+    QStringList shown;
+    jet::Recordset& planBoxes = *window->rstPdcB;
+    for (planBoxes.MoveFirst(); !planBoxes.EOF_(); planBoxes.MoveNext())
+        shown << QString::number(
+            planBoxes.Fields(QStringLiteral("PC03_BOXID_MG02")).Value().toLongLong());
+    EXPECT_EQ(shown, pallets);
+
+    ASSERT_TRUE(window->TrasferisciDati3D(1));
+    f3D::Release();
+    jet::Connection viewer(bMain::oFunction->GetStringConnection(bMain::sDb3D));
+    EXPECT_EQ(idsOf(viewer, QStringLiteral("SELECT MG04_BOXID_MG02 FROM MG04_OPTIMIZED ORDER BY "
+                                           "MG04_ORDER")),
+              pallets);
+
+    const long plan = window->rstPdc->Fields(QStringLiteral("PC01_ID")).Value().toInt();
+    QStringList listed;
+    for (auto rs = plans().Execute(Reports::loadListSql(false, plan)); !rs->EOF_(); rs->MoveNext())
+        listed << rs->Fields(QStringLiteral("CODICE")).Value().toString() + u'=' +
+                      rs->Fields(QStringLiteral("QTA")).Value().toString();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("A=1"), QStringLiteral("B=1")}));
 }
 
 // A plan another workstation deleted after the plan list was read: the load

@@ -14,6 +14,10 @@
 #include <QProcess>
 
 #include <functional>
+#include <map>
+#include <optional>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -163,45 +167,155 @@ TEST_F(Backup, ABackupIsNeverWrittenOverTheProgramsOwnDatabases) {
     }
 }
 
-// Each cause the user can act on is said in the program's words, naming the
-// file or folder; the layer's English never shows.
-TEST_F(Backup, ABackupThatCannotBeWrittenSaysWhyNamingTheFile) {
-    QDir().mkpath(folder.file(QStringLiteral("pieno")));
-    const QString held = folder.file(QStringLiteral("aperto.bkopt"));
-    backUp(held);
-    OtherWorkstation other(held);
-    ASSERT_TRUE(other.holdsTheFile());
-    FaultyDisk disk;
-    disk.add(folder.file(QStringLiteral("pieno/")), FaultyDisk::Full);
+// Every file of `folder` (hidden ones too), by name, with its bytes.
+std::map<QString, QByteArray> filesIn(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = bytesOf(QDir(folder).filePath(name));
+    return files;
+}
+
+// Another workstation in the middle of a write to `database`: while it
+// lives, the file can be neither read nor written by anyone else.
+class WriteUnderWay {
+public:
+    explicit WriteUnderWay(const QString& database) {
+        sqlite3_open(QFile::encodeName(database).constData(), &m_db);
+        m_holds = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteUnderWay() {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    bool holdsTheFile() const { return m_holds; }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_holds = false;
+};
+
+// A backup refused names the file that refused it, in the program's words:
+// the data file when it cannot be read, the backup's own file (or its
+// folder) only when that is the cause. It leaves nothing behind: an earlier
+// backup under the chosen name stays as it was, and where there was none
+// no file stays, empty or not, nor anything beside it.
+TEST_F(Backup, ARefusedBackupNamesTheFileThatRefusedItAndLeavesNothingBehind) {
+    // A shared file that a workstation left in the middle of a write, on a
+    // disk that is full now: its write cannot be undone, so it cannot be read.
+    const QString shared = folder.file(QStringLiteral("condiviso.mdb"));
+    ASSERT_TRUE(QFile::copy(bMain::sDbLocale, shared));
+    QString error;
+    ASSERT_TRUE(CutShortWrite::leave(
+        shared,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "INSERT INTO MG02_BOXES (MG02_CODE, MG02_NAME) SELECT 'ALTRA' || i, "
+        "printf('%.200c', 'a') FROM n",
+        &error))
+        << error.toStdString();
+    const auto writeUnderWay = [](const QString&) -> std::shared_ptr<void> {
+        auto write = std::make_shared<WriteUnderWay>(bMain::sDbLocale);
+        EXPECT_TRUE(write->holdsTheFile());
+        return write;
+    };
     const struct {
         const char* name;
-        QString target;
-        QString named;
+        const char* place;                      // the backup's folder; its file is "copia.bkopt"
+        bool earlier;                           // a backup of that name is there already
+        std::optional<FaultyDisk::Fault> fault; // of the backup's folder
+        bool sharedBackup;
+        std::function<std::shared_ptr<void>(const QString& target)> hold;
+        QString named; // empty: the backup's own file
         const char* says;
     } cases[] = {
-        {"held by another program", held, held, "aperto in un altro programma"},
-        {"folder that does not exist", folder.file(QStringLiteral("manca/copia.bkopt")),
-         folder.file(QStringLiteral("manca")), "non esiste"},
-        {"full disk", folder.file(QStringLiteral("pieno/copia.bkopt")),
-         folder.file(QStringLiteral("pieno/copia.bkopt")), "è pieno"},
+        {"data file another workstation writes", "nuova", false, std::nullopt, false, writeUnderWay,
+         bMain::sDbLocale, "aperto in un altro programma"},
+        {"data file another workstation writes, over an earlier backup", "sopra", true,
+         std::nullopt, false, writeUnderWay, bMain::sDbLocale, "aperto in un altro programma"},
+        {"shared data file on a full disk", "condivisa", false, std::nullopt, true, nullptr, shared,
+         "è pieno"},
+        {"backup another program holds",
+         "tenuta",
+         true,
+         std::nullopt,
+         false,
+         [](const QString& target) -> std::shared_ptr<void> {
+             auto other = std::make_shared<OtherWorkstation>(target);
+             EXPECT_TRUE(other->holdsTheFile());
+             return other;
+         },
+         {},
+         "aperto in un altro programma"},
+        {"full disk", "pieno", false, FaultyDisk::Full, false, nullptr, {}, "è pieno"},
+        {"read-only folder, over an earlier backup",
+         "sola",
+         true,
+         FaultyDisk::ReadOnly,
+         false,
+         nullptr,
+         {},
+         "sola lettura"},
+        {"folder that takes no locks",
+         "rete",
+         false,
+         FaultyDisk::NoLocks,
+         false,
+         nullptr,
+         {},
+         "non consente di bloccare i file"},
     };
     for (const auto& c : cases) {
+        QDir().mkpath(folder.file(QString::fromLatin1(c.place)));
+        if (c.earlier)
+            backUp(folder.file(QString::fromLatin1(c.place) + QStringLiteral("/copia.bkopt")));
+    }
+    FaultyDisk disk;
+    disk.add(shared, FaultyDisk::Full);
+    for (const auto& c : cases) {
+        const QString place = folder.file(QString::fromLatin1(c.place)) + u'/';
+        if (c.fault && *c.fault != FaultyDisk::NoLocks)
+            disk.add(place, *c.fault);
+        if (c.fault)
+            disk.addPlainFiles(place, *c.fault);
+    }
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString place = folder.file(QString::fromLatin1(c.place));
+        const QString target = place + QStringLiteral("/copia.bkopt");
+        const std::shared_ptr<void> held = c.hold ? c.hold(target) : nullptr;
+        const std::map<QString, QByteArray> before = filesIn(place);
+        ASSERT_EQ(before.count(QStringLiteral("copia.bkopt")), c.earlier ? 1U : 0U);
         dialogs.shown.clear();
-        backUp(c.target);
+        host.answers = {target};
+        if (c.sharedBackup) {
+            bMain::sDbDefault = shared;
+            f.BakupDatabaseCondiviso();
+            bMain::sDbDefault = bMain::sDbLocale;
+        } else {
+            f.BakupDatabase();
+        }
         EXPECT_TRUE(allOpen());
         ASSERT_EQ(dialogs.shown.size(), 1);
         const QString& content = dialogs.shown[0].content;
         EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Backup non eseguito"));
-        EXPECT_TRUE(content.contains(QLatin1Char('"') + c.named + QLatin1Char('"')) &&
+        const QString named = c.named.isEmpty() ? target : c.named;
+        EXPECT_TRUE(content.contains(u'"' + named + u'"') &&
                     content.contains(QString::fromUtf8(c.says)))
             << content.toStdString();
+        if (!c.named.isEmpty()) {
+            EXPECT_FALSE(content.contains(target)) << content.toStdString();
+        }
         EXPECT_FALSE(speaksTheLayersEnglish(content)) << content.toStdString();
+        EXPECT_EQ(filesIn(place), before) << "nothing written, nothing left beside";
     }
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("pieno/copia.bkopt"))));
+    // A folder that does not exist is named; nothing is made for it.
+    dialogs.shown.clear();
+    backUp(folder.file(QStringLiteral("manca/copia.bkopt")));
+    ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(
-        QDir(folder.file(QStringLiteral("pieno"))).entryList(QDir::Files | QDir::Hidden).isEmpty())
-        << "no copy stays beside the target";
+        dialogs.shown[0].content.contains(u'"' + folder.file(QStringLiteral("manca")) + u'"') &&
+        dialogs.shown[0].content.contains(QStringLiteral("non esiste")))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("manca"))));
 }
 
 // A restore done is not called undone when the database then fails to

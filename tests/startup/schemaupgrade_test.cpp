@@ -307,6 +307,58 @@ TEST_F(SchemaUpgradeTest, EarlierDefinitionsAreMadeAsTheInstallationsKeepingTheR
     }
 }
 
+// A load plan's box named its pallet by a decimal number in every earlier
+// version, the one just before this one too: past 2^53 two pallets shared
+// one number. The column is made the 64-bit kind, the plans' rows kept.
+TEST_F(SchemaUpgradeTest, ALoadPlansPalletOfEveryEarlierVersionIsKeptIn64Bits) {
+    const QString fresh = m_dir.path() + "/fresh/";
+    QString error;
+    ASSERT_TRUE(Installation::installDataFolder(fresh, &error)) << error.toStdString();
+    const struct {
+        const char* name;
+        bool (*make)(const QString& file, QString* error);
+    } versions[] = {
+        {"earliest version", EarlierVersion::makeOf},
+        {"last version", EarlierVersion::makeOfLast},
+        {"version just before", EarlierVersion::makeOfPrevious},
+    };
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.name);
+        TearDown();
+        SetUp();
+        const QString data = m_folder + "BrimloData.mdb";
+        ASSERT_TRUE(v.make(data, &error)) << error.toStdString();
+        runSql(data, "INSERT INTO PC01_HEAD (PC01_ID, PC01_NUM, PC01_ANNO) VALUES (1, 1, 2025);"
+                     "INSERT INTO PC02_CONTAINERS (PC02_ID, PC02_ID_PC01) VALUES (1, 1);"
+                     "INSERT INTO PC03_BOXES (PC03_ID_PC01, PC03_ID_PC02, PC03_ORDER, "
+                     "PC03_BOXID_MG02) VALUES (1, 1, 1, 7), (1, 1, 2, 9007199254740992);");
+        connect();
+        DialogRecorder recorder;
+        bMain::AggiornaDefinizioniTabelle();
+        EXPECT_TRUE(recorder.shown.isEmpty());
+        TearDown();
+
+        EXPECT_EQ(definitionsOf(data), definitionsOf(fresh + "BrimloData.mdb"));
+        jet::Connection cn(cFunction().GetStringConnection(data));
+        EXPECT_EQ(joined(cn, "SELECT PC03_BOXID_MG02 FROM PC03_BOXES ORDER BY PC03_ORDER"),
+                  "7 9007199254740992");
+        // The next pallet, beyond 2^53, keeps its own number.
+        jet::Recordset boxes;
+        boxes.Open(QStringLiteral("PC03_BOXES"), cn);
+        boxes.AddNew();
+        boxes.Fields(QStringLiteral("PC03_ID_PC01")).setValue(1);
+        boxes.Fields(QStringLiteral("PC03_ID_PC02")).setValue(1);
+        boxes.Fields(QStringLiteral("PC03_ORDER")).setValue(3);
+        boxes.Fields(QStringLiteral("PC03_BOXID_MG02")).setValue(qlonglong(9007199254740993LL));
+        boxes.Update();
+        EXPECT_EQ(joined(cn, "SELECT PC03_BOXID_MG02 FROM PC03_BOXES ORDER BY PC03_ORDER"),
+                  "7 9007199254740992 9007199254740993");
+        // The plan's boxes still go with their plan.
+        cn.Execute("DELETE FROM PC01_HEAD");
+        EXPECT_EQ(joined(cn, "SELECT count(*) FROM PC03_BOXES"), "0");
+    }
+}
+
 // A table defined in a way the upgrade does not know (a column of its own)
 // is left as it is, rows and column; the other tables are brought up to
 // date.

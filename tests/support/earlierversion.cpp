@@ -20,10 +20,16 @@ namespace {
 const QString kNow = QStringLiteral(" COLLATE BRIMLO_NOCASE");
 const QString kNocase = QStringLiteral(" COLLATE NOCASE");
 
+QString previousDefinition(QString sql) {
+    // A load plan's box named its pallet by a decimal number.
+    return sql.replace(QStringLiteral("PC03_BOXID_MG02 BIGINT"),
+                       QStringLiteral("PC03_BOXID_MG02 DOUBLE"));
+}
+
 QString lastDefinition(QString sql) {
     // A placed box named its pallet by a 32-bit id.
     sql.replace(QStringLiteral("MG04_BOXID_MG02 BIGINT"), QStringLiteral("MG04_BOXID_MG02 LONG"));
-    return sql.replace(kNow, kNocase);
+    return previousDefinition(sql).replace(kNow, kNocase);
 }
 
 QString earliestDefinition(const QString& type, QString sql) {
@@ -126,6 +132,11 @@ bool makeOf(const QString& file, QString* error) {
 bool makeOfLast(const QString& file, QString* error) {
     return rewrite(
         file, [](const QString&, const QString& sql) { return lastDefinition(sql); }, error);
+}
+
+bool makeOfPrevious(const QString& file, QString* error) {
+    return rewrite(
+        file, [](const QString&, const QString& sql) { return previousDefinition(sql); }, error);
 }
 
 } // namespace EarlierVersion

@@ -1,7 +1,7 @@
 // FaultyDisk: a VFS that wraps the default one, opening marked main database
 // files read-only and failing every write to marked files with SQLITE_FULL;
-// and, for plain files, open() and write() of this process taken over, so a
-// marked file fails as the kernel would fail it.
+// and, for plain files, open(), write() and the open file's locks of this
+// process taken over, so a marked file fails as the kernel would fail it.
 #include "support/faultydisk.h"
 
 #include <QFile>
@@ -209,6 +209,24 @@ int linkat(int fromDirfd, const char* from, int dirfd, const char* path, int fla
     return refused(dirfd, path, O_CREAT) ? (errno = EROFS, -1)
                                          : next(fromDirfd, from, dirfd, path, flags);
 }
+
+// The locks owned by an open file, which the program's lock files take;
+// every other command goes through as it came.
+int fcntl(int fd, int command, ...) {
+    static const auto next = real<int (*)(int, int, ...)>("fcntl");
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    const bool lock = command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK;
+    if (lock && plainFault(fd, FaultyDisk::NoLocks)) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return next(fd, command, argument);
+}
+
+int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
 ssize_t write(int fd, const void* data, size_t size) {
     static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");

@@ -5,14 +5,15 @@
 // permission bits stop nothing. Installed as SQLite's default file layer
 // while it lives; files elsewhere are untouched. Files written without
 // SQLite (copies, lock files) fail only where addPlainFiles() says so, at
-// the system calls themselves. One at a time.
+// the system calls themselves; there a disk may also take no locks, as a
+// network folder mounted without them. One at a time.
 #pragma once
 
 #include <QString>
 
 class FaultyDisk {
 public:
-    enum Fault { ReadOnly, Full };
+    enum Fault { ReadOnly, Full, NoLocks };
 
     FaultyDisk();
     ~FaultyDisk();
@@ -29,6 +30,7 @@ public:
     // Files whose path starts with `pathPrefix`, opened and written with the
     // system's own calls, get `fault`: read-only refuses to open them for
     // writing, to create them or to link them there (EROFS), full fails
-    // every write to them (ENOSPC).
+    // every write to them (ENOSPC), no locks refuses every lock of the open
+    // file's own kind (F_OFD_*, ENOLCK) on them. add() takes no NoLocks.
     void addPlainFiles(const QString& pathPrefix, Fault fault);
 };

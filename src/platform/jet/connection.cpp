@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace jet {
@@ -244,42 +245,95 @@ QString JournalOf(const QString& databasePath) {
     return databasePath + QStringLiteral("-journal");
 }
 
+namespace {
+
+// Which file a VACUUM INTO that failed with `extendedCode` failed on: the
+// source it reads (another program writes it, a damaged page, a failing
+// read), or the copy it writes.
+CompactionFailure::Side sideOfCopyFailure(int extendedCode) {
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return CompactionFailure::Source;
+    case SQLITE_IOERR:
+        return extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ
+                   ? CompactionFailure::Source
+                   : CompactionFailure::Target;
+    default:
+        return CompactionFailure::Target;
+    }
+}
+
+// Whether the user can act on a failure of this number, which is then kept.
+bool actionable(long number) {
+    switch (number) {
+    case Error::FileInUse:
+    case Error::DiskFull:
+    case Error::ReadOnly:
+    case Error::DiskError:
+    case Error::PathNotFound:
+    case Error::LockRefused:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     const QFileInfo target(targetPath);
     const QString temp = CompactionCopyOf(targetPath);
+    using Side = CompactionFailure::Side;
     // Nobody may hold the target while it is replaced: a process that kept
-    // it open would go on writing into the old, unlinked file.
-    const std::unique_ptr<FileLock> held = FileLock::exclusive(targetPath);
+    // it open would go on writing into the old, unlinked file. The lock's
+    // own words name the target or the lock file beside it.
+    std::unique_ptr<FileLock> held;
+    try {
+        held = FileLock::exclusive(targetPath);
+    } catch (const Error& e) {
+        throw CompactionFailure(e.number(), e.description(), CompactionFailure::Target, targetPath);
+    }
     const bool inPlace =
         QFileInfo(sourcePath).canonicalFilePath() == target.canonicalFilePath() && target.exists();
     QFile::remove(temp);
     // A file in use, a full disk or a read-only folder keep their number, so
-    // the caller can tell the user what to do about it.
-    auto fail = [&](long number, const QString& why) {
+    // the caller can tell the user what to do about it, and about which file.
+    auto fail = [&](Side side, long number, const QString& why) {
         QFile::remove(temp);
-        const bool actionable =
-            number == Error::FileInUse || number == Error::DiskFull || number == Error::ReadOnly;
-        throw Error(actionable ? number : Error::ProviderError,
-                    QStringLiteral("Impossibile compattare il database \"") + sourcePath +
-                        QStringLiteral("\": ") + why);
+        throw CompactionFailure(actionable(number) ? number : Error::ProviderError,
+                                QStringLiteral("Impossibile compattare il database \"") +
+                                    sourcePath + QStringLiteral("\": ") + why,
+                                side, side == CompactionFailure::Source ? sourcePath : targetPath);
     };
+    std::unique_ptr<ConnectionCore> source;
     try {
-        ConnectionCore source(sourcePath,
-                              inPlace ? ConnectionCore::Lock::None : ConnectionCore::Lock::Shared);
-        SqliteStatement vacuum(source, QStringLiteral("VACUUM INTO ?"));
+        source = std::make_unique<ConnectionCore>(
+            sourcePath, inPlace ? ConnectionCore::Lock::None : ConnectionCore::Lock::Shared);
+    } catch (const Error& e) {
+        fail(CompactionFailure::Source, e.number(), e.description());
+    }
+    try {
+        SqliteStatement vacuum(*source, QStringLiteral("VACUUM INTO ?"));
         vacuum.bind(1, temp);
         vacuum.step();
     } catch (const Error& e) {
-        fail(e.number(), e.description());
+        fail(sideOfCopyFailure(sqlite3_extended_errcode(source->db())), e.number(),
+             e.description());
     }
+    source.reset();
     try {
         ConnectionCore check(temp, ConnectionCore::Lock::None);
         SqliteStatement integrity(check, QStringLiteral("PRAGMA integrity_check"));
         if (!integrity.step() || text(integrity.handle(), 0) != u"ok")
-            fail(Error::ProviderError,
+            fail(CompactionFailure::Target, Error::ProviderError,
                  QStringLiteral("la copia compattata non ha superato il controllo."));
+    } catch (const CompactionFailure&) {
+        throw;
     } catch (const Error& e) {
-        fail(e.number(), e.description());
+        fail(CompactionFailure::Target, e.number(), e.description());
     }
     // The journal of a write to the old file that was cut short would be
     // played back into the copy. In place, the source's open has played it
@@ -288,10 +342,13 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     // rename(2) replaces the target in one step; the old file stays intact
     // until then.
     if (::rename(QFile::encodeName(temp).constData(),
-                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        fail(Error::ProviderError,
-             QStringLiteral(
-                 "la copia compattata non ha potuto sostituire il file di destinazione."));
+                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const int refusal = errno;
+        fail(CompactionFailure::Target, numberOfSystemError(refusal),
+             QStringLiteral("la copia compattata non ha potuto sostituire il file di "
+                            "destinazione: ") +
+                 ErrorText::ofSystem(refusal) + u'.');
+    }
 }
 
 } // namespace jet

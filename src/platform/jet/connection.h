@@ -11,6 +11,7 @@
 // that handle only. A connection is used from one thread at a time.
 #pragma once
 
+#include "platform/jet/error.h"
 #include "platform/jet/types.h"
 
 #include <QString>
@@ -97,14 +98,36 @@ private:
     std::shared_ptr<ConnectionCore> m_core;
 };
 
+// A compaction that failed, with the side that refused it: the database
+// read (another program holds it or writes it without a pause, its disk, a
+// damaged page) or the target written, with the copy beside it (its folder,
+// its disk, a program that holds it). The number is the cause's, as
+// CompactDatabase says.
+class CompactionFailure : public Error {
+public:
+    enum Side { Source, Target };
+
+    CompactionFailure(long number, const QString& description, Side side, QString file)
+        : Error(number, description), m_side(side), m_file(std::move(file)) {}
+    Side side() const { return m_side; }
+    // The path of the file on that side.
+    const QString& file() const { return m_file; }
+
+private:
+    Side m_side;
+    QString m_file;
+};
+
 // Compacts the database at sourcePath into targetPath (they may be the same
 // file): the compacted copy is written to a temporary file beside the target,
 // checked, then renamed over the target in one step. On any failure the
-// target is left exactly as it was and Error::ProviderError is thrown
-// (Error::DiskFull, Error::ReadOnly or Error::PathNotFound when the disk or
-// the folder of the target is the cause). The
-// target must not be open on any connection: while one (of this process or
-// another) holds it, Error::FileInUse is thrown and nothing is written.
+// target is left exactly as it was, nothing of the compaction stays beside
+// it, and CompactionFailure is thrown: Error::FileInUse, Error::DiskFull,
+// Error::ReadOnly, Error::DiskError, Error::PathNotFound or
+// Error::LockRefused for a cause the user can act on, else
+// Error::ProviderError. The target must not be open on any connection: while
+// one (of this process or another) holds it, Error::FileInUse is thrown on
+// the target's side and nothing is written.
 void CompactDatabase(const QString& sourcePath, const QString& targetPath);
 
 // The temporary file beside targetPath that a compaction into it writes

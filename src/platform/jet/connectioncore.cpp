@@ -60,15 +60,26 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_handler(m_db, waitForTheFile, this);
     // Reading the schema proves the file is a database. A file that another
-    // program keeps locked past the busy time-out is in use, not damaged.
+    // program keeps locked past the busy time-out is in use, not damaged; so
+    // is one whose write cut short cannot be undone now, at this first read,
+    // for a full disk, a folder that cannot be written or a failing disk.
     rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     doneWaiting();
     if (rc != SQLITE_OK) {
         const int primary = rc & 0xff;
+        const long refused = primary == SQLITE_FULL       ? Error::DiskFull
+                             : primary == SQLITE_READONLY ? Error::ReadOnly
+                             : primary == SQLITE_IOERR    ? Error::DiskError
+                                                          : 0;
+        const QString refusedText =
+            refused != 0 ? refusedWriteText(refused, QStringLiteral("ora non può essere aperto."))
+                         : QString();
         close();
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             throw Error(Error::FileInUse,
                         FileLock::inUse(path) + QStringLiteral(" e ora non può essere aperto."));
+        if (refused != 0)
+            throw Error(refused, refusedText);
         throw Error(Error::ProviderError,
                     QStringLiteral("Il file \"") + path +
                         QStringLiteral("\" non è un database riconosciuto (formato sconosciuto o "

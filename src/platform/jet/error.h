@@ -32,7 +32,8 @@ public:
         RowChanged = -2147217864,    // the row was changed or deleted since it was read
         DiskError = 3043,            // the disk or the network failed the read or write
         LockRefused = 3051,          // a lock file's place holds a link, no plain file, or a
-                                     // file this user may not open; never used
+                                     // file this user may not open, or its folder takes no
+                                     // locks; never used
         IdentifiersUsedUp = 3035,    // a table has handed out its largest identifier
     };
 

@@ -148,6 +148,15 @@ void refuseWhatStandsThere(const QString& companion, const QByteArray& path, int
                                        "utente di aprirlo."));
 }
 
+// Closes the lock file open as `fd` where locks cannot be taken: made here
+// (`created`), it is removed, since no holder can ever be seen through it
+// and it would only stand beside the database.
+void closeWithoutLocks(int fd, const QByteArray& path, bool created) {
+    if (created && stillNamed(fd, path))
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
 } // namespace
 
 FileLock::FileLock(int fd, QString path, Mode mode)
@@ -208,9 +217,11 @@ std::unique_ptr<FileLock> FileLock::shared(const QString& databasePath, int wait
         const Outcome outcome = lockByte(fd, F_RDLCK);
         if (outcome == Outcome::Locked && stillNamed(fd, path))
             return std::unique_ptr<FileLock>(new FileLock(fd, companion, Shared));
-        ::close(fd);
-        if (outcome == Outcome::Unsupported)
+        if (outcome == Outcome::Unsupported) {
+            closeWithoutLocks(fd, path, created);
             return nullptr;
+        }
+        ::close(fd);
         if (outcome == Outcome::Conflict) {
             if (std::chrono::steady_clock::now() >= deadline)
                 throw Error(
@@ -244,14 +255,19 @@ std::unique_ptr<FileLock> FileLock::exclusive(const QString& databasePath) {
         if (outcome == Outcome::Locked && stillNamed(fd, path))
             return std::unique_ptr<FileLock>(new FileLock(fd, companion, Exclusive));
         const int lockErrno = errno;
+        if (outcome == Outcome::Unsupported) {
+            closeWithoutLocks(fd, path, created);
+            throw Error(Error::LockRefused,
+                        QStringLiteral("La cartella di \"") + databasePath +
+                            QStringLiteral("\" non consente di bloccare i file (") +
+                            ErrorText::ofSystem(lockErrno) +
+                            QStringLiteral("): il programma non può sapere se un altro programma "
+                                           "o un'altra postazione tiene aperto il file, e non lo "
+                                           "scrive."));
+        }
         ::close(fd);
         if (outcome == Outcome::Conflict)
             throw Error(Error::FileInUse, inUse(databasePath) + u'.');
-        if (outcome == Outcome::Unsupported)
-            throw Error(Error::ProviderError,
-                        QStringLiteral("La cartella di \"") + databasePath +
-                            QStringLiteral("\" non consente di bloccare i file: ") +
-                            ErrorText::ofSystem(lockErrno) + u'.');
     }
     throw Error(Error::FileInUse, inUse(databasePath) + u'.');
 }

@@ -43,7 +43,8 @@ public:
 
     // Takes a shared lock, waiting up to `waitMs` while another process holds
     // the exclusive one. Returns null when the companion file is not there
-    // and cannot be made, or locks are not available there. Throws
+    // and cannot be made, or locks are not available there (a lock file
+    // made for the lock is then removed again). Throws
     // Error::FileInUse naming the file when the exclusive lock stays held,
     // Error::LockRefused naming the companion file when a link or anything
     // else that is no plain file stands in its place, or when it is there
@@ -56,7 +57,9 @@ public:
     // Error::ReadOnly or Error::DiskFull for a missing folder, one that
     // cannot be written or a full disk, Error::LockRefused naming it when a
     // link or anything else that is no plain file stands in its place, or
-    // when it is there but cannot be opened, else Error::ProviderError.
+    // when it is there but cannot be opened, Error::LockRefused naming the
+    // folder when it takes no locks (nothing made for the lock stays there),
+    // else Error::ProviderError.
     static std::unique_ptr<FileLock> exclusive(const QString& databasePath);
 
     // The description's opening words for a file that others hold.

@@ -7,6 +7,7 @@
 // there keeps its permissions.
 #include "platform/jet/error.h"
 #include "platform/jet/filelock.h"
+#include "support/faultydisk.h"
 #include "support/leftsocket.h"
 #include "support/ordinaryuser.h"
 
@@ -184,6 +185,26 @@ TEST_F(JetFileLock, OnlyAPlainLockFileItsUserMayOpenIsTakenAndOneThatWasThereKee
             }
         }
     }
+}
+
+// A folder that takes no locks (a network folder mounted without them): a
+// shared lock is skipped and the exclusive one refused, naming the folder,
+// and neither leaves the lock file it made there.
+TEST_F(JetFileLock, AFolderThatTakesNoLocksKeepsNoLockFile) {
+    FaultyDisk disk;
+    disk.addPlainFiles(m_data.path() + u'/', FaultyDisk::NoLocks);
+    EXPECT_EQ(jet::FileLock::shared(database(), 0), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    try {
+        jet::FileLock::exclusive(database());
+        ADD_FAILURE() << "the exclusive lock was taken";
+    } catch (const jet::Error& e) {
+        EXPECT_EQ(e.number(), long(jet::Error::LockRefused));
+        EXPECT_TRUE(e.description().contains(u'"' + database() + u'"') &&
+                    e.description().contains(QStringLiteral("non consente di bloccare i file")))
+            << e.description().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
 }
 
 } // namespace
