@@ -76,7 +76,8 @@ void DropDownEditor::showPopup() {
 
 void DropDownEditor::rowsShown() {
     const QString text = m_keptText;
-    setCurrentIndex(findText(text));
+    // An empty cell names no entry: no need to walk every row for it.
+    setCurrentIndex(text.isEmpty() ? -1 : findText(text));
     setEditText(text);
     fitListToColumns();
     updateNotice();
