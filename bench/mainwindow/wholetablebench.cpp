@@ -7,6 +7,9 @@
 // Each command is measured as the longest time the window's event loop stood
 // still (the longest gap between two turns of a 10 ms timer) from the click
 // until the window has settled:
+// - the first customers' and the first destinations' drop-down list of a
+//   pallet's cell, opened before their panels were ever shown, until the
+//   list shows every row (goal: at most 0.5 s each);
 // - "Cerca clienti vicini" from the ribbon until its window answers, then a
 //   destination chosen by typing its code and the searches within 10 km
 //   and within 200 km (tens of thousands found), and the heap in use after
@@ -51,6 +54,7 @@
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/grid/recordsetmodel.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
 #include "routes/fclientivicini.h"
@@ -60,6 +64,7 @@
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,9 +72,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -229,6 +236,36 @@ Nearby nearbyCustomers(fMain& window) {
     malloc_trim(0);
     figures.keptMb = heapMb() - heapBefore;
     return figures;
+}
+
+// The drop-down list of the first pallet's cell in `column`, opened for the
+// first time and asked to show its rows: the longest stand-still until it
+// shows all of `listed`'s, and how many it shows (in *shown).
+double firstDropDown(fMain& window, int column, const jet::Recordset& listed, int* shown) {
+    DataGrid& pallets = *window.gridPallet;
+    QTest::qWait(200);
+    CommandStill still;
+    still.start();
+    QPointer<QComboBox> list;
+    QTimer::singleShot(0, [&] {
+        const QModelIndex cell = pallets.model()->index(0, column);
+        pallets.view()->setCurrentIndex(cell);
+        pallets.view()->edit(cell);
+        list = pallets.view()->viewport()->findChild<QComboBox*>();
+        if (list)
+            list->showPopup();
+    });
+    if (!QTest::qWaitFor([&] { return list && listed.rowsRead() && list->view()->isVisible(); },
+                         600000))
+        std::fprintf(stderr, "the drop-down list did not show its rows within 10 minutes\n");
+    QTest::qWait(400);
+    const double longest = still.next();
+    *shown = list ? list->count() : 0;
+    if (list) {
+        list->hidePopup();
+        QTest::keyClick(list, Qt::Key_Escape);
+    }
+    return longest;
 }
 
 // Selects the first `count` pallets, as ticking their rows does.
@@ -448,6 +485,16 @@ int main(int argc, char** argv) {
         std::_Exit(right ? 0 : 1);
     }
 
+    int customersListed = 0;
+    const double customersList = firstDropDown(*window, WarehouseColumns::Pallet::Cliente,
+                                               *window->rstClienti, &customersListed);
+    right = expect(customersListed == rows, "the customers' list shows every customer") && right;
+    int destinationsListed = 0;
+    const double destinationsList = firstDropDown(*window, WarehouseColumns::Pallet::Destinazione,
+                                                  *window->rstProvince, &destinationsListed);
+    right = expect(destinationsListed == rows, "the destinations' list shows every destination") &&
+            right;
+
     const Nearby nearby = nearbyCustomers(*window);
     right = expect(nearby.found > 0, "customers found within 10 km") && right;
 
@@ -504,6 +551,10 @@ int main(int argc, char** argv) {
 
     std::printf("main window, %ld pallets, customers and destinations (load average %s):\n", rows,
                 qPrintable(loadAverage()));
+    std::printf("  first customers' drop-down of a pallet    %8.0f ms  (goal: at most 500)\n",
+                customersList);
+    std::printf("  first destinations' drop-down of a pallet %8.0f ms  (goal: at most 500)\n",
+                destinationsList);
     std::printf("  \"Cerca clienti vicini\" until it answers    %8.0f ms  (goal: at most 500)\n",
                 nearby.opening);
     std::printf("  a destination typed into its box          %8.0f ms  (goal: at most 500)\n",

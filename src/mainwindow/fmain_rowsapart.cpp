@@ -1,7 +1,7 @@
 // The panels' rows read apart from the window's thread: every grid hands the
-// rows of a large table it is first shown over to the window's reads
-// (RowsReadApart), whose progress the progress pane shows while no command
-// shows its own there.
+// rows of a large table it is first shown over, or that a drop-down list of
+// its cells first lists, to the window's reads (RowsReadApart), whose
+// progress the progress pane shows while no command shows its own there.
 #include "mainwindow/fmain.h"
 
 #include "mainwindow/rowsreadapart.h"

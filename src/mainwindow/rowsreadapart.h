@@ -1,16 +1,23 @@
 // The rows of a large table read apart from the window's thread when a panel
-// first shows them: an address book of a million customers is read on a
-// thread of its own (OffWindowThread::Started) over a connection of its own
-// (jet::RowsApart), while the window repaints and answers and the planner
-// goes on with other panels and the ribbon. The grid says that its rows are
-// being read and the status bar's progress pane shows how far the reads
-// have come; once read, the rows are handed over to the recordset on the
-// window's thread, whole.
+// first shows them, or a cell's drop-down list first lists them: an address
+// book of a million customers is read on a thread of its own
+// (OffWindowThread::Started) over a connection of its own (jet::RowsApart),
+// while the window repaints and answers and the planner goes on with other
+// panels and the ribbon. The grid (or the list) says that its rows are being
+// read and the status bar's progress pane shows how far the reads have
+// come; once read, the rows are handed over to the recordset on the window's
+// thread, whole, and every grid and list bound to it shows them: a panel
+// shown after its list was opened takes the same rows, read once.
 //
-// A command or routine that needs the rows before then (a drop-down list, the
-// import, a look-up) waits for the read under the wait pointer and takes
-// them itself (jet::Recordset::readRowsApart). A read that fails leaves the
-// grid empty and says why; the next use reads the rows again.
+// A file that another program holds (another workstation writing it) is
+// waited for on the read's thread too, never on the window's; the grid says
+// that its rows are being read meanwhile, and why they were not once the wait
+// gives up.
+//
+// A command or routine that needs the rows before then (the import, a
+// look-up) waits for the read under the wait pointer and takes them itself
+// (jet::Recordset::readRowsApart). A read that fails leaves the grid empty
+// and says why; the next use reads the rows again.
 #pragma once
 
 #include <QObject>
@@ -43,9 +50,10 @@ public:
     ~RowsReadApart() override;
 
     // The reader of `grid` (DataGrid::setRowsReader): starts reading the
-    // rows of `recordset` apart when it may hold kFewRows rows or more;
-    // false leaves them to the grid, also when the read cannot be started
-    // (the grid's own read then says why).
+    // rows of `recordset` apart when it may hold kFewRows rows or more, or
+    // when that cannot be told without waiting for the file; false leaves
+    // them to the grid, also when the read cannot be started (the grid's own
+    // read then says why). `grid` says why when the read fails.
     bool start(DataGrid& grid, jet::Recordset& recordset);
 
 private:

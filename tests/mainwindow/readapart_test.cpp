@@ -1,6 +1,7 @@
 // The window's rows read off its thread: a large address book the customers
-// panel shows for the first time, while the window answers; the routines
-// that need those rows meanwhile; a read that fails. Then what a backup and
+// panel shows for the first time, or a pallet's drop-down lists, while the
+// window answers; the routines that need those rows meanwhile; a read that
+// fails, or waits for a file another workstation holds. Then what a backup and
 // a restore leave in the window's recordsets: a backup leaves them as they
 // were, a restore reads the restored rows again off the window's thread and
 // hands them over.
@@ -10,15 +11,23 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/recordsetmodel.h"
+#include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
+#include "platform/jet/filelock.h"
 #include "platform/jet/rowsapart.h"
 #include "services/filesteps.h"
 #include "services/keyeddictionary.h"
 #include "startup/bmain.h"
+#include "support/exclusivehold.h"
 #include "support/outsidewrite.h"
 #include "support/patience.h"
+#include "warehouse/warehousecolumns.h"
 #include "warehouse/warehousecommon.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -87,8 +96,26 @@ protected:
                 .arg(customers));
         return customers;
     }
+    // As many destinations, D1 and on.
+    void fillDestinations(long count) {
+        bMain::cnDati->Execute(
+            QStringLiteral("INSERT INTO AN01_DESTINATIONS (AN01_CODE) WITH RECURSIVE n(i) AS "
+                           "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT 'D' || "
+                           "i FROM n")
+                .arg(count));
+    }
+    // The file of the customers and destinations.
+    static QString dataFile() { return bMain::cnDati->core()->path(); }
     bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kPatienceMs); }
 };
+
+// Whether the drop-down list open in a cell of `grid` says, under its cell,
+// that its rows are being read.
+bool listSaysRowsAreBeingRead(const DataGrid& grid) {
+    const auto* notice =
+        grid.view()->viewport()->findChild<QLabel*>(QStringLiteral("DropDownReadingNotice"));
+    return notice && notice->isVisible();
+}
 
 TEST_F(ReadApartTest, ALargeAddressBookIsReadOffTheWindowsThreadWhileTheWindowAnswers) {
     const long customers = fillAddressBook();
@@ -186,6 +213,139 @@ TEST_F(ReadApartTest, AReadThatFailsSaysSoAndTheNextShowingReadsAgain) {
     ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
     EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
     EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+// The customers' or the destinations' drop-down of a pallet's cell, opened
+// before their panel was ever shown, opens at once: the address book is read
+// apart, and the list says so under the cell until it shows every row. The
+// entry picked is the pallet's (a customer's destination with him), and the
+// panel shown afterwards takes the same rows, read once.
+TEST_F(ReadApartTest, AFirstDropDownListsItsRowsReadApartAndThePanelTakesTheSameRows) {
+    const long rows = fillAddressBook();
+    fillDestinations(rows);
+    const struct {
+        const char* name;
+        int column;
+        jet::Recordset* listed;
+        DataGrid* panelGrid;
+        const char* panel;
+        const char* picked;
+        const char* customer;
+        const char* destination;
+    } cases[] = {
+        {"customers", WarehouseColumns::Pallet::Cliente, window->rstClienti.get(),
+         window->gridClienti, "ID_CLIENTI", "C7", "C7", "D7"},
+        {"destinations", WarehouseColumns::Pallet::Destinazione, window->rstProvince.get(),
+         window->gridProvince, "ID_DESTINAZIONI", "D9", nullptr, "D9"},
+    };
+    jet::Connection& palletsFile = *window->ConnectionOf(window->rstBoxes.get());
+    palletsFile.Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('P1')"));
+    window->rstBoxes->Requery();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldReads held;
+        execute(QStringLiteral("ID_PALLET"));
+        DataGrid& pallets = *window->gridPallet;
+        const QModelIndex cell = pallets.model()->index(0, c.column);
+        pallets.view()->setCurrentIndex(cell);
+        pallets.view()->edit(cell);
+        auto* list = pallets.view()->viewport()->findChild<QComboBox*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(c.listed->rowsBeingRead());
+        EXPECT_TRUE(listSaysRowsAreBeingRead(pallets));
+        EXPECT_EQ(list->count(), 0);
+        EXPECT_TRUE(window->prgPane->isBusy()) << "the progress pane shows the read";
+
+        held.letGo();
+        ASSERT_TRUE(waitFor([&] { return c.listed->rowsRead(); }));
+        EXPECT_EQ(list->count(), rows);
+        EXPECT_FALSE(listSaysRowsAreBeingRead(pallets));
+        list->showPopup();
+        ASSERT_TRUE(waitFor([&] { return list->view()->isVisible(); }));
+        const int entry = list->findText(QString::fromLatin1(c.picked));
+        ASSERT_GE(entry, 0);
+        list->view()->setCurrentIndex(list->model()->index(entry, list->modelColumn()));
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !pallets.view()->viewport()->findChild<QComboBox*>(); }));
+        if (c.customer) {
+            EXPECT_EQ(
+                window->rstBoxes->Fields(QStringLiteral("MG02_CLIENTE_AN04")).Value().toString(),
+                QString::fromLatin1(c.customer));
+        }
+        EXPECT_EQ(window->rstBoxes->Fields(QStringLiteral("MG02_DESTIN_AN01")).Value().toString(),
+                  QString::fromLatin1(c.destination));
+
+        execute(QString::fromLatin1(c.panel));
+        EXPECT_EQ(c.panelGrid->rowCountShown(), rows);
+        EXPECT_FALSE(c.panelGrid->saysRowsAreBeingRead());
+        EXPECT_EQ(held.steps().count(QStringLiteral("read rows apart")), 1) << "read once";
+        EXPECT_EQ(palletsFile
+                      .Execute(QStringLiteral("select MG02_DESTIN_AN01 from MG02_BOXES where "
+                                              "MG02_CODE = 'P1'"))
+                      ->Fields(0)
+                      .Value()
+                      .toString(),
+                  QString::fromLatin1(c.destination))
+            << "the pallet stored with the entry picked";
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// Another workstation holds the data file for itself when the customers
+// panel is first shown: the window does not wait for the file, the read
+// apart does, and the grid says meanwhile that its rows are being read.
+// When that wait gives up the planner is told why; the next showing reads
+// the rows again.
+TEST_F(ReadApartTest, AFirstReadUnderAnExclusiveLockWaitsOffTheWindowsThread) {
+    const long customers = fillAddressBook();
+    ExclusiveHold otherWorkstation(dataFile());
+    ASSERT_TRUE(otherWorkstation.holds());
+    execute(QStringLiteral("ID_CLIENTI"));
+    EXPECT_EQ(window->PanelInFront(), window->picClienti);
+    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
+    EXPECT_TRUE(window->gridClienti->saysRowsAreBeingRead());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return otherWorkstation.waitedOffTheWindowsThread(); }));
+    bool turned = false;
+    QMetaObject::invokeMethod(
+        window, [&] { turned = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(waitFor([&] { return turned; })) << "the window's thread turns meanwhile";
+
+    ASSERT_TRUE(waitFor([&] { return !dialogs.shown.isEmpty(); }));
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Le righe non sono state lette."));
+    EXPECT_EQ(dialogs.shown[0].content,
+              jet::FileLock::inUse(dataFile()) + QStringLiteral(" e ora non può essere aperto."));
+    EXPECT_FALSE(window->rstClienti->rowsRead());
+    EXPECT_FALSE(window->rstClienti->rowsBeingRead());
+    EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
+    EXPECT_FALSE(window->prgPane->isBusy());
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+
+    otherWorkstation.letGo();
+    execute(QStringLiteral("ID_PALLET"));
+    execute(QStringLiteral("ID_CLIENTI"));
+    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
+    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
+    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+// The same hold let go while the read waits for the file: the rows come,
+// and nobody is told anything.
+TEST_F(ReadApartTest, AnExclusiveLockLetGoWhileTheReadWaitsLetsTheRowsCome) {
+    const long customers = fillAddressBook();
+    ExclusiveHold otherWorkstation(dataFile());
+    ASSERT_TRUE(otherWorkstation.holds());
+    otherWorkstation.letGoOnceWaitedOffTheWindowsThread();
+    execute(QStringLiteral("ID_CLIENTI"));
+    EXPECT_TRUE(window->gridClienti->saysRowsAreBeingRead());
+    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
+    EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 // Another workstation adds a column to the customers between two parts of

@@ -105,6 +105,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
         m_unboundEdits.clear();
         updateReadingNotice();
     });
+    connect(m_model, &RecordsetModel::readApartFailed, this, &DataGrid::updateReadingNotice);
     // While the rows are read again the view has no current cell, and makes
     // the first one current as soon as it gets the focus back from an editor
     // it closes: no move of the planner's. The recordset keeps its row and

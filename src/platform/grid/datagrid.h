@@ -54,13 +54,15 @@ public:
     // Binds the same recordset anew, as after a requery.
     void rebind();
 
-    // How the grid on view gets the rows of a recordset opened to be read on
-    // first use: by default it reads them at once, under the wait pointer.
-    // An owner that has them read apart from the window's thread installs a
-    // reader, which returns true when it has started such a read
-    // (jet::Recordset::readRowsApart) and false to leave the rows to the
-    // grid's own read. While they are being read the grid says so over its
-    // empty cells, until they are handed over or rowsNotRead is called.
+    // How the grid on view, or a cell's drop-down list opened, gets the rows
+    // of a recordset opened to be read on first use: by default it reads
+    // them at once, under the wait pointer. An owner that has them read
+    // apart from the window's thread installs a reader, which returns true
+    // when it has started such a read (jet::Recordset::readRowsApart) and
+    // false to leave the rows to the grid's own read. While they are being
+    // read the grid says so over its empty cells, and the list under its
+    // cell (DropDownEditor), until they are handed over or their read fails
+    // (rowsNotRead says why).
     using RowsReader = std::function<bool(jet::Recordset&)>;
     void setRowsReader(RowsReader reader);
     // Tells the planner, once the grid is at rest, that the rows of its
@@ -234,7 +236,9 @@ private:
     // the wait pointer; a failure is told once the grid is back at rest.
     // While they are being read apart, it waits for them.
     void readDeferredRows(jet::Recordset* recordset);
-    // The rows of the recordset shown: handed to the reader, or read.
+    // The unread rows of a recordset the grid shows, its own or a cell's
+    // drop-down list's: handed to the reader, or read. Rows being read
+    // apart already are left to that read.
     void showDeferredRows(jet::Recordset* recordset);
     // Shows or hides the words that the rows are being read.
     void updateReadingNotice();

@@ -2,36 +2,20 @@
 #include "platform/grid/datagriddelegate.h"
 
 #include "platform/grid/datagrid.h"
+#include "platform/grid/dropdowneditor.h"
 #include "platform/grid/dropdowngrid.h"
-#include "platform/grid/recordsetmodel.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
-#include <QTableView>
 
 namespace {
 
 constexpr int kButtonWidth = 18;
-// The least width of a drop-down list, whatever its columns.
-constexpr int kListMinimumWidth = 360;
-
-// Opens the drop-down list wide enough to show every column whole; where
-// the screen is narrower, the list scrolls sideways to the rest.
-void fitListToColumns(QTableView* list) {
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->resizeColumnsToContents();
-    int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < list->model()->columnCount(); ++column)
-        width += list->columnWidth(column);
-    list->setMinimumWidth(qMax(kListMinimumWidth, width));
-}
 
 // Set on a drop-down editor once the planner has chosen an entry of its list.
 constexpr char kPicked[] = "brimloPicked";
@@ -154,21 +138,10 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     if (cancel)
         return nullptr;
     if (DropDownGrid* dropDown = column->dropDown()) {
-        m_grid->readDeferredRows(dropDown->dataSource());
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        // A typed text is the cell's value, in the list or not; the list
-        // shows another table's rows and never takes new ones.
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        auto* list = new QTableView(combo);
-        list->verticalHeader()->hide();
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->horizontalHeader()->setStretchLastSection(true);
-        combo->setView(list);
-        combo->setModel(dropDown->model());
-        dropDown->model()->setCaptions(dropDown->captions());
-        combo->setModelColumn(qMax(0, dropDown->listColumn()));
-        fitListToColumns(list);
+        // Rows the grid's owner reads apart are not waited for: the list
+        // opens at once and shows them when they come.
+        m_grid->showDeferredRows(dropDown->dataSource());
+        auto* combo = new DropDownEditor(*dropDown, parent);
         // An entry chosen from the list is an edit even when it is the
         // cell's value already: the owner's after-edit handler runs again.
         connect(combo, &QComboBox::activated, combo,

@@ -24,6 +24,8 @@ void RecordsetModel::setRecordset(jet::Recordset* recordset) {
         m_connections << connect(
             recordset, &jet::Recordset::RecordChanged, this,
             [this](jet::EventReason reason, long position) { onRecordChanged(reason, position); });
+        m_connections << connect(recordset, &jet::Recordset::readApartFailed, this,
+                                 &RecordsetModel::readApartFailed);
         m_connections << connect(recordset, &QObject::destroyed, this,
                                  [this] { setRecordset(nullptr); });
     }

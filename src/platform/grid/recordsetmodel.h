@@ -84,6 +84,9 @@ signals:
     void currentRowChanged(int row);
     // Every row was read again (a requery, a resync, a refresh).
     void rowsReread();
+    // The recordset's read of its rows apart ended without them (see
+    // jet::Recordset::readApartFailed): no row to show, and none coming.
+    void readApartFailed();
 
 private:
     void onMoveComplete();

@@ -5,6 +5,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
 #include "platform/jet/filelock.h"
+#include "platform/jet/hookobserver.h"
 #include "platform/jet/sourceplan.h"
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqlitestatement.h"
@@ -201,6 +202,8 @@ int ConnectionCore::waitForTheFile(void* core, int attempts) {
     static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int kinds = int(std::size(pauses));
     auto* self = static_cast<ConnectionCore*>(core);
+    if (!self->m_waitsForTheFile)
+        return 0;
     if (attempts == 0 && self->m_lock) {
         self->m_lock->setWaiting(true);
         self->m_waiting = true;
@@ -213,6 +216,8 @@ int ConnectionCore::waitForTheFile(void* core, int attempts) {
         self->doneWaiting();
         return 0;
     }
+    if (const HookObserver* observer = hookObserver(); observer && observer->busy)
+        observer->busy(self->m_db);
     sqlite3_sleep(pause);
     return 1;
 }

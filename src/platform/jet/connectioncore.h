@@ -122,6 +122,26 @@ public:
     // See Connection::RequireWritable.
     void requireWritable();
 
+    // While one lives, a statement of the connection that finds the file
+    // held by another program (another workstation writing it) fails at once
+    // with Error::FileInUse instead of waiting out the busy time-out: for the
+    // window's thread, which must go on answering, where the wait can be left
+    // to a thread of its own. Made on the thread that uses the connection.
+    class WithoutWaiting {
+    public:
+        explicit WithoutWaiting(ConnectionCore& core)
+            : m_core(core), m_waitedBefore(core.m_waitsForTheFile) {
+            core.m_waitsForTheFile = false;
+        }
+        ~WithoutWaiting() { m_core.m_waitsForTheFile = m_waitedBefore; }
+        WithoutWaiting(const WithoutWaiting&) = delete;
+        WithoutWaiting& operator=(const WithoutWaiting&) = delete;
+
+    private:
+        ConnectionCore& m_core;
+        bool m_waitedBefore;
+    };
+
     // Whether another connection waits for this one to finish writing (see
     // FileLock::setWaiting); true when the file has no lock to tell.
     bool othersWaitForTheFile() const;
@@ -196,7 +216,8 @@ private:
     QString m_path;
     std::unique_ptr<FileLock> m_lock;
     sqlite3* m_db = nullptr;
-    bool m_waiting = false; // said so on the lock file
+    bool m_waiting = false;        // said so on the lock file
+    bool m_waitsForTheFile = true; // false while a WithoutWaiting lives
     int m_transactionDepth = 0;
     std::vector<qint64> m_changesAtBegin; // per transaction level
     // The error that ended the caller's transaction under it, if one did.

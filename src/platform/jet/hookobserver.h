@@ -3,7 +3,9 @@
 // it opens (they tell which tables' snapshots may no longer match). Anything
 // else that must see those events on the layer's connections, such as a
 // test's refused commit, is told of them through an observer, before the
-// layer takes them in.
+// layer takes them in; and of the layer's waits for a file that another
+// program holds, such as a test's holder that lets the file go only once a
+// read waits for it.
 #pragma once
 
 namespace jet {
@@ -16,10 +18,15 @@ struct HookObserver {
     void (*update)(void* db, int operation, const char* database, const char* table,
                    long long rowid) = nullptr;
     void (*rollback)(void* db) = nullptr;
+    // Each time a statement finds the file held and the connection waits a
+    // while before it tries again, on the thread that waits.
+    void (*busy)(void* db) = nullptr;
 };
 
 // Makes `observer` (which outlives its use; null: none) the one observer of
 // every connection of the layer, from any thread.
 void observeHooks(const HookObserver* observer);
+// The observer made so; null when none.
+const HookObserver* hookObserver();
 
 } // namespace jet

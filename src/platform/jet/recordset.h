@@ -98,7 +98,8 @@ public:
     void readRows();
     // At most how many rows the deferred source holds, found without reading
     // them (the highest row number of a whole table); -1 when that cannot be
-    // told so, or the rows are read.
+    // told so, or the rows are read. Never waits for a file that another
+    // program holds: -1 then too.
     long long unreadRowsAtMost() const;
 
     // Has the deferred rows read on another thread while this recordset
@@ -109,7 +110,11 @@ public:
     // A call that needs the rows before they are handed over calls `await`,
     // which returns once the read has ended (the caller's wait, under its
     // wait pointer), and then takes them itself: no call ever sees part of
-    // the rows. Throws as OpenOnFirstUse does for a source gone bad.
+    // the rows. Throws as OpenOnFirstUse does for a source gone bad. Never
+    // waits for a file that another program holds (another workstation
+    // writing it): the read is then prepared from the fields the opening
+    // found, and the read's own thread waits for the file, failing as the
+    // recordset's read would once the wait gives up.
     std::shared_ptr<RowsApart> readRowsApart(std::function<void()> await);
     // Whether rows are being read apart for this recordset.
     bool rowsBeingRead() const { return m_apart != nullptr; }
@@ -281,6 +286,9 @@ signals:
     void MoveComplete(jet::EventReason reason, jet::Recordset* recordset);
     void RecordsetChanged(jet::EventReason reason);
     void RecordChanged(jet::EventReason reason, long position);
+    // A read apart ended without its rows (takeRowsApart found it failed):
+    // they are still unread, and no longer being read.
+    void readApartFailed();
 
 private:
     Row* currentRow() const;
@@ -316,6 +324,9 @@ private:
     void readRowsOnUse() const;
     // Cancels and forgets a read apart under way.
     void dropRowsApart();
+    // readRowsApart's read while another program holds the file, prepared
+    // without reading it; null while the connection has a transaction open.
+    std::shared_ptr<RowsApart> rowsApartOfHeldFile() const;
     // Resync's reading: the rows of the source by key (only `only` when
     // given), or the one row of the table with the key of `row`. True when
     // rows left the recordset.

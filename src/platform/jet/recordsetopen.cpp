@@ -133,26 +133,64 @@ void Recordset::readRows() {
 long long Recordset::unreadRowsAtMost() const {
     if (!m_open || !m_rowsUnread || !m_core || !m_core->isOpen())
         return -1;
-    const std::shared_ptr<SourcePlan> plan = m_core->sourcePlan(m_source);
-    const TableInfo* table = plan->wholeTable ? m_core->table(plan->table) : nullptr;
-    if (!table || table->withoutRowid)
+    const ConnectionCore::WithoutWaiting notHere(*m_core);
+    try {
+        const std::shared_ptr<SourcePlan> plan = m_core->sourcePlan(m_source);
+        const TableInfo* table = plan->wholeTable ? m_core->table(plan->table) : nullptr;
+        if (!table || table->withoutRowid)
+            return -1;
+        // The highest row number, found through the table's own order: a
+        // rowid table numbers its rows from 1 and never gives one number
+        // twice at once.
+        const std::shared_ptr<SqliteStatement> highest = m_core->cachedStatement(
+            QStringLiteral("SELECT max(_rowid_) FROM ") + quotedName(table->name));
+        ResetAfterUse reset(*highest);
+        return highest->step() ? sqlite3_column_int64(highest->handle(), 0) : 0;
+    } catch (const Error& e) {
+        if (e.number() != Error::FileInUse)
+            throw;
         return -1;
-    // The highest row number, found through the table's own order: a rowid
-    // table numbers its rows from 1 and never gives one number twice at once.
-    const std::shared_ptr<SqliteStatement> highest = m_core->cachedStatement(
-        QStringLiteral("SELECT max(_rowid_) FROM ") + quotedName(table->name));
-    ResetAfterUse reset(*highest);
-    return highest->step() ? sqlite3_column_int64(highest->handle(), 0) : 0;
+    }
 }
 
 std::shared_ptr<RowsApart> Recordset::readRowsApart(std::function<void()> await) {
     if (!m_open || !m_rowsUnread || m_apart || !m_core)
         return nullptr;
-    std::shared_ptr<RowsApart> apart = RowsApart::prepare(m_source, m_parameters, m_core);
+    std::shared_ptr<RowsApart> apart;
+    {
+        const ConnectionCore::WithoutWaiting notHere(*m_core);
+        try {
+            apart = RowsApart::prepare(m_source, m_parameters, m_core);
+        } catch (const Error& e) {
+            if (e.number() != Error::FileInUse)
+                throw;
+            apart = rowsApartOfHeldFile();
+        }
+    }
     if (!apart)
         return nullptr;
     m_apart = apart;
     m_awaitApart = std::move(await);
+    return apart;
+}
+
+std::shared_ptr<RowsApart> Recordset::rowsApartOfHeldFile() const {
+    if (m_core->transactionDepth() > 0)
+        return nullptr;
+    std::shared_ptr<RowsApart> apart(new RowsApart);
+    apart->m_source = m_source;
+    apart->m_parameters = m_parameters;
+    apart->m_path = m_core->path();
+    apart->m_core = m_core;
+    // The fields, table and key of the source as its opening prepared it; a
+    // read that finds other columns says so.
+    apart->m_fields = m_store->fields;
+    apart->m_table = m_store->table;
+    apart->m_keyColumn = m_store->keyColumn;
+    apart->m_wholeTable = m_store->wholeTable;
+    // No mark: where the table's writes stand cannot be read while another
+    // program holds the file, so the rows are never known to match it and
+    // the next Resync reads them again.
     return apart;
 }
 
@@ -161,7 +199,12 @@ void Recordset::takeRowsApart(const RowsApart& read) {
         return;
     const std::shared_ptr<RowsApart> apart = std::move(m_apart);
     m_awaitApart = nullptr;
-    m_store = apart->takeRows();
+    try {
+        m_store = apart->takeRows();
+    } catch (const Error&) {
+        emit readApartFailed();
+        throw;
+    }
     m_pending = nullptr;
     m_rowsUnread = false;
     showRowsRead();

@@ -28,6 +28,10 @@ void observeHooks(const HookObserver* observer) {
     g_observer.store(observer);
 }
 
+const HookObserver* hookObserver() {
+    return g_observer.load();
+}
+
 // The record of one file for every connection of the program to it, on any
 // thread: a connection's hooks run on whatever thread uses it (the
 // optimisation commits the work database on a thread of its own).

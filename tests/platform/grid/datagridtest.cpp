@@ -741,8 +741,8 @@ TEST_F(GridFixture, RowsReadOnFirstUseAreReadWhenTheGridOrItsListIsShown) {
 // An owner that reads a grid's rows apart from the window's thread is handed
 // them when the grid is shown; the grid says that they are being read over
 // its empty cells until they are handed over, and says so no more when the
-// owner tells that they could not be read. A cell's drop-down list over rows
-// being read apart waits for that read instead of starting one.
+// owner tells that they could not be read. (A cell's drop-down list over
+// rows read apart: dropdowneditortest.cpp.)
 TEST_F(GridFixture, RowsReadApartByTheOwnerAreSaidToBeReadUntilTheyCome) {
     const QString source = QStringLiteral("select * from [MG05_OPENSIDES] order by MG05_SIDE");
     jet::Recordset sides;
@@ -789,33 +789,6 @@ TEST_F(GridFixture, RowsReadApartByTheOwnerAreSaidToBeReadUntilTheyCome) {
               QStringLiteral("Le righe non sono state lette."));
     EXPECT_EQ(shown.rowCountShown(), 0);
     shown.setDataSource(nullptr);
-
-    jet::Recordset listed;
-    listed.OpenOnFirstUse(source, connection);
-    int waited = 0;
-    std::shared_ptr<jet::RowsApart> listRead;
-    listRead = listed.readRowsApart([&] {
-        ++waited;
-        listRead->read();
-    });
-    ASSERT_NE(listRead, nullptr);
-    DropDownGrid dropDown;
-    dropDown.setDataSource(&listed);
-    dropDown.setColumns({QStringLiteral("MG05_SIDE"), QStringLiteral("MG05_DESCRIPTION")});
-    dropDown.setListField(QStringLiteral("MG05_SIDE"));
-    grid->setRowsReader([&](jet::Recordset&) {
-        ADD_FAILURE() << "a list's rows are waited for, not read apart";
-        return false;
-    });
-    grid->column(kSide)->setDropDown(&dropDown);
-    clickCell(1, kSide);
-    grid->view()->edit(grid->model()->index(1, kSide));
-    auto* combo = grid->view()->viewport()->findChild<QComboBox*>();
-    ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(waited, 1);
-    EXPECT_TRUE(listed.rowsRead());
-    EXPECT_EQ(combo->count(), int(listed.RecordCount()));
-    grid->setDataSource(nullptr);
 }
 
 // A grid shown over rows that cannot be read says so, and shows none.
