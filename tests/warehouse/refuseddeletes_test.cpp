@@ -1,12 +1,14 @@
 // The confirmed deletes of the four bars while the file cannot take them:
 // another workstation reads it past the database layer's wait, or its disk
 // is full. One box in the planner's words names the file and why; nothing
-// is deleted, and the grids go on showing what the file holds.
+// is deleted, and the grids go on showing what the file holds. A file held
+// for a while is waited for beside the window, never on its thread.
 #include "warehousewindow.h"
 
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/dialogs/taskdialogwindow.h"
+#include "support/exclusivehold.h"
 #include "support/patience.h"
 #include "support/refusedcommit.h"
 #include "support/serverinput.h"
@@ -31,7 +33,7 @@ void PrintTo(const DeleteCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RefusedDeleteFixture : public WarehouseWindow {
+class DeleteFixture : public WarehouseWindow {
 protected:
     void SetUp() override {
         WarehouseWindow::SetUp();
@@ -65,7 +67,10 @@ protected:
             return w->rstArticoli;
         return w->rstPdc;
     }
+};
 
+class RefusedDeleteFixture : public DeleteFixture {
+protected:
     RefusedCommit refused; // watches the connections start-up opens
 };
 
@@ -172,10 +177,11 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
 class DeleteOnScreen : public RefusedDeleteFixture,
                        public ::testing::WithParamInterface<ScreenCase> {};
 
-// "Elimina tutti" answered Yes on the real question while another
-// workstation holds the file. The question is gone before the delete
-// starts, so no second Yes can reach it; a close pressed meanwhile waits for
-// the delete and its one box, and is then carried out.
+// "Elimina tutti" and "Elimina" answered Yes on the real question while
+// another workstation holds the file. The question is gone before the
+// delete starts, so no second Yes can reach it; the window answers while the
+// delete waits for the file, and a close pressed meanwhile waits for the
+// delete and its one box, and is then carried out.
 TEST_P(DeleteOnScreen, OneYesIsOneDeleteAndACloseMeanwhileWaitsForItsEnd) {
     const ScreenCase& c = GetParam();
     const long before = rowsInTheFile(c.table);
@@ -220,6 +226,7 @@ TEST_P(DeleteOnScreen, OneYesIsOneDeleteAndACloseMeanwhileWaitsForItsEnd) {
     EXPECT_EQ(planner.seen, (QStringList{QLatin1String(c.question),
                                          QStringLiteral("Eliminazione non eseguita.")}));
     EXPECT_EQ(rowsInTheFile(c.table), before);
+    EXPECT_EQ(recordsetOf(c.table)->RecordCount(), before);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->Terminated(); }, kPatienceMs))
         << "then the window closes";
 }
@@ -229,8 +236,52 @@ INSTANTIATE_TEST_SUITE_P(Bars, DeleteOnScreen,
                          ::testing::Values(ScreenCase{"pallets", &fMain::navMagazzino_EliminaTutti,
                                                       "MG02_BOXES", "Eliminazione Pallet."},
                                            ScreenCase{"plans", &fMain::navPdc_EliminaTutti,
-                                                      "PC01_HEAD",
-                                                      "Eliminazione Piani di Carico."}),
+                                                      "PC01_HEAD", "Eliminazione Piani di Carico."},
+                                           ScreenCase{"pallet", &fMain::navMagazzino_Elimina,
+                                                      "MG02_BOXES", "Eliminazione Pallet."},
+                                           ScreenCase{"article", &fMain::navArticoli_Elimina,
+                                                      "MG03_GOODS", "Eliminazione Articoli."}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct RowCase {
+    const char* name;
+    void (fMain::*command)();
+    const char* table;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DeleteOfAHeldFile : public DeleteFixture, public ::testing::WithParamInterface<RowCase> {};
+
+// "Elimina" answered Yes while another workstation writes the file, which
+// it lets go once the delete waits for it: the window's thread never waits
+// for the file, the row goes from the file and the grid at the first Yes,
+// and nobody is told anything.
+TEST_P(DeleteOfAHeldFile, WaitsBesideTheWindowAndDeletesTheRow) {
+    const RowCase& c = GetParam();
+    const long before = rowsInTheFile(c.table);
+    ASSERT_GE(before, 2);
+    ExclusiveHold otherWorkstation(bMain::cnLocale->DataSource());
+    ASSERT_TRUE(otherWorkstation.holds());
+    otherWorkstation.letGoOnceWaitedOffTheWindowsThread();
+
+    (w->*(c.command))();
+
+    EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    EXPECT_EQ(shown.size(), 1) << mainTexts().join(" / ").toStdString();
+    EXPECT_EQ(rowsInTheFile(c.table), before - 1);
+    EXPECT_EQ(recordsetOf(c.table)->RecordCount(), before - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, DeleteOfAHeldFile,
+    ::testing::Values(RowCase{"container", &fMain::navContainer_Elimina, "MG01_CONTAINERS"},
+                      RowCase{"pallet", &fMain::navMagazzino_Elimina, "MG02_BOXES"},
+                      RowCase{"article", &fMain::navArticoli_Elimina, "MG03_GOODS"},
+                      RowCase{"plan", &fMain::navPdc_Elimina, "PC01_HEAD"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -151,6 +151,25 @@ bool Connection::OthersWaitForTheFile() const {
     return m_core->othersWaitForTheFile();
 }
 
+Connection::WithoutWaiting::WithoutWaiting(const Connection& connection)
+    : m_core(connection.m_core) {
+    connection.requireOpen();
+    m_waitedBefore = m_core->waitsForTheFile();
+    m_core->setWaitsForTheFile(false);
+}
+
+Connection::WithoutWaiting::~WithoutWaiting() {
+    m_core->setWaitsForTheFile(m_waitedBefore);
+}
+
+void Connection::WaitForTheFile(const QString& connectionString) {
+    Connection own(connectionString);
+    // Taken for itself: only then has every reader let the file go, as a
+    // commit needs it.
+    own.m_core->begin(true);
+    own.m_core->rollback();
+}
+
 std::shared_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema,
                                                   const QVariantList& restrictions) {
     requireOpen();

@@ -72,6 +72,30 @@ public:
     // file's folder keeps no lock file to tell.
     bool OthersWaitForTheFile() const;
 
+    // While one lives, a statement of `connection` that finds the file held
+    // by another program (another workstation reading it past a write, or
+    // writing it) fails at once with Error::FileInUse instead of waiting out
+    // the busy time-out on the caller's thread: for the window's thread,
+    // which must go on answering while WaitForTheFile waits on another.
+    // Made on the thread that uses the connection, which must be open.
+    class WithoutWaiting {
+    public:
+        explicit WithoutWaiting(const Connection& connection);
+        ~WithoutWaiting();
+        WithoutWaiting(const WithoutWaiting&) = delete;
+        WithoutWaiting& operator=(const WithoutWaiting&) = delete;
+
+    private:
+        std::shared_ptr<ConnectionCore> m_core;
+        bool m_waitedBefore = true;
+    };
+    // Waits, through a connection of its own to the file of
+    // `connectionString`, until no other connection reads or writes the
+    // file, for as long as a write waits for it (the busy time-out), and
+    // lets it go at once; changes nothing. Throws Error::FileInUse when the
+    // file is still held then. From any thread.
+    static void WaitForTheFile(const QString& connectionString);
+
     // Transactions; nested calls nest (the returned level starts at 1).
     // Commit or rollback without an open transaction throws.
     long BeginTrans();

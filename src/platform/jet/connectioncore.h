@@ -130,10 +130,10 @@ public:
     class WithoutWaiting {
     public:
         explicit WithoutWaiting(ConnectionCore& core)
-            : m_core(core), m_waitedBefore(core.m_waitsForTheFile) {
-            core.m_waitsForTheFile = false;
+            : m_core(core), m_waitedBefore(core.waitsForTheFile()) {
+            core.setWaitsForTheFile(false);
         }
-        ~WithoutWaiting() { m_core.m_waitsForTheFile = m_waitedBefore; }
+        ~WithoutWaiting() { m_core.setWaitsForTheFile(m_waitedBefore); }
         WithoutWaiting(const WithoutWaiting&) = delete;
         WithoutWaiting& operator=(const WithoutWaiting&) = delete;
 
@@ -141,6 +141,11 @@ public:
         ConnectionCore& m_core;
         bool m_waitedBefore;
     };
+
+    // Whether a statement that finds the file held waits for it (busy
+    // time-out), as it does unless a WithoutWaiting lives.
+    bool waitsForTheFile() const { return m_waitsForTheFile; }
+    void setWaitsForTheFile(bool waits) { m_waitsForTheFile = waits; }
 
     // Whether another connection waits for this one to finish writing (see
     // FileLock::setWaiting); true when the file has no lock to tell.
