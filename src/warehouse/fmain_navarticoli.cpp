@@ -124,7 +124,10 @@ void fMain::navArticoli_CaricaMagazzino() {
         if (rstColor)
             rstColor->Requery();
         proc.at(1010);
-        ArticlePallet::add(*rstArticoli, *rstBoxes, ColorCurrVal);
+        if (!WarehouseCommon::storeAddedRow(*this, QStringLiteral("il Pallet"), *rstBoxes, [&] {
+                ArticlePallet::add(*rstArticoli, *rstBoxes, ColorCurrVal);
+            }))
+            return;
         proc.at(1015);
         rstBoxes->Resync(jet::adAffectCurrent, jet::adResyncAllValues);
     });

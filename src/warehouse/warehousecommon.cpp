@@ -15,6 +15,7 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/filework.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecolumns.h"
@@ -31,11 +32,15 @@ void notice(fMain& w, const QString& mainText, const QString& content, int icon)
                                   1);
 }
 
-jet::Connection& connectionOf(fMain& w, const std::shared_ptr<jet::Recordset>& recordset) {
-    const std::shared_ptr<jet::Connection> cn = w.ConnectionOf(recordset.get());
+jet::Connection& connectionOf(fMain& w, const jet::Recordset* recordset) {
+    const std::shared_ptr<jet::Connection> cn = w.ConnectionOf(recordset);
     if (!cn)
         throw AppError(QStringLiteral("La tabella non è aperta su nessun database."));
     return *cn;
+}
+
+jet::Connection& connectionOf(fMain& w, const std::shared_ptr<jet::Recordset>& recordset) {
+    return connectionOf(w, recordset.get());
 }
 
 void clearStopNumbers(jet::Connection& pallets) {
@@ -178,24 +183,37 @@ void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& reco
         recordset->setFilter(QString());
 }
 
-void addRow(fMain& w, const QString& what, jet::Recordset& recordset,
-            const std::function<void(jet::Recordset&)>& fill) {
-    recordset.AddNew();
+bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
+                   const std::function<void()>& add) {
+    QString refused;
     try {
-        fill(recordset);
-        recordset.Update();
+        refused = DatabaseFailure::passingText(connectionOf(w, &recordset).DataSource(), add);
     } catch (const jet::Error& e) {
-        recordset.CancelUpdate();
         // No room the planner could free on the disk would take the row.
         if (e.number() != jet::Error::IdentifiersUsedUp)
             throw;
-        notice(w, QStringLiteral("Impossibile aggiungere ") + what, e.description(), 1);
-        return;
-    } catch (...) {
-        recordset.CancelUpdate();
-        throw;
+        refused = e.description();
     }
-    recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+    if (refused.isEmpty())
+        return true;
+    notice(w, QStringLiteral("Impossibile aggiungere ") + what, refused, 1);
+    return false;
+}
+
+void addRow(fMain& w, const QString& what, jet::Recordset& recordset,
+            const std::function<void(jet::Recordset&)>& fill) {
+    const bool stored = storeAddedRow(w, what, recordset, [&] {
+        recordset.AddNew();
+        try {
+            fill(recordset);
+            recordset.Update();
+        } catch (...) {
+            recordset.CancelUpdate();
+            throw;
+        }
+    });
+    if (stored)
+        recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
 }
 
 void noFreeCode(fMain& w, const QString& what, const QString& prefix) {

@@ -31,6 +31,7 @@ void notice(fMain& w, const QString& mainText, const QString& content, int icon)
 
 // The connection `recordset` is open on; throws AppError when there is none,
 // so no statement ever goes to a database the grid is not showing.
+jet::Connection& connectionOf(fMain& w, const jet::Recordset* recordset);
 jet::Connection& connectionOf(fMain& w, const std::shared_ptr<jet::Recordset>& recordset);
 
 // The destination (AN04_DESTIN_AN01, trimmed) of the customer with `code`,
@@ -108,11 +109,19 @@ using Move = RecordsetMove;
 // recordset's filter removed.
 void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset);
 
+// Runs `add`, which adds a row through `recordset` and stores it, leaving
+// nothing pending when the table refuses it. A table whose identifiers are
+// used up, and a file that cannot take the row (another workstation holds
+// it, its disk is full), are told in one notice about adding `what` ("il
+// pallet") that names the file, and false is returned; any other failure is
+// thrown on.
+bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
+                   const std::function<void()>& add);
+
 // Adds a row with a generated code through `recordset`: `fill` writes the
 // new row's fields, the row is stored and read back (its autonumber and
-// defaults). A row the table refuses is cancelled, not left pending; a table
-// whose identifiers are used up is told in a notice about adding `what`
-// ("il pallet"), any other failure is thrown on.
+// defaults). A row the table refuses is cancelled, not left pending, and
+// told as storeAddedRow tells it.
 void addRow(fMain& w, const QString& what, jet::Recordset& recordset,
             const std::function<void(jet::Recordset&)>& fill);
 
