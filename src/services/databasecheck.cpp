@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace DatabaseCheck {
@@ -148,13 +149,23 @@ void requireNoCodeOfItsOwn(const Schema& found, const Schema& installed, const Q
                        foreign.join(QStringLiteral(", ")));
 }
 
-// The largest whole number the program stores (a LONG): the identifiers the
-// tables hand out and the optimisation run numbers go into such columns.
-constexpr double kLargestWholeNumber = 2147483647.0;
+// The largest whole number of a LONG column: the identifiers that other
+// tables keep in such columns (a container's, a load plan's and its
+// containers') and the optimisation run numbers.
+constexpr qint64 kLargestLong = std::numeric_limits<qint32>::max();
 
-double firstNumber(jet::Connection& cn, const QString& sql) {
+// The largest identifier `table` may hand out for the program to keep it:
+// a pallet's identifier is kept whole in 64 bits wherever it goes, up to the
+// largest SQLite gives; the others end where a LONG does.
+qint64 largestIdentifierOf(const QString& table) {
+    return table.compare(QLatin1String("MG02_BOXES"), Qt::CaseInsensitive) == 0
+               ? std::numeric_limits<qint64>::max()
+               : kLargestLong;
+}
+
+qint64 firstNumber(jet::Connection& cn, const QString& sql) {
     auto rst = cn.Execute(sql);
-    return rst && !rst->EOF_() ? rst->Fields(0).Value().toDouble() : 0.0;
+    return rst && !rst->EOF_() ? rst->Fields(0).Value().toLongLong() : 0;
 }
 
 // A counter at its end would make every new row fail (SQLite says its disk
@@ -164,32 +175,32 @@ double firstNumber(jet::Connection& cn, const QString& sql) {
 // be able to take one more.
 void requireCountersCanGrow(jet::Connection& cn, const Schema& found, Kind kind,
                             const QString& path) {
-    QHash<QString, double> handedOut; // table -> last identifier handed out
+    QHash<QString, qint64> handedOut; // table -> last identifier handed out
     auto sequences = cn.Execute(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
     for (; sequences && !sequences->EOF_(); sequences->MoveNext())
         handedOut.insert(sequences->Fields(0).Value().toString().toUpper(),
-                         sequences->Fields(1).Value().toDouble());
+                         sequences->Fields(1).Value().toLongLong());
     QStringList ended;
     for (auto table = found.definitions.cbegin(); table != found.definitions.cend(); ++table) {
         for (auto column = table->columns.cbegin(); column != table->columns.cend(); ++column) {
             if (!column.value().contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive))
                 continue;
-            const double last =
+            const qint64 last =
                 std::max(handedOut.value(table.key()),
                          firstNumber(cn, QStringLiteral("SELECT max(") + column.key() +
                                              QStringLiteral(") FROM ") + table.key()));
-            if (last >= kLargestWholeNumber)
+            if (last >= largestIdentifierOf(table.key()))
                 ended.append(QStringLiteral("il contatore degli identificativi della tabella ") +
-                             table.key() + QStringLiteral(" (") + QString::number(last, 'f', 0) +
+                             table.key() + QStringLiteral(" (") + QString::number(last) +
                              QLatin1Char(')'));
         }
     }
     if (kind == Kind::Data) {
-        const double runs =
+        const qint64 runs =
             firstNumber(cn, QStringLiteral("SELECT max(CT01_OPTIM) FROM CT01_CONTATORI"));
-        if (runs >= kLargestWholeNumber)
+        if (runs >= kLargestLong)
             ended.append(QStringLiteral("il contatore delle ottimizzazioni (") +
-                         QString::number(runs, 'f', 0) + QLatin1Char(')'));
+                         QString::number(runs) + QLatin1Char(')'));
     }
     if (!ended.isEmpty())
         throw AppError(QStringLiteral("Nel database ") + quoted(path) +

@@ -444,28 +444,32 @@ TEST_F(Backup, ARestoreWhoseCopyHasAFolderInItsPlaceNamesTheFolder) {
 // A backup whose counters stand at their end would be restored, and then
 // every new pallet, or every optimisation run, would fail (SQLite calls an
 // identifier that cannot grow a full disk): it is refused, saying which
-// counter. One that can still take a row is restored.
+// counter. A pallet's identifier is kept whole in 64 bits, so only the
+// largest SQLite gives ends its counter; the identifiers other tables keep
+// in LONG columns end at the largest LONG. One that can still take a row is
+// restored.
 TEST_F(Backup, RestoreOfABackupWhoseCountersCannotGrowIsRefused) {
     backUpThenChange();
     const struct {
         const char* name;
         const char* statement;
-        const char* says; // empty when the backup is taken
+        const char* says;       // empty when the backup is taken
+        const char* nextPallet; // the identifier of a pallet added then
     } cases[] = {
         {"pallet identifiers at the end of SQLite's numbers",
          "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'MG02_BOXES'",
-         "contatore degli identificativi della tabella MG02_BOXES"},
-        {"pallet identifiers at the largest the program stores",
-         "UPDATE sqlite_sequence SET seq = 2147483647 WHERE name = 'MG02_BOXES'",
-         "contatore degli identificativi della tabella MG02_BOXES"},
-        {"a pallet stored with the largest identifier",
-         "UPDATE MG02_BOXES SET MG02_ID = 2147483647", "della tabella MG02_BOXES"},
+         "contatore degli identificativi della tabella MG02_BOXES", ""},
+        {"a pallet stored with the largest identifier SQLite gives",
+         "UPDATE MG02_BOXES SET MG02_ID = 9223372036854775807", "della tabella MG02_BOXES", ""},
+        {"a container stored with the largest LONG",
+         "INSERT INTO MG01_CONTAINERS (MG01_ID, MG01_NAME) VALUES (2147483647, 'ULTIMO')",
+         "contatore degli identificativi della tabella MG01_CONTAINERS", ""},
         {"run counter at its end", "UPDATE CT01_CONTATORI SET CT01_OPTIM = 2147483647",
-         "contatore delle ottimizzazioni"},
-        {"one identifier left",
-         "UPDATE sqlite_sequence SET seq = 2147483646 WHERE name = "
-         "'MG02_BOXES'",
-         ""},
+         "contatore delle ottimizzazioni", ""},
+        {"one pallet identifier left in 32 bits",
+         "UPDATE sqlite_sequence SET seq = 2147483646 WHERE name = 'MG02_BOXES'", "", "2147483647"},
+        {"pallet identifiers past 32 bits",
+         "UPDATE sqlite_sequence SET seq = 2147483647 WHERE name = 'MG02_BOXES'", "", "2147483648"},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -485,7 +489,7 @@ TEST_F(Backup, RestoreOfABackupWhoseCountersCannotGrowIsRefused) {
             EXPECT_EQ(column(bMain::sDbLocale,
                              QStringLiteral("select MG02_ID from MG02_BOXES where MG02_CODE = "
                                             "'NUOVO'")),
-                      QStringList{QStringLiteral("2147483647")});
+                      QStringList{QLatin1String(c.nextPallet)});
             continue;
         }
         EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
