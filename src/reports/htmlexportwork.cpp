@@ -67,19 +67,28 @@ public:
         m_slices.pop_front();
         return true;
     }
-    // The slice taken is written.
-    void written(qsizetype bytes, int rows) {
+    // The slice taken is written; its bytes, of `size`, are kept as room
+    // for another.
+    void written(QByteArray bytes, qsizetype size, int rows) {
         m_rowsWritten += rows;
         bool wake = false;
+        bytes.resize(0);
         {
             const std::lock_guard<std::mutex> hold(m_lock);
-            m_waitingBytes -= bytes;
+            m_waitingBytes -= size;
+            m_room = std::move(bytes);
             wake = std::exchange(m_full, false);
         }
         if (wake)
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(
                     app, [] {}, Qt::QueuedConnection);
+    }
+    // Room for the next slice: the bytes of one written already, when there
+    // is one, so that a slice does not grow into fresh memory each time.
+    QByteArray room() {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return std::exchange(m_room, QByteArray());
     }
     bool wasStopped() {
         const std::lock_guard<std::mutex> hold(m_lock);
@@ -96,6 +105,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Slice> m_slices;
     qsizetype m_waitingBytes = 0;
+    QByteArray m_room;
     bool m_full = false;
     bool m_ended = false;
     bool m_stopped = false;
@@ -114,7 +124,7 @@ bool write(ServiceHost& host, const DataGrid& grid, const QString& path, QString
         if (document.isMade() || !slices.wantsMore())
             return false;
         try {
-            QByteArray bytes;
+            QByteArray bytes = slices.room();
             const int before = document.rowsMade();
             QElapsedTimer clock;
             clock.start();
@@ -138,7 +148,8 @@ bool write(ServiceHost& host, const DataGrid& grid, const QString& path, QString
         int rows = 0;
         while (written && slices.take(&bytes, &rows)) {
             written = file.write(bytes);
-            slices.written(bytes.size(), rows);
+            const qsizetype size = bytes.size();
+            slices.written(std::move(bytes), size, rows);
         }
         if (written && !slices.wasStopped())
             written = file.finish();

@@ -436,20 +436,26 @@ QString DataGrid::cellText(int row, int column) const {
     return formatValue(column, cellValue(row, column));
 }
 
-void DataGrid::appendCellText(int row, int column, const LocaleNumber& numbers,
+bool DataGrid::rowValues(int row, std::span<const int> columns, QVariant* values) const {
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    m_model->values(row, columns, values);
+    return true;
+}
+
+void DataGrid::appendCellText(int column, QVariant* value, const LocaleNumber& numbers,
                               QByteArray* utf8) const {
     const DataGridColumn* c = this->column(column);
-    if (row < 0 || row >= m_model->rowCount() || !c)
+    if (!c)
         return;
-    QVariant value = cellValue(row, column);
     if (c->isCheckBox()) {
-        utf8->append(value.toBool() ? "-1" : "0");
+        utf8->append(value->toBool() ? "-1" : "0");
         return;
     }
-    if (const NumberFormat::Format* format = formatOf(*c, &value))
-        format->appendUtf8(value, numbers, utf8);
+    if (const NumberFormat::Format* format = formatOf(*c, value))
+        format->appendUtf8(*value, numbers, utf8);
     else
-        Utf8Text::append(value.toString(), utf8);
+        Utf8Text::append(value->toString(), utf8);
 }
 
 int DataGrid::rowOfBookmark(const QVariant& bookmark) const {

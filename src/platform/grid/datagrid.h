@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class FilterHeader;
@@ -140,10 +141,18 @@ public:
 
     // The text a cell shows (number format, value items, FormatText).
     QString cellText(int row, int column) const;
-    // The same text appended to `utf8` in UTF-8, its numbers written by
-    // `numbers` (LocaleNumber::current()): for the many cells of an export.
-    void appendCellText(int row, int column, const LocaleNumber& numbers, QByteArray* utf8) const;
     QVariant cellValue(int row, int column) const;
+    // The values of several cells of a row (cellValue of each), each into
+    // the value of `values` at its place, the row read once: for the many
+    // rows of an export. Texts are valid only until the rows next change.
+    // False, the values left as they are, for a row the grid does not have.
+    bool rowValues(int row, std::span<const int> columns, QVariant* values) const;
+    // The text a column shows for `value`, a value of its cell, appended to
+    // `utf8` in UTF-8, its numbers written by `numbers`
+    // (LocaleNumber::current()): for the many cells of an export. The value
+    // is left as the column's FormatText or value items make it.
+    void appendCellText(int column, QVariant* value, const LocaleNumber& numbers,
+                        QByteArray* utf8) const;
     int rowOfBookmark(const QVariant& bookmark) const;
 
     // Writes the shown rows and columns as one HTML table into the file,

@@ -55,9 +55,16 @@ void escapeFrom(qsizetype from, QByteArray* out) {
 Document::Document(const DataGrid& grid) : m_grid(grid), m_rows(grid.rowCountShown()) {
     for (int c = 0; c < grid.columnCount(); ++c) {
         const DataGridColumn* column = grid.column(c);
-        if (column->isVisible())
-            m_columns.append({c, column->isCheckBox(), bool(column->alignment() & Qt::AlignRight)});
+        if (!column->isVisible())
+            continue;
+        // What comes before the cell's text: the end of the cell before it,
+        // or the start of the row, and the cell's own start.
+        QByteArray before = m_columns.isEmpty() ? "<tr>" : "</td>";
+        before += bool(column->alignment() & Qt::AlignRight) ? "<td align=\"right\">" : "<td>";
+        m_columns.append({c, column->isCheckBox(), before});
+        m_indexes.push_back(c);
     }
+    m_values.resize(m_indexes.size());
 }
 
 void Document::append(int rows, QByteArray* out) {
@@ -77,20 +84,22 @@ void Document::append(int rows, QByteArray* out) {
     const LocaleNumber& numbers = LocaleNumber::current();
     const int last = std::min(m_rows, m_made + rows);
     for (; m_made < last; ++m_made) {
-        out->append("<tr>");
-        for (const Column& column : m_columns) {
-            out->append(column.right ? "<td align=\"right\">" : "<td>");
-            if (column.checkBox) {
-                if (m_grid.cellValue(m_made, column.index).toBool())
+        // A row the grid no longer has shows empty cells.
+        const bool shown = m_grid.rowValues(m_made, m_indexes, m_values.data());
+        for (qsizetype c = 0; c < m_columns.size(); ++c) {
+            const Column& column = m_columns[c];
+            QVariant* value = &m_values[std::size_t(c)];
+            out->append(column.before);
+            if (shown && column.checkBox) {
+                if (value->toBool())
                     out->append('X');
-            } else {
+            } else if (shown) {
                 const qsizetype from = out->size();
-                m_grid.appendCellText(m_made, column.index, numbers, out);
+                m_grid.appendCellText(column.index, value, numbers, out);
                 escapeFrom(from, out);
             }
-            out->append("</td>");
         }
-        out->append("</tr>\r\n");
+        out->append(m_columns.isEmpty() ? "<tr></tr>\r\n" : "</td></tr>\r\n");
     }
     if (m_made == m_rows && !m_ended) {
         out->append("</table>\r\n</body>\r\n</html>\r\n");

@@ -11,8 +11,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class DataGrid;
 class QFileDevice;
@@ -37,10 +39,14 @@ private:
     struct Column {
         int index;
         bool checkBox;
-        bool right;
+        QByteArray before; // the markup before the cell's text
     };
     const DataGrid& m_grid;
     QList<Column> m_columns;
+    // The shown columns' indexes, and the values of a row's cells under
+    // them, read a row at a time.
+    std::vector<int> m_indexes;
+    std::vector<QVariant> m_values;
     int m_rows;
     int m_made = 0;
     bool m_begun = false;

@@ -47,6 +47,17 @@ bool liesOnAHalf(double value, int decimals) {
 // from zero: its digits one decimal further are exact and end in 5, which
 // goes, and the digits left count up by one.
 const char* cDigits(double value, int decimals, char* digits, char* end) {
+    // A whole number (most numbers of the grids) has no decimals to round:
+    // its digits and as many zeros after the point.
+    if (value == std::trunc(value) && std::fabs(value) < kPlainBelow &&
+        end - digits > decimals + 24) {
+        char* last = std::to_chars(digits, end, std::int64_t(value)).ptr;
+        if (decimals > 0) {
+            *last++ = '.';
+            last = std::fill_n(last, decimals, '0');
+        }
+        return last;
+    }
     const bool half = liesOnAHalf(value, decimals);
     const std::to_chars_result written =
         std::to_chars(digits, end, value, std::chars_format::fixed, half ? decimals + 1 : decimals);
@@ -163,6 +174,13 @@ bool LocaleNumber::writeGeneral(double value, Text* text) const {
     const double size = std::fabs(value);
     if (size < kGeneralFrom || size >= kPlainBelow)
         return false;
+    if (value == std::trunc(value)) {
+        // Fewer than sixteen digits: all of them, without a point.
+        char digits[24];
+        localise(digits, std::to_chars(digits, digits + sizeof digits, std::int64_t(value)).ptr,
+                 false, text);
+        return true;
+    }
     // Fifteen significant digits: as many decimals as the digits after the
     // leading one, which C then writes as it writes fixed decimals.
     constexpr int kLowest = -4;

@@ -5,6 +5,8 @@
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 
+#include <QVarLengthArray>
+
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 RecordsetModel::~RecordsetModel() {
@@ -124,6 +126,45 @@ QVariant RecordsetModel::value(int row, int column) const {
         // until its event brings the model back in step.
         return {};
     }
+}
+
+void RecordsetModel::values(int row, std::span<const int> columns, QVariant* values) const {
+    const bool inRange = row >= 0 && row < m_rowCount;
+    const int position = inRange ? positionOf(row) : -1;
+    const auto unboundAt = [this](int column) {
+        return m_fieldIndexes[column] < 0 && m_fields[column].isEmpty();
+    };
+    QVarLengthArray<int, 64> fields(qsizetype(columns.size()), -1);
+    bool unbound = false;
+    bool bound = false;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int column = columns[i];
+        if (inRange && column >= 0 && column < int(m_fields.size())) {
+            if (position >= 0)
+                fields[i] = m_fieldIndexes[column];
+            unbound = unbound || unboundAt(column);
+        }
+        // The recordset gives the bound cells theirs.
+        if (fields[i] < 0)
+            values[i] = QVariant();
+        bound = bound || fields[i] >= 0;
+    }
+    if (bound) {
+        try {
+            m_recordset->valuesAt(position, fields, values);
+        } catch (const jet::Error&) {
+            // As value: empty cells until the recordset's event comes.
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (fields[i] >= 0)
+                    values[i] = QVariant();
+        }
+    }
+    if (!unbound || !m_unboundFetch)
+        return;
+    const QVariant rowBookmark = bookmark(row);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] >= 0 && columns[i] < int(m_fields.size()) && unboundAt(columns[i]))
+            values[i] = m_unboundFetch(rowBookmark, columns[i]);
 }
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace jet {
@@ -60,6 +61,11 @@ public:
     void setCaptions(const QStringList& captions);
 
     QVariant value(int row, int column) const;
+    // The values of several columns of a row, each into the value of
+    // `values` at its place, as value gives them but with the row read
+    // once: for a loop over many rows. Texts are valid only until the
+    // recordset's rows next change.
+    void values(int row, std::span<const int> columns, QVariant* values) const;
     QVariant bookmark(int row) const;
     // The model row with the bookmark, -1 when none.
     int rowOf(const QVariant& bookmark) const;

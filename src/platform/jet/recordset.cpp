@@ -255,6 +255,23 @@ QVariant Recordset::valueAt(long position, int field) const {
     return row->edit ? row->edit->values[field] : row->values.value(field);
 }
 
+void Recordset::valuesAt(long position, std::span<const int> fields, QVariant* values) const {
+    requireOpen();
+    syncView();
+    const int count = int(m_store->fields.size());
+    if (position < 0 || position >= long(m_view.size()) ||
+        std::any_of(fields.begin(), fields.end(), [count](int f) { return f < -1 || f >= count; }))
+        throw Error(Error::InvalidArgument, QStringLiteral("Nessuna riga %1.").arg(position));
+    const Row* row = m_view[position];
+    if (!row->edit) {
+        row->values.peek(fields, values);
+        return;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] >= 0)
+            values[i] = row->edit->values[fields[i]];
+}
+
 QVariant Recordset::bookmarkAt(long position) const {
     requireOpen();
     syncView();

@@ -43,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace jet {
@@ -264,6 +265,12 @@ public:
     // of the row at a 0-based position. Throw InvalidArgument out of range.
     QVariant valueAt(long position, int field) const;
     QVariant bookmarkAt(long position) const;
+    // The values of several fields of the row at a 0-based position, in any
+    // order, each into the value of `values` at its place (a field of -1
+    // leaves it as it is), read in one walk over the row: for a loop over
+    // many rows and columns. Texts are not copied, and are valid only until
+    // the recordset's rows next change. Throws InvalidArgument out of range.
+    void valuesAt(long position, std::span<const int> fields, QVariant* values) const;
     // Of `keys`, those that no row of the recordset has as its bookmark (its
     // whole-number key, or for rows without a key the number of their own):
     // no row shown or hidden by the filter, a deleted row not counting, nor

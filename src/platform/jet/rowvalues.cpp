@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -163,6 +164,24 @@ QVariant RowValues::value(int column) const {
 QVariant RowValues::peek(int column) const {
     const std::size_t size = this->size();
     return read(find(column, size), size, false);
+}
+
+void RowValues::peek(std::span<const int> columns, QVariant* values) const {
+    const int last = columns.empty() ? -1 : *std::max_element(columns.begin(), columns.end());
+    if (last < 0)
+        return;
+    // The offset of each column up to the last one asked, found in one walk.
+    QVarLengthArray<std::size_t, 64> offsets(qsizetype(last) + 1);
+    const std::size_t size = this->size();
+    std::size_t offset = 0;
+    for (int c = 0; c <= last; ++c) {
+        offsets[c] = offset;
+        if (offset < size)
+            offset = skip(m_data, offset);
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] >= 0)
+            values[i] = read(offsets[columns[i]], size, false);
 }
 
 std::vector<QVariant> RowValues::all(int columns) const {

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace jet {
@@ -35,6 +36,11 @@ public:
     // The value of a column without a copy of its text: valid only while
     // these values are neither replaced nor destroyed (filters and sorts).
     QVariant peek(int column) const;
+    // The values of several columns, in any order, each into the value of
+    // `values` at its place, as peek gives them but in one walk over the
+    // values, not one a column: for a loop over many rows and columns. A
+    // column of -1 leaves its value as it is.
+    void peek(std::span<const int> columns, QVariant* values) const;
     // Every value, copies of their own.
     std::vector<QVariant> all(int columns) const;
     // Starts fetching the values into the cache, for a loop over many rows.

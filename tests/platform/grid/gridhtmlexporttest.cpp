@@ -177,4 +177,26 @@ TEST_F(GridHtmlExportTest, EveryKindOfColumnIsWrittenByteForByteAsBefore) {
     EXPECT_EQ(file.readAll(), expected);
 }
 
+// The export reads a row's cells together: each is the value the cell
+// holds alone, on the row being edited and on the others, for columns in
+// any order, the same field twice, an unbound column and one the grid
+// lacks; a row beyond the grid's is refused.
+TEST_F(GridHtmlExportTest, ARowsCellsReadTogetherAreEachCellsValue) {
+    const std::vector<int> columns = {kInfo, 21, 3, kSide, 0, kChosen, 4, 99, kCode, 2, 12, 17};
+    std::vector<QVariant> values(columns.size());
+    for (int row = 0; row < grid.rowCountShown(); ++row) {
+        ASSERT_TRUE(grid.rowValues(row, columns, values.data())) << row;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QVariant alone = grid.cellValue(row, columns[i]);
+            EXPECT_EQ(values[i].typeId(), alone.typeId()) << row << ", " << columns[i];
+            EXPECT_TRUE(values[i] == alone ||
+                        (std::isnan(values[i].toDouble()) && std::isnan(alone.toDouble())))
+                << row << ", " << columns[i];
+        }
+    }
+    ASSERT_TRUE(grid.rowValues(1, columns, values.data()));
+    EXPECT_EQ(values[9], QStringLiteral("in modifica <ora>")) << "the pending edit";
+    EXPECT_FALSE(grid.rowValues(grid.rowCountShown(), columns, values.data()));
+}
+
 } // namespace

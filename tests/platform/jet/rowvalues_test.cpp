@@ -97,6 +97,28 @@ TEST(RowValues, AWholeRowReadsBackInOrder) {
                  jet::RowValues({8, QStringLiteral("P1"), 1300.0, QVariant(), true}));
 }
 
+// Several columns read in one walk, in any order, some twice, some beyond
+// the values: each reads as value() reads it alone; a column of -1 leaves
+// its value as it was.
+TEST(RowValues, ColumnsReadTogetherReadAsEachAlone) {
+    std::vector<QVariant> row;
+    for (const Case& c : cases())
+        row.push_back(c.value);
+    const jet::RowValues values(row);
+    const int count = int(row.size());
+    const std::vector<int> columns = {count - 1, 3, -1, 0, count + 2, 16, 3, count - 5};
+    std::vector<QVariant> read(columns.size(), QStringLiteral("as it was"));
+    values.peek(columns, read.data());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] < 0)
+            EXPECT_EQ(read[i], QStringLiteral("as it was"));
+        else if (columns[i] >= count)
+            EXPECT_FALSE(read[i].isValid()) << columns[i];
+        else
+            expectSame(read[i], row[size_t(columns[i])], cases()[size_t(columns[i])].name);
+    }
+}
+
 // A value put in place of another, of any size, between texts whose
 // alignment depends on what stands before them: the row reads back as one
 // packed with that value from the start, byte for byte where such rows
