@@ -612,15 +612,19 @@ void Recordset::showRowsRequeried() {
     emitMove(adRsnRequery);
 }
 
-void Recordset::Resync(AffectEnum affect, ResyncEnum) {
+bool Recordset::beginResync() {
     requireOpen();
     if (m_rowsUnread) {
         // Rows read now are the table's as it is.
         readRows();
-        return;
+        return false;
     }
     storePending();
-    if (!m_core)
+    return m_core != nullptr;
+}
+
+void Recordset::Resync(AffectEnum affect, ResyncEnum) {
+    if (!beginResync())
         return;
     if (m_store->keyColumn < 0)
         throw Error(Error::NotSupported,

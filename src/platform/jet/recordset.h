@@ -315,6 +315,10 @@ private:
     void emitMove(EventReason reason);
     void emitChanged(EventReason reason);
     void storePending();
+    // The first steps of a resync: rows never read are read now, as the
+    // table is; a pending edit is stored. Whether rows held are left to read
+    // again from the table (false: nothing more to do).
+    bool beginResync();
     // Writes the row's pending edit into the table (storePending's work).
     void storeRow(Row* row);
     // Checks that the recordset can be opened on the connection and takes

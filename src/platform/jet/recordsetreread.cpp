@@ -34,14 +34,7 @@ std::optional<qint64> wholeKey(const QVariant& key) {
 } // namespace
 
 void Recordset::resyncRows(std::vector<qint64> keys) {
-    requireOpen();
-    if (m_rowsUnread) {
-        // Rows read now are the table's as it is.
-        readRows();
-        return;
-    }
-    storePending();
-    if (!m_core)
+    if (!beginResync())
         return;
     // Rows known to be the table's would be read back as they are.
     if (rowsMatchTable()) {
