@@ -171,7 +171,8 @@ void fMain::navClienti_Aggiungi() {
             return;
         }
         proc.at(1005);
-        MasterPanel::addRow(*rstClienti, {{QStringLiteral("AN04_CODICE"), *code}});
+        MasterPanel::addRow(*this, QStringLiteral("il cliente"), *rstClienti,
+                            {{QStringLiteral("AN04_CODICE"), *code}});
     });
 }
 

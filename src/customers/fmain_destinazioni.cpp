@@ -32,7 +32,8 @@ void fMain::navDestinazioni_Aggiungi() {
             return;
         }
         proc.at(1005);
-        MasterPanel::addRow(*rstProvince, {{QStringLiteral("AN01_CODE"), *code}});
+        MasterPanel::addRow(*this, QStringLiteral("la destinazione"), *rstProvince,
+                            {{QStringLiteral("AN01_CODE"), *code}});
     });
 }
 

@@ -33,7 +33,8 @@ void fMain::navNazioni_Aggiungi() {
             return;
         }
         proc.at(1005);
-        MasterPanel::addRow(*rstCountry, {{QStringLiteral("AN00_CODE"), *code}});
+        MasterPanel::addRow(*this, QStringLiteral("la nazione"), *rstCountry,
+                            {{QStringLiteral("AN00_CODE"), *code}});
     });
 }
 
@@ -51,7 +52,8 @@ void fMain::navColori_Aggiungi() {
             position = bFunction::NVL(last->Fields(0), 0).toLongLong() + kPositionStep;
         proc.at(1005);
         MasterPanel::addRow(
-            *rstColor, {{QStringLiteral("AN03_POS"), position}, {QStringLiteral("AN03_COLOR"), 0}});
+            *this, QStringLiteral("il colore"), *rstColor,
+            {{QStringLiteral("AN03_POS"), position}, {QStringLiteral("AN03_COLOR"), 0}});
     });
 }
 

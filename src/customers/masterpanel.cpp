@@ -13,6 +13,7 @@
 #include "startup/bmain.h"
 #include "warehouse/freecode.h"
 #include "warehouse/gridfilter.h"
+#include "warehouse/warehousecommon.h"
 
 namespace MasterPanel {
 namespace {
@@ -20,6 +21,20 @@ namespace {
 void notice(fMain& window, const QString& mainText, const QString& content, int icon = 3) {
     bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Attenzione"), mainText,
                                   content, icon, 1);
+}
+
+void storeNewRow(jet::Recordset& recordset,
+                 std::initializer_list<std::pair<QString, QVariant>> values) {
+    recordset.AddNew();
+    try {
+        for (const auto& [field, value] : values)
+            recordset.Fields(field).setValue(value);
+        recordset.Update();
+    } catch (...) {
+        ResumeNext skip;
+        skip.step([&] { recordset.CancelUpdate(); });
+        throw;
+    }
 }
 
 } // namespace
@@ -111,17 +126,15 @@ void filterChanged(fMain& window, DataGrid* grid, jet::Recordset* recordset, int
 }
 
 void addRow(jet::Recordset& recordset, std::initializer_list<std::pair<QString, QVariant>> values) {
-    recordset.AddNew();
-    try {
-        for (const auto& [field, value] : values)
-            recordset.Fields(field).setValue(value);
-        recordset.Update();
-    } catch (...) {
-        ResumeNext skip;
-        skip.step([&] { recordset.CancelUpdate(); });
-        throw;
-    }
+    storeNewRow(recordset, values);
     recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+}
+
+void addRow(fMain& window, const QString& what, jet::Recordset& recordset,
+            std::initializer_list<std::pair<QString, QVariant>> values) {
+    if (WarehouseCommon::storeAddedRow(window, what, recordset,
+                                       [&] { storeNewRow(recordset, values); }))
+        recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
 }
 
 std::optional<QString> freeCode(jet::Connection& connection, const QString& table,
