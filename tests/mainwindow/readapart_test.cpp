@@ -107,6 +107,23 @@ protected:
     // The file of the customers and destinations.
     static QString dataFile() { return bMain::cnDati->core()->path(); }
     bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, kPatienceMs); }
+    // The customers panel after a read that ended without rows: none held,
+    // none being read, the grid empty and no longer saying it reads them.
+    void expectCustomersUnread() {
+        EXPECT_FALSE(window->rstClienti->rowsRead());
+        EXPECT_FALSE(window->rstClienti->rowsBeingRead());
+        EXPECT_EQ(window->gridClienti->rowCountShown(), 0);
+        EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
+    }
+    // The customers panel shown again, after another panel: it reads its
+    // rows again apart, and shows every one of them.
+    void expectTheNextShowingReadsTheCustomers(long customers) {
+        execute(QStringLiteral("ID_PALLET"));
+        execute(QStringLiteral("ID_CLIENTI"));
+        EXPECT_TRUE(window->rstClienti->rowsBeingRead());
+        ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
+        EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    }
 };
 
 // Whether the drop-down list open in a cell of `grid` says, under its cell,
@@ -201,17 +218,10 @@ TEST_F(ReadApartTest, AReadThatFailsSaysSoAndTheNextShowingReadsAgain) {
     EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Le righe non sono state lette."));
     EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("aperto in un altro programma")))
         << dialogs.shown[0].content.toStdString();
-    EXPECT_FALSE(window->rstClienti->rowsRead());
-    EXPECT_FALSE(window->rstClienti->rowsBeingRead());
-    EXPECT_EQ(window->gridClienti->rowCountShown(), 0);
-    EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
+    expectCustomersUnread();
 
     held.failing(false);
-    execute(QStringLiteral("ID_PALLET"));
-    execute(QStringLiteral("ID_CLIENTI"));
-    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
-    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
-    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    expectTheNextShowingReadsTheCustomers(customers);
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
@@ -323,11 +333,7 @@ TEST_F(ReadApartTest, AFirstReadUnderAnExclusiveLockWaitsOffTheWindowsThread) {
     EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
 
     otherWorkstation.letGo();
-    execute(QStringLiteral("ID_PALLET"));
-    execute(QStringLiteral("ID_CLIENTI"));
-    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
-    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
-    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    expectTheNextShowingReadsTheCustomers(customers);
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
@@ -371,16 +377,9 @@ TEST_F(ReadApartTest, ACustomersTableDefinedAnewDuringTheReadSaysSoAndTheNextSho
                                                        "sono cambiate mentre le righe venivano "
                                                        "lette."));
     EXPECT_EQ(parts, 1) << "the part after the change read nothing";
-    EXPECT_FALSE(window->rstClienti->rowsRead());
-    EXPECT_FALSE(window->rstClienti->rowsBeingRead());
-    EXPECT_EQ(window->gridClienti->rowCountShown(), 0);
-    EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
+    expectCustomersUnread();
 
-    execute(QStringLiteral("ID_PALLET"));
-    execute(QStringLiteral("ID_CLIENTI"));
-    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
-    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
-    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    expectTheNextShowingReadsTheCustomers(customers);
     EXPECT_GE(window->rstClienti->Fields().indexOf(QStringLiteral("AN04_NOTE")), 0);
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
