@@ -220,7 +220,7 @@ std::shared_ptr<Recordset> Connection::OpenSchema(SchemaEnum schema,
         for (const auto& [name, type] : objects) {
             if (type == u"SYSTEM TABLE" || !matches(restrictions, 2, name))
                 continue;
-            const TableInfo* info = m_core->table(name);
+            const std::shared_ptr<const TableInfo> info = m_core->table(name);
             if (!info)
                 continue;
             int ordinal = 0;

@@ -146,7 +146,7 @@ void ConnectionCore::installTextChecks() {
     m_tables.clear();
     int number = 0;
     for (const QString& tableName : tables) {
-        const TableInfo* info = table(tableName);
+        const std::shared_ptr<const TableInfo> info = table(tableName);
         if (!info)
             continue;
         const QString quotedTable = quotedName(info->name);
@@ -425,7 +425,7 @@ qint64 ConnectionCore::changes() const {
 }
 
 ChangeMark ConnectionCore::changeMark(const QString& table) {
-    const TableInfo* info = this->table(table);
+    const std::shared_ptr<const TableInfo> info = this->table(table);
     ChangeMark mark;
     if (info && !info->withoutRowid && m_writes)
         mark = m_writes->mark(info->name);
@@ -472,7 +472,7 @@ std::shared_ptr<SourcePlan> ConnectionCore::sourcePlan(const QString& source) {
     return plan;
 }
 
-const TableInfo* ConnectionCore::table(const QString& name) {
+std::shared_ptr<const TableInfo> ConnectionCore::table(const QString& name) {
     const int schemaVersion = this->schemaVersion();
     if (schemaVersion != m_cachedSchemaVersion) {
         m_tables.clear();
@@ -481,7 +481,7 @@ const TableInfo* ConnectionCore::table(const QString& name) {
     const QString key = name.toUpper();
     auto found = m_tables.constFind(key);
     if (found != m_tables.constEnd())
-        return &found.value();
+        return found.value();
     TableInfo info;
     SqliteStatement columns(*this, QStringLiteral("PRAGMA table_info(\"") +
                                        QString(name).replace(u'"', QStringLiteral("\"\"")) +
@@ -582,7 +582,9 @@ const TableInfo* ConnectionCore::table(const QString& name) {
             if (info.columns[i].unique)
                 info.keyColumn = i;
     }
-    return &m_tables.insert(key, std::move(info)).value();
+    auto described = std::make_shared<const TableInfo>(std::move(info));
+    m_tables.insert(key, described);
+    return described;
 }
 
 std::shared_ptr<SqliteStatement> ConnectionCore::cachedStatement(const QString& sql) {

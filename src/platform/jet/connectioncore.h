@@ -76,8 +76,10 @@ public:
     // Metadata of a table (case-insensitive name); null when there is no
     // such table. The cache is dropped after any schema change, also one
     // made through another connection to the same file (local mode opens
-    // the data database twice).
-    const TableInfo* table(const QString& name);
+    // the data database twice), and when a transaction ends: a caller keeps
+    // the description it was given alive for as long as it holds it, so a
+    // write whose own failure drops the cache never reads what was freed.
+    std::shared_ptr<const TableInfo> table(const QString& name);
     void dropMetadata() { m_tables.clear(); }
 
     // Jet refuses text longer than its TEXT(n) also in SQL statements; SQLite
@@ -228,7 +230,7 @@ private:
     // The error that ended the caller's transaction under it, if one did.
     std::optional<std::pair<long, QString>> m_ended;
     quint64 m_rollbacks = 0;
-    QHash<QString, TableInfo> m_tables;
+    QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
     int m_cachedSchemaVersion = -1;
     // Prepared once: table() asks for the cookie on every call.
     std::unique_ptr<SqliteStatement> m_schemaVersionQuery;

@@ -489,7 +489,7 @@ void Recordset::storeRow(Row* row) {
         m_store->forgetKeyOrder();
     if (m_core && !m_store->table.isEmpty()) {
         ConnectionCore& core = *m_core;
-        const TableInfo* table = core.table(m_store->table);
+        const std::shared_ptr<const TableInfo> table = core.table(m_store->table);
         if (!table)
             throw Error(Error::CommandError, QStringLiteral("La tabella \"") + m_store->table +
                                                  QStringLiteral("\" non esiste più."));

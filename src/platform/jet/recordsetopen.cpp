@@ -136,7 +136,8 @@ long long Recordset::unreadRowsAtMost() const {
     const ConnectionCore::WithoutWaiting notHere(*m_core);
     try {
         const std::shared_ptr<SourcePlan> plan = m_core->sourcePlan(m_source);
-        const TableInfo* table = plan->wholeTable ? m_core->table(plan->table) : nullptr;
+        const std::shared_ptr<const TableInfo> table =
+            plan->wholeTable ? m_core->table(plan->table) : nullptr;
         if (!table || table->withoutRowid)
             return -1;
         // The highest row number, found through the table's own order: a

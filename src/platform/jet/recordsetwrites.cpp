@@ -48,7 +48,8 @@ void Recordset::takeInWrites(const std::function<void()>& writes) {
     RowStore& store = *m_store;
     ConnectionCore& core = *m_core;
     // Only rows whose key is their row number can be told by it.
-    const TableInfo* table = store.table.isEmpty() ? nullptr : core.table(store.table);
+    const std::shared_ptr<const TableInfo> table =
+        store.table.isEmpty() ? nullptr : core.table(store.table);
     const bool byRowNumber =
         store.wholeTable && table && table->rowidColumn >= 0 && store.keyColumn >= 0 &&
         store.fields[size_t(store.keyColumn)].baseColumn.compare(

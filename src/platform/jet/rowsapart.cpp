@@ -130,7 +130,7 @@ void RowsApart::readOnce() {
         // dropped and made again, since the last one. The table's
         // description lasts until the schema changes: only what it tells
         // now is kept.
-        const TableInfo* table = m_wholeTable ? core.table(m_table) : nullptr;
+        const std::shared_ptr<const TableInfo> table = m_wholeTable ? core.table(m_table) : nullptr;
         const bool whole = table != nullptr;
         const bool byParts = whole && !table->withoutRowid && tries < kTriesByParts;
         const ChangeMark mark = whole ? core.changeMark(m_table) : ChangeMark();

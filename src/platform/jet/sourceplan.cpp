@@ -23,7 +23,8 @@ QString unquoted(const QString& name) {
 // declared type gives an expression (which cannot be written).
 FieldInfo describe(ConnectionCore& core, sqlite3_stmt* s, int c) {
     const char* table = sqlite3_column_table_name(s, c);
-    if (const TableInfo* info = table ? core.table(QString::fromUtf8(table)) : nullptr) {
+    if (const std::shared_ptr<const TableInfo> info =
+            table ? core.table(QString::fromUtf8(table)) : nullptr) {
         const QString column = QString::fromUtf8(sqlite3_column_origin_name(s, c));
         for (const FieldInfo& candidate : info->columns)
             if (candidate.name.compare(column, Qt::CaseInsensitive) == 0)
@@ -71,7 +72,7 @@ std::shared_ptr<SourcePlan> SourcePlan::build(ConnectionCore& core, const QStrin
     }
     if (tables.size() == 1) {
         plan->table = tables.front();
-        const TableInfo* info = core.table(plan->table);
+        const std::shared_ptr<const TableInfo> info = core.table(plan->table);
         if (info && info->keyColumn >= 0) {
             const QString key = info->columns[info->keyColumn].name;
             for (int c = 0; c < columns; ++c)

@@ -229,6 +229,65 @@ TEST(JetEndedTransaction, AFullDiskEndsItAndEveryLaterWriteIsRefusedUntilTheCall
     }
 }
 
+// A write the full disk ends drops the connection's table descriptions
+// while it still reads the one of its own table. After other work on the
+// same connection and tables (a write a busy file refused, rows of both
+// tables read and written), the memory those descriptions held is soon
+// taken again: the refusal must still be the full disk's, and nothing of
+// the transaction stored.
+TEST(JetEndedTransaction, AWriteAFullDiskEndsAfterOtherWorkSaysTheDiskIsFull) {
+    const struct {
+        const char* name;
+        std::function<void(jet::Recordset&)> write;
+    } cases[] = {
+        {"added row",
+         [](jet::Recordset& rs) {
+             rs.AddNew();
+             rs.Fields(QStringLiteral("T_CODE")).setValue(QStringLiteral("N"));
+             rs.Fields(QStringLiteral("T_MEMO")).setValue(kLongMemo);
+             rs.Update();
+         }},
+        {"changed row",
+         [](jet::Recordset& rs) {
+             rs.Fields(QStringLiteral("T_MEMO")).setValue(kLongMemo);
+             rs.Update();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(kTable +
+                        QStringList{QStringLiteral("CREATE TABLE U (U_ID INTEGER PRIMARY KEY, "
+                                                   "U_NAME TEXT(50), U_T LONG)"),
+                                    QStringLiteral("INSERT INTO U (U_NAME) VALUES ('u')")});
+        jet::Connection cn(db.connectionString());
+        OtherWorkstation other(db.path());
+        other.holdARead();
+        EXPECT_EQ(errorOf([&] {
+                      cn.Execute(QStringLiteral("UPDATE T SET T_VALUE = 5 WHERE T_CODE = 'A'"));
+                  }).number(),
+                  jet::Error::FileInUse);
+        other.end();
+        jet::Recordset u;
+        u.Open(QStringLiteral("select * from U"), cn);
+        u.Fields(QStringLiteral("U_NAME")).setValue(QStringLiteral("letto"));
+        u.Update();
+        jet::Recordset t;
+        t.Open(QStringLiteral("select * from T order by T_ID"), cn);
+
+        cn.BeginTrans();
+        cn.Execute(QStringLiteral("UPDATE T SET T_VALUE = 20 WHERE T_CODE = 'B'"));
+        fillTheDisk(cn);
+        const jet::Error refused = errorOf([&] { c.write(t); });
+        EXPECT_EQ(refused.number(), jet::Error::DiskFull) << qPrintable(refused.description());
+        EXPECT_TRUE(refused.description().contains(QStringLiteral("pieno")))
+            << qPrintable(refused.description());
+        makeRoom(cn);
+        EXPECT_EQ(errorOf([&] { cn.CommitTrans(); }).number(), jet::Error::DiskError);
+        EXPECT_EQ(other.rows(), kUntouched);
+        expectFree(cn, other);
+    }
+}
+
 TEST(JetEndedTransaction, ACommitAFullDiskRefusesStoresNothingAndTheRollbackEndsIt) {
     TestDatabase db(kTable);
     const QString folder = db.folder() + u'/';
