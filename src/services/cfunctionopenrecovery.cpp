@@ -631,11 +631,9 @@ void settleBesideTheStart(const std::function<void()>& settle, StepHeadway& head
     }
     QTimer progress;
     progress.setInterval(kHeadwayIntervalMs);
-    QObject::connect(&progress, &QTimer::timeout, [&] {
-        if (shown)
-            shown(headway.share());
-    });
-    progress.start();
+    QObject::connect(&progress, &QTimer::timeout, [&] { shown(headway.share()); });
+    if (shown)
+        progress.start();
     OffWindowThread::runTurningLoop(settle);
 }
 
