@@ -114,14 +114,30 @@ int killOpen(const QString& root, const QString& file) {
 // pallets grid shows, as one line.
 int startAfter(const QString& root) {
     useInstallation(root);
-    QString message;
-    const ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& m) {
-        message = m.mainInstruction;
-        return int(TaskDialog::OkButton);
-    });
     QElapsedTimer clock;
     clock.start();
-    StandStill still;
+    QString message;
+    // The settling's message comes once the open is settled.
+    qint64 settledMs = -1;
+    const ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& m) {
+        message = m.mainInstruction;
+        settledMs = clock.elapsed();
+        return int(TaskDialog::OkButton);
+    });
+    // The longest time between two turns of the loop, and when it ended.
+    qint64 longestMs = 0;
+    qint64 longestEndMs = 0;
+    qint64 lastTurnMs = 0;
+    QTimer turns;
+    turns.setInterval(50);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (now - lastTurnMs > longestMs) {
+            longestMs = now - lastTurnMs;
+            longestEndMs = now;
+        }
+        lastTurnMs = now;
+    });
     // The splash's bar as each turn of the loop finds it: the longest time
     // it showed one value.
     int barShown = -1;
@@ -137,7 +153,7 @@ int startAfter(const QString& root) {
         barStill = std::max(barStill, clock.elapsed() - barSince);
         barSince = clock.elapsed();
     });
-    still.start();
+    turns.start();
     bar.start();
     if (!bMain::Main())
         return 1;
@@ -147,11 +163,15 @@ int startAfter(const QString& root) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     barStill = std::max(barStill, clock.elapsed() - barSince);
-    const double standStill = still.next();
+    if (clock.elapsed() - lastTurnMs > longestMs) {
+        longestMs = clock.elapsed() - lastTurnMs;
+        longestEndMs = clock.elapsed();
+    }
     fMain* window = fMain::Existing();
     if (!window)
         return 1;
-    std::printf("figures %.3f %.3f %.3f %.1f %.1f %ld %s\n", seconds, standStill,
+    std::printf("figures %.3f %.3f %.3f %.3f %.3f %.1f %.1f %ld %s\n", seconds,
+                double(longestMs) / 1000, double(longestEndMs) / 1000, double(settledMs) / 1000,
                 double(barStill) / 1000, statusMb("VmRSS:"), statusMb("VmHWM:"),
                 window->rstBoxes->RecordCount(),
                 message.isEmpty() ? "-" : qPrintable(QString(message).replace(u' ', u'_')));
@@ -164,6 +184,8 @@ struct StartFigures {
     bool ok = false;
     double seconds = 0;
     double still = 0;
+    double stillEnded = 0; // when the longest stand-still ended
+    double settled = -1;   // when the settling's message came, -1 without one
     double barStill = 0;
     double residentMb = 0;
     double peakMb = 0;
@@ -182,24 +204,30 @@ StartFigures start(const QString& program, const QString& root) {
         return figures;
     }
     const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 8 || words[0] != "figures")
+    if (words.size() != 10 || words[0] != "figures")
         return figures;
     figures.seconds = words[1].toDouble();
     figures.still = words[2].toDouble();
-    figures.barStill = words[3].toDouble();
-    figures.residentMb = words[4].toDouble();
-    figures.peakMb = words[5].toDouble();
-    figures.pallets = words[6].toLong();
-    figures.message = words[7] == "-" ? QString() : QString::fromUtf8(words[7]).replace(u'_', u' ');
+    figures.stillEnded = words[3].toDouble();
+    figures.settled = words[4].toDouble();
+    figures.barStill = words[5].toDouble();
+    figures.residentMb = words[6].toDouble();
+    figures.peakMb = words[7].toDouble();
+    figures.pallets = words[8].toLong();
+    figures.message = words[9] == "-" ? QString() : QString::fromUtf8(words[9]).replace(u'_', u' ');
     figures.ok = true;
     return figures;
 }
 
 void printStart(const char* what, const StartFigures& f) {
-    std::printf("  %s: %.1f s to a window that answers, the event loop still at most %.2f s, the "
-                "splash's bar still at most %.2f s; resident %.0f MB, peak %.0f MB; %ld pallets "
-                "shown; message \"%s\"\n",
-                what, f.seconds, f.still, f.barStill, f.residentMb, f.peakMb, f.pallets,
+    std::printf("  %s: %.1f s to a window that answers, the event loop still at most %.2f s "
+                "(until %.1f s%s), the splash's bar still at most %.2f s; resident %.0f MB, peak "
+                "%.0f MB; %ld pallets shown; message \"%s\"\n",
+                what, f.seconds, f.still, f.stillEnded,
+                f.settled < 0               ? ""
+                : f.stillEnded <= f.settled ? ", while the open was settled"
+                                            : ", after the open was settled",
+                f.barStill, f.residentMb, f.peakMb, f.pallets,
                 f.message.isEmpty() ? "none" : qPrintable(f.message));
 }
 

@@ -52,6 +52,7 @@ using OptimFileOpen::failureOfChosenCopy;
 using OptimFileOpen::loadIntoWarehouse;
 using OptimFileOpen::palletDatabase;
 using OptimFileOpen::putBackWorkDatabase;
+using OptimFileOpen::readCheckedContainers;
 using OptimFileOpen::readChosenContainers;
 using OptimFileOpen::readSavedContainers;
 using OptimFileOpen::WarehouseFiles;
@@ -64,24 +65,37 @@ namespace {
 constexpr int kHeadwayIntervalMs = 50;
 // Where each step of the settling ends in its headway: the pallets of the
 // work database read, then those in stock compared with them, the chosen
-// file compacted, compared with the work database, and the work database's
-// pallets copied into the warehouse (the rest).
+// file compacted, checked, compared with the work database, and the work
+// database's pallets copied into the warehouse (the rest).
 constexpr double kWorkRead = 0.15;
 constexpr double kStockCompared = 0.3;
 constexpr double kChosenCompacted = 0.45;
+constexpr double kChosenChecked = 0.5;
 constexpr double kChosenCompared = 0.7;
 
 // What the settling works with besides the files: the warehouse's
-// databases, as the start has them open, and how far it has come.
+// databases, as the start has them open, how far it has come, and whether
+// the work database has passed its check.
 struct Settling {
     WarehouseFiles warehouse;
     StepHeadway headway;
+    bool workChecked = false;
 };
+
+// The containers of the result in the work database, which is checked once
+// a settling: nothing writes it meanwhile, and a check reads the whole file.
+std::vector<QVariantMap> workContainers(Settling& settling) {
+    std::vector<QVariantMap> containers = settling.workChecked
+                                              ? readCheckedContainers(bMain::sDbTemp)
+                                              : readSavedContainers(bMain::sDbTemp);
+    settling.workChecked = true;
+    return containers;
+}
 
 // Loads the result that an interrupted open had put in place into the
 // warehouse, through connections of its own to the tables' databases.
 void finishLoading(Settling& settling) {
-    const std::vector<QVariantMap> containers = readSavedContainers(bMain::sDbTemp);
+    const std::vector<QVariantMap> containers = workContainers(settling);
     loadIntoWarehouse(settling.warehouse, containers, bMain::sDbTemp, nullptr,
                       settling.headway.enterTold(kChosenCompared, 1.0));
 }
@@ -106,7 +120,7 @@ bool warehouseHoldsTheWorkResult(Settling& settling) {
     std::optional<PalletRows> work;
     try {
         // Checked and its containers read as a whole result is.
-        readSavedContainers(bMain::sDbTemp);
+        workContainers(settling);
         workConnection.emplace(cFunction().GetStringConnection(bMain::sDbTemp));
         work.emplace(*workConnection);
     } catch (...) {
@@ -136,12 +150,13 @@ bool warehouseHoldsTheWorkResult(Settling& settling) {
 // when one throws.
 bool sameAsWork(const QString& chosen, const QString& candidate, SchemaUpgrade::Outcome& upgrade,
                 QString& reading, Settling& settling) {
-    const auto progress = settling.headway.enterTold(kChosenCompacted, kChosenCompared);
+    settling.headway.enter(kChosenCompacted, kChosenChecked);
     const std::vector<QVariantMap> containers = readChosenContainers(chosen, candidate, upgrade);
+    const auto progress = settling.headway.enterTold(kChosenChecked, kChosenCompared);
     jet::Connection chosenConnection(cFunction().GetStringConnection(candidate));
     PalletRows chosenPallets(chosenConnection);
     reading = bMain::sDbTemp;
-    const bool sameContainers = containers == readSavedContainers(bMain::sDbTemp);
+    const bool sameContainers = containers == workContainers(settling);
     jet::Connection workConnection(cFunction().GetStringConnection(bMain::sDbTemp));
     PalletRows workPallets(workConnection);
     PalletComparison::Side failing = PalletComparison::Side::Left;

@@ -104,6 +104,10 @@ void checkChosen(const QString& chosen, const QString& candidate, SchemaUpgrade:
 
 std::vector<QVariantMap> readSavedContainers(const QString& path) {
     DatabaseCheck::requireSound(path, DatabaseCheck::Kind::Work);
+    return readCheckedContainers(path);
+}
+
+std::vector<QVariantMap> readCheckedContainers(const QString& path) {
     jet::Connection cn(cFunction().GetStringConnection(path));
     std::vector<QVariantMap> containers = readContainers(cn);
     cn.Close();

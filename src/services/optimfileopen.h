@@ -38,6 +38,10 @@ std::vector<QVariantMap> readPallets(jet::Recordset& rst);
 // MG01_ column; throws when they cannot be read.
 std::vector<QVariantMap> readSavedContainers(const QString& path);
 
+// The containers as readSavedContainers reads them, from a file that has
+// passed its check already and not been written since.
+std::vector<QVariantMap> readCheckedContainers(const QString& path);
+
 // The connection of the database chosen by a bMain::nDatabase... setting.
 const std::shared_ptr<jet::Connection>& connectionFor(qint16 choice);
 
