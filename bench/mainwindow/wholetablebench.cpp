@@ -35,7 +35,8 @@
 //   each beside a bare loop that writes the same text (gridexportlines.h;
 //   goal: at most 0.5 s, with progress, and within 3x the bare loop).
 // --open-only measures the open of the saved result alone, --export-only
-// the three exports alone.
+// the three exports alone, and --killed-open the start after that open was
+// killed halfway (killedopenstart.h) beside a plain start, alone.
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
@@ -44,6 +45,7 @@
 #include "../windowwatch.h"
 #include "gridexportlines.h"
 #include "import/fimport.h"
+#include "killedopenstart.h"
 #include "mainwindow/fmain.h"
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
@@ -70,6 +72,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -422,14 +425,19 @@ void printExports(const Exports& figures) {
 int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication app(argc, argv);
+    if (KilledOpenStart::isStepRun(argc, argv))
+        return KilledOpenStart::runStep(argc, argv);
     bool openOnly = false;
     bool exportOnly = false;
+    bool killedOpen = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
             openOnly = true;
         else if (QByteArray(argv[i]) == "--export-only")
             exportOnly = true;
+        else if (QByteArray(argv[i]) == "--killed-open")
+            killedOpen = true;
         else
             rows = std::atol(argv[i]);
     }
@@ -449,6 +457,14 @@ int main(int argc, char** argv) {
                   installation.dataFolder() + QStringLiteral("BrimloData.mdb")) ||
         !writeCsv(csv, std::min(kReimported, rows / 2)))
         return 1;
+    if (killedOpen) {
+        // Each step in a process of its own; the data go with the folder.
+        const bool measured = KilledOpenStart::measure(
+            QCoreApplication::applicationFilePath(),
+            QFileInfo(installation.path(QStringLiteral("config"))).path(), rows);
+        std::fflush(stdout);
+        return measured ? 0 : 1;
+    }
     fMain* window = FreshInstallation::start();
     if (!window)
         return 1;

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class KeyedDictionary;
 class QWidget;
 class TaskDialog;
@@ -113,8 +115,9 @@ public:
     // link or no plain file in its place, or one that cannot be opened): the
     // planner has been told, nothing has been changed, and the start ends,
     // since the work database may be set aside or beside pallets that are
-    // not its own.
-    bool RecoverOpenOptimize();
+    // not its own. The settling runs beside the message loop, which turns
+    // meanwhile, and `shown` hears how far it has come (0 to 1) as it goes.
+    bool RecoverOpenOptimize(const std::function<void(double share)>& shown = {});
 
     // --- Backup, restore and the shared database ----------------------------
 

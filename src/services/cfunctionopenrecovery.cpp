@@ -7,6 +7,11 @@
 // the open's own check; one the start refuses is never removed, but kept
 // under a name of its own. Two copies of the program started together
 // settle one at a time, under a lock beside the journal.
+//
+// A saved result may hold a million pallets: the settling runs on a thread
+// of its own while the start turns the message loop, so that the splash
+// repaints, answers and shows how far it has come, and it reads the pallets
+// a part at a time, never holding them all.
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
@@ -17,10 +22,15 @@
 #include "services/databasefailure.h"
 #include "services/filereplace.h"
 #include "services/filesteps.h"
+#include "services/filework.h"
+#include "services/offwindowthread.h"
 #include "services/openjournal.h"
 #include "services/optimfileopen.h"
+#include "services/palletcomparison.h"
+#include "services/palletparts.h"
 #include "services/schemaupgrade.h"
 #include "services/setasidecopy.h"
+#include "services/stepheadway.h"
 #include "startup/bmain.h"
 #include "startup/startupwarning.h"
 
@@ -28,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <memory>
@@ -36,74 +47,128 @@
 
 using OptimFileOpen::backupPath;
 using OptimFileOpen::candidatePath;
-using OptimFileOpen::connectionFor;
+using OptimFileOpen::compactChosen;
 using OptimFileOpen::failureOfChosenCopy;
 using OptimFileOpen::loadIntoWarehouse;
 using OptimFileOpen::palletDatabase;
 using OptimFileOpen::putBackWorkDatabase;
-using OptimFileOpen::readChosen;
-using OptimFileOpen::readPallets;
+using OptimFileOpen::readCheckedContainers;
+using OptimFileOpen::readChosenContainers;
 using OptimFileOpen::readSavedContainers;
-using OptimFileOpen::readSavedResult;
-using OptimFileOpen::SavedResult;
+using OptimFileOpen::WarehouseFiles;
+using PalletComparison::digestOf;
 using SetAsideCopy::Check;
 
 namespace {
 
-// Loads the result that an interrupted open had put in place into the
-// warehouse, through the tables' connections.
-void finishLoading() {
-    const std::vector<QVariantMap> containers = readSavedContainers(bMain::sDbTemp);
-    const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
-    const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
-    if (!cnContainers || !cnPallets)
-        throw AppError(QStringLiteral("Connessione al database mancante"));
-    loadIntoWarehouse(*cnContainers, *cnPallets, containers, bMain::sDbTemp);
+// How often the headway of the settling is shown while the start waits.
+constexpr int kHeadwayIntervalMs = 50;
+// Where each step of the settling ends in its headway: the pallets of the
+// work database read, then those in stock compared with them, the chosen
+// file compacted, checked, compared with the work database, and the work
+// database's pallets copied into the warehouse (the rest).
+constexpr double kWorkRead = 0.15;
+constexpr double kStockCompared = 0.3;
+constexpr double kChosenCompacted = 0.45;
+constexpr double kChosenChecked = 0.5;
+constexpr double kChosenCompared = 0.7;
+
+// What the settling works with besides the files: the warehouse's
+// databases, as the start has them open, how far it has come, and whether
+// the work database has passed its check.
+struct Settling {
+    WarehouseFiles warehouse;
+    StepHeadway headway;
+    bool workChecked = false;
+};
+
+// The containers of the result in the work database, which is checked once
+// a settling: nothing writes it meanwhile, and a check reads the whole file.
+std::vector<QVariantMap> workContainers(Settling& settling) {
+    std::vector<QVariantMap> containers = settling.workChecked
+                                              ? readCheckedContainers(bMain::sDbTemp)
+                                              : readSavedContainers(bMain::sDbTemp);
+    settling.workChecked = true;
+    return containers;
 }
 
-// Each pallet as one text of the columns in `columns`, sorted: two sets of
-// pallets are alike when these lists are, whatever identifiers they have.
-QStringList palletTexts(const std::vector<QVariantMap>& pallets, const QStringList& columns) {
-    QStringList texts;
-    for (const QVariantMap& pallet : pallets) {
-        QStringList cells;
-        for (const QString& column : columns) {
-            const QVariant value = pallet.value(column);
-            cells << (value.isNull() ? QStringLiteral("\x01") : value.toString());
-        }
-        texts << cells.join(QLatin1Char('\x02'));
-    }
-    texts.sort();
-    return texts;
+// Loads the result that an interrupted open had put in place into the
+// warehouse, through connections of its own to the tables' databases.
+void finishLoading(Settling& settling) {
+    const std::vector<QVariantMap> containers = workContainers(settling);
+    loadIntoWarehouse(settling.warehouse, containers, bMain::sDbTemp, nullptr,
+                      settling.headway.enterTold(kChosenCompared, 1.0));
+}
+
+// Only while a failure to read the work database is handled: a passing one
+// is thrown on in the planner's words; a work database that cannot be read
+// has no result that could have been loaded.
+bool unreadableWork() {
+    if (DatabaseFailure::currentIsPassing())
+        throw AppError(DatabaseFailure::currentText(bMain::sDbTemp));
+    return false;
 }
 
 // Whether the pallets in stock are the warehouse snapshot of the work
 // database, as an open leaves them once it has loaded that result (and then
-// its containers as well, which go in before or with them). A work database
-// that cannot be read has no result that could have been loaded. Throws
-// when the pallets in stock cannot be read.
-bool warehouseHoldsTheWorkResult() {
-    SavedResult work;
+// its containers as well, which go in before or with them): the same
+// pallets, whatever their identifiers and order, on the columns both have.
+// A work database that cannot be read has no result that could have been
+// loaded. Throws when the pallets in stock cannot be read.
+bool warehouseHoldsTheWorkResult(Settling& settling) {
+    std::optional<jet::Connection> workConnection;
+    std::optional<PalletRows> work;
     try {
-        work = readSavedResult(bMain::sDbTemp);
+        // Checked and its containers read as a whole result is.
+        workContainers(settling);
+        workConnection.emplace(cFunction().GetStringConnection(bMain::sDbTemp));
+        work.emplace(*workConnection);
     } catch (...) {
-        if (DatabaseFailure::currentIsPassing())
-            throw AppError(DatabaseFailure::currentText(bMain::sDbTemp));
-        return false;
+        return unreadableWork();
     }
-    const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
-    if (!cnPallets)
+    if (settling.warehouse.pallets.isEmpty())
         throw AppError(QStringLiteral("Connessione al database mancante"));
-    jet::Recordset rst;
-    rst.Open(QStringLiteral("select * from MG02_BOXES"), *cnPallets);
-    const std::vector<QVariantMap> stock = readPallets(rst);
-    // Compared on the columns both have.
+    jet::Connection stockConnection(settling.warehouse.pallets);
+    PalletRows stock(stockConnection);
     QStringList columns;
-    if (!stock.empty())
-        for (const QString& column : stock[0].keys())
-            if (work.pallets.empty() || work.pallets[0].contains(column))
-                columns << column;
-    return palletTexts(stock, columns) == palletTexts(work.pallets, columns);
+    for (const QString& column : stock.columns())
+        if (work->columns().contains(column))
+            columns << column;
+    PalletComparison::Digest result;
+    try {
+        result = digestOf(*work, columns, settling.headway.enterTold(0, kWorkRead));
+    } catch (...) {
+        return unreadableWork();
+    }
+    return digestOf(stock, columns, settling.headway.enterTold(kWorkRead, kStockCompared)) ==
+           result;
+}
+
+// Whether the compacted copy `candidate` of the chosen file `chosen` holds
+// the same result as the work database: the same containers, and the same
+// pallets in the same order. `reading` names the file whose read failed
+// when one throws.
+bool sameAsWork(const QString& chosen, const QString& candidate, SchemaUpgrade::Outcome& upgrade,
+                QString& reading, Settling& settling) {
+    settling.headway.enter(kChosenCompacted, kChosenChecked);
+    const std::vector<QVariantMap> containers = readChosenContainers(chosen, candidate, upgrade);
+    const auto progress = settling.headway.enterTold(kChosenChecked, kChosenCompared);
+    jet::Connection chosenConnection(cFunction().GetStringConnection(candidate));
+    PalletRows chosenPallets(chosenConnection);
+    reading = bMain::sDbTemp;
+    const bool sameContainers = containers == workContainers(settling);
+    jet::Connection workConnection(cFunction().GetStringConnection(bMain::sDbTemp));
+    PalletRows workPallets(workConnection);
+    PalletComparison::Side failing = PalletComparison::Side::Left;
+    try {
+        const bool samePallets =
+            PalletComparison::sameInOrder(chosenPallets, workPallets, failing, progress);
+        return sameContainers && samePallets;
+    } catch (...) {
+        if (failing == PalletComparison::Side::Left)
+            reading = chosen;
+        throw;
+    }
 }
 
 // What the files say of the journal's word that the work database holds the
@@ -120,7 +185,7 @@ struct Verdict {
     QString notCarried = {}; // when they agree, the values the open left out
 };
 
-Verdict compareWithChosen(const QString& chosen) {
+Verdict compareWithChosen(const QString& chosen, Settling& settling) {
     if (!QFileInfo(chosen).isFile())
         return {Verdict::Disagrees, QFileInfo::exists(chosen)
                                         ? QStringLiteral("al suo posto ora c'è una cartella.")
@@ -129,10 +194,12 @@ Verdict compareWithChosen(const QString& chosen) {
     QString reading = chosen;
     try {
         SchemaUpgrade::Outcome upgrade;
-        const SavedResult saved = readChosen(chosen, candidate, upgrade);
+        settling.headway.enter(kStockCompared, kChosenCompacted,
+                               FileWork::sizeAgainst(jet::CompactionCopyOf(candidate), chosen));
+        compactChosen(chosen, candidate);
+        const bool same = sameAsWork(chosen, candidate, upgrade, reading, settling);
         FileReplace::removeCopy(candidate);
-        reading = bMain::sDbTemp;
-        if (saved == readSavedResult(bMain::sDbTemp))
+        if (same)
             return {Verdict::Agrees, {}, SchemaUpgrade::notCarriedText(chosen, upgrade)};
     } catch (...) {
         FileReplace::removeCopy(candidate);
@@ -420,10 +487,10 @@ Told settleWithoutJournal() {
 // place and the files bear that out, put back otherwise (the warehouse has
 // not been touched). A passing failure changes nothing that the next start
 // could not settle the same way.
-Told settleBothThere(const OpenJournal::Entry& entry) {
+Told settleBothThere(const OpenJournal::Entry& entry, Settling& settling) {
     bool loaded = false;
     try {
-        loaded = warehouseHoldsTheWorkResult();
+        loaded = warehouseHoldsTheWorkResult(settling);
     } catch (...) {
         return tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), false);
     }
@@ -432,19 +499,19 @@ Told settleBothThere(const OpenJournal::Entry& entry) {
         OpenJournal::clear(bMain::sDbTemp);
         QFile::remove(backupPath());
         // Said only of the file whose result the work database holds.
-        const Verdict verdict = compareWithChosen(entry.chosen);
+        const Verdict verdict = compareWithChosen(entry.chosen, settling);
         return tellCompleted(entry.chosen, untrustedJournal(entry, {}), true,
                              verdict.kind == Verdict::Agrees ? verdict.notCarried : QString());
     }
     if (entry.step != OpenJournal::Step::InPlace)
         return undo(entry, untrustedJournal(entry, {}), false);
-    const Verdict verdict = compareWithChosen(entry.chosen);
+    const Verdict verdict = compareWithChosen(entry.chosen, settling);
     if (verdict.kind == Verdict::Unknown)
         return tellPending(entry.chosen, verdict.why, true);
     if (verdict.kind == Verdict::Disagrees)
         return undo(entry, untrustedJournal(entry, verdict.why), false);
     try {
-        finishLoading();
+        finishLoading(settling);
     } catch (...) {
         if (DatabaseFailure::currentIsPassing())
             return tellPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()), true);
@@ -461,35 +528,35 @@ Told settleBothThere(const OpenJournal::Entry& entry) {
 // result, and otherwise the work database and the pallets in stock are kept
 // as they are. The copy is kept out of the way once the open is settled,
 // and left as it lies while it is not.
-Told settleWithoutCopy(const OpenJournal::Entry& entry, const Check& copy) {
+Told settleWithoutCopy(const OpenJournal::Entry& entry, const Check& copy, Settling& settling) {
     const QString asTheyWere =
         QStringLiteral("Il database di lavoro e i pallet in magazzino sono stati lasciati come "
                        "erano.");
     const QString nothingChanged = notUsed(copy) + QLatin1Char(' ') + asTheyWere + kRetry;
     bool loaded = false;
     try {
-        loaded = warehouseHoldsTheWorkResult();
+        loaded = warehouseHoldsTheWorkResult(settling);
     } catch (...) {
         return showPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()),
                            nothingChanged);
     }
     if (loaded) {
         const QString fate = endWithoutCopy(copy);
-        const Verdict verdict = compareWithChosen(entry.chosen);
+        const Verdict verdict = compareWithChosen(entry.chosen, settling);
         return tellCompleted(entry.chosen, untrustedJournal(entry, {}), true,
                              verdict.kind == Verdict::Agrees ? verdict.notCarried : QString(),
                              fate);
     }
     const Verdict verdict = entry.step == OpenJournal::Step::Unreadable
                                 ? Verdict{Verdict::Disagrees, {}}
-                                : compareWithChosen(entry.chosen);
+                                : compareWithChosen(entry.chosen, settling);
     if (verdict.kind == Verdict::Unknown)
         return showPending(entry.chosen, verdict.why, nothingChanged);
     if (verdict.kind == Verdict::Disagrees)
         return tellKept(entry.chosen, untrustedJournal(entry, verdict.why), endWithoutCopy(copy),
                         asTheyWere);
     try {
-        finishLoading();
+        finishLoading(settling);
     } catch (...) {
         if (DatabaseFailure::currentIsPassing())
             return showPending(entry.chosen, DatabaseFailure::currentText(palletDatabase()),
@@ -518,7 +585,7 @@ bool workDatabaseHeld() {
 }
 
 // Settles an open whose journal is `entry`, once this process holds it.
-Told settle(const OpenJournal::Entry& entry) {
+Told settle(const OpenJournal::Entry& entry, Settling& settling) {
     if (workDatabaseHeld())
         return showPending(
             entry.chosen,
@@ -536,12 +603,12 @@ Told settle(const OpenJournal::Entry& entry) {
                            QStringLiteral("Nulla è stato cambiato.") + kRetry);
     if (copy.kind == Check::Unusable) {
         if (QFileInfo::exists(bMain::sDbTemp))
-            return settleWithoutCopy(entry, copy);
+            return settleWithoutCopy(entry, copy, settling);
         return startAfresh(entry.chosen, untrustedJournal(entry, {}), copy);
     }
     if (copy.kind == Check::Sound) {
         if (QFileInfo::exists(bMain::sDbTemp))
-            return settleBothThere(entry);
+            return settleBothThere(entry, settling);
         // Set aside, the chosen file not yet in its place: the warehouse
         // has not been touched.
         return undo(entry, untrustedJournal(entry, {}), false);
@@ -568,9 +635,26 @@ Told settle(const OpenJournal::Entry& entry) {
     return tellUndone(entry.chosen, {}, false);
 }
 
+// Runs `settle` on a thread of its own while the start turns the message
+// loop, telling `shown` how far it has come as it goes; throws here what
+// `settle` threw. Without a message loop it runs here.
+void settleBesideTheStart(const std::function<void()>& settle, StepHeadway& headway,
+                          const std::function<void(double share)>& shown) {
+    if (QCoreApplication::instance() == nullptr) {
+        settle();
+        return;
+    }
+    QTimer progress;
+    progress.setInterval(kHeadwayIntervalMs);
+    QObject::connect(&progress, &QTimer::timeout, [&] { shown(headway.share()); });
+    if (shown)
+        progress.start();
+    OffWindowThread::runTurningLoop(settle);
+}
+
 } // namespace
 
-bool cFunction::RecoverOpenOptimize() {
+bool cFunction::RecoverOpenOptimize(const std::function<void(double share)>& shown) {
     // The file an open compacts the chosen one into is of no use once the
     // open has ended, whichever way.
     if (!SetAsideCopy::anythingAt(OpenJournal::path(bMain::sDbTemp)) &&
@@ -603,8 +687,16 @@ bool cFunction::RecoverOpenOptimize() {
     }
     const OpenJournal::Entry entry = OpenJournal::read(bMain::sDbTemp);
     FileReplace::removeCopy(candidatePath());
-    const Told told =
-        entry.step == OpenJournal::Step::None ? settleWithoutJournal() : settle(entry);
+    // The window's long-lived connections are not used off its thread.
+    Settling settling;
+    settling.warehouse = OptimFileOpen::warehouseFiles();
+    Told told;
+    settleBesideTheStart(
+        [&] {
+            told = entry.step == OpenJournal::Step::None ? settleWithoutJournal()
+                                                         : settle(entry, settling);
+        },
+        settling.headway, shown);
     held.reset();
     if (!told.instruction.isEmpty())
         StartupWarning::show(told.instruction, told.content);

@@ -140,25 +140,14 @@ void loadBesideTheWindow(ServiceHost& host, FileWork& work,
                          const std::vector<QVariantMap>& containers, bool& containersStored) {
     if (!host.containersRecordset() || !host.boxesRecordset())
         throw AppError(QStringLiteral("Le tabelle del magazzino non sono aperte"));
-    const auto& cnContainers = OptimFileOpen::connectionFor(bMain::nDatabaseContainer);
-    const auto& cnPallets = OptimFileOpen::connectionFor(bMain::nDatabasePallet);
-    if (!cnContainers || !cnPallets)
-        throw AppError(QStringLiteral("Connessione al database mancante"));
-    cFunction f;
-    const QString containersConnection = f.GetStringConnection(cnContainers->DataSource());
-    const QString palletsConnection = f.GetStringConnection(cnPallets->DataSource());
-    const bool together = cnContainers == cnPallets;
+    const OptimFileOpen::WarehouseFiles files = OptimFileOpen::warehouseFiles();
     const QString result = bMain::sDbTemp;
     // Told from the copy's thread, shown from the window's.
     std::atomic<double> copied = 0.0;
     work.run(
         [&] {
-            jet::Connection pallets(palletsConnection);
-            std::optional<jet::Connection> ownContainers;
-            if (!together)
-                ownContainers.emplace(containersConnection);
-            loadIntoWarehouse(together ? pallets : *ownContainers, pallets, containers, result,
-                              &containersStored, [&copied](double share) { copied = share; });
+            loadIntoWarehouse(files, containers, result, &containersStored,
+                              [&copied](double share) { copied = share; });
         },
         [&copied]() -> std::optional<double> { return copied.load(); });
 }

@@ -104,27 +104,14 @@ void checkChosen(const QString& chosen, const QString& candidate, SchemaUpgrade:
 
 std::vector<QVariantMap> readSavedContainers(const QString& path) {
     DatabaseCheck::requireSound(path, DatabaseCheck::Kind::Work);
+    return readCheckedContainers(path);
+}
+
+std::vector<QVariantMap> readCheckedContainers(const QString& path) {
     jet::Connection cn(cFunction().GetStringConnection(path));
     std::vector<QVariantMap> containers = readContainers(cn);
     cn.Close();
     return containers;
-}
-
-SavedResult readSavedResult(const QString& path) {
-    DatabaseCheck::requireSound(path, DatabaseCheck::Kind::Work);
-    SavedResult saved;
-    jet::Connection cn(cFunction().GetStringConnection(path));
-    saved.containers = readContainers(cn);
-    {
-        jet::Recordset rst;
-        rst.Open(QStringLiteral("select * from MG02_BOXES"), cn);
-        // Every column the file holds comes back, so what the planner set on
-        // a pallet (not stackable, its value) still holds for the next run;
-        // columns that files of earlier versions lack keep the defaults.
-        saved.pallets = readPallets(rst);
-    }
-    cn.Close();
-    return saved;
 }
 
 const std::shared_ptr<jet::Connection>& connectionFor(qint16 choice) {
@@ -170,6 +157,32 @@ void loadIntoWarehouse(jet::Connection& containersConnection, jet::Connection& p
     }
 }
 
+WarehouseFiles warehouseFiles() {
+    const auto& cnContainers = connectionFor(bMain::nDatabaseContainer);
+    const auto& cnPallets = connectionFor(bMain::nDatabasePallet);
+    cFunction f;
+    WarehouseFiles files;
+    if (cnContainers)
+        files.containers = f.GetStringConnection(cnContainers->DataSource());
+    if (cnPallets)
+        files.pallets = f.GetStringConnection(cnPallets->DataSource());
+    files.together = cnContainers == cnPallets;
+    return files;
+}
+
+void loadIntoWarehouse(const WarehouseFiles& files, const std::vector<QVariantMap>& containers,
+                       const QString& result, bool* containersStored,
+                       const CopyProgress& progress) {
+    if (files.containers.isEmpty() || files.pallets.isEmpty())
+        throw AppError(QStringLiteral("Connessione al database mancante"));
+    jet::Connection pallets(files.pallets);
+    std::optional<jet::Connection> ownContainers;
+    if (!files.together)
+        ownContainers.emplace(files.containers);
+    loadIntoWarehouse(files.together ? pallets : *ownContainers, pallets, containers, result,
+                      containersStored, progress);
+}
+
 QString candidatePath() {
     return FileReplace::besideTarget(bMain::sDbTemp, QStringLiteral("open"));
 }
@@ -188,13 +201,6 @@ std::vector<QVariantMap> readChosenContainers(const QString& chosen, const QStri
                                               SchemaUpgrade::Outcome& upgrade) {
     checkChosen(chosen, candidate, upgrade);
     return readSavedContainers(candidate);
-}
-
-SavedResult readChosen(const QString& chosen, const QString& candidate,
-                       SchemaUpgrade::Outcome& upgrade) {
-    compactChosen(chosen, candidate);
-    checkChosen(chosen, candidate, upgrade);
-    return readSavedResult(candidate);
 }
 
 QString failureOfChosenCopy(const QString& chosen) {

@@ -29,14 +29,6 @@ struct Outcome;
 
 namespace OptimFileOpen {
 
-// A saved result as read whole, to be compared with another.
-struct SavedResult {
-    std::vector<QVariantMap> containers; // keyed by MG01_ column
-    std::vector<QVariantMap> pallets;    // keyed by MG02_ column
-
-    bool operator==(const SavedResult&) const = default;
-};
-
 // Each pallet of `rst` from where it stands to its end, keyed by column
 // name in capitals, without its table's key, which a copy of the pallet
 // does not keep.
@@ -46,9 +38,9 @@ std::vector<QVariantMap> readPallets(jet::Recordset& rst);
 // MG01_ column; throws when they cannot be read.
 std::vector<QVariantMap> readSavedContainers(const QString& path);
 
-// The result saved in the sound file at `path`; throws when it cannot be
-// read.
-SavedResult readSavedResult(const QString& path);
+// The containers as readSavedContainers reads them, from a file that has
+// passed its check already and not been written since.
+std::vector<QVariantMap> readCheckedContainers(const QString& path);
 
 // The connection of the database chosen by a bMain::nDatabase... setting.
 const std::shared_ptr<jet::Connection>& connectionFor(qint16 choice);
@@ -96,6 +88,26 @@ void loadIntoWarehouse(jet::Connection& containersConnection, jet::Connection& p
                        const std::vector<QVariantMap>& containers, const QString& result,
                        bool* containersStored = nullptr, const CopyProgress& progress = {});
 
+// The databases of the warehouse's containers and pallets as the long-lived
+// connections of their tables have them open, for connections of their own
+// on another thread than the window's, which those connections belong to.
+struct WarehouseFiles {
+    QString containers;    // connection strings, empty when the connection is
+    QString pallets;       // missing
+    bool together = false; // one connection serves both tables
+};
+
+// The warehouse's databases as they are open now; read on the window's
+// thread.
+WarehouseFiles warehouseFiles();
+
+// loadIntoWarehouse through connections of its own to `files`: one, and one
+// transaction, when the tables share one. On any thread; throws AppError
+// when a connection is missing, and as loadIntoWarehouse does.
+void loadIntoWarehouse(const WarehouseFiles& files, const std::vector<QVariantMap>& containers,
+                       const QString& result, bool* containersStored = nullptr,
+                       const CopyProgress& progress = {});
+
 // The copy of the chosen file that an open reads, beside the work database.
 QString candidatePath();
 
@@ -113,10 +125,6 @@ void compactChosen(const QString& chosen, const QString& candidate);
 // stays.
 std::vector<QVariantMap> readChosenContainers(const QString& chosen, const QString& candidate,
                                               SchemaUpgrade::Outcome& upgrade);
-
-// The whole result saved in `chosen`, compacted, checked and read as above.
-SavedResult readChosen(const QString& chosen, const QString& candidate,
-                       SchemaUpgrade::Outcome& upgrade);
 
 // The words for the failure being handled (only inside a catch block) of
 // reading the chosen file `chosen` through its copy beside the work

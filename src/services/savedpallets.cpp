@@ -13,12 +13,12 @@
 #include "services/databasefailure.h"
 #include "services/filesteps.h"
 #include "services/optimfileopen.h"
+#include "services/palletparts.h"
 #include "services/resumenext.h"
 
 #include <QStringList>
 #include <QVariantMap>
 
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -29,10 +29,6 @@ namespace {
 const QString kPalletId = QStringLiteral("MG02_ID");
 // Snapshot columns whose copy may fail without failing the open.
 const char* const kPalletOptional[] = {"MG02_CLIENTE_AN04", "MG02_PZXPALLET"};
-// A part small enough to be written row by row in a moment when it has to
-// be, large enough that the statements of the parts cost little beside
-// their rows.
-constexpr long kRowsPerPart = 5000;
 
 // The condition, in SQL over `column`, that its stored value is already
 // what a recordset stores when it writes that value into a column of
@@ -153,25 +149,13 @@ void replace(jet::Connection& pallets, const QString& snapshot, const QString& s
     const QString table = snapshot + QStringLiteral(".MG02_BOXES");
     pallets.Execute(QStringLiteral("delete * from MG02_BOXES"));
     const Columns columns = copiedColumns(pallets, snapshot);
-    const qint64 total =
-        firstValue(pallets.Execute(QStringLiteral("select count(*) from ") + table), 0);
+    PalletParts parts(pallets, table);
     // The rows of a part that goes row by row are read as an open reads the
     // snapshot, through a connection of their own to its file.
     std::optional<jet::Connection> reader;
-    qint64 copied = 0;
-    qint64 after =
-        firstValue(pallets.Execute(QStringLiteral("select min(MG02_ID) from ") + table), 0) - 1;
-    while (copied < total) {
+    while (parts.left()) {
         FileSteps::checkpoint("copy pallets");
-        // The part ends at the key of its last row; the last part has no
-        // end.
-        const qint64 last = firstValue(
-            pallets.Execute(QStringLiteral("select MG02_ID from ") + table +
-                                QStringLiteral(" where MG02_ID > ? order by MG02_ID limit 1 "
-                                               "offset ?"),
-                            {after, qint64(kRowsPerPart - 1)}),
-            std::numeric_limits<qint64>::max());
-        const QString part = QStringLiteral("MG02_ID > %1 and MG02_ID <= %2").arg(after).arg(last);
+        const QString part = parts.next();
         const qint64 converted = firstValue(
             pallets.Execute(QStringLiteral("select count(*) from ") + table +
                             QStringLiteral(" where ") + part + QStringLiteral(" and not (") +
@@ -205,14 +189,9 @@ void replace(jet::Connection& pallets, const QString& snapshot, const QString& s
             writeRowByRow(pallets, saved);
             written = long(saved.size());
         }
-        copied += written;
-        after = last;
+        parts.passed(written);
         if (progress)
-            progress(total > 0 ? double(copied) / double(total) : 1.0);
-        // A part is never empty while pallets are left: a count gone wrong
-        // ends the copy rather than going round for ever.
-        if (written == 0)
-            break;
+            progress(parts.share());
     }
 }
 

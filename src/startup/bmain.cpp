@@ -332,8 +332,10 @@ bool Main() {
         sDbTemp = sPathDati + QStringLiteral("BrimloDataTemp.mdb");
         // An open of a saved result cut short leaves the work database set
         // aside or beside pallets that are not its own; one whose journal
-        // cannot be held, as the planner has been told, ends the start.
-        if (!oFunction->RecoverOpenOptimize())
+        // cannot be held, as the planner has been told, ends the start. The
+        // splash's bar moves towards the next step as it is settled.
+        if (!oFunction->RecoverOpenOptimize(
+                [](double share) { fSplash::ShowShareTowards(5, share); }))
             return false;
         cnTemp = std::make_shared<jet::Connection>();
         if (!openRequired(*cnTemp, sDbTemp, SystemTables::workDatabase()) ||
