@@ -2,7 +2,8 @@
 // installed data folder and prints each figure beside a bare sqlite3 loop
 // over the same query. Targets: open within 2x the bare loop; filter and
 // sort of the 20,000 rows in memory under 10 % of the open. Also an SQL sort
-// on the collation of the text columns beside SQLite's own.
+// on the collation of the text columns beside SQLite's own, and a resync
+// after another workstation changed some rows, also after it added a column.
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
@@ -231,6 +232,35 @@ int main(int argc, char** argv) {
         bestMs([&] { cn.Execute(QString::fromUtf8(accentedSort))->Fields(0).Value(); });
     const double bareSqlSort = bareMs(path, sortAccented);
 
+    // Every row read again after another workstation changed 50 of them:
+    // the rows come in the order the recordset holds them, compared byte
+    // for byte. Then the same after it also added a column to the table,
+    // as a newer copy of the program upgrading the shared file would: the
+    // rows held are still found in order, and take the file's values.
+    rs.setFilter(QString());
+    jet::Connection other(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+                          u';');
+    int changes = 0;
+    const auto changeFifty = [&] {
+        other.Execute(
+            QStringLiteral("UPDATE MG02_BOXES SET MG02_LENGTH = %1 WHERE MG02_ID % 400 = 7")
+                .arg(2000 + ++changes));
+    };
+    changeFifty();
+    const double resync = bestMs([&] { rs.Resync(); }, changeFifty);
+    int columnsAdded = 0;
+    const auto addColumn = [&] {
+        other.Execute(QStringLiteral("ALTER TABLE MG02_BOXES ADD COLUMN MG02_BENCH%1 LONG")
+                          .arg(++columnsAdded));
+        changeFifty();
+    };
+    addColumn();
+    const double resyncAdded = bestMs([&] { rs.Resync(); }, addColumn);
+    rs.Resync();
+    rs.setFilter(QStringLiteral("MG02_ID = 7"));
+    const bool valuesTaken =
+        rs.Fields(QStringLiteral("MG02_LENGTH")).Value().toInt() == 2000 + changes;
+
     std::printf("jetbench: %d rows of MG02_BOXES, best CPU time of %d runs\n", rowCount, repeats);
     std::printf("  bare sqlite3 loop            %8.2f ms\n", bare);
     std::printf("  Recordset.Open               %8.2f ms   %.2fx the bare loop (target <= 2x)\n",
@@ -247,5 +277,8 @@ int main(int argc, char** argv) {
     std::printf("  Filter, 5000 pallets         %ld rows\n", filtered5000);
     std::printf("  SQL sort, text with accents  %8.2f ms   (SQLite's own NOCASE %.2f ms)\n",
                 sqlSort, bareSqlSort);
+    std::printf("  Resync, 50 rows changed      %8.2f ms\n", resync);
+    std::printf("  Resync, also a column added  %8.2f ms   (the file's values taken: %s)\n",
+                resyncAdded, valuesTaken ? "yes" : "no");
     return 0;
 }

@@ -161,10 +161,12 @@ void fMain::navMagazzino_AzzeraQuantita() {
         }
         // Every quantity is 0 now, which the grid takes in without reading
         // a pallet; when someone else wrote the pallets meanwhile, every
-        // pallet is read again, apart from the window's thread.
+        // pallet is read again, apart from the window's thread, and the
+        // grid shows what the file holds: a pallet added meanwhile, whose
+        // quantity was zeroed too, joins the others.
         proc.at(1010);
         if (!rstBoxes->takeInFieldOfEveryRow(QStringLiteral("MG02_QTA"), zeroed))
-            WarehouseCommon::readAgainApart(*this, *rstBoxes);
+            WarehouseCommon::readAgainApart(*this, *rstBoxes, jet::RowsNotHeld::Joined);
     });
 }
 

@@ -48,10 +48,10 @@ void clearStopNumbers(jet::Connection& pallets) {
         "update MG02_BOXES set MG02_ORDER = 0 where MG02_ORDER <> 0 or MG02_ORDER is null"));
 }
 
-void readAgainApart(fMain& w, jet::Recordset& recordset) {
+void readAgainApart(fMain& w, jet::Recordset& recordset, jet::RowsNotHeld notHeld) {
     const std::shared_ptr<jet::RowsApart> read = recordset.readAgainApart();
     if (!read) {
-        recordset.Resync(jet::adAffectAll, jet::adResyncAllValues);
+        recordset.Resync(jet::adAffectAll, jet::adResyncAllValues, notHeld);
         return;
     }
     {
@@ -64,7 +64,7 @@ void readAgainApart(fMain& w, jet::Recordset& recordset) {
                      return double(std::min(read->rowsRead(), whole)) / double(whole);
                  });
     }
-    recordset.resyncFrom(*read);
+    recordset.resyncFrom(*read, notHeld);
 }
 
 QString customerDestination(jet::Recordset& rstClienti, const QString& code) {

@@ -348,10 +348,25 @@ TEST_F(RunOffer, TheTickedPalletsGoToTheEngineAsTheFileHoldsThemAtTheStart) {
         QString goneBox;   // the main instruction of the box naming the gone ones
         QString goneNamed; // what that box says of them
         QString closing;   // the last box's main instruction
+        // By another workstation once the window has read the pallets,
+        // before the ticks.
+        const char* beforeTicks = nullptr;
     };
     const QString namedGone = QStringLiteral("Pallet non più in magazzino.");
     const QString finished = QStringLiteral("Ottimizzazione terminata.");
     const Case cases[] = {
+        // A column added as a newer copy of the program upgrading the shared
+        // file would add it; it stays for the cases after this one.
+        {"a column added to the pallets, then one ticked deleted, one made longer",
+         5,
+         {QStringLiteral("P1"), QStringLiteral("P3"), QStringLiteral("P5")},
+         "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P3'; "
+         "UPDATE MG02_BOXES SET MG02_LENGTH = 777 WHERE MG02_CODE = 'P5'",
+         {QStringLiteral("P1:1200"), QStringLiteral("P5:777")},
+         namedGone,
+         QStringLiteral("Il pallet \"P3\", selezionato per l'ottimizzazione, è stato eliminato"),
+         finished,
+         "ALTER TABLE MG02_BOXES ADD COLUMN MG02_LOTTO LONG"},
         {"one ticked deleted, one made longer",
          5,
          {QStringLiteral("P1"), QStringLiteral("P3"), QStringLiteral("P5")},
@@ -400,6 +415,8 @@ TEST_F(RunOffer, TheTickedPalletsGoToTheEngineAsTheFileHoldsThemAtTheStart) {
                     .arg(i));
         offerTheTwentyFoot();
         window->InizialieRecordset();
+        if (c.beforeTicks)
+            writeFromOutside(bMain::sDbLocale, c.beforeTicks);
         window->navMagazzino_DeselezionaTutti();
         for (const QString& code : c.ticks) {
             window->rstBoxes->setFilter(QStringLiteral("MG02_CODE = '") + code + u'\'');

@@ -3,6 +3,7 @@
 #include "support/exclusivehold.h"
 
 #include "platform/jet/hookobserver.h"
+#include "platform/jet/sqlfunctions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,6 +27,21 @@ ExclusiveHold::ExclusiveHold(const QString& database) {
         sqlite3_open_v2(QFile::encodeName(database).constData(), &m_other,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) == SQLITE_OK &&
         sqlite3_exec(m_other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // A workstation that writes the program's tables has the codes'
+    // collation.
+    if (m_holding)
+        jet::SqlFunctions::registerTextCollation(m_other);
+}
+
+bool ExclusiveHold::commitOnceWaitedOffTheWindowsThread(const char* sql) {
+    bool wrote = false;
+    {
+        const std::lock_guard hold(m_lock);
+        wrote = m_holding && sqlite3_exec(m_other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        m_commits = true;
+    }
+    m_letGoWhenWaitedOff = true;
+    return wrote;
 }
 
 ExclusiveHold::~ExclusiveHold() {
@@ -43,7 +59,7 @@ bool ExclusiveHold::holds() const {
 void ExclusiveHold::letGo() {
     const std::lock_guard hold(m_lock);
     if (m_holding)
-        sqlite3_exec(m_other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_other, m_commits ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     m_holding = false;
 }
 

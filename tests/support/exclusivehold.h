@@ -27,6 +27,11 @@ public:
     // Lets go the first time a connection of the program waits for the file
     // off the window's thread, while that connection waits.
     void letGoOnceWaitedOffTheWindowsThread() { m_letGoWhenWaitedOff = true; }
+    // Writes `sql` (plain SQLite, with the program's text collation) in its
+    // transaction now, and commits it instead of giving it up, the first
+    // time a connection of the program waits for the file off the window's
+    // thread, while that connection waits. False when the writes failed.
+    bool commitOnceWaitedOffTheWindowsThread(const char* sql);
 
     // Whether a connection of the program has waited for the file since the
     // hold began: off the window's thread, on it.
@@ -40,6 +45,7 @@ private:
     // Guards the transaction: it may be ended on the thread that waits.
     mutable std::mutex m_lock;
     bool m_holding = false;
+    bool m_commits = false; // letting go commits what it wrote
     std::atomic<bool> m_letGoWhenWaitedOff = false;
     std::atomic<bool> m_waitedOff = false;
     std::atomic<bool> m_waitedOn = false;

@@ -5,6 +5,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
 #include "platform/jet/filterexpression.h"
+#include "platform/jet/heldcolumns.h"
 #include "platform/jet/rowmatcher.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/rowwriter.h"
@@ -623,7 +624,7 @@ bool Recordset::beginResync() {
     return m_core != nullptr;
 }
 
-void Recordset::Resync(AffectEnum affect, ResyncEnum) {
+void Recordset::Resync(AffectEnum affect, ResyncEnum, RowsNotHeld notHeld) {
     if (!beginResync())
         return;
     if (m_store->keyColumn < 0)
@@ -635,15 +636,22 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum) {
     Row* current = currentRowUnchecked();
     if (affect == adAffectCurrent && !current)
         throw Error(Error::NoCurrentRecord, ErrorText::noCurrentRecord());
-    bool moved = false;
-    if (!rowsMatchTable()) {
-        const bool removed = affect != adAffectCurrent ? rereadRows(nullptr)
-                             : m_store->wholeTable     ? rereadRow(*current)
-                                                       : rereadRows(current);
-        if (removed)
-            moved = showRowsDropped(current);
+    if (rowsMatchTable()) {
+        resynced(false);
+        return;
     }
-    resynced(moved);
+    const std::optional<Reread> reread = affect != adAffectCurrent ? rereadRows(nullptr, notHeld)
+                                         : m_store->wholeTable
+                                             ? rereadRow(*current)
+                                             : rereadRows(current, RowsNotHeld::LeftOut);
+    if (!reread) {
+        // A field held is gone from the source, or the source was defined
+        // anew as it was read: the rows are read under its description as
+        // it is now.
+        Requery();
+        return;
+    }
+    resynced(showRowsReread(current, *reread));
 }
 
 void Recordset::resynced(bool moved) {
@@ -676,52 +684,87 @@ bool Recordset::showRowsDropped(Row* current) {
     return moved;
 }
 
-bool Recordset::rereadRows(Row* only) {
+bool Recordset::showRowsReread(Row* current, const Reread& reread) {
+    if (reread.dropped)
+        return showRowsDropped(current);
+    if (reread.added) {
+        // Rows only added: the view shows them after the others.
+        ++m_store->version;
+        syncView();
+    }
+    return false;
+}
+
+bool Recordset::givesHeldFields() const {
+    return HeldColumns::find(m_core->sourcePlan(m_source)->fields, m_store->fields).has_value();
+}
+
+bool Recordset::joinRows(std::vector<RowValues> rows) {
+    for (RowValues& values : rows)
+        m_store->append(std::move(values));
+    return !rows.empty();
+}
+
+std::optional<Recordset::Reread> Recordset::rereadRows(Row* only, RowsNotHeld notHeld) {
     ConnectionCore& core = *m_core;
     // Taken before the rows are read, as when they were first read.
     const bool whole = !only && m_store->wholeTable;
     const ChangeMark mark = whole ? core.changeMark(m_store->table) : ChangeMark();
     const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
-    // Values are taken only from a source that still has the same fields.
-    const bool sameFields = plan->fields.size() == m_store->fields.size();
-    RowMatcher matcher(*m_store, only);
+    const std::optional<HeldColumns> columns = HeldColumns::find(plan->fields, m_store->fields);
+    if (!columns)
+        return std::nullopt;
+    std::vector<RowValues> joining;
+    RowMatcher matcher(*m_store, only, notHeld == RowsNotHeld::Joined ? &joining : nullptr);
     bool unmatched = false; // a row of the source the recordset does not hold
     {
-        const std::vector<JetKind> kinds = SourceRows::kindsOf(plan->fields);
-        SourceRun run(*plan->statement, m_parameters);
-        sqlite3_stmt* s = plan->statement->handle();
+        const std::vector<JetKind> kinds = SourceRows::kindsOf(m_store->fields);
+        SqliteStatement& statement = *plan->statement;
+        SourceRun run(statement, m_parameters);
+        sqlite3_stmt* s = statement.handle();
+        const int prepared = statement.timesPreparedAgain();
         RowValues::Builder builder;
-        while (plan->statement->step()) {
-            SourceRows::packValues(s, kinds, builder);
-            if (!matcher.match(builder, sameFields))
+        bool more = statement.step();
+        // Prepared again at its first step, the statement reads a table
+        // defined anew since it was described: its columns may be other than
+        // those the fields were found at.
+        if (statement.timesPreparedAgain() != prepared)
+            return std::nullopt;
+        for (; more; more = statement.step()) {
+            SourceRows::packValues(s, kinds, *columns, builder);
+            if (!matcher.match(builder))
                 unmatched = true;
         }
     }
-    const bool removed = matcher.dropUnseen();
+    Reread reread;
+    reread.dropped = matcher.dropUnseen();
+    reread.added = joinRows(std::move(joining));
     // Every row of the table read, each one held: the rows are the table's.
-    if (whole && sameFields && !unmatched)
+    if (whole && (!unmatched || notHeld == RowsNotHeld::Joined))
         m_store->mark = mark;
-    return removed;
+    return reread;
 }
 
-bool Recordset::rereadRow(Row& row) {
-    ConnectionCore& core = *m_core;
-    const FieldInfo& key = m_store->fields[m_store->keyColumn];
-    const std::shared_ptr<SqliteStatement> select = core.cachedStatement(
-        QStringLiteral("SELECT * FROM ") + quotedName(m_store->table) + QStringLiteral(" WHERE ") +
-        quotedName(key.baseColumn) + QStringLiteral(" = ?"));
+std::optional<Recordset::Reread> Recordset::rereadRow(Row& row) {
+    if (!givesHeldFields())
+        return std::nullopt;
+    const RowStore& store = *m_store;
+    const std::shared_ptr<SqliteStatement> select = m_core->cachedStatement(
+        QStringLiteral("SELECT ") + columnList(store.fields) + QStringLiteral(" FROM ") +
+        quotedName(store.table) + QStringLiteral(" WHERE ") +
+        quotedName(store.fields[size_t(store.keyColumn)].baseColumn) + QStringLiteral(" = ?"));
     ResetAfterUse reset(*select);
-    select->bind(1, row.values.value(m_store->keyColumn));
+    select->bind(1, row.values.value(store.keyColumn));
+    Reread reread;
     if (!select->step()) {
         row.deleted = true;
-        return true;
+        reread.dropped = true;
+        return reread;
     }
-    if (select->columnCount() == int(m_store->fields.size())) {
-        RowValues::Builder builder;
-        row.values =
-            SourceRows::readValues(select->handle(), SourceRows::kindsOf(m_store->fields), builder);
-    }
-    return false;
+    RowValues::Builder builder;
+    row.values =
+        SourceRows::readValues(select->handle(), SourceRows::kindsOf(store.fields), builder);
+    return reread;
 }
 
 } // namespace jet

@@ -36,6 +36,7 @@
 
 #include "platform/jet/connection.h"
 #include "platform/jet/fieldcollection.h"
+#include "platform/jet/rowsnotheld.h"
 #include "platform/jet/types.h"
 
 #include <QObject>
@@ -43,6 +44,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -51,6 +53,7 @@ namespace jet {
 class ConnectionCore;
 class FilterExpression;
 class RowsApart;
+class RowValues;
 struct RowStore;
 struct Row;
 
@@ -214,33 +217,42 @@ public:
     // on, nothing taken in.
     void takeInWrites(const std::function<void()>& writes);
     // Re-reads the current row or all rows from the table; rows gone from
-    // the table leave the recordset. Keeps the position on the same row;
-    // when that row left, on the next row shown, else on the last, and
-    // emits MoveComplete. Rows known to be as the table holds them
+    // the table leave the recordset, and with RowsNotHeld::Joined the rows
+    // it holds beyond them join after the others. Keeps the position on the
+    // same row; when that row left, on the next row shown, else on the
+    // last, and emits MoveComplete. Rows known to be as the table holds them
     // (rowsMatchTable) are not read again: reading would give them back as
-    // they are.
-    void Resync(AffectEnum affect = adAffectAll, ResyncEnum values = adResyncAllValues);
+    // they are. The rows keep their fields, each value read from the column
+    // of its name: a column another workstation added, or the table made
+    // again with its columns in another order, changes nothing but the
+    // values. A source that no longer gives a field the rows hold (its
+    // column dropped, renamed or of another kind) is described anew and its
+    // rows read as Requery reads them.
+    void Resync(AffectEnum affect = adAffectAll, ResyncEnum values = adResyncAllValues,
+                RowsNotHeld notHeld = RowsNotHeld::LeftOut);
     // Resync of the rows whose bookmarks are `keys` (whole-number keys of a
     // whole table) alone, read by their keys a few hundred to a statement:
     // a row changed takes its values from the table, a row gone leaves; keys
     // no row holds are passed over, and no row joins. The work follows the
     // keys, not the rows held. The rows do not become known to match the
     // table (the others are not read). Keeps the position and emits as
-    // Resync does; a source that is not a whole table has every row read
-    // again, as Resync does.
+    // Resync does, and reads the rows' fields by name as it does; a source
+    // that is not a whole table has every row read again, as Resync does.
     void resyncRows(std::vector<qint64> keys);
     // Every row of the source read again on another thread, over a
     // connection of its own, for resyncFrom to take in: prepared here, read
-    // there (RowsApart::read), taken in here once it has ended. Null when
-    // the rows cannot be read apart now (rows not read yet, a connection
-    // with a transaction open): Resync then reads them here.
+    // there (RowsApart::read), taken in here once it has ended. The read
+    // gives the fields the rows hold, by name, as Resync reads them. Null
+    // when the rows cannot be read apart now (rows not read yet, a
+    // connection with a transaction open): Resync then reads them here.
     std::shared_ptr<RowsApart> readAgainApart();
     // Resync with the rows `read` (of readAgainApart, ended) gives: every
     // row held takes its values from them, a row they lack leaves, and rows
-    // they hold beyond those held do not join, as Resync does; the rows match
-    // the table as of the read when every row read was held. A read that
-    // failed, was stopped, or is of other rows has Resync read them here.
-    void resyncFrom(RowsApart& read);
+    // they hold beyond those held join after the others with
+    // RowsNotHeld::Joined, else not, as Resync does; the rows match the
+    // table as of the read when every row read is held. A read that failed,
+    // was stopped, or is of other rows or fields has Resync read them here.
+    void resyncFrom(RowsApart& read, RowsNotHeld notHeld = RowsNotHeld::LeftOut);
     // Takes in a statement of the caller's own, made through any connection
     // of the program to the file (on any thread), that has just set one
     // `field` of every row of this recordset's table to one value (an
@@ -338,11 +350,21 @@ private:
     // readRowsApart's read while another program holds the file, prepared
     // without reading it; null while the connection has a transaction open.
     std::shared_ptr<RowsApart> rowsApartOfHeldFile() const;
+    // What a re-read did to the rows held: rows left, rows joined.
+    struct Reread {
+        bool dropped = false;
+        bool added = false;
+    };
     // Resync's reading: the rows of the source by key (only `only` when
-    // given), or the one row of the table with the key of `row`. True when
-    // rows left the recordset.
-    bool rereadRows(Row* only);
-    bool rereadRow(Row& row);
+    // given), or the one row of the table with the key of `row`, the fields
+    // held read by name. Nullopt, nothing read, when the source no longer
+    // gives every field held, or was defined anew as it began to be read.
+    std::optional<Reread> rereadRows(Row* only, RowsNotHeld notHeld);
+    std::optional<Reread> rereadRow(Row& row);
+    // Whether the source, as it is described now, gives every field held.
+    bool givesHeldFields() const;
+    // Adds rows read from the source after the rows held; whether any.
+    bool joinRows(std::vector<RowValues> rows);
     // For each of `keys` (sorted, each once), the row not deleted that has
     // it as its bookmark, or null (see missingKeys).
     std::vector<Row*> rowsHolding(const std::vector<qint64>& keys) const;
@@ -354,6 +376,8 @@ private:
     // that row left on the next row shown, else on the last; whether the
     // position moved to another row.
     bool showRowsDropped(Row* current);
+    // The same after a re-read, which may also have added rows to the store.
+    bool showRowsReread(Row* current, const Reread& reread);
     // The events of a re-read: RecordsetChanged, and MoveComplete when the
     // current row left, as Resync emits them.
     void resynced(bool moved);

@@ -6,6 +6,7 @@
 
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
+#include "platform/jet/heldcolumns.h"
 #include "platform/jet/rowmatcher.h"
 #include "platform/jet/rowsapart.h"
 #include "platform/jet/rowstore.h"
@@ -46,6 +47,12 @@ void Recordset::resyncRows(std::vector<qint64> keys) {
         Resync(adAffectAll, adResyncAllValues);
         return;
     }
+    // A field held is gone from the table: the rows are read under its
+    // description as it is now.
+    if (!givesHeldFields()) {
+        Requery();
+        return;
+    }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     syncView();
@@ -55,15 +62,10 @@ void Recordset::resyncRows(std::vector<qint64> keys) {
     for (size_t i = 0; i < kKeysPerStatement; ++i)
         markers << QStringLiteral("?");
     const std::shared_ptr<SqliteStatement> select = m_core->cachedStatement(
-        QStringLiteral("SELECT * FROM ") + quotedName(store.table) + QStringLiteral(" WHERE ") +
+        QStringLiteral("SELECT ") + columnList(store.fields) + QStringLiteral(" FROM ") +
+        quotedName(store.table) + QStringLiteral(" WHERE ") +
         quotedName(store.fields[size_t(store.keyColumn)].baseColumn) + QStringLiteral(" IN (") +
         markers.join(QStringLiteral(", ")) + u')');
-    // The table no longer has the recordset's fields: every row is read as
-    // Resync reads it.
-    if (select->columnCount() != int(store.fields.size())) {
-        Resync(adAffectAll, adResyncAllValues);
-        return;
-    }
     const std::vector<JetKind> kinds = SourceRows::kindsOf(store.fields);
     RowValues::Builder builder;
     std::vector<bool> found(keys.size(), false);
@@ -101,10 +103,10 @@ std::shared_ptr<RowsApart> Recordset::readAgainApart() {
     requireOpen();
     if (m_rowsUnread || !m_core)
         return nullptr;
-    return RowsApart::prepare(m_source, m_parameters, m_core);
+    return RowsApart::prepareAgain(m_source, m_parameters, m_core, *m_store);
 }
 
-void Recordset::resyncFrom(RowsApart& read) {
+void Recordset::resyncFrom(RowsApart& read, RowsNotHeld notHeld) {
     requireOpen();
     std::shared_ptr<RowStore> rows;
     if (!m_rowsUnread && m_core && read.ended() && read.m_core.lock() == m_core &&
@@ -115,8 +117,12 @@ void Recordset::resyncFrom(RowsApart& read) {
             // That read failed: the rows are read here.
         }
     }
-    if (!rows || rows->fields.size() != m_store->fields.size() || m_store->keyColumn < 0) {
-        Resync(adAffectAll, adResyncAllValues);
+    // Rows of the fields held, in their order, unless the recordset was
+    // described anew since the read was prepared.
+    const std::optional<HeldColumns> columns =
+        rows ? HeldColumns::find(rows->fields, m_store->fields) : std::nullopt;
+    if (!columns || !columns->isInOrder() || m_store->keyColumn < 0) {
+        Resync(adAffectAll, adResyncAllValues, notHeld);
         return;
     }
     storePending();
@@ -126,16 +132,19 @@ void Recordset::resyncFrom(RowsApart& read) {
     }
     syncView();
     Row* current = currentRowUnchecked();
-    RowMatcher matcher(*m_store, nullptr);
+    std::vector<RowValues> joining;
+    RowMatcher matcher(*m_store, nullptr, notHeld == RowsNotHeld::Joined ? &joining : nullptr);
     bool unmatched = false; // a row read the recordset does not hold
     for (Row& row : rows->rows)
-        if (!matcher.match(std::move(row.values), true))
+        if (!matcher.match(std::move(row.values)))
             unmatched = true;
-    const bool removed = matcher.dropUnseen();
+    Reread reread;
+    reread.dropped = matcher.dropUnseen();
+    reread.added = joinRows(std::move(joining));
     // Every row of the table read, each one held: the rows are the table's.
-    if (m_store->wholeTable && !unmatched)
+    if (m_store->wholeTable && (!unmatched || notHeld == RowsNotHeld::Joined))
         m_store->mark = rows->mark;
-    resynced(removed && showRowsDropped(current));
+    resynced(showRowsReread(current, reread));
 }
 
 } // namespace jet

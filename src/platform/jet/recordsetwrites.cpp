@@ -8,6 +8,7 @@
 #include "platform/jet/recordset.h"
 
 #include "platform/jet/connectioncore.h"
+#include "platform/jet/heldcolumns.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/sourcerows.h"
 #include "platform/jet/sqlitestatement.h"
@@ -142,17 +143,16 @@ bool Recordset::takeInRows(std::vector<qint64> rowids, bool* moved) {
     rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
     if (rowids.empty())
         return true;
-    RowStore& store = *m_store;
-    const std::shared_ptr<SqliteStatement> select =
-        m_core->cachedStatement(QStringLiteral("SELECT * FROM ") + quotedName(store.table) +
-                                QStringLiteral(" WHERE rowid = ?"));
-    if (select->columnCount() != int(store.fields.size()))
+    if (!givesHeldFields())
         return false;
+    RowStore& store = *m_store;
+    const std::shared_ptr<SqliteStatement> select = m_core->cachedStatement(
+        QStringLiteral("SELECT ") + columnList(store.fields) + QStringLiteral(" FROM ") +
+        quotedName(store.table) + QStringLiteral(" WHERE rowid = ?"));
     const std::vector<JetKind> kinds = SourceRows::kindsOf(store.fields);
     const std::vector<Row*> held = rowsHolding(rowids);
     Row* current = currentRowUnchecked();
-    bool dropped = false;
-    bool added = false;
+    Reread reread;
     RowValues::Builder builder;
     for (size_t i = 0; i < rowids.size(); ++i) {
         ResetAfterUse reset(*select);
@@ -161,7 +161,7 @@ bool Recordset::takeInRows(std::vector<qint64> rowids, bool* moved) {
             if (held[i]) {
                 held[i]->deleted = true;
                 held[i]->edit.reset();
-                dropped = true;
+                reread.dropped = true;
             }
             continue;
         }
@@ -170,17 +170,10 @@ bool Recordset::takeInRows(std::vector<qint64> rowids, bool* moved) {
             held[i]->values = std::move(values);
             continue;
         }
-        Row& row = store.rows.emplace_back();
-        row.values = std::move(values);
-        row.serial = store.nextSerial++;
-        added = true;
+        store.append(std::move(values));
+        reread.added = true;
     }
-    if (dropped) {
-        *moved = showRowsDropped(current);
-    } else if (added) {
-        ++store.version;
-        syncView();
-    }
+    *moved = showRowsReread(current, reread);
     return true;
 }
 

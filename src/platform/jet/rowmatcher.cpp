@@ -31,7 +31,8 @@ QString keyText(const QVariant& key) {
     return key.toString().toCaseFolded();
 }
 
-RowMatcher::RowMatcher(RowStore& store, Row* only) : m_store(store), m_key(store.keyColumn) {
+RowMatcher::RowMatcher(RowStore& store, Row* only, std::vector<RowValues>* notHeld)
+    : m_store(store), m_notHeld(notHeld), m_key(store.keyColumn) {
     if (only) {
         m_inOrder = false;
         m_byKey.insert(keyText(only->values.peek(m_key)), only);
@@ -61,25 +62,31 @@ template <class Same> bool RowMatcher::nextInStep(const Same& same) {
     return true;
 }
 
-bool RowMatcher::match(RowValues::Builder& built, bool takeValues) {
+bool RowMatcher::match(RowValues::Builder& built) {
     if (!m_inOrder)
-        return matchByKey(built.take(), takeValues);
+        return matchByKey(built.take());
     if (nextInStep([&](const RowValues& held) { return built.holds(held); })) {
         built.discard();
         return true;
     }
-    return matchInOrder(built.take(), takeValues);
+    return matchInOrder(built.take());
 }
 
-bool RowMatcher::match(RowValues values, bool takeValues) {
+bool RowMatcher::match(RowValues values) {
     if (!m_inOrder)
-        return matchByKey(std::move(values), takeValues);
+        return matchByKey(std::move(values));
     if (nextInStep([&](const RowValues& held) { return held == values; }))
         return true;
-    return matchInOrder(std::move(values), takeValues);
+    return matchInOrder(std::move(values));
 }
 
-bool RowMatcher::matchInOrder(RowValues values, bool takeValues) {
+bool RowMatcher::notHeld(RowValues values) {
+    if (m_notHeld)
+        m_notHeld->push_back(std::move(values).outOfRoom());
+    return false;
+}
+
+bool RowMatcher::matchInOrder(RowValues values) {
     const QVariant wanted = values.peek(m_key);
     const QString wantedText = keyText(wanted);
     const std::optional<long double> wantedNumber = number(wanted);
@@ -97,7 +104,7 @@ bool RowMatcher::matchInOrder(RowValues values, bool takeValues) {
                 m_lastSourceKey = *wantedNumber;
             }
             ++m_next;
-            if (takeValues && !(row->values == values))
+            if (!(row->values == values))
                 row->values = std::move(values).outOfRoom();
             return true;
         }
@@ -111,7 +118,7 @@ bool RowMatcher::matchInOrder(RowValues values, bool takeValues) {
         if (*heldNumber > *wantedNumber) {
             // The store's next key is past this one: it holds no such row.
             m_lastSourceKey = *wantedNumber;
-            return false;
+            return notHeld(std::move(values));
         }
         // The source has passed the store's row: gone, unless the source's
         // keys stop rising after all.
@@ -122,10 +129,10 @@ bool RowMatcher::matchInOrder(RowValues values, bool takeValues) {
         // Past the store's last row: a row added since the store was read.
         if (m_rising)
             m_lastSourceKey = *wantedNumber;
-        return false;
+        return notHeld(std::move(values));
     }
     switchToKeys();
-    return matchByKey(std::move(values), takeValues);
+    return matchByKey(std::move(values));
 }
 
 bool RowMatcher::storeRises() {
@@ -158,14 +165,14 @@ void RowMatcher::switchToKeys() {
     }
 }
 
-bool RowMatcher::matchByKey(RowValues values, bool takeValues) {
+bool RowMatcher::matchByKey(RowValues values) {
     const auto [first, last] = m_byKey.equal_range(keyText(values.peek(m_key)));
     if (first == last)
-        return false;
+        return notHeld(std::move(values));
     for (auto it = first; it != last; ++it) {
         Row* row = it.value();
         m_seen.push_back(row);
-        if (!takeValues || row->values == values)
+        if (row->values == values)
             continue;
         // Rows that share a key (in other letters) each get a copy.
         row->values = std::next(it) == last ? std::move(values).outOfRoom()

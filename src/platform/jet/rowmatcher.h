@@ -31,16 +31,17 @@ QString keyText(const QVariant& key);
 class RowMatcher {
 public:
     // The rows of `store` to be found again: every row not deleted, or
-    // `only` alone.
-    RowMatcher(RowStore& store, Row* only);
+    // `only` alone. The source's rows the store holds no row for go to
+    // `notHeld` when given (out of any room they lay in), else nowhere.
+    RowMatcher(RowStore& store, Row* only, std::vector<RowValues>* notHeld = nullptr);
 
     // The source's next row, packed in `built` (which is left empty): finds
-    // the store's rows with its key and, when `takeValues`, gives them its
-    // values. False when the store holds no row with its key.
-    bool match(RowValues::Builder& built, bool takeValues);
+    // the store's rows with its key and gives them its values. False when
+    // the store holds no row with its key.
+    bool match(RowValues::Builder& built);
     // The same for a row the source gave into a store of its own (a read
     // apart from the recordset's thread).
-    bool match(RowValues values, bool takeValues);
+    bool match(RowValues values);
     // Marks deleted the rows that no row of the source was found for; true
     // when there were any.
     bool dropUnseen();
@@ -51,8 +52,10 @@ private:
     // Whether the store's next row is the source's row, whose values
     // `same` compares with a row's, byte for byte; it is then passed.
     template <class Same> bool nextInStep(const Same& same);
-    bool matchInOrder(RowValues values, bool takeValues);
-    bool matchByKey(RowValues values, bool takeValues);
+    bool matchInOrder(RowValues values);
+    bool matchByKey(RowValues values);
+    // A row of the source the store holds no row for: false.
+    bool notHeld(RowValues values);
     // Whether the keys of the store's rows are numbers that rise; the
     // source's last key is then that of the rows matched so far.
     bool storeRises();
@@ -60,6 +63,7 @@ private:
     void switchToKeys();
 
     RowStore& m_store;
+    std::vector<RowValues>* m_notHeld;
     int m_key;
     size_t m_next = 0; // the store's next row, in the order of the store
     bool m_inOrder = true;

@@ -5,6 +5,7 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/errortext.h"
+#include "platform/jet/heldcolumns.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/sourceplan.h"
 #include "platform/jet/sourcerows.h"
@@ -91,6 +92,21 @@ std::shared_ptr<RowsApart> RowsApart::prepare(const QString& source, const QVari
     return apart;
 }
 
+std::shared_ptr<RowsApart> RowsApart::prepareAgain(const QString& source,
+                                                   const QVariantList& parameters,
+                                                   const std::shared_ptr<ConnectionCore>& core,
+                                                   const RowStore& held) {
+    std::shared_ptr<RowsApart> apart = prepare(source, parameters, core);
+    if (!apart)
+        return nullptr;
+    apart->m_fields = held.fields;
+    apart->m_fieldsByName = true;
+    apart->m_table = held.table;
+    apart->m_keyColumn = held.keyColumn;
+    apart->m_wholeTable = apart->m_wholeTable && held.wholeTable;
+    return apart;
+}
+
 RowsApart::~RowsApart() = default;
 
 std::shared_ptr<RowStore> RowsApart::emptyRows() const {
@@ -135,7 +151,11 @@ void RowsApart::readOnce() {
         const bool byParts = whole && !table->withoutRowid && tries < kTriesByParts;
         const ChangeMark mark = whole ? core.changeMark(m_table) : ChangeMark();
         const std::shared_ptr<SourcePlan> plan = core.sourcePlan(m_source);
-        if (!sameFields(plan->fields, m_fields))
+        const std::optional<HeldColumns> columns =
+            m_fieldsByName                       ? HeldColumns::find(plan->fields, m_fields)
+            : sameFields(plan->fields, m_fields) ? std::optional(HeldColumns::inOrder())
+                                                 : std::nullopt;
+        if (!columns)
             throw Error(Error::CommandError,
                         QStringLiteral("Le colonne ") + ofSource(m_source, m_table, m_wholeTable) +
                             QStringLiteral(" sono cambiate mentre le righe venivano lette."));
@@ -161,7 +181,7 @@ void RowsApart::readOnce() {
             // its first step, it read a table defined anew after it was
             // described, which the fields may no longer tell.
             const int prepared = plan->statement->timesPreparedAgain();
-            if (!SourceRows::read(*plan, m_parameters, *rows, going))
+            if (!SourceRows::read(*plan, m_parameters, *rows, *columns, going))
                 return;
             if (plan->statement->timesPreparedAgain() != prepared)
                 throw Error(Error::CommandError,

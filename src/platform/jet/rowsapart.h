@@ -16,12 +16,16 @@
 // added, the file compacted, the table dropped and made again) is read
 // again from its first row while it has the fields the recordset described;
 // with other fields the read ends without rows and says why. Either way the
-// read ends, holding the rows of one try at most. A connection's own
-// transaction is seen by that connection alone: a source on a connection
-// that has one open is not prepared to be read apart. The read holds no lock
-// of the program's on the file (FileLock): a restore may replace the file
-// meanwhile, and the rows of the file it replaced are then never handed over
-// (the recordsets that would take them are opened anew on the new file).
+// read ends, holding the rows of one try at most. A read of the rows a
+// recordset holds again (Recordset::readAgainApart) reads the fields the
+// recordset holds, each by its name: a column added meanwhile is none of
+// them, and only a field gone from the source ends it without rows. A
+// connection's own transaction is seen by that connection alone: a source on
+// a connection that has one open is not prepared to be read apart. The read
+// holds no lock of the program's on the file (FileLock): a restore may
+// replace the file meanwhile, and the rows of the file it replaced are then
+// never handed over (the recordsets that would take them are opened anew on
+// the new file).
 #pragma once
 
 #include "platform/jet/changemark.h"
@@ -89,6 +93,12 @@ private:
     friend class Recordset;
 
     RowsApart() = default;
+    // The read of the rows `held` holds, again: their fields, each found by
+    // name among the columns the source gives when it is read.
+    static std::shared_ptr<RowsApart> prepareAgain(const QString& source,
+                                                   const QVariantList& parameters,
+                                                   const std::shared_ptr<ConnectionCore>& core,
+                                                   const RowStore& held);
     // Whether these are the rows of `source` with `parameters` on the
     // connection of `core` as it is open now.
     bool isOf(const QString& source, const QVariantList& parameters,
@@ -109,6 +119,7 @@ private:
     // The connection it was prepared for, to know it again; never used here.
     std::weak_ptr<ConnectionCore> m_core;
     std::vector<FieldInfo> m_fields;
+    bool m_fieldsByName = false; // found by name among the source's columns
     QString m_table;
     int m_keyColumn = -1;
     bool m_wholeTable = false;

@@ -87,6 +87,14 @@ struct RowStore {
         keysOutOfOrder = false;
     }
 
+    // A row read from the table after the rows held, numbered as they are.
+    Row& append(RowValues values) {
+        Row& row = rows.emplace_back();
+        row.values = std::move(values);
+        row.serial = nextSerial++;
+        return row;
+    }
+
     // Names as written are found without building an upper-case copy;
     // any other spelling falls back to the case-insensitive table. The
     // tables are made at the first look-up: a snapshot opened only to see

@@ -2,6 +2,7 @@
 #include "platform/jet/sourcerows.h"
 
 #include "platform/jet/connectioncore.h"
+#include "platform/jet/heldcolumns.h"
 #include "platform/jet/rowstore.h"
 #include "platform/jet/sourceplan.h"
 #include "platform/jet/sqlitestatement.h"
@@ -74,6 +75,16 @@ void packValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds, RowValues::B
         ValueConvert::readInto(s, c, kinds[c], builder);
 }
 
+void packValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds, const HeldColumns& columns,
+                RowValues::Builder& builder) {
+    if (columns.isInOrder()) {
+        packValues(s, kinds, builder);
+        return;
+    }
+    for (int c = 0; c < int(kinds.size()); ++c)
+        ValueConvert::readInto(s, columns.columnOf(c), kinds[c], builder);
+}
+
 RowValues readValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds,
                      RowValues::Builder& builder) {
     packValues(s, kinds, builder);
@@ -81,6 +92,11 @@ RowValues readValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds,
 }
 
 bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store, const Going& going) {
+    return read(plan, parameters, store, HeldColumns::inOrder(), going);
+}
+
+bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store,
+          const HeldColumns& columns, const Going& going) {
     const std::vector<JetKind> kinds = kindsOf(store.fields);
     {
         SourceRun run(*plan.statement, parameters);
@@ -89,7 +105,7 @@ bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store, con
         long rows = 0;
         while (plan.statement->step()) {
             Row& row = store.rows.emplace_back();
-            packValues(s, kinds, builder);
+            packValues(s, kinds, columns, builder);
             row.values = builder.take(store.room);
             row.serial = store.nextSerial++;
             if (going && ++rows % kRowsBetweenWords == 0 && !going(rows))
@@ -106,11 +122,12 @@ PartsRead readByRowNumber(ConnectionCore& core, const QString& table, RowStore& 
                           const Going& going) {
     const std::vector<JetKind> kinds = kindsOf(store.fields);
     const int numberColumn = int(kinds.size());
-    SqliteStatement part(core, QStringLiteral("SELECT *, _rowid_ FROM ") + quotedName(table) +
+    // The store's columns by name: a column added to the table meanwhile
+    // is none of them.
+    SqliteStatement part(core, QStringLiteral("SELECT ") + columnList(store.fields) +
+                                   QStringLiteral(", _rowid_ FROM ") + quotedName(table) +
                                    QStringLiteral(" WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ") +
                                    QString::number(kRowsPerStatement));
-    if (part.columnCount() != numberColumn + 1)
-        return PartsRead::TableChanged;
     sqlite3_stmt* s = part.handle();
     RowValues::Builder builder;
     qint64 after = std::numeric_limits<qint64>::min();

@@ -20,6 +20,7 @@ struct sqlite3_stmt;
 namespace jet {
 
 class ConnectionCore;
+class HeldColumns;
 struct RowStore;
 struct SourcePlan;
 
@@ -33,11 +34,14 @@ std::shared_ptr<RowStore> emptyStore(const SourcePlan& plan);
 using Going = std::function<bool(long rowsRead)>;
 
 // Runs the plan's statement with `parameters` and adds its rows to `store`,
-// whose fields are the plan's; expression columns then take the type of
-// their first value. False when `going` stopped it (the store then holds the
-// rows read until then). Throws as the statement's steps do.
+// whose fields are the plan's, or found among them at `columns`;
+// expression columns then take the type of their first value. False when
+// `going` stopped it (the store then holds the rows read until then).
+// Throws as the statement's steps do.
 bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store,
           const Going& going = {});
+bool read(SourcePlan& plan, const QVariantList& parameters, RowStore& store,
+          const HeldColumns& columns, const Going& going = {});
 
 // What a read of a table a part at a time came to.
 enum class PartsRead {
@@ -46,9 +50,9 @@ enum class PartsRead {
     TableChanged, // the table was defined anew or its rows numbered anew
 };
 
-// Reads every row of `table`, whose fields `store` has in the table's own
-// order, into `store` in the order of their row numbers, a few thousand rows
-// to a statement: between two of them the file is free for a writer, who
+// Reads every row of `table` into `store`, whose fields are columns of it,
+// each read by its name, in the order of their row numbers, a few thousand
+// rows to a statement: between two of them the file is free for a writer, who
 // waits for one of them at most, not for the whole table. `going` is told
 // after each of them, while the file is free. A writer may change the rows
 // between two of them: the caller that needs one state of the table checks
@@ -57,6 +61,7 @@ enum class PartsRead {
 // part as TableChanged, the store holding the rows read until then: the row
 // numbers read so far may no longer be the table's. The read never reads a
 // row number twice, so it ends whatever is done to the table meanwhile.
+// Throws as the statement does: for a field whose column the table lacks.
 PartsRead readByRowNumber(ConnectionCore& core, const QString& table, RowStore& store,
                           const Going& going = {});
 
@@ -64,8 +69,11 @@ PartsRead readByRowNumber(ConnectionCore& core, const QString& table, RowStore& 
 std::vector<JetKind> kindsOf(const std::vector<FieldInfo>& fields);
 
 // Packs the values of the statement's current row into builder, one per
-// field of `kinds`.
+// field of `kinds`: from its columns in order, or from the column of each
+// field `columns` tells.
 void packValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds, RowValues::Builder& builder);
+void packValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds, const HeldColumns& columns,
+                RowValues::Builder& builder);
 
 // The values of the statement's current row, one per field of `kinds`.
 RowValues readValues(sqlite3_stmt* s, const std::vector<JetKind>& kinds,
