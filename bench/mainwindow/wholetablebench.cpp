@@ -35,13 +35,15 @@
 //   each beside a bare loop that writes the same text (gridexportlines.h;
 //   goal: at most 0.5 s, with progress, and within 3x the bare loop).
 // --open-only measures the open of the saved result alone, --export-only
-// the three exports alone.
+// the three exports alone, --map-only the company map and the close after
+// it alone (companymapclose.h).
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
 #include "../importcolumns.h"
 #include "../windowcommands.h"
 #include "../windowwatch.h"
+#include "companymapclose.h"
 #include "gridexportlines.h"
 #include "import/fimport.h"
 #include "mainwindow/fmain.h"
@@ -424,15 +426,25 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool openOnly = false;
     bool exportOnly = false;
+    bool mapOnly = false;
+    bool mapChild = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
             openOnly = true;
         else if (QByteArray(argv[i]) == "--export-only")
             exportOnly = true;
+        else if (QByteArray(argv[i]) == "--map-only")
+            mapOnly = true;
+        else if (QByteArray(argv[i]) == "--map-child")
+            mapChild = true;
+        else if (QByteArray(argv[i]) == "--bare-web")
+            return CompanyMapClose::bareWebView();
         else
             rows = std::atol(argv[i]);
     }
+    if (mapOnly)
+        return CompanyMapClose::measure(QCoreApplication::applicationFilePath(), rows) ? 0 : 1;
     const TaskDialog::Answerer answerer = [](const TaskDialog::Message& m) {
         if (!m.content.contains(QStringLiteral("Continuare?")) &&
             m.mainInstruction != QLatin1String("Importazione completata."))
@@ -441,6 +453,8 @@ int main(int argc, char** argv) {
         return int(TaskDialog::YesButton);
     };
     TaskDialog::setAnswerer(answerer);
+    if (mapChild)
+        return CompanyMapClose::programWindow(rows, fill);
     const FreshInstallation installation;
     const QString csv = installation.path(QStringLiteral("present.csv"));
     if (!installation.installed() ||

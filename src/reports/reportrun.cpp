@@ -1,6 +1,7 @@
 #include "reports/reportrun.h"
 
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridprint.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 
@@ -21,10 +22,11 @@ ReportRun::~ReportRun() {
 }
 
 void ReportRun::print(DataGrid& grid, const std::vector<ReportColumn>& columns,
-                      const PrintGridSetup& setup, int width, jet::Recordset* shown) {
+                      const PrintGridSetup& setup, int width, jet::Recordset* shown,
+                      const std::function<void()>& laidOut) {
     m_bound = &grid;
     layOut(grid, columns, setup, shown ? shown : rows.get(), width);
-    grid.printPreview();
+    GridPrint::preview(grid, grid.window(), laidOut);
 }
 
 } // namespace Reports

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DataGrid;
@@ -26,10 +27,13 @@ public:
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
 
-    // Lays the grid out over `shown` (the query's rows unless given) and
-    // shows its modal preview; the grid stays bound until the run ends.
+    // Lays the grid out over `shown` (the query's rows unless given),
+    // turning the message loop between slices of the layout, calls
+    // `laidOut` (when given) and shows its modal preview; the grid stays
+    // bound until the run ends.
     void print(DataGrid& grid, const std::vector<ReportColumn>& columns,
-               const PrintGridSetup& setup, int width, jet::Recordset* shown = nullptr);
+               const PrintGridSetup& setup, int width, jet::Recordset* shown = nullptr,
+               const std::function<void()>& laidOut = {});
 
     std::unique_ptr<jet::Connection> connection;
     std::shared_ptr<jet::Recordset> rows;
