@@ -6,6 +6,7 @@
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/grid/datagrid.h"
 #include "platform/jet/recordset.h"
 #include "platform/web/webaddresses.h"
 
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace CompanyMapClose {
 
@@ -132,6 +134,20 @@ int programWindow(long rows, const std::function<bool(const QString&, long)>& fi
     company.Update();
     bool right = true;
     QTimer::singleShot(0, [&] {
+        // Every panel's rows read, as a planner's day leaves them.
+        for (const auto& [key, grid] : {std::pair{"ID_CLIENTI", window->gridClienti},
+                                        std::pair{"ID_DESTINAZIONI", window->gridProvince},
+                                        std::pair{"ID_PALLET", window->gridPallet}}) {
+            runCommand(*window, key);
+            right = expect(QTest::qWaitFor(
+                               [&] {
+                                   return !grid->saysRowsAreBeingRead() &&
+                                          grid->rowCountShown() == rows;
+                               },
+                               600000),
+                           "a panel shows its rows") &&
+                    right;
+        }
         runCommand(*window, "ID_COMPANY");
         QTest::qWait(500);
         CommandStill still;
@@ -141,7 +157,8 @@ int programWindow(long rows, const std::function<bool(const QString&, long)>& fi
         QTest::mouseClick(window->cmdDestRefreshMap, Qt::LeftButton);
         auto* view = window->webAzienda->findChild<QWebEngineView*>();
         bool loaded = false;
-        right = expect(view != nullptr && waitLoaded(view, &loaded), "the map page loaded");
+        right =
+            expect(view != nullptr && waitLoaded(view, &loaded), "the map page loaded") && right;
         std::printf("loaded %.0f\n", double(clock.elapsed()));
         std::printf("still %.0f\n", still.next());
         std::printf("resident %.0f\n", statusMb("VmRSS:"));

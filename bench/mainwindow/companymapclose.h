@@ -2,7 +2,8 @@
 // each measured in a process of its own, so that the bench can tell from
 // outside when that process has ended.
 // - "Aggiorna mappa" of the company card through the real start and main
-//   window over the bench's rows: the longest stand-still until the page has
+//   window over the bench's rows, every panel's rows read first (pallets,
+//   customers, destinations): the longest stand-still until the page has
 //   loaded (goal: at most 0.5 s beyond the engine's own), then "Esci": the
 //   longest stand-still until the window has gone (goal: at most 1 s) and the
 //   time until the process has ended (goal: promptly);

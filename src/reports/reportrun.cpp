@@ -4,13 +4,18 @@
 #include "platform/grid/gridprint.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "services/offwindowthread.h"
 
 namespace Reports {
 
 ReportRun::ReportRun(const QString& connectionString, const QString& sql)
     : connection(std::make_unique<jet::Connection>()), rows(std::make_shared<jet::Recordset>()) {
-    connection->Open(connectionString);
-    rows->Open(sql, *connection);
+    // Nothing else uses the run's connection and recordset until they are
+    // open.
+    OffWindowThread::runTurningLoop([&] {
+        connection->Open(connectionString);
+        rows->Open(sql, *connection);
+    });
 }
 
 ReportRun::~ReportRun() {

@@ -1,6 +1,8 @@
 // One run of a report: its private connection (a copy of a shared one) and
 // the recordset of its query, released when the run ends; the print grid
-// bound to them is unbound first.
+// bound to them is unbound first. The query, over years of load plans, runs
+// beside the window while its message loop turns; whoever runs a report
+// holds the window meanwhile (ReportHold).
 #pragma once
 
 #include "reports/printgrid.h"
@@ -21,7 +23,8 @@ namespace Reports {
 
 class ReportRun {
 public:
-    // Opens the connection and the query. Throws the database's error.
+    // Opens the connection and the query on a thread of their own, turning
+    // the message loop until they are open. Throws the database's error.
     ReportRun(const QString& connectionString, const QString& sql);
     ~ReportRun();
     ReportRun(const ReportRun&) = delete;
