@@ -123,7 +123,12 @@ void fMain::Form_Terminate() {
          {&rstAziende, &rstContainers, &rstBoxes, &rstArticoli, &rstProvince, &rstCountry,
           &rstColor, &rstClienti, &rstOptim, &rstOptimCont, &rstRotations, &rstLatoDiCarico,
           &rstLatoDiInizio, &rstPdc, &rstPdcB, &rstPdcC})
-        skip.step([&] { RowsAtTheEnd::keep(std::move(*slot)); });
+        skip.step([&] {
+            // Set aside, a recordset no longer tells the window anything.
+            if (*slot)
+                disconnect(slot->get(), nullptr, this, nullptr);
+            RowsAtTheEnd::keep(std::move(*slot));
+        });
     m_slotConnections.clear();
     skip.step([&] { bMain::oSetting.reset(); });
     skip.step([&] { bMain::oFunction.reset(); });
