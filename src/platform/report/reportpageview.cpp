@@ -19,6 +19,9 @@ constexpr double kLeastZoom = 0.05;
 constexpr double kMostZoom = 20;
 // Pages kept painted: those in sight at once, and a few to go back to.
 constexpr std::size_t kKept = 6;
+// A page zoomed larger than this many pixels is painted straight into the
+// part of the view that shows it, each time, rather than kept whole.
+constexpr double kLargestKept = 4096.0 * 4096.0;
 const QColor kGround(128, 128, 128);
 
 } // namespace
@@ -202,7 +205,21 @@ void ReportPageView::paintEvent(QPaintEvent* event) {
         if (!place.intersects(event->rect()))
             continue;
         painter.fillRect(place.translated(3, 3), QColor(64, 64, 64));
-        painter.drawImage(place.topLeft(), pageImage(i));
+        const double ratio = devicePixelRatioF();
+        if (place.width() * place.height() * ratio * ratio <= kLargestKept) {
+            painter.drawImage(place.topLeft(), pageImage(i));
+            continue;
+        }
+        painter.save();
+        painter.setClipRect(place & QRectF(event->rect()));
+        painter.fillRect(place, Qt::white);
+        painter.translate(place.topLeft());
+        // The document measures the page by the view's resolution; the zoom
+        // scales it.
+        painter.scale(m_zoom, m_zoom);
+        m_document->paintPage(painter, i);
+        painter.restore();
+        ++m_pagesPainted;
     }
 }
 

@@ -84,6 +84,13 @@ TEST(ReportPreview, PaintsAPageOfALongReportWhenItComesIntoSight) {
     EXPECT_EQ(preview.currentPage(), 200);
     EXPECT_LE(view.pagesPainted(), opening + 3);
     EXPECT_GT(redPixels(view.viewport()->grab().toImage()), 0);
+    // Zoomed far in, the part in sight is painted as the document paints it.
+    for (int i = 0; i < 20; ++i)
+        preview.zoomIn();
+    preview.lastPage();
+    QApplication::processEvents();
+    EXPECT_GT(preview.zoomFactor(), 10);
+    EXPECT_GT(redPixels(view.viewport()->grab().toImage()), 0);
 }
 
 TEST(ReportPreview, SavesItsDocumentAsPdf) {
