@@ -173,6 +173,8 @@ int programWindow(long rows, const std::function<bool(const QString&, long)>& fi
     // As the program's own start: the loop runs until the close ends it,
     // and the process ends as the program's does.
     const int code = QApplication::exec();
+    std::printf("loop %lld\n", static_cast<long long>(now()));
+    std::fflush(stdout);
     return right ? code : 1;
 }
 
@@ -194,9 +196,10 @@ bool measure(const QString& program, long rows) {
     std::printf("  \"Aggiorna mappa\" of the company card:      still %6.0f ms, loaded after "
                 "%6.0f ms, resident %5.0f MB (goal: at most 500 ms beyond the bare view's)\n",
                 figure(window, "still"), figure(window, "loaded"), figure(window, "resident"));
-    std::printf("  \"Esci\" after it: still %6.0f ms (goal: at most 1000); the process ended %6.0f "
-                "ms after \"Esci\"\n",
-                figure(window, "close"), double(window.endedAt) - figure(window, "esci"));
+    std::printf("  \"Esci\" after it: still %6.0f ms (goal: at most 1000); its message loop ended "
+                "%6.0f ms and the process %6.0f ms after \"Esci\"\n",
+                figure(window, "close"), figure(window, "loop") - figure(window, "esci"),
+                double(window.endedAt) - figure(window, "esci"));
     return expect(bare.ok, "the bare view's process ended well") &&
            expect(window.ok, "the program's process ended well");
 }
