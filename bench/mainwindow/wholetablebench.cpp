@@ -35,14 +35,17 @@
 //   each beside a bare loop that writes the same text (gridexportlines.h;
 //   goal: at most 0.5 s, with progress, and within 3x the bare loop).
 // --open-only measures the open of the saved result alone, --export-only
-// the three exports alone, and --killed-open the start after that open was
-// killed halfway (killedopenstart.h) beside a plain start, alone.
+// the three exports alone, --killed-open the start after that open was
+// killed halfway (killedopenstart.h) beside a plain start, alone, and
+// --map-only the company map and the close after it alone
+// (companymapclose.h).
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
 #include "../importcolumns.h"
 #include "../windowcommands.h"
 #include "../windowwatch.h"
+#include "companymapclose.h"
 #include "gridexportlines.h"
 #include "import/fimport.h"
 #include "killedopenstart.h"
@@ -430,6 +433,8 @@ int main(int argc, char** argv) {
     bool openOnly = false;
     bool exportOnly = false;
     bool killedOpen = false;
+    bool mapOnly = false;
+    bool mapChild = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
@@ -438,9 +443,17 @@ int main(int argc, char** argv) {
             exportOnly = true;
         else if (QByteArray(argv[i]) == "--killed-open")
             killedOpen = true;
+        else if (QByteArray(argv[i]) == "--map-only")
+            mapOnly = true;
+        else if (QByteArray(argv[i]) == "--map-child")
+            mapChild = true;
+        else if (QByteArray(argv[i]) == "--bare-web")
+            return CompanyMapClose::bareWebView();
         else
             rows = std::atol(argv[i]);
     }
+    if (mapOnly)
+        return CompanyMapClose::measure(QCoreApplication::applicationFilePath(), rows) ? 0 : 1;
     const TaskDialog::Answerer answerer = [](const TaskDialog::Message& m) {
         if (!m.content.contains(QStringLiteral("Continuare?")) &&
             m.mainInstruction != QLatin1String("Importazione completata."))
@@ -449,6 +462,8 @@ int main(int argc, char** argv) {
         return int(TaskDialog::YesButton);
     };
     TaskDialog::setAnswerer(answerer);
+    if (mapChild)
+        return CompanyMapClose::programWindow(rows, fill);
     const FreshInstallation installation;
     const QString csv = installation.path(QStringLiteral("present.csv"));
     if (!installation.installed() ||

@@ -32,7 +32,16 @@
 // command, gives a tenth of the selected pallets and as many others one more
 // kilogram: the run then reads the selected pallets again from the file
 // before it offers them, and the figures include that.
+//
+// Then the commands on the result, each with the window's longest
+// stand-still (a turn of its message loop every 10 ms expected) from the
+// click until the window it opens has shown for a while, or until it has
+// ended (goal: at most 0.5 s each): "Esporta" of the result into a file,
+// which holds the snapshot of the whole warehouse; "Stampa lista carico" of
+// the result; a load plan made of it, then, from the ribbon, "Statistiche
+// piani", "Lista di carico" and "Vista 3D" of that plan.
 #include "../freshinstallation.h"
+#include "../windowcommands.h"
 #include "mainwindow/fmain.h"
 #include "optimisation/enginelibrary.h"
 #include "optimisation/optimizeclock.h"
@@ -40,6 +49,7 @@
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/commandbars/statusbarpane.h"
+#include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/filterheader.h"
@@ -52,9 +62,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <malloc.h>
@@ -273,6 +286,47 @@ void filterPalletsByName(fMain& window, const QString& text) {
     emit header->filterEdited(WarehouseColumns::Pallet::Descrizione);
 }
 
+CommandBarControl* control(fMain& window, const char* key) {
+    for (CommandBarControl* c : window.CmdBars->controls())
+        if (c->key() == QLatin1String(key))
+            return c;
+    std::fprintf(stderr, "no command %s\n", key);
+    return nullptr;
+}
+
+// The longest stand-still from `command` until the modal window it opens
+// has shown for 300 ms, the window then closed; -1 when none opened.
+double untilShown(const std::function<void()>& command) {
+    QTest::qWait(300);
+    CommandStill still;
+    double longest = -1;
+    QElapsedTimer seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (!seen.isValid())
+            seen.start();
+        if (seen.elapsed() < 300)
+            return;
+        longest = still.next();
+        poll.stop();
+        modal->close();
+    });
+    still.start();
+    poll.start();
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        command();
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 600000);
+    poll.stop();
+    return longest;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -403,6 +457,35 @@ int main(int argc, char** argv) {
                 "%+.0f MB (%.0f -> %.0f MB) (goal: within 150 MB)\n",
                 after.residentMb - before.residentMb, before.residentMb, after.residentMb,
                 after.heapMb - before.heapMb, before.heapMb, after.heapMb);
+
+    // The commands on the result and on a plan made of it.
+    const QString saved = installation.path(QStringLiteral("risultato.dtopt"));
+    FileDialog::setAnswerer([&](const FileDialog::Request&) { return saved; });
+    CommandStill commandStill;
+    const double save =
+        commandStill.of([&] { QTest::mouseClick(window->btnOptimSalva, Qt::LeftButton); });
+    const double savedMb = double(QFileInfo(saved).size()) / (1024 * 1024);
+    const double loadList = untilShown([&] { window->cmdStpLstMag_Click(); });
+    window->btnOptimCreaPDC_Click();
+    window->CmdBars_Execute(control(*window, "ID_PIANI_DI_CARICO"));
+    QTest::qWait(300);
+    const double statistics = untilShown(
+        [&] { window->CmdBars_Execute(control(*window, "ID_STATISTICHEPIANIDICARICO")); });
+    const double planList =
+        untilShown([&] { window->CmdBars_Execute(control(*window, "ID_STAMPALISTADICARICO")); });
+    const double view3D =
+        untilShown([&] { window->CmdBars_Execute(control(*window, "ID_VISUALIZZA3D")); });
+    QFile load(QStringLiteral("/proc/loadavg"));
+    const QByteArray loadAverage = load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : "?";
+    std::printf("commands on the result (load %s), longest stand-still until shown or done "
+                "(goal: at most 500 ms each):\n",
+                loadAverage.constData());
+    std::printf("  \"Esporta\" of the result (%.0f MB)        %8.0f ms\n", savedMb, save);
+    std::printf("  \"Stampa lista carico\" of the result      %8.0f ms\n", loadList);
+    std::printf("  \"Statistiche piani\" from the ribbon      %8.0f ms\n", statistics);
+    std::printf("  \"Lista di carico\" of the plan            %8.0f ms\n", planList);
+    std::printf("  \"Vista 3D\" of the plan                   %8.0f ms\n", view3D);
+
     fMain::Release();
     OptimisationRunEngine::services() = {};
     // To hold against an outside count (strace -f -c -e trace=fsync,fdatasync).

@@ -3,18 +3,28 @@
 // - the load-plan statistics: query, in-memory copy, trip numbers, bound to
 //   the print grid; beside the bare query alone;
 // - the container statistics: query, the grouped sums, subtotal lines,
-//   bound to the print grid; beside the bare query and the same sums in SQL.
+//   bound to the print grid; beside the bare query and the same sums in SQL;
+// - the preview of the load-plan statistics laid out on the print grid and
+//   opened: the longest time the event loop stands still (a turn every
+//   10 ms expected) from the call until the preview has shown for a while
+//   (goal: at most 0.5 s), and the pages.
+#include "../windowcommands.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridprint.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportpreviewdialog.h"
 #include "reports/containerstatistics.h"
 #include "reports/planstatistics.h"
+#include "reports/printgrid.h"
 #include "services/bfunction.h"
 #include "support/datafolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,6 +150,39 @@ int main(int argc, char** argv) {
         grid.setDataSource(nullptr);
     });
 
+    // The preview of the load-plan statistics, closed once it has shown for
+    // 300 ms.
+    jet::Recordset planRows;
+    planRows.Open(planSql, connection);
+    const auto planPrinted = bFunction::CopiaRecordset(planRows);
+    Reports::numberTrips(*planPrinted);
+    Reports::layOut(grid, Reports::planStatisticsColumns(), Reports::planStatisticsSetup(),
+                    planPrinted.get(), 1400);
+    int previewPages = 0;
+    CommandStill still;
+    QElapsedTimer seen;
+    QTimer poll;
+    poll.setInterval(10);
+    double previewStill = -1;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<ReportPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (!seen.isValid())
+            seen.start();
+        if (seen.elapsed() < 300)
+            return;
+        previewStill = still.next();
+        previewPages = dialog->preview()->pageCount();
+        poll.stop();
+        dialog->reject();
+    });
+    const double previewMs = still.of([&] {
+        poll.start();
+        GridPrint::preview(grid, nullptr);
+    });
+    grid.setDataSource(nullptr);
+
     std::printf("plans %d, containers %d, boxes %d\n", kPlans, kPlans * kContainersPerPlan,
                 kPlans * kContainersPerPlan * 2);
     std::printf("load-plan statistics: %ld lines, bare SQL %.1f ms, computed and bound %.1f ms "
@@ -148,5 +191,8 @@ int main(int argc, char** argv) {
     std::printf("container statistics: %ld lines, bare SQL aggregate %.1f ms, computed and bound "
                 "%.1f ms (%.2fx)\n",
                 containerLines, containerBare, containerFull, containerFull / containerBare);
+    std::printf("load-plan statistics previewed: %d pages, longest stand-still until shown %.0f "
+                "ms (goal: at most 500), to the preview's close %.0f ms\n",
+                previewPages, previewStill, previewMs);
     return 0;
 }

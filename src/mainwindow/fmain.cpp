@@ -2,6 +2,7 @@
 // carry the window's own events (paint, resize, activation, close).
 #include "mainwindow/fmain.h"
 
+#include "mainwindow/rowsattheend.h"
 #include "mainwindow/rowsreadapart.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/dialogs/filedialog.h"
@@ -79,8 +80,10 @@ fMain::~fMain() {
           rstPdc.get(), rstPdcC.get(), rstPdcB.get()})
         if (recordset)
             disconnect(recordset, nullptr, this, nullptr);
-    // The grids and drop-downs go before the recordsets they show.
+    // The grids and drop-downs go before the recordsets they show, those
+    // set aside by a close too.
     delete m_panelHost;
+    RowsAtTheEnd::release();
     if (ServiceHost::instance() == this)
         ServiceHost::install(nullptr);
     if (g_instance == this)

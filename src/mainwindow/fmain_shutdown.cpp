@@ -1,10 +1,12 @@
 // Closing the main window ends the program: the pending grid edits are saved
 // (a failed save asks first), the database choice, the window's settings
 // and the command-bar layout are stored, the window's references and the
-// service objects are released and the program ends. A close that arrives
+// service objects are released and the program ends; the rows of the
+// window's recordsets go with the process (RowsAtTheEnd). A close that arrives
 // while a command lets the message loop run waits for the command to end.
 #include "mainwindow/fmain.h"
 
+#include "mainwindow/rowsattheend.h"
 #include "mainwindow/rowsreadapart.h"
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
@@ -121,7 +123,12 @@ void fMain::Form_Terminate() {
          {&rstAziende, &rstContainers, &rstBoxes, &rstArticoli, &rstProvince, &rstCountry,
           &rstColor, &rstClienti, &rstOptim, &rstOptimCont, &rstRotations, &rstLatoDiCarico,
           &rstLatoDiInizio, &rstPdc, &rstPdcB, &rstPdcC})
-        skip.step([&] { slot->reset(); });
+        skip.step([&] {
+            // Set aside, a recordset no longer tells the window anything.
+            if (*slot)
+                disconnect(slot->get(), nullptr, this, nullptr);
+            RowsAtTheEnd::keep(std::move(*slot));
+        });
     m_slotConnections.clear();
     skip.step([&] { bMain::oSetting.reset(); });
     skip.step([&] { bMain::oFunction.reset(); });

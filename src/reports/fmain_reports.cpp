@@ -12,6 +12,7 @@
 #include "platform/jet/recordset.h"
 #include "reports/htmlexportwork.h"
 #include "reports/loadlist.h"
+#include "reports/reporthold.h"
 #include "reports/reportrun.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
@@ -39,9 +40,10 @@ long leadingNumber(const QString& text) {
 }
 
 void printLoadList(fMain& window, jet::Connection& source, const QString& sql) {
+    Reports::ReportHold hold(window);
     Reports::ReportRun run(source.ConnectionString(), sql);
     run.print(*window.gridStampa, Reports::loadListColumns(bMain::bClientMode),
-              Reports::loadListSetup(), window.width());
+              Reports::loadListSetup(), window.width(), nullptr, [&hold] { hold.laidOut(); });
 }
 
 } // namespace

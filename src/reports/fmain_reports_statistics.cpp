@@ -8,6 +8,7 @@
 #include "platform/jet/recordset.h"
 #include "reports/containerstatistics.h"
 #include "reports/planstatistics.h"
+#include "reports/reporthold.h"
 #include "reports/reportrun.h"
 #include "services/apperror.h"
 #include "services/bfunction.h"
@@ -48,6 +49,7 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         const Reports::StatsDates dates = chosenDates(*this);
         const QString sql = Reports::planStatisticsSql(dates);
         requireData();
+        Reports::ReportHold hold(*this);
         proc.at(1005);
         Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
         proc.at(1010);
@@ -60,12 +62,13 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         rstStampa = lines;
         if (rstStampa->BOF() && rstStampa->EOF_()) {
             rstStampa.reset();
+            hold.laidOut();
             tellNothingFound(*this, dates);
             return;
         }
         proc.at(1020);
         run.print(*gridStampa, Reports::planStatisticsColumns(), Reports::planStatisticsSetup(),
-                  width(), rstStampa.get());
+                  width(), rstStampa.get(), [&hold] { hold.laidOut(); });
         gridStampa->setDataSource(nullptr);
         rstStampa.reset();
     });
@@ -79,6 +82,7 @@ void fMain::StampaStatisticheContainer() {
         const Reports::StatsDates dates = chosenDates(*this);
         const QString sql = Reports::containerStatisticsSql(dates);
         requireData();
+        Reports::ReportHold hold(*this);
         proc.at(1005);
         Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
         proc.at(1010);
@@ -86,12 +90,14 @@ void fMain::StampaStatisticheContainer() {
         run.rows->Close();
         if (rstStampa->BOF() && rstStampa->EOF_()) {
             rstStampa.reset();
+            hold.laidOut();
             tellNothingFound(*this, dates);
             return;
         }
         proc.at(1015);
         run.print(*gridStampa, Reports::containerStatisticsColumns(),
-                  Reports::containerStatisticsSetup(), width(), rstStampa.get());
+                  Reports::containerStatisticsSetup(), width(), rstStampa.get(),
+                  [&hold] { hold.laidOut(); });
         gridStampa->setDataSource(nullptr);
         rstStampa.reset();
     });

@@ -1,15 +1,21 @@
 #include "reports/reportrun.h"
 
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridprint.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "services/offwindowthread.h"
 
 namespace Reports {
 
 ReportRun::ReportRun(const QString& connectionString, const QString& sql)
     : connection(std::make_unique<jet::Connection>()), rows(std::make_shared<jet::Recordset>()) {
-    connection->Open(connectionString);
-    rows->Open(sql, *connection);
+    // Nothing else uses the run's connection and recordset until they are
+    // open.
+    OffWindowThread::runTurningLoop([&] {
+        connection->Open(connectionString);
+        rows->Open(sql, *connection);
+    });
 }
 
 ReportRun::~ReportRun() {
@@ -21,10 +27,11 @@ ReportRun::~ReportRun() {
 }
 
 void ReportRun::print(DataGrid& grid, const std::vector<ReportColumn>& columns,
-                      const PrintGridSetup& setup, int width, jet::Recordset* shown) {
+                      const PrintGridSetup& setup, int width, jet::Recordset* shown,
+                      const std::function<void()>& laidOut) {
     m_bound = &grid;
     layOut(grid, columns, setup, shown ? shown : rows.get(), width);
-    grid.printPreview();
+    GridPrint::preview(grid, grid.window(), laidOut);
 }
 
 } // namespace Reports

@@ -1,12 +1,15 @@
 // One run of a report: its private connection (a copy of a shared one) and
 // the recordset of its query, released when the run ends; the print grid
-// bound to them is unbound first.
+// bound to them is unbound first. The query, over years of load plans, runs
+// beside the window while its message loop turns; whoever runs a report
+// holds the window meanwhile (ReportHold).
 #pragma once
 
 #include "reports/printgrid.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DataGrid;
@@ -20,16 +23,20 @@ namespace Reports {
 
 class ReportRun {
 public:
-    // Opens the connection and the query. Throws the database's error.
+    // Opens the connection and the query on a thread of their own, turning
+    // the message loop until they are open. Throws the database's error.
     ReportRun(const QString& connectionString, const QString& sql);
     ~ReportRun();
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
 
-    // Lays the grid out over `shown` (the query's rows unless given) and
-    // shows its modal preview; the grid stays bound until the run ends.
+    // Lays the grid out over `shown` (the query's rows unless given),
+    // turning the message loop between slices of the layout, calls
+    // `laidOut` (when given) and shows its modal preview; the grid stays
+    // bound until the run ends.
     void print(DataGrid& grid, const std::vector<ReportColumn>& columns,
-               const PrintGridSetup& setup, int width, jet::Recordset* shown = nullptr);
+               const PrintGridSetup& setup, int width, jet::Recordset* shown = nullptr,
+               const std::function<void()>& laidOut = {});
 
     std::unique_ptr<jet::Connection> connection;
     std::shared_ptr<jet::Recordset> rows;

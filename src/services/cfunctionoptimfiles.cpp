@@ -8,10 +8,11 @@
 //
 // The long steps of an open (the compaction and the check of the chosen
 // file, the copy of its pallets into the warehouse, the reading of the
-// pallets again for their grid) run beside the window (FileWork), which
-// answers, held, and shows their progress: a saved result may hold a
-// million pallets. The files and the window's own connections are handled
-// on its thread.
+// pallets again for their grid) and of a save (the copy of the work
+// database and its compaction into the chosen file) run beside the window
+// (FileWork), which answers, held, and shows their progress: a result may
+// hold a million pallets. The files and the window's own connections are
+// handled on its thread.
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/rowsapart.h"
@@ -315,21 +316,36 @@ void cFunction::SaveOptimize() {
             throw AppError(QStringLiteral("Il file scelto \"") + target + QStringLiteral("\" è ") +
                            *role + QStringLiteral(": scegliere un altro nome."));
         ConnectionPause pause;
+        // The copy and the compaction of a work database that holds a
+        // million pallets' snapshot run beside the window, held and showing
+        // how far they have come; the work connection is closed and
+        // reopened on the window's thread, which owns it.
+        std::optional<FileWork> work(std::in_place, host);
         try {
             proc.at(1010);
             FileSteps::checkpoint("close work connection");
             pause.close(bMain::cnTemp);
             proc.at(1015);
-            FileSteps::checkpoint("copy work database");
-            FileReplace::copyFile(bMain::sDbTemp, copy);
+            work->run(
+                [&] {
+                    FileSteps::checkpoint("copy work database");
+                    FileReplace::copyFile(bMain::sDbTemp, copy);
+                },
+                FileWork::sizeAgainst(copy, bMain::sDbTemp));
             // The compaction writes beside the target and replaces it in one
             // step, so an existing file survives any failure up to there.
             proc.at(1020);
-            FileSteps::checkpoint("compact into target");
-            jet::CompactDatabase(copy, target);
+            work->run(
+                [&] {
+                    FileSteps::checkpoint("compact into target");
+                    jet::CompactDatabase(copy, target);
+                },
+                FileWork::sizeAgainst(jet::CompactionCopyOf(target), copy));
             proc.at(1025);
-            FileSteps::checkpoint("remove temporary copy");
-            FileReplace::removeCopy(copy);
+            work->run([&] {
+                FileSteps::checkpoint("remove temporary copy");
+                FileReplace::removeCopy(copy);
+            });
             proc.at(1030);
             FileSteps::checkpoint("reopen work connection");
             if (!pause.reopen())
@@ -338,9 +354,13 @@ void cFunction::SaveOptimize() {
             const QString why = DatabaseFailure::currentText(target);
             FileReplace::removeCopy(copy);
             pause.reopen();
+            // The window is given back before its result grids are bound
+            // again and the failure is told.
+            work.reset();
             host.InizialieRecordsetOptim();
             throw AppError(why);
         }
+        work.reset();
         proc.at(1035);
         host.InizialieRecordsetOptim();
         proc.at(1040);

@@ -81,12 +81,14 @@ protected:
                                              report.cellColours << style->backColor;
                                          });
         QTemporaryDir dir;
+        // Polled: the layout lets events through before the preview opens.
         QTimer timer;
-        timer.setSingleShot(true);
+        timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<ReportPreviewDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
+            timer.stop();
             report.shown = true;
             report.title = dialog->windowTitle();
             report.splitCaption = grid->splitCaption();
@@ -107,8 +109,9 @@ protected:
             report.pdf = readPdf(path);
             dialog->reject();
         });
-        timer.start(0);
+        timer.start();
         start();
+        timer.stop();
         QObject::disconnect(rowConn);
         QObject::disconnect(cellConn);
         return report;

@@ -448,6 +448,75 @@ TEST_F(BesideTheWindow, ARestoreChecksAndCopiesBesideTheWindowAndTellsAsBefore) 
     }
 }
 
+// A save copies the work database and compacts it into the chosen file
+// beside the window, held and answering; the work connection is closed and
+// reopened on the window's thread. The chosen file is replaced in one step or
+// left as it was, and the one message comes once the window is back.
+TEST_F(BesideTheWindow, ASaveCopiesAndCompactsBesideTheWindowAndTellsAsBefore) {
+    exec(bMain::cnTemp, "INSERT INTO MG07_OPTIM_CONT (MG07_CONTNAME) VALUES ('SALVATO')");
+    QDir().mkpath(folder.file(QStringLiteral("pieno")));
+    const QString earlier = folder.file(QStringLiteral("pieno/risultato.dtopt"));
+    host.answers = {earlier};
+    f.SaveOptimize();
+    exec(bMain::cnTemp, "UPDATE MG07_OPTIM_CONT SET MG07_CONTNAME = 'DOPO'");
+    const QString target = folder.file(QStringLiteral("risultato.dtopt"));
+    ASSERT_TRUE(QFile::copy(earlier, target));
+    const auto step = [](const char* name, bool windowThread) {
+        return StepSeen{QString::fromLatin1(name), windowThread, 1, !windowThread};
+    };
+    const struct {
+        const char* name;
+        QString chosen;
+        bool fullDisk;
+        const char* title;
+        const char* says;
+        QList<StepSeen> steps;
+        const char* saved; // the container the chosen file holds afterwards
+    } cases[] = {
+        {"written over an earlier save",
+         target,
+         false,
+         "Processo terminato",
+         "Conservare il file",
+         {step("close work connection", true), step("copy work database", false),
+          step("compact into target", false), step("remove temporary copy", false),
+          step("reopen work connection", true)},
+         "DOPO"},
+        {"full disk under the chosen file",
+         earlier,
+         true,
+         "Attention, application error",
+         "è pieno",
+         {step("close work connection", true), step("copy work database", false),
+          step("compact into target", false)},
+         "SALVATO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FaultyDisk> disk;
+        if (c.fullDisk) {
+            disk.emplace();
+            disk->add(folder.file(QStringLiteral("pieno/")), FaultyDisk::Full);
+        }
+        const int reopenedBefore = host.reopenedResults;
+        watch([&] {
+            host.answers = {c.chosen};
+            f.SaveOptimize();
+        });
+        EXPECT_EQ(seen, c.steps);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].windowTitle, QString::fromUtf8(c.title));
+        EXPECT_TRUE(messages[0].content.contains(QString::fromUtf8(c.says)))
+            << messages[0].content.toStdString();
+        EXPECT_EQ(column(c.chosen, QStringLiteral("select MG07_CONTNAME from MG07_OPTIM_CONT")),
+                  QStringList{QString::fromLatin1(c.saved)});
+        EXPECT_EQ(host.reopenedResults - reopenedBefore, 1) << "the result grids bound again";
+        EXPECT_FALSE(QFile::exists(c.chosen + QStringLiteral(".tmp")));
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        expectWindowGivenBack(1);
+    }
+}
+
 // The shared file that another workstation holds is checked and copied
 // beside the window all the same; the refusal comes from its lock, on the
 // window's thread, with the shared file unchanged.

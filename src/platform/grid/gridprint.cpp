@@ -1,7 +1,9 @@
 // The grid's pages: the title on top of every page, the split's caption and
 // the column captions above the rows (again on every page when asked), rows
 // at the grid's row height, columns at their widths shrunk together when
-// they are wider than the paper, page numbers at the foot.
+// they are wider than the paper, page numbers at the foot. Every text of a
+// kind shares one font, so that a page of a hundred cells holds no hundred
+// fonts of its own.
 #include "platform/grid/gridprint.h"
 
 #include "platform/grid/datagrid.h"
@@ -9,7 +11,9 @@
 #include "platform/grid/recordsetmodel.h"
 #include "platform/report/reportpreviewdialog.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -20,6 +24,8 @@ constexpr double kMmPerPixel = 25.4 / 96.0;
 constexpr double kMmPerPoint = 25.4 / 72.0;
 const QColor kLine(160, 160, 160);
 const QColor kHeaderBack(225, 230, 238);
+// How long the layout goes on between two calls of its `between`.
+constexpr qint64 kSliceMs = 30;
 
 struct Printed {
     int column;
@@ -39,13 +45,21 @@ public:
                    (m_info.pageNumbers ? kFooter : 0);
         m_rowHeight = qMax(3.0, grid.rowHeight() * kMmPerPixel);
         m_font = QFont(QStringLiteral("DejaVu Sans"), m_rowHeight >= 7 ? 9 : 8);
+        m_bold = m_font;
+        m_bold.setBold(true);
         placeColumns();
     }
 
-    ReportDocument run() {
+    ReportDocument run(const std::function<void()>& between) {
+        QElapsedTimer slice;
+        slice.start();
         startPage(true);
         const int rows = m_grid.rowCountShown();
         for (int r = 0; r < rows; ++r) {
+            if (between && slice.elapsed() >= kSliceMs) {
+                between();
+                slice.restart();
+            }
             if (m_y + m_rowHeight > m_bottom)
                 startPage(m_info.repeatColumnHeaders);
             printRow(r);
@@ -87,8 +101,7 @@ private:
         item.kind = ReportItem::Text;
         item.rect = rect.adjusted(1, 0, -1, 0);
         item.text = value;
-        item.font = m_font;
-        item.font.setBold(bold);
+        item.font = bold ? m_bold : m_font;
         item.align = align;
         return item;
     }
@@ -190,6 +203,7 @@ private:
     ReportDocument m_doc;
     std::vector<Printed> m_columns;
     QFont m_font;
+    QFont m_bold;
     double m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     double m_rowHeight = 5;
     double m_tableWidth = 0;
@@ -198,10 +212,13 @@ private:
 
 } // namespace
 
-ReportDocument GridPrint::layout(DataGrid& grid) {
-    return GridPages(grid).run();
+ReportDocument GridPrint::layout(DataGrid& grid, const std::function<void()>& between) {
+    return GridPages(grid).run(between);
 }
 
-void GridPrint::preview(DataGrid& grid, QWidget* owner) {
-    ReportPreviewDialog::showModal(layout(grid), grid.printInfo().title, owner);
+void GridPrint::preview(DataGrid& grid, QWidget* owner, const std::function<void()>& laidOut) {
+    ReportDocument document = layout(grid, [] { QCoreApplication::processEvents(); });
+    if (laidOut)
+        laidOut();
+    ReportPreviewDialog::showModal(std::move(document), grid.printInfo().title, owner);
 }

@@ -1,10 +1,10 @@
-// The preview control over Qt's print preview widget, which paints through a
-// preview printer set to the document's paper; a toolbar drives it.
+// The preview control over the page column; a toolbar drives it.
 #include "platform/report/reportpreview.h"
 
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/filedialogwindow.h"
 #include "platform/dialogs/taskdialog.h"
+#include "platform/report/reportpageview.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -13,9 +13,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QStyle>
@@ -58,12 +56,8 @@ void nameMissingFolder(QPrintDialog& dialog) {
 
 } // namespace
 
-ReportPreview::ReportPreview(QWidget* parent)
-    : QWidget(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    m_printer->setFullPage(true);
-    m_printer->setPageLayout(pageLayoutOf(m_document));
-    m_view = new QPrintPreviewWidget(m_printer.get(), this);
-    m_view->setViewMode(QPrintPreviewWidget::SinglePageView);
+ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent) {
+    m_view = new ReportPageView(this);
     m_toolBar = new QToolBar(this);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
@@ -101,8 +95,7 @@ ReportPreview::ReportPreview(QWidget* parent)
     layout->addWidget(m_toolBar);
     layout->addWidget(m_view, 1);
 
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintRequested);
-    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updateControls);
+    connect(m_view, &ReportPageView::previewChanged, this, &ReportPreview::updateControls);
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
         if (page != m_view->currentPage())
             m_view->setCurrentPage(page);
@@ -113,20 +106,10 @@ ReportPreview::ReportPreview(QWidget* parent)
 ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::setDocument(ReportDocument document) {
+    m_view->setDocument(nullptr);
     m_document = std::move(document);
-    m_printer->setPageLayout(pageLayoutOf(m_document));
-    m_view->updatePreview();
-    m_view->setCurrentPage(1);
+    m_view->setDocument(&m_document);
     updateControls();
-}
-
-void ReportPreview::paintRequested(QPrinter* printer) {
-    QPainter painter(printer);
-    for (int i = 0; i < m_document.pageCount(); ++i) {
-        if (i > 0)
-            printer->newPage();
-        m_document.paintPage(painter, i);
-    }
 }
 
 int ReportPreview::pageCount() const {
@@ -138,7 +121,7 @@ int ReportPreview::currentPage() const {
 }
 
 void ReportPreview::setCurrentPage(int page) {
-    m_view->setCurrentPage(qBound(1, page, qMax(1, pageCount())));
+    m_view->setCurrentPage(page);
     updateControls();
 }
 

@@ -1,20 +1,18 @@
 // The print-preview control: shows a laid-out report page by page, with page
 // navigation, zoom, printing on a printer the planner chooses, and saving as
-// a PDF file. It paints the same ReportDocument that prints.
+// a PDF file. It paints the same ReportDocument that prints, a page when it
+// comes into sight.
 #pragma once
 
 #include "platform/report/reportdocument.h"
 
 #include <QWidget>
 
-#include <memory>
-
 class QAction;
 class QLabel;
-class QPrinter;
-class QPrintPreviewWidget;
 class QSpinBox;
 class QToolBar;
+class ReportPageView;
 
 class ReportPreview : public QWidget {
     Q_OBJECT
@@ -50,14 +48,14 @@ public:
     bool saveAsPdf();
 
     QToolBar* toolBar() const { return m_toolBar; }
+    // The pages shown.
+    ReportPageView* pageView() const { return m_view; }
 
 private:
-    void paintRequested(QPrinter* printer);
     void updateControls();
 
     ReportDocument m_document;
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget* m_view;
+    ReportPageView* m_view;
     QToolBar* m_toolBar;
     QSpinBox* m_pageBox;
     QLabel* m_pageCountLabel;

@@ -160,9 +160,13 @@ TEST_F(GridPrintTest, PreviewShowsThePagesModally) {
     grid.setRowHeight(30);
     int shownPages = -1;
     QString shownTitle;
-    QTimer::singleShot(0, [&] {
+    // Polled: the layout lets events through before the preview opens.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<ReportPreviewDialog*>(QApplication::activeModalWidget());
         if (dialog) {
+            poll.stop();
             shownPages = dialog->preview()->pageCount();
             shownTitle = dialog->windowTitle();
             dialog->preview()->lastPage();
@@ -170,6 +174,7 @@ TEST_F(GridPrintTest, PreviewShowsThePagesModally) {
             dialog->reject();
         }
     });
+    poll.start();
     grid.printPreview();
     EXPECT_EQ(shownPages, 3);
     EXPECT_EQ(shownTitle, QStringLiteral("Stampa lista carico"));

@@ -2,10 +2,12 @@
 // save as PDF through the shared file dialog.
 #include "platform/report/reportpreview.h"
 #include "platform/dialogs/filedialog.h"
+#include "platform/report/reportpageview.h"
 #include "support/pdfreader.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -41,6 +43,54 @@ TEST(ReportPreview, NavigatesThePagesOfItsDocument) {
     const double before = preview.zoomFactor();
     preview.zoomIn();
     EXPECT_GT(preview.zoomFactor(), before);
+}
+
+// A page whose upper half is red.
+ReportDocument redPages(int pages) {
+    ReportDocument doc;
+    for (int i = 0; i < pages; ++i) {
+        ReportItem half;
+        half.kind = ReportItem::Box;
+        half.rect = QRectF(0, 0, 210, 148);
+        half.fill = Qt::red;
+        doc.addPage().items.push_back(half);
+    }
+    return doc;
+}
+
+int redPixels(const QImage& image) {
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += image.pixelColor(x, y) == QColor(Qt::red);
+    return red;
+}
+
+// A long report opens with only the pages in sight painted, and each page
+// shows what the document paints on it.
+TEST(ReportPreview, PaintsAPageOfALongReportWhenItComesIntoSight) {
+    ReportPreview preview;
+    preview.resize(800, 600);
+    preview.show();
+    preview.setDocument(redPages(200));
+    QApplication::processEvents();
+    ReportPageView& view = *preview.pageView();
+    const int opening = view.pagesPainted();
+    EXPECT_GE(opening, 1);
+    EXPECT_LE(opening, 3);
+    EXPECT_GT(redPixels(view.viewport()->grab().toImage()), 0);
+    preview.lastPage();
+    QApplication::processEvents();
+    EXPECT_EQ(preview.currentPage(), 200);
+    EXPECT_LE(view.pagesPainted(), opening + 3);
+    EXPECT_GT(redPixels(view.viewport()->grab().toImage()), 0);
+    // Zoomed far in, the part in sight is painted as the document paints it.
+    for (int i = 0; i < 20; ++i)
+        preview.zoomIn();
+    preview.lastPage();
+    QApplication::processEvents();
+    EXPECT_GT(preview.zoomFactor(), 10);
+    EXPECT_GT(redPixels(view.viewport()->grab().toImage()), 0);
 }
 
 TEST(ReportPreview, SavesItsDocumentAsPdf) {
