@@ -1,8 +1,9 @@
 // Closing the main window ends the program: the pending grid edits are saved
 // (a failed save asks first), the database choice, the window's settings
-// and the command-bar layout are stored, the window's references and the
-// service objects are released and the program ends. A close that arrives
-// while a command lets the message loop run waits for the command to end.
+// and the command-bar layout are stored (what could not be, said in one
+// warning), the window's references and the service objects are released
+// and the program ends. A close that arrives while a command lets the
+// message loop run waits for the command to end.
 #include "mainwindow/fmain.h"
 
 #include "mainwindow/rowsreadapart.h"
@@ -19,6 +20,7 @@
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
+#include "startup/windowsettings.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -81,19 +83,21 @@ bool fMain::saveBeforeClosing() {
 
 void fMain::Form_Unload() {
     Procedure proc(QStringLiteral("fMain.Form_Unload"));
+    // Every settings file that could not be written (the database choice,
+    // the window's settings and grid widths, the command-bar layout: a
+    // full disk, a file made read-only) is named in one warning.
+    QStringList unsaved;
     proc.run([&] {
         proc.at(1000);
-        // A choice file the disk refuses is named with the window's
-        // settings that could not be saved, in one warning.
-        QStringList unsaved;
         SaveComboDatabaseChoose(&unsaved);
         proc.at(1005);
         if (bMain::oSetting) {
-            bMain::oSetting->SaveAllFormSetting(this, unsaved);
+            bMain::oSetting->SaveAllFormSetting(this, &unsaved);
             proc.at(1010);
-            bMain::oSetting->SaveSettingCommandBars(this);
+            bMain::oSetting->SaveSettingCommandBars(this, &unsaved);
         }
     });
+    WindowSettings::sayUnsaved(unsaved, this);
     Form_Terminate();
 }
 

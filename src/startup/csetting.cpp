@@ -153,42 +153,48 @@ QList<int> cSetting::WidthsOfFileText(const QByteArray& text) {
     return widths;
 }
 
-void cSetting::SaveAllFormSetting(QWidget* frm, QStringList unsaved) {
+void cSetting::SaveAllFormSetting(QWidget* frm, QStringList* unsavedByCaller) {
     ResumeNext skip;
     const int tx = TwipsPerPixelX();
     const int ty = TwipsPerPixelY();
     // What could not be saved, said once at the end.
+    QStringList said;
+    QStringList& unsaved = unsavedByCaller ? *unsavedByCaller : said;
     // A settings file that cannot be read, or is read-only, is not written:
-    // the registry class would refuse every value with a box of its own.
+    // every value would be refused.
     if (WindowSettings::storeWritable(unsaved)) {
+        // The values are written one by one; once the file takes no write
+        // (a full disk), the rest would be refused as well, and the file is
+        // named once with the other settings not saved.
+        bool written = true;
+        const auto write = [&](const char* name, qint64 value) {
+            written = written && writeNumber(registryAt(frm), name, value);
+        };
         skip.step([&] {
-            cRegistry& reg = registryAt(frm);
             const int state = stateOf(frm);
             if (state == 1) {
-                writeNumber(reg, "WindowState", 0);
+                write("WindowState", 0);
             } else {
-                writeNumber(reg, "WindowState", state);
+                write("WindowState", state);
                 if (state == 0) {
                     const QRect outer = placementOf(frm);
-                    writeNumber(reg, "Left", qint64(outer.x()) * tx);
-                    writeNumber(reg, "Top", qint64(outer.y()) * ty);
-                    writeNumber(reg, "Width", qint64(outer.width()) * tx);
-                    writeNumber(reg, "Height", qint64(outer.height()) * ty);
+                    write("Left", qint64(outer.x()) * tx);
+                    write("Top", qint64(outer.y()) * ty);
+                    write("Width", qint64(outer.width()) * tx);
+                    write("Height", qint64(outer.height()) * ty);
                 }
             }
         });
-        skip.step([&] {
-            const QVariant value = frm->property("ColorCurrVal");
-            if (!value.isValid())
-                throw AppError(QStringLiteral("Method or data member not found"));
-            writeNumber(registryAt(frm), "ColorCurrVal", value.toLongLong());
-        });
-        skip.step([&] {
-            const QVariant value = frm->property("ColorCurrPos");
-            if (!value.isValid())
-                throw AppError(QStringLiteral("Method or data member not found"));
-            writeNumber(registryAt(frm), "ColorCurrPos", value.toLongLong());
-        });
+        for (const char* name : {"ColorCurrVal", "ColorCurrPos"}) {
+            skip.step([&] {
+                const QVariant value = frm->property(name);
+                if (!value.isValid())
+                    throw AppError(QStringLiteral("Method or data member not found"));
+                write(name, value.toLongLong());
+            });
+        }
+        if (!written)
+            unsaved << WindowSettings::storeNotWritten();
     }
     QStringList unwrittenGrids;
     QString gridFailure;
@@ -231,7 +237,8 @@ void cSetting::SaveAllFormSetting(QWidget* frm, QStringList unsaved) {
                             : QStringLiteral("\" non possono essere scritti (")) +
                        gridFailure + u')';
     }
-    WindowSettings::sayUnsaved(unsaved, frm);
+    if (!unsavedByCaller)
+        WindowSettings::sayUnsaved(said, frm);
 }
 
 void cSetting::LoadAllFormSetting(QWidget* frm) {

@@ -29,7 +29,7 @@ QString layoutName(const QWidget* frm) {
 
 } // namespace
 
-void cSetting::SaveSettingCommandBars(QWidget* frm) {
+void cSetting::SaveSettingCommandBars(QWidget* frm, QStringList* unsaved) {
     Procedure proc(QStringLiteral("cSetting.SaveSettingCommandBars"));
     proc.run([&] {
         proc.at(1000);
@@ -45,7 +45,11 @@ void cSetting::SaveSettingCommandBars(QWidget* frm) {
         const QString item =
             QStringLiteral("la disposizione della barra multifunzione: il file \"") + file +
             QStringLiteral("\" ") + why;
-        if (!why.isEmpty() && WindowSettings::firstTimeThisRun(item))
+        if (why.isEmpty() || !WindowSettings::firstTimeThisRun(item))
+            return;
+        if (unsaved)
+            *unsaved << item;
+        else
             WindowSettings::sayUnsaved({item}, frm);
     });
 }

@@ -66,9 +66,9 @@ cRegistry& registryAt(const QWidget* frm) {
     return reg;
 }
 
-void writeNumber(cRegistry& reg, const char* name, qint64 value) {
+bool writeNumber(cRegistry& reg, const char* name, qint64 value) {
     reg.setValueKey(QString::fromLatin1(name));
-    reg.setValue(QString::number(value));
+    return reg.TrySetValue(QString::number(value));
 }
 
 int stateOf(const QWidget* frm) {
@@ -131,6 +131,11 @@ bool storeWritable(QStringList& unsaved) {
     if (firstTimeThisRun(readOnly))
         unsaved << readOnly;
     return false;
+}
+
+QString storeNotWritten() {
+    return QStringLiteral("le impostazioni della finestra: il file \"") +
+           registry::Store::user().filePath() + QStringLiteral("\" non può essere scritto");
 }
 
 bool firstTimeThisRun(const QString& what) {

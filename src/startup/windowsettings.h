@@ -16,7 +16,9 @@ namespace WindowSettings {
 
 // The program's registry, set to the current user's section of `frm`.
 cRegistry& registryAt(const QWidget* frm);
-void writeNumber(cRegistry& reg, const char* name, qint64 value);
+// Writes `value` as text under `name`; false, reporting nothing, when the
+// settings file took no write.
+bool writeNumber(cRegistry& reg, const char* name, qint64 value);
 // 0 normal, 1 minimised, 2 maximised.
 int stateOf(const QWidget* frm);
 // A window's outer placement, its frame included (see FramedPlacement).
@@ -35,6 +37,9 @@ QString storeProblem();
 // `unsaved` gets an item for sayUnsaved() naming the file and why, the first
 // time in this run that the file is so.
 bool storeWritable(QStringList& unsaved);
+
+// The item for sayUnsaved() naming the settings file that took no write.
+QString storeNotWritten();
 
 // True the first time `what` is asked in this run (the life of the
 // program's registry object): a file that stays unwritable is named once,
