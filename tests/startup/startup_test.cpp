@@ -10,6 +10,7 @@
 #include "services/filesteps.h"
 #include "startup/fsplash.h"
 #include "startup/startupfiles.h"
+#include "support/exclusivehold.h"
 #include "support/faultydisk.h"
 #include "support/ordinaryuser.h"
 #include "support/paintcount.h"
@@ -397,6 +398,72 @@ TEST_F(StartupFilesTest, ADatabaseThatCannotTakeAWriteStopsTheStartInThePlainBox
             refusedStart(left, recorder.shown, "Impossibile scrivere nel file di dati");
         EXPECT_TRUE(shown.content.contains(file + QStringLiteral("\"")) &&
                     shown.content.contains(QString::fromUtf8(c.says)) &&
+                    shown.content.contains(QStringLiteral("Il programma non viene avviato.")))
+            << shown.content.toStdString();
+        EXPECT_FALSE(shown.content.contains("Routine")) << shown.content.toStdString();
+        EXPECT_EQ(whatLiesIn(folder), before);
+    }
+}
+
+// Another program holds the data file or the work file for itself at the
+// start (reads refused too). The start waits for it beside the splash,
+// which answers meanwhile and whose bar moves on, and starts once the file
+// is free; a file still held when the wait gives up is named as in use in
+// the plain box, and the start ends with nothing changed. The window's
+// thread never waits for the file.
+TEST_F(StartupFilesTest, AStartWaitsBesideTheSplashForAFileAnotherProgramHolds) {
+    const struct {
+        const char* name;
+        const char* file;
+        bool letGo; // once the bar has moved while the start waits
+    } cases[] = {
+        {"the data file, let go", "BrimloData.mdb", true},
+        {"the work file, let go", "BrimloDataTemp.mdb", true},
+        {"the data file, held past the wait", "BrimloData.mdb", false},
+        {"the work file, held past the wait", "BrimloDataTemp.mdb", false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolders(m_root.path() + "/held" + QString::number(index++));
+        const QString folder = dataFolder();
+        install(folder);
+        const QString file = folder + QString::fromLatin1(c.file);
+        ExclusiveHold hold(file);
+        ASSERT_TRUE(hold.holds());
+        const QStringList before = whatLiesIn(folder);
+        bool movedWhileWaiting = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const fSplash* splash = fSplash::Current();
+            if (splash == nullptr || !hold.waitedOffTheWindowsThread() || splash->PRG->value() <= 0)
+                return;
+            movedWhileWaiting = true;
+            if (c.letGo)
+                hold.letGo();
+        });
+        watch.start();
+        DialogRecorder recorder;
+        const bool started = bMain::Main();
+        watch.stop();
+        const bool waitedOnTheWindowsThread = hold.waitedOnTheWindowsThread();
+        EXPECT_TRUE(movedWhileWaiting) << "the splash answers and its bar moves while it waits";
+        EXPECT_FALSE(waitedOnTheWindowsThread);
+        if (c.letGo) {
+            EXPECT_TRUE(started);
+            EXPECT_TRUE(recorder.shown.isEmpty()) << recorder.shown.value(0).content.toStdString();
+            EXPECT_NE(fMain::Existing(), nullptr);
+            resetState();
+            continue;
+        }
+        const StartLeft left{started, fMain::Existing() != nullptr, fSplash::Current() != nullptr};
+        resetState();
+        hold.letGo();
+        const TaskDialog::Message shown =
+            refusedStart(left, recorder.shown, "Impossibile aprire il file di dati");
+        EXPECT_TRUE(shown.content.contains(QStringLiteral("Il file di dati \"") + file +
+                                           QStringLiteral("\" è bloccato da un altro programma")) &&
                     shown.content.contains(QStringLiteral("Il programma non viene avviato.")))
             << shown.content.toStdString();
         EXPECT_FALSE(shown.content.contains("Routine")) << shown.content.toStdString();
