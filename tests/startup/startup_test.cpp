@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -588,6 +589,34 @@ TEST_F(StartupFilesTest, TheSplashBarMovesForwardInItsOrderUpTo100) {
     fMain::Existing()->InizialieRecordset();
     EXPECT_EQ(fSplash::Current(), nullptr);
     EXPECT_EQ(fSplash::ProgressTrail(), expected);
+}
+
+// The main window is built between two of the splash's steps, a long piece
+// of work: the splash is drawn as its bar moves on between the parts of the
+// building, never only at the steps on either side.
+TEST_F(StartupFilesTest, TheSplashBarIsDrawnMovingOnWhileTheWindowIsBuilt) {
+    class BarDrawn : public QObject {
+    public:
+        QSet<int> values; // in the bar's units, tenths of a step's value
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            const fSplash* splash = fSplash::Current();
+            if (event->type() == QEvent::Paint && splash != nullptr && watched == splash->PRG)
+                values.insert(splash->PRG->value());
+            return false;
+        }
+    } drawn;
+    install(dataFolder());
+    qApp->installEventFilter(&drawn);
+    DialogRecorder recorder;
+    const bool started = bMain::Main();
+    qApp->removeEventFilter(&drawn);
+    ASSERT_TRUE(started);
+    // The window is made from the step at 5 on; its grids are coloured at 9.
+    int between = 0;
+    for (const int value : drawn.values)
+        between += value > 50 && value < 90 ? 1 : 0;
+    EXPECT_GE(between, 3) << "drawn only at the steps around the building";
 }
 
 TEST_F(StartupFilesTest, NumbersFollowItalianOnAnEnglishSystem) {
