@@ -87,16 +87,21 @@ void fMain::Form_Unload() {
     // the window's settings and grid widths, the command-bar layout: a
     // full disk, a file made read-only) is named in one warning.
     QStringList unsaved;
-    proc.run([&] {
-        proc.at(1000);
-        SaveComboDatabaseChoose(&unsaved);
-        proc.at(1005);
-        if (bMain::oSetting) {
-            bMain::oSetting->SaveAllFormSetting(this, &unsaved);
-            proc.at(1010);
-            bMain::oSetting->SaveSettingCommandBars(this, &unsaved);
-        }
-    });
+    {
+        // The settings are written beside the window, which turns its loop
+        // meanwhile: a close asked again then waits, as for any command.
+        const WindowLocks::LongCommand saving(*this);
+        proc.run([&] {
+            proc.at(1000);
+            SaveComboDatabaseChoose(&unsaved);
+            proc.at(1005);
+            if (bMain::oSetting) {
+                bMain::oSetting->SaveAllFormSetting(this, &unsaved);
+                proc.at(1010);
+                bMain::oSetting->SaveSettingCommandBars(this, &unsaved);
+            }
+        });
+    }
     WindowSettings::sayUnsaved(unsaved, this);
     Form_Terminate();
 }

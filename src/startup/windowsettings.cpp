@@ -3,12 +3,15 @@
 
 #include "platform/registry/registrystore.h"
 #include "services/apperror.h"
+#include "services/filesteps.h"
+#include "services/offwindowthread.h"
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
 #include "startup/framedplacement.h"
 #include "startup/startupwarning.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -154,6 +157,21 @@ bool firstTimeThisRun(const QString& what) {
 bool firstTimeUnreadable(const QString& problem) {
     return firstTimeThisRun(QStringLiteral("unreadable ") + registry::Store::user().filePath() +
                             u' ' + problem);
+}
+
+void writeBeside(const std::function<void()>& writes) {
+    const auto step = [&writes] {
+        FileSteps::checkpoint("write settings");
+        writes();
+    };
+    if (QCoreApplication::instance() == nullptr) {
+        step();
+        return;
+    }
+    OffWindowThread::run(step, [] {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 void sayUnsaved(const QStringList& unsaved, QWidget* owner) {

@@ -7,11 +7,13 @@
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/grid/datagrid.h"
 #include "platform/registry/registrystore.h"
+#include "services/filesteps.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
 #include "startup/fsplash.h"
 #include "startup/windowsettings.h"
 #include "support/faultydisk.h"
+#include "support/patience.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +21,12 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThread>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -646,6 +653,53 @@ TEST_F(StartupFixture, SettingsWrittenAtOneRunAreReadAtTheNext) {
     EXPECT_EQ(second->frameGeometry(), placed);
     EXPECT_EQ(second->ColorCurrPos, 17);
     EXPECT_TRUE(recorder.shown.isEmpty());
+}
+
+// A close writes the settings files on a thread of their own while the
+// window goes on answering, so a busy disk never holds it still; what it
+// wrote is what the next start reads.
+TEST_F(StartupFixture, ClosingWritesTheSettingsBesideTheWindowWhichAnswers) {
+    install(dataFolder());
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    fMain* window = fMain::Existing();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(140, 70, 910, 650);
+    window->ColorCurrPos = 23;
+    const QRect placed = window->frameGeometry();
+    std::mutex noting;
+    QStringList writes;
+    FileSteps::setProbe([&](const QString& step) {
+        if (step != QLatin1String("write settings"))
+            return;
+        const bool windowsThread =
+            QThread::currentThread() == QCoreApplication::instance()->thread();
+        // Asked of the window's thread, which answers only if it turns its
+        // message loop while the files are written.
+        bool answered = false;
+        if (!windowsThread) {
+            auto answer = std::make_shared<std::promise<void>>();
+            std::future<void> answering = answer->get_future();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [answer] { answer->set_value(); },
+                Qt::QueuedConnection);
+            answered = answering.wait_for(std::chrono::milliseconds(kPatienceMs)) ==
+                       std::future_status::ready;
+        }
+        const std::lock_guard hold(noting);
+        writes << step + (windowsThread ? QStringLiteral(" on the window's thread") : QString()) +
+                      (answered ? QStringLiteral(", the window answering") : QString());
+    });
+    window->close();
+    FileSteps::setProbe({});
+    fMain::Release();
+    // The window's settings and grid widths, then the command-bar layout.
+    EXPECT_EQ(writes, QStringList(2, QStringLiteral("write settings, the window answering")));
+
+    ASSERT_TRUE(bMain::Main());
+    EXPECT_EQ(fMain::Existing()->frameGeometry(), placed);
+    EXPECT_EQ(fMain::Existing()->ColorCurrPos, 23);
+    EXPECT_TRUE(recorder.shown.isEmpty()) << recorder.shown.value(0).content.toStdString();
 }
 
 // Closing the program with both settings files made read-only leaves them

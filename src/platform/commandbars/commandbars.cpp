@@ -175,8 +175,13 @@ QString CommandBars::layoutFile(const QString& key, const QString& title) {
 
 bool CommandBars::saveCommandBars(const QString& key, const QString& title,
                                   const QString& layoutName) const {
+    return storeLayout(key, title, layoutName, saveState());
+}
+
+bool CommandBars::storeLayout(const QString& key, const QString& title, const QString& layoutName,
+                              const QByteArray& state) {
     QSettings settings(layoutFile(key, title), QSettings::IniFormat);
-    settings.setValue(layoutName, saveState());
+    settings.setValue(layoutName, state);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
