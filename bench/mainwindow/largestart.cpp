@@ -165,7 +165,8 @@ struct PanelFigures {
 
 // A close of the window while the customers panel's first read runs.
 struct CloseFigures {
-    double held = -1;        // the window's thread held by the close, to the loop's end
+    double standStill = -1;  // the longest time the window's loop stood still meanwhile
+    double seconds = -1;     // the close on the window's thread, to the loop's end
     bool duringRead = false; // the read was still under way when the close came
     qint64 startedMs = -1;   // when the close came, on the machine's monotonic clock
 };
@@ -219,8 +220,9 @@ std::vector<PanelFigures> firstPanels(fMain& window) {
 
 // The customers panel brought to the front for the first time, and the
 // window closed once its read has come a tenth of the way, as the planner
-// closes it from the title bar: how long the close holds the window's
-// thread, until the message loop has ended.
+// closes it from the title bar: how long the close takes on the window's
+// thread, until the message loop has ended, and the longest time the loop
+// stood still meanwhile.
 CloseFigures closeDuringRead(fMain& window) {
     executeKey(window, "ID_CLIENTI");
     QElapsedTimer clock;
@@ -230,12 +232,16 @@ CloseFigures closeDuringRead(fMain& window) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     CloseFigures figures;
     figures.duringRead = window.gridClienti->rowCountShown() == 0;
-    QTimer::singleShot(0, &window, [&window, &figures] {
+    StandStill still;
+    QTimer::singleShot(0, &window, [&window, &figures, &still] {
         QElapsedTimer closing;
         closing.start();
         figures.startedMs = monotonicMs();
+        still.start();
         window.close();
-        figures.held = double(closing.nsecsElapsed()) / 1e9;
+        figures.seconds = double(closing.nsecsElapsed()) / 1e9;
+        figures.standStill = still.next();
+        still.stop();
     });
     QApplication::exec();
     return figures;
@@ -365,8 +371,9 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
         if (panel.size() == 7 && panel[0] == "panel")
             figures.panels.push_back({panel[1].toDouble(), panel[2].toDouble(), panel[3].toDouble(),
                                       panel[4].toDouble(), panel[5].toDouble(), panel[6].toLong()});
-        if (panel.size() == 4 && panel[0] == "close") {
-            figures.close = {panel[1].toDouble(), panel[2] == "1", panel[3].toLongLong()};
+        if (panel.size() == 5 && panel[0] == "close") {
+            figures.close = {panel[1].toDouble(), panel[2].toDouble(), panel[3] == "1",
+                             panel[4].toLongLong()};
             figures.endedAfterClose = double(endedMs - figures.close.startedMs) / 1000;
         }
     }
@@ -447,8 +454,8 @@ int runStart(int argc, char** argv) {
         // The program ends as it does after a close: the figures are out
         // before, the process's end is timed by the bench.
         const CloseFigures close = closeDuringRead(*window);
-        std::printf("close %.3f %d %lld\n", close.held, close.duringRead ? 1 : 0,
-                    static_cast<long long>(close.startedMs));
+        std::printf("close %.3f %.3f %d %lld\n", close.standStill, close.seconds,
+                    close.duringRead ? 1 : 0, static_cast<long long>(close.startedMs));
         std::fflush(stdout);
         return 0;
     }
@@ -499,14 +506,14 @@ void compareStarts(const QString& program, const std::vector<long>& sizes) {
                         qPrintable(thousands(shown.rows)));
         }
         const StartFigures closed = startOver(program, n, n, n, After::CloseDuringRead);
-        if (closed.close.held < 0)
+        if (closed.close.seconds < 0)
             std::printf("    a close while the customers panel's first read runs: failed\n");
         else
             std::printf("    a close while the customers panel's first read runs%s: the window "
-                        "held %.2f s (goal: at most 1 s), the program ended %.2f s after the "
-                        "close\n",
+                        "stood still at most %.2f s (goal: at most 1 s), the close took %.2f s "
+                        "on its thread, the program ended %.2f s after the close\n",
                         closed.close.duringRead ? "" : " (the read had ended before it)",
-                        closed.close.held, closed.endedAfterClose);
+                        closed.close.standStill, closed.close.seconds, closed.endedAfterClose);
     }
     std::printf("load average at the end %s\n", qPrintable(loadAverage()));
 }
