@@ -29,7 +29,8 @@ public:
     // run) or that takes no write (a full disk). With `unsaved`, nothing is
     // said: what was not saved is added to it, each item as "le larghezze
     // delle colonne: ...", for the caller to say with what it could not save
-    // of its own (WindowSettings::sayUnsaved).
+    // of its own (WindowSettings::sayUnsaved). The values are read from the
+    // window here, and the files are written beside it (writeBeside).
     void SaveAllFormSetting(QWidget* frm, QStringList* unsaved = nullptr);
     // Applies the stored values (or their defaults) to the window, then the
     // stored widths to the nine grids, advancing the splash bar from 32 to
@@ -42,7 +43,8 @@ public:
     // "OrvantoWorks", the application title and "Layout_" + form name. A
     // layout file the user made read-only is left as it is; it, or a store
     // that fails, is named once in a run: said in a warning of its own, or
-    // with `unsaved` added to it as SaveAllFormSetting does.
+    // with `unsaved` added to it as SaveAllFormSetting does. The layout is
+    // written beside the window, as SaveAllFormSetting writes.
     void SaveSettingCommandBars(QWidget* frm, QStringList* unsaved = nullptr);
     void LoadSettingCommandBars(QWidget* frm);
 

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRect>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QWidget>
@@ -164,10 +165,13 @@ void writeBeside(const std::function<void()>& writes) {
         FileSteps::checkpoint("write settings");
         writes();
     };
-    if (QCoreApplication::instance() == nullptr) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         step();
         return;
     }
+    // The busy pointer while the window waits for the files.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto pointerBack = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     OffWindowThread::run(step, [] {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
                                         QEventLoop::ExcludeUserInputEvents);

@@ -56,10 +56,11 @@ bool firstTimeUnreadable(const QString& problem);
 
 // Runs `writes` (the settings files written, values read from the windows
 // beforehand) on a thread of its own while the calling window's thread turns
-// its message loop for everything but the planner's input, so a close on a
-// busy disk never holds the window still; then throws what `writes` threw.
-// Nothing the loop runs meanwhile may write the settings. Without an
-// application (no loop to turn), `writes` runs here.
+// its message loop for everything but the planner's input, under the busy
+// pointer, so a close on a busy disk never holds the window still; then
+// throws what `writes` threw. Nothing the loop runs meanwhile may write the
+// settings. Without a graphical application (no loop to turn), `writes`
+// runs here.
 void writeBeside(const std::function<void()>& writes);
 
 // Says in one warning what could not be saved, each item as "le larghezze

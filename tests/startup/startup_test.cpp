@@ -16,6 +16,7 @@
 #include "support/paintcount.h"
 #include "support/patience.h"
 
+#include <QCursor>
 #include <QDate>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -593,16 +594,22 @@ TEST_F(StartupFilesTest, TheSplashBarMovesForwardInItsOrderUpTo100) {
 
 // The main window is built between two of the splash's steps, a long piece
 // of work: the splash is drawn as its bar moves on between the parts of the
-// building, never only at the steps on either side.
+// building, never only at the steps on either side, and the pointer is the
+// busy one whenever it is drawn.
 TEST_F(StartupFilesTest, TheSplashBarIsDrawnMovingOnWhileTheWindowIsBuilt) {
     class BarDrawn : public QObject {
     public:
         QSet<int> values; // in the bar's units, tenths of a step's value
+        bool busyPointer = true;
+
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override {
             const fSplash* splash = fSplash::Current();
-            if (event->type() == QEvent::Paint && splash != nullptr && watched == splash->PRG)
-                values.insert(splash->PRG->value());
+            if (event->type() != QEvent::Paint || splash == nullptr || watched != splash->PRG)
+                return false;
+            values.insert(splash->PRG->value());
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            busyPointer = busyPointer && pointer != nullptr && pointer->shape() == Qt::WaitCursor;
             return false;
         }
     } drawn;
@@ -617,6 +624,7 @@ TEST_F(StartupFilesTest, TheSplashBarIsDrawnMovingOnWhileTheWindowIsBuilt) {
     for (const int value : drawn.values)
         between += value > 50 && value < 90 ? 1 : 0;
     EXPECT_GE(between, 3) << "drawn only at the steps around the building";
+    EXPECT_TRUE(drawn.busyPointer);
 }
 
 TEST_F(StartupFilesTest, NumbersFollowItalianOnAnEnglishSystem) {
