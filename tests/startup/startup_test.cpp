@@ -592,7 +592,7 @@ TEST_F(StartupFilesTest, TheSplashBarMovesForwardInItsOrderUpTo100) {
     EXPECT_EQ(fSplash::ProgressTrail(), expected);
 }
 
-// The main window is built between two of the splash's steps, a long piece
+// The main window is built between two of the splash's steps, a long stretch
 // of work: the splash is drawn as its bar moves on between the parts of the
 // building, never only at the steps on either side, and the pointer is the
 // busy one whenever it is drawn.
