@@ -51,7 +51,7 @@ fMain::fMain() {
     CmdBars->setObjectName(QStringLiteral("CmdBars"));
 
     // Built at the start while the splash is up, which moves on between
-    // the parts by the share of the building each leaves done.
+    // the stages by the share of the building each leaves done.
     createPanels();
     showBuildProgress(0.4);
     // The subsystems lay out the grids they own before the theme and the

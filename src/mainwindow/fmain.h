@@ -796,7 +796,7 @@ private:
     // While the window is built at the start, before the splash's next
     // step: moves the splash's bar `share` (0 to 1) of the way there and
     // turns the message loop, so the splash is drawn and answers between
-    // two parts of the building. Nothing without a splash on screen.
+    // two stages of the building. Nothing without a splash on screen.
     void showBuildProgress(double share);
     // The share of the building done once the grids are designed; their
     // colouring takes it on from there.

@@ -129,7 +129,7 @@ void fMain::createPanels() {
     navArticoli->setDisplayCaricaMagazzino(true);
     navArticoli->setDisplayCalcolaPezzi(true);
     navArticoli->setDisplaySelTutti(false);
-    // At the start, the splash moves on between the parts of the building
+    // At the start, the splash moves on between the stages of the building
     // by the share of it each leaves done.
     showBuildProgress(0.06);
 

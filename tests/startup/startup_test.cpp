@@ -593,7 +593,7 @@ TEST_F(StartupFilesTest, TheSplashBarMovesForwardInItsOrderUpTo100) {
 }
 
 // The main window is built between two of the splash's steps, a long stretch
-// of work: the splash is drawn as its bar moves on between the parts of the
+// of work: the splash is drawn as its bar moves on between the stages of the
 // building, never only at the steps on either side, and the pointer is the
 // busy one whenever it is drawn.
 TEST_F(StartupFilesTest, TheSplashBarIsDrawnMovingOnWhileTheWindowIsBuilt) {
