@@ -7,6 +7,7 @@
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
@@ -107,14 +108,23 @@ public:
     }
     ~SplashSteps() override { qApp->removeEventFilter(this); }
     // The longest time from one of them to the next, or from the last to
-    // `endMs` (the main window answering), in seconds.
-    double longestStill(double endMs) const {
-        double longest = 0;
+    // `endMs` (the main window answering), in seconds, and the bar's values
+    // (in hundredths of its length) at its beginning and at its end, -1 for
+    // the window answering.
+    struct Still {
+        double seconds = 0;
+        double from = -1;
+        double to = -1;
+    };
+    Still longestStill(double endMs) const {
+        Still longest;
         for (size_t i = 1; i <= m_moments.size(); ++i) {
             const double next = i < m_moments.size() ? m_moments[i] : endMs;
-            longest = std::max(longest, next - m_moments[i - 1]);
+            const double seconds = (next - m_moments[i - 1]) / 1000;
+            if (seconds > longest.seconds)
+                longest = {seconds, m_values[i - 1], i < m_moments.size() ? m_values[i] : -1.0};
         }
-        return longest / 1000;
+        return longest;
     }
 
 protected:
@@ -126,6 +136,7 @@ protected:
             return false;
         m_shown = splash->PRG->value();
         m_moments.push_back(double(m_clock.nsecsElapsed()) / 1e6);
+        m_values.push_back(100.0 * m_shown / splash->PRG->maximum());
         return false;
     }
 
@@ -133,6 +144,7 @@ private:
     const QElapsedTimer& m_clock;
     int m_shown = -1;
     std::vector<double> m_moments;
+    std::vector<double> m_values;
 };
 
 struct KeyFigures {
@@ -150,6 +162,22 @@ struct PanelFigures {
     double heapAddedMb = -1; // heap in use it kept
     long rows = 0;           // the rows the grid shows
 };
+
+// A close of the window while the customers panel's first read runs.
+struct CloseFigures {
+    double standStill = -1;  // the longest time the window's loop stood still meanwhile
+    double seconds = -1;     // the close on the window's thread, to the loop's end
+    bool duringRead = false; // the read was still under way when the close came
+    qint64 startedMs = -1;   // when the close came, on the machine's monotonic clock
+};
+
+// Milliseconds on the monotonic clock, which every process of the machine
+// shares.
+qint64 monotonicMs() {
+    QElapsedTimer now;
+    now.start();
+    return now.msecsSinceReference();
+}
 
 void executeKey(fMain& window, const char* key) {
     for (CommandBarControl* c : window.CmdBars->controls())
@@ -187,6 +215,35 @@ std::vector<PanelFigures> firstPanels(fMain& window) {
         figures.push_back({seconds, standStill, after, after - before, heapMb() - heapBefore,
                            long(panel.grid->rowCountShown())});
     }
+    return figures;
+}
+
+// The customers panel brought to the front for the first time, and the
+// window closed once its read has come a tenth of the way, as the planner
+// closes it from the title bar: how long the close takes on the window's
+// thread, until the message loop has ended, and the longest time the loop
+// stood still meanwhile.
+CloseFigures closeDuringRead(fMain& window) {
+    executeKey(window, "ID_CLIENTI");
+    QElapsedTimer clock;
+    clock.start();
+    while (window.prgPane->value() < 100 && window.gridClienti->rowCountShown() == 0 &&
+           clock.elapsed() < kPanelPatienceMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    CloseFigures figures;
+    figures.duringRead = window.gridClienti->rowCountShown() == 0;
+    StandStill still;
+    QTimer::singleShot(0, &window, [&window, &figures, &still] {
+        QElapsedTimer closing;
+        closing.start();
+        figures.startedMs = monotonicMs();
+        still.start();
+        window.close();
+        figures.seconds = double(closing.nsecsElapsed()) / 1e9;
+        figures.standStill = still.next();
+        still.stop();
+    });
+    QApplication::exec();
     return figures;
 }
 
@@ -265,12 +322,16 @@ struct StartFigures {
     double peakMb = 0;
     double heapMb = 0;
     double splashStill = 0;
+    double stillFrom = -1; // the bar's value where the longest stand-still began
+    double stillTo = -1;   // and where it ended, -1 for the window answering
     KeyFigures key;
     std::vector<PanelFigures> panels;
+    CloseFigures close;
+    double endedAfterClose = -1; // the process ended, seconds after the close came
 };
 
 // What a start measures after its own figures.
-enum class After { Nothing, CtrlEnd, MasterPanels };
+enum class After { Nothing, CtrlEnd, MasterPanels, CloseDuringRead };
 
 // One start by `program` in a process of its own, on a new data folder
 // with these rows.
@@ -293,10 +354,14 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
         arguments << QStringLiteral("--ctrl-end");
     else if (after == After::MasterPanels)
         arguments << QStringLiteral("--master-panels");
+    else if (after == After::CloseDuringRead)
+        arguments << QStringLiteral("--close-during-read");
     QProcess start;
     start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     start.start(program, arguments);
-    if (!start.waitForFinished(-1) || start.exitCode() != 0) {
+    const bool finished = start.waitForFinished(-1);
+    const qint64 endedMs = monotonicMs();
+    if (!finished || start.exitCode() != 0) {
         std::fprintf(stderr, "the start did not end well\n");
         return figures;
     }
@@ -306,9 +371,14 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
         if (panel.size() == 7 && panel[0] == "panel")
             figures.panels.push_back({panel[1].toDouble(), panel[2].toDouble(), panel[3].toDouble(),
                                       panel[4].toDouble(), panel[5].toDouble(), panel[6].toLong()});
+        if (panel.size() == 5 && panel[0] == "close") {
+            figures.close = {panel[1].toDouble(), panel[2].toDouble(), panel[3] == "1",
+                             panel[4].toLongLong()};
+            figures.endedAfterClose = double(endedMs - figures.close.startedMs) / 1000;
+        }
     }
     const QList<QByteArray> words = lines.value(0).split(' ');
-    if (words.size() != 10 || words[0] != "figures")
+    if (words.size() != 12 || words[0] != "figures")
         return figures;
     figures.seconds = words[1].toDouble();
     figures.processorSeconds = words[2].toDouble();
@@ -319,6 +389,8 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
     figures.key.median = words[7].toDouble();
     figures.key.lastRow = words[8].toInt();
     figures.splashStill = words[9].toDouble();
+    figures.stillFrom = words[10].toDouble();
+    figures.stillTo = words[11].toDouble();
     figures.ok = true;
     return figures;
 }
@@ -331,9 +403,12 @@ void printStart(const QString& what, const StartFigures& f) {
     std::printf("  %s: %.2f s to a window that answers (%.2f s of processor time); %.0f MB "
                 "resident, %.0f MB peak, %.0f MB heap\n",
                 qPrintable(what), f.seconds, f.processorSeconds, f.residentMb, f.peakMb, f.heapMb);
+    const QString where = f.stillTo < 0
+                              ? QStringLiteral("from %1 until the window answered").arg(f.stillFrom)
+                              : QStringLiteral("from %1 to %2").arg(f.stillFrom).arg(f.stillTo);
     std::printf("    the splash's bar stood still at most %.2f s between two of its steps, the "
-                "last until the window answers (goal: at most 1 s)\n",
-                f.splashStill);
+                "last until the window answers (goal: at most 0.5 s), %s\n",
+                f.splashStill, qPrintable(where));
 }
 
 } // namespace
@@ -346,6 +421,7 @@ int runStart(int argc, char** argv) {
     const QString base = QString::fromLocal8Bit(argv[2]);
     const bool withCtrlEnd = argc > 3 && qstrcmp(argv[3], "--ctrl-end") == 0;
     const bool withPanels = argc > 3 && qstrcmp(argv[3], "--master-panels") == 0;
+    const bool withClose = argc > 3 && qstrcmp(argv[3], "--close-during-read") == 0;
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
     StartupEnvironment::setProgramFolder(base + QStringLiteral("/program"));
     StartupEnvironment::setDocumentsFolder(base + QStringLiteral("/documents"));
@@ -361,18 +437,28 @@ int runStart(int argc, char** argv) {
         return 1;
     window->repaint();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    const double splashStill = splash.longestStill(seconds * 1000);
+    const SplashSteps::Still splashStill = splash.longestStill(seconds * 1000);
     const double processor = processorSeconds() - processorBefore;
     const Resident memory = resident();
     const double heap = double(mallinfo2().uordblks) / (1024 * 1024);
     const KeyFigures key = withCtrlEnd ? ctrlEnd(*window) : KeyFigures();
-    std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d %.3f\n", seconds, processor,
-                memory.nowMb, memory.peakMb, heap, key.first, key.median, key.lastRow, splashStill);
+    std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d %.3f %.1f %.1f\n", seconds,
+                processor, memory.nowMb, memory.peakMb, heap, key.first, key.median, key.lastRow,
+                splashStill.seconds, splashStill.from, splashStill.to);
     if (withPanels)
         for (const PanelFigures& panel : firstPanels(*window))
             std::printf("panel %.3f %.3f %.1f %.1f %.1f %ld\n", panel.seconds, panel.standStill,
                         panel.residentMb, panel.addedMb, panel.heapAddedMb, panel.rows);
     std::fflush(stdout);
+    if (withClose) {
+        // The program ends as it does after a close: the figures are out
+        // before, the process's end is timed by the bench.
+        const CloseFigures close = closeDuringRead(*window);
+        std::printf("close %.3f %.3f %d %lld\n", close.standStill, close.seconds,
+                    close.duringRead ? 1 : 0, static_cast<long long>(close.startedMs));
+        std::fflush(stdout);
+        return 0;
+    }
     // The window over a million rows is not taken down: the figures are out.
     std::_Exit(0);
 }
@@ -419,6 +505,15 @@ void compareStarts(const QString& program, const std::vector<long>& sizes) {
                         shown.rows > 0 ? shown.heapAddedMb * 1024 * 1024 / double(shown.rows) : -1,
                         qPrintable(thousands(shown.rows)));
         }
+        const StartFigures closed = startOver(program, n, n, n, After::CloseDuringRead);
+        if (closed.close.seconds < 0)
+            std::printf("    a close while the customers panel's first read runs: failed\n");
+        else
+            std::printf("    a close while the customers panel's first read runs%s: the window "
+                        "stood still at most %.2f s (goal: at most 1 s), the close took %.2f s "
+                        "on its thread, the program ended %.2f s after the close\n",
+                        closed.close.duringRead ? "" : " (the read had ended before it)",
+                        closed.close.standStill, closed.close.seconds, closed.endedAfterClose);
     }
     std::printf("load average at the end %s\n", qPrintable(loadAverage()));
 }

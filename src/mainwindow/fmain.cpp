@@ -51,13 +51,19 @@ fMain::fMain() {
     CmdBars = new CommandBars(m_panelHost);
     CmdBars->setObjectName(QStringLiteral("CmdBars"));
 
+    // Built at the start while the splash is up, which moves on between
+    // the stages by the share of the building each leaves done.
     createPanels();
+    showBuildProgress(0.4);
     // The subsystems lay out the grids they own before the theme and the
     // group dividers of the window's initialisation reach their columns.
     designWarehouseGrids();
+    showBuildProgress(0.5);
     designCustomerGrids();
+    showBuildProgress(0.6);
     designOptimisationGrids();
     designCompanyMap();
+    showBuildProgress(kGridsDesignedShare);
 
     installRowsReaders();
     connectWindowEvents();

@@ -793,6 +793,14 @@ private:
     void stBar_PaneDblClick(StatusBarPane* Pane);
     void addGroupDividers();
     void setUpStatusBar();
+    // While the window is built at the start, before the splash's next
+    // step: moves the splash's bar `share` (0 to 1) of the way there and
+    // turns the message loop, so the splash is drawn and answers between
+    // two stages of the building. Nothing without a splash on screen.
+    void showBuildProgress(double share);
+    // The share of the building done once the grids are designed; their
+    // colouring takes it on from there.
+    static constexpr double kGridsDesignedShare = 0.75;
 
     // Shutdown (fmain_shutdown.cpp). Form_Terminate ends the program.
     void Form_Unload();

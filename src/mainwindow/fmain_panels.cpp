@@ -129,6 +129,9 @@ void fMain::createPanels() {
     navArticoli->setDisplayCaricaMagazzino(true);
     navArticoli->setDisplayCalcolaPezzi(true);
     navArticoli->setDisplaySelTutti(false);
+    // At the start, the splash moves on between the stages of the building
+    // by the share of it each leaves done.
+    showBuildProgress(0.06);
 
     // The four master-data bars: no delete-all, no selection buttons; the
     // colours keep a clear-filter button that cannot be pressed.
@@ -153,6 +156,7 @@ void fMain::createPanels() {
         bar->setEnableNoFiltro(master.noFilter);
         *master.bar = bar;
     }
+    showBuildProgress(0.14);
 
     gridOptimCont = makeGrid(picOptim, "gridOptimCont");
     gridOptim = makeGrid(picOptim, "gridOptim");
@@ -177,6 +181,7 @@ void fMain::createPanels() {
     };
     for (const auto& [grid, bar] : barsUnderGrids)
         grid->setBar(bar);
+    showBuildProgress(0.2);
 
     createCompanyCard();
 
@@ -205,6 +210,7 @@ void fMain::createPanels() {
         QStringLiteral("MG00_ROTATION"));
     cmbLatoDiCarico = makeDropDown(host, "cmbLatoDiCarico", {}, QString());
     cmbLatoDiInizio = makeDropDown(host, "cmbLatoDiInizio", {}, QString());
+    showBuildProgress(0.26);
 
     cboColor = new ColorPicker(host);
     cboColor->setObjectName(QStringLiteral("cboColor"));

@@ -1,9 +1,10 @@
 // Closing the main window ends the program: the pending grid edits are saved
 // (a failed save asks first), the database choice, the window's settings
-// and the command-bar layout are stored, the window's references and the
-// service objects are released and the program ends; the rows of the
-// window's recordsets go with the process (RowsAtTheEnd). A close that arrives
-// while a command lets the message loop run waits for the command to end.
+// and the command-bar layout are stored (what could not be, said in one
+// warning), the window's references and the service objects are released
+// and the program ends; the rows of the window's recordsets go with the
+// process (RowsAtTheEnd). A close that arrives while a command lets the
+// message loop run waits for the command to end.
 #include "mainwindow/fmain.h"
 
 #include "mainwindow/rowsattheend.h"
@@ -21,6 +22,7 @@
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
+#include "startup/windowsettings.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -83,19 +85,26 @@ bool fMain::saveBeforeClosing() {
 
 void fMain::Form_Unload() {
     Procedure proc(QStringLiteral("fMain.Form_Unload"));
-    proc.run([&] {
-        proc.at(1000);
-        // A choice file the disk refuses is named with the window's
-        // settings that could not be saved, in one warning.
-        QStringList unsaved;
-        SaveComboDatabaseChoose(&unsaved);
-        proc.at(1005);
-        if (bMain::oSetting) {
-            bMain::oSetting->SaveAllFormSetting(this, unsaved);
-            proc.at(1010);
-            bMain::oSetting->SaveSettingCommandBars(this);
-        }
-    });
+    // Every settings file that could not be written (the database choice,
+    // the window's settings and grid widths, the command-bar layout: a
+    // full disk, a file made read-only) is named in one warning.
+    QStringList unsaved;
+    {
+        // The settings are written beside the window, which turns its loop
+        // meanwhile: a close asked again then waits, as for any command.
+        const WindowLocks::LongCommand saving(*this);
+        proc.run([&] {
+            proc.at(1000);
+            SaveComboDatabaseChoose(&unsaved);
+            proc.at(1005);
+            if (bMain::oSetting) {
+                bMain::oSetting->SaveAllFormSetting(this, &unsaved);
+                proc.at(1010);
+                bMain::oSetting->SaveSettingCommandBars(this, &unsaved);
+            }
+        });
+    }
+    WindowSettings::sayUnsaved(unsaved, this);
     Form_Terminate();
 }
 

@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QToolButton>
 
+#include <iterator>
+
 namespace {
 
 const QColor kBlue(50, 108, 167);
@@ -32,6 +34,12 @@ const QColor kSurfaceGrey(245, 245, 245);
 const QColor kRowGrey(250, 250, 250);
 const QColor kLineGrey(220, 220, 220);
 const QColor kMarkGreen(210, 255, 170);
+
+// The splash's step once the window's grids are coloured, which its
+// building moves towards (showBuildProgress), and the share of that
+// building done once they are.
+constexpr int kGridsColouredStep = 9;
+constexpr double kGridsColouredShare = 0.95;
 
 // Minimum outer size of the window in twips.
 constexpr int kMinWidthTwips = 13800;
@@ -48,10 +56,14 @@ void fMain::Form_Initialize() {
     Procedure proc(QStringLiteral("fMain.Form_Initialize"));
     proc.run([&] {
         proc.at(1000);
-        for (DataGrid* grid :
-             {gridArticoli, gridPallet, gridPdc, gridPdcC, gridPdcB, gridProvince, gridColor,
-              gridClienti, gridCountry, gridOptimCont, gridOptim, gridCamion})
-            ColoraGrid(grid);
+        DataGrid* const grids[] = {gridArticoli, gridPallet,    gridPdc,   gridPdcC,
+                                   gridPdcB,     gridProvince,  gridColor, gridClienti,
+                                   gridCountry,  gridOptimCont, gridOptim, gridCamion};
+        for (size_t i = 0; i < std::size(grids); ++i) {
+            ColoraGrid(grids[i]);
+            showBuildProgress(kGridsDesignedShare + (kGridsColouredShare - kGridsDesignedShare) *
+                                                        double(i + 1) / double(std::size(grids)));
+        }
         proc.at(1005);
         addGroupDividers();
         proc.at(1010);
@@ -64,7 +76,7 @@ void fMain::Form_Initialize() {
         for (QWidget* panel : {picArticoli, picCamion, picClienti, picColor, picCountry, picOptim,
                                picOptimToolbar, picPallet, picPDC, picPosAzienda, picProvince})
             panel->setBackgroundRole(QPalette::Button);
-        yieldAndProgress(9);
+        yieldAndProgress(kGridsColouredStep);
         proc.at(1020);
         QString error;
         if (!CommandBars::loadStyle(bMain::sPathDati + QStringLiteral("StyleBrimlo.dll"),
@@ -106,6 +118,13 @@ void fMain::Form_Initialize() {
         rest.at(1060);
         bFunction::CambiaTitolo();
     });
+}
+
+void fMain::showBuildProgress(double share) {
+    if (fSplash::Current() == nullptr)
+        return;
+    fSplash::ShowShareTowards(kGridsColouredStep, share);
+    QCoreApplication::processEvents();
 }
 
 void fMain::setUpStatusBar() {

@@ -21,6 +21,7 @@
 #include "startup/csetting.h"
 #include "startup/fsplash.h"
 #include "startup/serverplaces.h"
+#include "startup/splashwait.h"
 #include "startup/startrowsahead.h"
 #include "startup/startupenvironment.h"
 #include "startup/startupfiles.h"
@@ -41,6 +42,8 @@ namespace bMain {
 
 namespace {
 
+// The splash's value once the databases are open and up to date.
+constexpr int kOpenedStep = 5;
 // The splash's value that the opening of the window's recordsets sets first.
 constexpr int kFirstRecordsetStep = 53;
 
@@ -82,18 +85,21 @@ bool writableFolder(const QString& folder) {
 // Opens a connection on the database file through the service object's
 // connection string, and refuses a file that lacks the tables `required`
 // (closed again, so nothing runs on it). A file that cannot be read, or that
-// another program holds, is named in words the user understands.
+// another program holds, is named in words the user understands; one held
+// is waited for beside the splash, up to the busy time-out, and then
+// refused with the number jet::Error::FileInUse.
 void openOn(jet::Connection& connection, const QString& databaseFile, const QStringList& required) {
     connection.setConnectionString(oFunction->GetStringConnection(databaseFile));
     try {
-        connection.Open();
+        SplashWait::run(kOpenedStep, [&] { connection.Open(); });
     } catch (const jet::Error& e) {
         if (e.number() == jet::Error::FileInUse)
             throw AppError(QStringLiteral("Il file di dati \"") + databaseFile +
-                           QStringLiteral("\" è bloccato da un altro programma o da un'altra "
-                                          "postazione (per esempio un ripristino o una "
-                                          "compattazione in corso) e ora non può essere aperto. "
-                                          "Riprovare quando l'operazione è terminata."));
+                               QStringLiteral("\" è bloccato da un altro programma o da un'altra "
+                                              "postazione (per esempio un ripristino o una "
+                                              "compattazione in corso) e ora non può essere "
+                                              "aperto. Riprovare quando l'operazione è terminata."),
+                           jet::Error::FileInUse, QString());
         if (e.number() != jet::Error::ProviderError)
             throw;
         throw AppError(QStringLiteral("Il file di dati \"") + databaseFile +
@@ -103,23 +109,42 @@ void openOn(jet::Connection& connection, const QString& databaseFile, const QStr
                             : QStringLiteral("\" non esiste.")));
     }
     try {
-        SystemTables::require(connection, required);
+        SplashWait::run(kOpenedStep, [&] { SystemTables::require(connection, required); });
     } catch (...) {
         connection.Close();
         throw;
     }
 }
 
+// A data file that another program holds past the wait is for the planner
+// to free, not a fault of the program: when `failure` is openOn's refusal
+// of it, it is said in the plain box, naming the file, and true tells the
+// caller to end the start, before anything is written.
+bool saidInUse(const std::exception& failure) {
+    const auto* refused = dynamic_cast<const AppError*>(&failure);
+    if (refused == nullptr || refused->number() != jet::Error::FileInUse)
+        return false;
+    StartupWarning::show(QStringLiteral("Impossibile aprire il file di dati"),
+                         refused->description() +
+                             QStringLiteral("\r\n\r\nIl programma non viene avviato."));
+    return true;
+}
+
 // Opens, as openOn does, a database of the data folder that the start
 // cannot go on without. A lock file refused beside it (a link or no plain
-// file in its place, or one that cannot be opened) is for the planner to
-// clear, not a fault of the program: it is said in the plain box, naming
-// it, and false ends the start.
+// file in its place, or one that cannot be opened), or the file held by
+// another program past the wait, is for the planner to clear, not a fault
+// of the program: it is said in the plain box, naming it, and false ends
+// the start.
 bool openRequired(jet::Connection& connection, const QString& databaseFile,
                   const QStringList& required) {
     try {
         openOn(connection, databaseFile, required);
         return true;
+    } catch (const AppError& e) {
+        if (!saidInUse(e))
+            throw;
+        return false;
     } catch (const jet::Error& e) {
         if (e.number() != jet::Error::LockRefused)
             throw;
@@ -141,7 +166,8 @@ bool openRequired(jet::Connection& connection, const QString& databaseFile,
 // Throws AppError with that text; any other failure goes on.
 void requireWritable(jet::Connection& connection, const QString& databaseFile) {
     try {
-        connection.RequireWritable();
+        // Another program writing the file is waited for beside the splash.
+        SplashWait::run(kOpenedStep, [&] { connection.RequireWritable(); });
     } catch (const jet::Error& e) {
         connection.Close();
         if (e.number() == jet::Error::DiskFull)
@@ -319,8 +345,11 @@ bool Main() {
             openOn(*cnDati, sDbDefault, SystemTables::dataDatabase());
             requireWritable(*cnDati, sDbDefault);
         } catch (const std::exception& e) {
-            if (nDbCondiviso == 0)
+            if (nDbCondiviso == 0) {
+                if (saidInUse(e))
+                    return false;
                 throw;
+            }
             // The question has said why; the planner's "No" ends the start.
             if (!offerLocalMode(sDbDefault, QString::fromUtf8(e.what())))
                 return false;
@@ -335,7 +364,7 @@ bool Main() {
         // cannot be held, as the planner has been told, ends the start. The
         // splash's bar moves towards the next step as it is settled.
         if (!oFunction->RecoverOpenOptimize(
-                [](double share) { fSplash::ShowShareTowards(5, share); }))
+                [](double share) { fSplash::ShowShareTowards(kOpenedStep, share); }))
             return false;
         cnTemp = std::make_shared<jet::Connection>();
         if (!openRequired(*cnTemp, sDbTemp, SystemTables::workDatabase()) ||
@@ -350,7 +379,7 @@ bool Main() {
         StartRowsAhead rowsAhead;
         proc.at(1080);
         QCoreApplication::processEvents();
-        fSplash::SetProgress(5);
+        fSplash::SetProgress(kOpenedStep);
         QCoreApplication::processEvents();
         proc.at(1085);
         oSetting->LoadAllFormSetting(fMain::Instance());

@@ -138,50 +138,62 @@ QString cRegistry::writeFailure(const QVariant& v) const {
 
 void cRegistry::setValue(const QVariant& vValue) {
     Procedure proc(QStringLiteral("cRegistry.Value"));
-    proc.run([&] {
-        proc.at(1000);
-        if (!machineReachable())
+    proc.run([&] { writeValue(vValue, proc); });
+}
+
+bool cRegistry::TrySetValue(const QVariant& vValue) {
+    Procedure unreported(QStringLiteral("cRegistry.Value"));
+    try {
+        writeValue(vValue, unreported);
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+void cRegistry::writeValue(const QVariant& vValue, Procedure& proc) {
+    proc.at(1000);
+    if (!machineReachable())
+        return;
+    proc.at(1005);
+    const quint32 root = rootOf(m_classKey);
+    if (store().createKey(root, m_sectionKey) != registry::Success)
+        throw AppError(writeFailure(vValue));
+    proc.at(1010);
+    registry::Value out;
+    switch (m_valueType) {
+    case REG_SZ:
+    case REG_EXPAND_SZ: {
+        const QString t = TextOf(vValue);
+        const qsizetype first = t.indexOf(QLatin1Char('%'));
+        const bool expandable = first >= 0 && t.indexOf(QLatin1Char('%'), first + 2) >= 0;
+        out.type = expandable ? registry::REG_EXPAND_SZ : registry::REG_SZ;
+        out.data = t.toUtf8() + '\0';
+        break;
+    }
+    case REG_BINARY:
+        if (vValue.typeId() != QMetaType::QByteArray)
+            throw AppError(QStringLiteral("Application-defined or object-defined error (") +
+                           QString::number(kNotAByteArray) + QLatin1Char(')'));
+        out.type = registry::REG_BINARY;
+        out.data = vValue.toByteArray();
+        break;
+    case REG_DWORD:
+    case REG_DWORD_BIG_ENDIAN: {
+        const int id = vValue.typeId();
+        if (id != QMetaType::Short && id != QMetaType::Int)
             return;
-        proc.at(1005);
-        const quint32 root = rootOf(m_classKey);
-        if (store().createKey(root, m_sectionKey) != registry::Success)
-            throw AppError(writeFailure(vValue));
-        proc.at(1010);
-        registry::Value out;
-        switch (m_valueType) {
-        case REG_SZ:
-        case REG_EXPAND_SZ: {
-            const QString t = TextOf(vValue);
-            const qsizetype first = t.indexOf(QLatin1Char('%'));
-            const bool expandable = first >= 0 && t.indexOf(QLatin1Char('%'), first + 2) >= 0;
-            out.type = expandable ? registry::REG_EXPAND_SZ : registry::REG_SZ;
-            out.data = t.toUtf8() + '\0';
-            break;
-        }
-        case REG_BINARY:
-            if (vValue.typeId() != QMetaType::QByteArray)
-                throw AppError(QStringLiteral("Application-defined or object-defined error (") +
-                               QString::number(kNotAByteArray) + QLatin1Char(')'));
-            out.type = registry::REG_BINARY;
-            out.data = vValue.toByteArray();
-            break;
-        case REG_DWORD:
-        case REG_DWORD_BIG_ENDIAN: {
-            const int id = vValue.typeId();
-            if (id != QMetaType::Short && id != QMetaType::Int)
-                return;
-            out.type = registry::REG_DWORD;
-            out.data.resize(4);
-            qToLittleEndian<qint32>(vValue.toInt(), out.data.data());
-            break;
-        }
-        default:
-            throw AppError(writeFailure(vValue));
-        }
-        proc.at(1015);
-        if (store().setValue(root, m_sectionKey, m_valueKey, out) != registry::Success)
-            throw AppError(writeFailure(vValue));
-    });
+        out.type = registry::REG_DWORD;
+        out.data.resize(4);
+        qToLittleEndian<qint32>(vValue.toInt(), out.data.data());
+        break;
+    }
+    default:
+        throw AppError(writeFailure(vValue));
+    }
+    proc.at(1015);
+    if (store().setValue(root, m_sectionKey, m_valueKey, out) != registry::Success)
+        throw AppError(writeFailure(vValue));
 }
 
 bool cRegistry::EnumerateValues(QStringList& sKeyNames, qint32& iKeyCount) {

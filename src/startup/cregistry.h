@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+class Procedure;
+
 class cRegistry {
 public:
     // Root keys, as signed 32-bit numbers.
@@ -64,6 +66,10 @@ public:
     // 4 or 5 a 16- or 32-bit integer stored as a double word (anything else
     // writes nothing); any other type is refused. The key path is created.
     void setValue(const QVariant& vValue);
+    // Writes the value as setValue does, but reports nothing: false when it
+    // could not be written (the store refused it, a type that is refused),
+    // for a caller that names what it could not save in words of its own.
+    bool TrySetValue(const QVariant& vValue);
 
     // Names of the values, respectively the sub-keys, of SectionKey; a key
     // that cannot be opened gives no names and true.
@@ -119,6 +125,8 @@ private:
     static qint32 SwapEndian(qint32 value);
     static QString ExpandEnvStr(const QString& text);
     bool machineReachable() const;
+    // setValue's statements, numbered on `proc`; throws AppError.
+    void writeValue(const QVariant& vValue, Procedure& proc);
     QString writeFailure(const QVariant& v) const;
 
     qint32 m_classKey = 0;

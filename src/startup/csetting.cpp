@@ -153,45 +153,46 @@ QList<int> cSetting::WidthsOfFileText(const QByteArray& text) {
     return widths;
 }
 
-void cSetting::SaveAllFormSetting(QWidget* frm, QStringList unsaved) {
+void cSetting::SaveAllFormSetting(QWidget* frm, QStringList* unsavedByCaller) {
     ResumeNext skip;
     const int tx = TwipsPerPixelX();
     const int ty = TwipsPerPixelY();
     // What could not be saved, said once at the end.
+    QStringList said;
+    QStringList& unsaved = unsavedByCaller ? *unsavedByCaller : said;
+    // What is to be saved is read from the window here, and written beside
+    // it: a close on a busy disk does not hold the window still.
+    cRegistry* reg = nullptr;
+    QList<std::pair<const char*, qint64>> values;
     // A settings file that cannot be read, or is read-only, is not written:
-    // the registry class would refuse every value with a box of its own.
+    // every value would be refused.
     if (WindowSettings::storeWritable(unsaved)) {
         skip.step([&] {
-            cRegistry& reg = registryAt(frm);
+            reg = &registryAt(frm);
             const int state = stateOf(frm);
             if (state == 1) {
-                writeNumber(reg, "WindowState", 0);
+                values.append({"WindowState", 0});
             } else {
-                writeNumber(reg, "WindowState", state);
+                values.append({"WindowState", state});
                 if (state == 0) {
                     const QRect outer = placementOf(frm);
-                    writeNumber(reg, "Left", qint64(outer.x()) * tx);
-                    writeNumber(reg, "Top", qint64(outer.y()) * ty);
-                    writeNumber(reg, "Width", qint64(outer.width()) * tx);
-                    writeNumber(reg, "Height", qint64(outer.height()) * ty);
+                    values.append({"Left", qint64(outer.x()) * tx});
+                    values.append({"Top", qint64(outer.y()) * ty});
+                    values.append({"Width", qint64(outer.width()) * tx});
+                    values.append({"Height", qint64(outer.height()) * ty});
                 }
             }
         });
-        skip.step([&] {
-            const QVariant value = frm->property("ColorCurrVal");
-            if (!value.isValid())
-                throw AppError(QStringLiteral("Method or data member not found"));
-            writeNumber(registryAt(frm), "ColorCurrVal", value.toLongLong());
-        });
-        skip.step([&] {
-            const QVariant value = frm->property("ColorCurrPos");
-            if (!value.isValid())
-                throw AppError(QStringLiteral("Method or data member not found"));
-            writeNumber(registryAt(frm), "ColorCurrPos", value.toLongLong());
-        });
+        for (const char* name : {"ColorCurrVal", "ColorCurrPos"}) {
+            skip.step([&] {
+                const QVariant value = frm->property(name);
+                if (!value.isValid())
+                    throw AppError(QStringLiteral("Method or data member not found"));
+                values.append({name, value.toLongLong()});
+            });
+        }
     }
-    QStringList unwrittenGrids;
-    QString gridFailure;
+    QList<std::pair<const char*, QByteArray>> gridTexts;
     for (const GridFile& entry : kGridFiles) {
         skip.step([&] {
             QTableView* grid = gridNamed(entry.grid);
@@ -199,28 +200,48 @@ void cSetting::SaveAllFormSetting(QWidget* frm, QStringList unsaved) {
             const int columns = grid->model() ? grid->model()->columnCount() : 0;
             for (int i = 0; i < columns; ++i)
                 widths.append(grid->columnWidth(i));
-            // Written beside the old file and renamed over it, so a failed
-            // save never leaves half a file; the rename keeps the old file's
-            // permissions, and one the user made read-only is left alone.
-            // Unbuffered, so a write that the disk refuses is seen here: a
-            // buffered one would only fail in the commit, which renames the
-            // file cut short into place all the same.
-            const QString path = bMain::sPathDati + QString::fromLatin1(entry.file);
-            if (FileReplace::isReadOnly(path)) {
-                unwrittenGrids << QString::fromLatin1(entry.file);
-                gridFailure = QStringLiteral("sola lettura");
-                throw AppError(gridFailure);
-            }
-            QSaveFile out(path);
-            const QByteArray text = WidthFileText(widths);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-                out.write(text) != text.size() || !out.commit()) {
-                unwrittenGrids << QString::fromLatin1(entry.file);
-                gridFailure = out.errorString();
-                throw AppError(gridFailure);
-            }
+            gridTexts.append({entry.file, WidthFileText(widths)});
         });
     }
+    const QString folder = bMain::sPathDati;
+    bool written = true;
+    QStringList unwrittenGrids;
+    QString gridFailure;
+    skip.step([&] {
+        WindowSettings::writeBeside([&] {
+            // The values are written one by one; once the file takes no
+            // write (a full disk), the rest would be refused as well, and
+            // the file is named once with the other settings not saved.
+            for (const auto& [name, value] : values)
+                if (reg != nullptr && !writeNumber(*reg, name, value)) {
+                    written = false;
+                    break;
+                }
+            for (const auto& [file, text] : gridTexts) {
+                // Written beside the old file and renamed over it, so a
+                // failed save never leaves half a file; the rename keeps
+                // the old file's permissions, and one the user made
+                // read-only is left alone. Unbuffered, so a write that the
+                // disk refuses is seen here: a buffered one would only fail
+                // in the commit, which renames the file cut short into place
+                // all the same.
+                const QString path = folder + QString::fromLatin1(file);
+                if (FileReplace::isReadOnly(path)) {
+                    unwrittenGrids << QString::fromLatin1(file);
+                    gridFailure = QStringLiteral("sola lettura");
+                    continue;
+                }
+                QSaveFile out(path);
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+                    out.write(text) != text.size() || !out.commit()) {
+                    unwrittenGrids << QString::fromLatin1(file);
+                    gridFailure = out.errorString();
+                }
+            }
+        });
+    });
+    if (!written)
+        unsaved << WindowSettings::storeNotWritten();
     if (!unwrittenGrids.isEmpty()) {
         const bool one = unwrittenGrids.size() == 1;
         unsaved << QStringLiteral("le larghezze delle colonne: ") +
@@ -231,7 +252,8 @@ void cSetting::SaveAllFormSetting(QWidget* frm, QStringList unsaved) {
                             : QStringLiteral("\" non possono essere scritti (")) +
                        gridFailure + u')';
     }
-    WindowSettings::sayUnsaved(unsaved, frm);
+    if (!unsavedByCaller)
+        WindowSettings::sayUnsaved(said, frm);
 }
 
 void cSetting::LoadAllFormSetting(QWidget* frm) {

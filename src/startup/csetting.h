@@ -23,13 +23,15 @@ public:
 
     // Writes the window's state, its placement (only when the window is
     // normal), its colour cursor, then the nine grid files. Every failure is
-    // skipped and what was not saved is said once at the end: a grid file
-    // that cannot be written, a settings file that cannot be read or is
-    // read-only (never written, and named once in a run); a registry value
-    // that cannot be written is reported by the registry class. What the
-    // caller could not save of its own (`unsaved`, each said as "la scelta
-    // dei database (...)") is named in the same warning.
-    void SaveAllFormSetting(QWidget* frm, QStringList unsaved = {});
+    // skipped and what was not saved is said once at the end, in one
+    // warning: a grid file that cannot be written, a settings file that
+    // cannot be read or is read-only (never written, and named once in a
+    // run) or that takes no write (a full disk). With `unsaved`, nothing is
+    // said: what was not saved is added to it, each item as "le larghezze
+    // delle colonne: ...", for the caller to say with what it could not save
+    // of its own (WindowSettings::sayUnsaved). The values are read from the
+    // window here, and the files are written beside it (writeBeside).
+    void SaveAllFormSetting(QWidget* frm, QStringList* unsaved = nullptr);
     // Applies the stored values (or their defaults) to the window, then the
     // stored widths to the nine grids, advancing the splash bar from 32 to
     // 50. A stored value that is not a number takes its default and is
@@ -40,8 +42,10 @@ public:
     // Stores, respectively restores, the window's command-bar layout under
     // "OrvantoWorks", the application title and "Layout_" + form name. A
     // layout file the user made read-only is left as it is; it, or a store
-    // that fails, is named once in a run.
-    void SaveSettingCommandBars(QWidget* frm);
+    // that fails, is named once in a run: said in a warning of its own, or
+    // with `unsaved` added to it as SaveAllFormSetting does. The layout is
+    // written beside the window, as SaveAllFormSetting writes.
+    void SaveSettingCommandBars(QWidget* frm, QStringList* unsaved = nullptr);
     void LoadSettingCommandBars(QWidget* frm);
 
     // The theme file name kept as the value "Motive" of the window's section;

@@ -29,7 +29,7 @@ QString layoutName(const QWidget* frm) {
 
 } // namespace
 
-void cSetting::SaveSettingCommandBars(QWidget* frm) {
+void cSetting::SaveSettingCommandBars(QWidget* frm, QStringList* unsaved) {
     Procedure proc(QStringLiteral("cSetting.SaveSettingCommandBars"));
     proc.run([&] {
         proc.at(1000);
@@ -38,14 +38,27 @@ void cSetting::SaveSettingCommandBars(QWidget* frm) {
         // A file the user made read-only would be replaced all the same.
         const QString file = CommandBars::layoutFile(kKey, AppTitle::title());
         QString why;
-        if (FileReplace::isReadOnly(file))
+        if (FileReplace::isReadOnly(file)) {
             why = QStringLiteral("è in sola lettura e non è stato modificato");
-        else if (!bars.saveCommandBars(kKey, AppTitle::title(), layoutName(frm)))
-            why = QStringLiteral("non può essere scritto");
+        } else {
+            // Written beside the window, as the window's other settings are.
+            const QByteArray state = bars.saveState();
+            const QString title = AppTitle::title();
+            const QString name = layoutName(frm);
+            bool stored = false;
+            WindowSettings::writeBeside(
+                [&] { stored = CommandBars::storeLayout(kKey, title, name, state); });
+            if (!stored)
+                why = QStringLiteral("non può essere scritto");
+        }
         const QString item =
             QStringLiteral("la disposizione della barra multifunzione: il file \"") + file +
             QStringLiteral("\" ") + why;
-        if (!why.isEmpty() && WindowSettings::firstTimeThisRun(item))
+        if (why.isEmpty() || !WindowSettings::firstTimeThisRun(item))
+            return;
+        if (unsaved)
+            *unsaved << item;
+        else
             WindowSettings::sayUnsaved({item}, frm);
     });
 }

@@ -3,14 +3,18 @@
 
 #include "platform/registry/registrystore.h"
 #include "services/apperror.h"
+#include "services/filesteps.h"
+#include "services/offwindowthread.h"
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
 #include "startup/framedplacement.h"
 #include "startup/startupwarning.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRect>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QWidget>
@@ -66,9 +70,9 @@ cRegistry& registryAt(const QWidget* frm) {
     return reg;
 }
 
-void writeNumber(cRegistry& reg, const char* name, qint64 value) {
+bool writeNumber(cRegistry& reg, const char* name, qint64 value) {
     reg.setValueKey(QString::fromLatin1(name));
-    reg.setValue(QString::number(value));
+    return reg.TrySetValue(QString::number(value));
 }
 
 int stateOf(const QWidget* frm) {
@@ -133,6 +137,11 @@ bool storeWritable(QStringList& unsaved) {
     return false;
 }
 
+QString storeNotWritten() {
+    return QStringLiteral("le impostazioni della finestra: il file \"") +
+           registry::Store::user().filePath() + QStringLiteral("\" non può essere scritto");
+}
+
 bool firstTimeThisRun(const QString& what) {
     static std::weak_ptr<cRegistry> run;
     static QSet<QString> said;
@@ -149,6 +158,24 @@ bool firstTimeThisRun(const QString& what) {
 bool firstTimeUnreadable(const QString& problem) {
     return firstTimeThisRun(QStringLiteral("unreadable ") + registry::Store::user().filePath() +
                             u' ' + problem);
+}
+
+void writeBeside(const std::function<void()>& writes) {
+    const auto step = [&writes] {
+        FileSteps::checkpoint("write settings");
+        writes();
+    };
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        step();
+        return;
+    }
+    // The busy pointer while the window waits for the files.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto pointerBack = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    OffWindowThread::run(step, [] {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 void sayUnsaved(const QStringList& unsaved, QWidget* owner) {

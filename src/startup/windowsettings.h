@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QRect;
 class QWidget;
 class cRegistry;
@@ -16,7 +18,9 @@ namespace WindowSettings {
 
 // The program's registry, set to the current user's section of `frm`.
 cRegistry& registryAt(const QWidget* frm);
-void writeNumber(cRegistry& reg, const char* name, qint64 value);
+// Writes `value` as text under `name`; false, reporting nothing, when the
+// settings file took no write.
+bool writeNumber(cRegistry& reg, const char* name, qint64 value);
 // 0 normal, 1 minimised, 2 maximised.
 int stateOf(const QWidget* frm);
 // A window's outer placement, its frame included (see FramedPlacement).
@@ -36,6 +40,9 @@ QString storeProblem();
 // time in this run that the file is so.
 bool storeWritable(QStringList& unsaved);
 
+// The item for sayUnsaved() naming the settings file that took no write.
+QString storeNotWritten();
+
 // True the first time `what` is asked in this run (the life of the
 // program's registry object): a file that stays unwritable is named once,
 // however many windows close.
@@ -46,6 +53,15 @@ bool firstTimeThisRun(const QString& what);
 // the saves of the same run then leave it unnamed; a file that only became
 // unreadable later is named by the first save.
 bool firstTimeUnreadable(const QString& problem);
+
+// Runs `writes` (the settings files written, values read from the windows
+// beforehand) on a thread of its own while the calling window's thread turns
+// its message loop for everything but the planner's input, under the busy
+// pointer, so a close on a busy disk never holds the window still; then
+// throws what `writes` threw. Nothing the loop runs meanwhile may write the
+// settings. Without a graphical application (no loop to turn), `writes`
+// runs here.
+void writeBeside(const std::function<void()>& writes);
 
 // Says in one warning what could not be saved, each item as "le larghezze
 // delle colonne: ..."; nothing when `unsaved` is empty.

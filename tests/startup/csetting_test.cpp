@@ -7,11 +7,13 @@
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/grid/datagrid.h"
 #include "platform/registry/registrystore.h"
+#include "services/filesteps.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
 #include "startup/fsplash.h"
 #include "startup/windowsettings.h"
 #include "support/faultydisk.h"
+#include "support/patience.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +21,12 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThread>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -648,9 +655,56 @@ TEST_F(StartupFixture, SettingsWrittenAtOneRunAreReadAtTheNext) {
     EXPECT_TRUE(recorder.shown.isEmpty());
 }
 
+// A close writes the settings files on a thread of their own while the
+// window goes on answering, so a busy disk never holds it still; what it
+// wrote is what the next start reads.
+TEST_F(StartupFixture, ClosingWritesTheSettingsBesideTheWindowWhichAnswers) {
+    install(dataFolder());
+    DialogRecorder recorder;
+    ASSERT_TRUE(bMain::Main());
+    fMain* window = fMain::Existing();
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(140, 70, 910, 650);
+    window->ColorCurrPos = 23;
+    const QRect placed = window->frameGeometry();
+    std::mutex noting;
+    QStringList writes;
+    FileSteps::setProbe([&](const QString& step) {
+        if (step != QLatin1String("write settings"))
+            return;
+        const bool windowsThread =
+            QThread::currentThread() == QCoreApplication::instance()->thread();
+        // Asked of the window's thread, which answers only if it turns its
+        // message loop while the files are written.
+        bool answered = false;
+        if (!windowsThread) {
+            auto answer = std::make_shared<std::promise<void>>();
+            std::future<void> answering = answer->get_future();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [answer] { answer->set_value(); },
+                Qt::QueuedConnection);
+            answered = answering.wait_for(std::chrono::milliseconds(kPatienceMs)) ==
+                       std::future_status::ready;
+        }
+        const std::lock_guard hold(noting);
+        writes << step + (windowsThread ? QStringLiteral(" on the window's thread") : QString()) +
+                      (answered ? QStringLiteral(", the window answering") : QString());
+    });
+    window->close();
+    FileSteps::setProbe({});
+    fMain::Release();
+    // The window's settings and grid widths, then the command-bar layout.
+    EXPECT_EQ(writes, QStringList(2, QStringLiteral("write settings, the window answering")));
+
+    ASSERT_TRUE(bMain::Main());
+    EXPECT_EQ(fMain::Existing()->frameGeometry(), placed);
+    EXPECT_EQ(fMain::Existing()->ColorCurrPos, 23);
+    EXPECT_TRUE(recorder.shown.isEmpty()) << recorder.shown.value(0).content.toStdString();
+}
+
 // Closing the program with both settings files made read-only leaves them
-// as they are and names each once, in Italian, instead of a technical box
-// per value.
+// as they are and names both in one warning, in Italian, instead of a
+// technical box per value or a box per file.
 TEST_F(StartupFixture, ClosingWithReadOnlySettingsFilesNamesEachOnce) {
     install(dataFolder());
     DialogRecorder recorder;
@@ -674,52 +728,84 @@ TEST_F(StartupFixture, ClosingWithReadOnlySettingsFilesNamesEachOnce) {
     window->CmdBars->ribbonBar()->setMinimized(true);
     window->close();
     fMain::Release();
-    ASSERT_EQ(recorder.shown.size(), 2);
+    ASSERT_EQ(recorder.shown.size(), 1) << recorder.shown.value(1).content.toStdString();
+    EXPECT_EQ(recorder.shown[0].mainInstruction, QStringLiteral("Impostazioni non salvate"));
+    const QString& said = recorder.shown[0].content;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(files[i].toStdString());
-        EXPECT_EQ(recorder.shown[i].mainInstruction, QStringLiteral("Impostazioni non salvate"));
-        EXPECT_TRUE(recorder.shown[i].content.contains(files[i] + QStringLiteral("\" è in sola "
-                                                                                 "lettura")))
-            << recorder.shown[i].content.toStdString();
+        EXPECT_EQ(said.count(files[i]), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(files[i] + QStringLiteral("\" è in sola lettura")))
+            << said.toStdString();
         QFile in(files[i]);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         EXPECT_EQ(in.readAll(), before[i]);
     }
 }
 
-// A close on a full disk: the database choice and the grid widths that
-// could not be written are named together in the one warning of the
-// settings, never in the application-error report, and both files keep what
-// they held.
+// A close on a full disk: the files that could not be written are named
+// together in the one warning of the settings, never in the
+// application-error report nor in a box of the registry's own, and each
+// keeps what it held. On the data folder's disk, the database choice and
+// the grid widths; on the settings folder's, the window's settings and the
+// command-bar layout.
 TEST_F(StartupFixture, ClosingOnAFullDiskNamesTheDatabaseChoiceWithTheOtherSettings) {
-    install(dataFolder());
-    DialogRecorder recorder;
-    ASSERT_TRUE(bMain::Main());
-    const QString files[] = {bMain::sPathDati + "LayoutDataChoose.dll",
-                             bMain::sPathDati + "GridPallet.dll"};
-    writeFile(files[0], "Container...: 1\r\nPallet......: 1\r\nArticoli....: 1\r\n");
-    writeFile(files[1], "11\r\n");
-    QByteArray before[2];
-    for (int i = 0; i < 2; ++i) {
-        QFile in(files[i]);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << files[i].toStdString();
-        before[i] = in.readAll();
-    }
-    {
-        FaultyDisk disk;
-        disk.addPlainFiles(bMain::sPathDati, FaultyDisk::Full);
+    enum Folder { DataFolder, SettingsFolder };
+    const struct {
+        const char* name;
+        Folder full;
+    } cases[] = {{"the data folder's disk", DataFolder},
+                 {"the settings folder's disk", SettingsFolder}};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolders(m_root.path() + "/full" + QString::number(index++));
+        install(dataFolder());
+        DialogRecorder recorder;
+        // A first run leaves every settings file there.
+        ASSERT_TRUE(bMain::Main());
         fMain::Existing()->close();
         fMain::Release();
-    }
-    ASSERT_EQ(recorder.shown.size(), 1) << recorder.shown.value(0).content.toStdString();
-    EXPECT_EQ(recorder.shown[0].mainInstruction, QStringLiteral("Impostazioni non salvate"));
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(files[i].toStdString());
-        EXPECT_TRUE(recorder.shown[0].content.contains(QFileInfo(files[i]).fileName()))
-            << recorder.shown[0].content.toStdString();
-        QFile in(files[i]);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        EXPECT_EQ(in.readAll(), before[i]);
+        ASSERT_TRUE(recorder.shown.isEmpty()) << recorder.shown[0].content.toStdString();
+        ASSERT_TRUE(bMain::Main());
+        const QString settingsFolder = QFileInfo(registry::Store::user().filePath()).path();
+        const QList<QString> files =
+            c.full == DataFolder
+                ? QList<QString>{bMain::sPathDati + "LayoutDataChoose.dll",
+                                 bMain::sPathDati + "GridPallet.dll"}
+                : QList<QString>{registry::Store::user().filePath(),
+                                 CommandBars::layoutFile("OrvantoWorks", "Brimlo Desk")};
+        if (c.full == DataFolder) {
+            writeFile(files[0], "Container...: 1\r\nPallet......: 1\r\nArticoli....: 1\r\n");
+            writeFile(files[1], "11\r\n");
+        }
+        QList<QByteArray> before;
+        for (const QString& file : files) {
+            QFile in(file);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+            before << in.readAll();
+        }
+        fMain* window = fMain::Existing();
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(120, 90, 900, 640);
+        window->CmdBars->ribbonBar()->setMinimized(true);
+        {
+            FaultyDisk disk;
+            disk.addPlainFiles(c.full == DataFolder ? bMain::sPathDati : settingsFolder,
+                               FaultyDisk::Full);
+            window->close();
+            fMain::Release();
+        }
+        ASSERT_EQ(recorder.shown.size(), 1) << recorder.shown.value(1).content.toStdString();
+        EXPECT_EQ(recorder.shown[0].mainInstruction, QStringLiteral("Impostazioni non salvate"));
+        const QString& said = recorder.shown[0].content;
+        EXPECT_FALSE(said.contains(QStringLiteral("Failed"))) << said.toStdString();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].toStdString());
+            EXPECT_TRUE(said.contains(QFileInfo(files[i]).fileName())) << said.toStdString();
+            QFile in(files[i]);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), before[i]);
+        }
     }
 }
 

@@ -10,11 +10,13 @@
 #include "services/filesteps.h"
 #include "startup/fsplash.h"
 #include "startup/startupfiles.h"
+#include "support/exclusivehold.h"
 #include "support/faultydisk.h"
 #include "support/ordinaryuser.h"
 #include "support/paintcount.h"
 #include "support/patience.h"
 
+#include <QCursor>
 #include <QDate>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -404,6 +407,72 @@ TEST_F(StartupFilesTest, ADatabaseThatCannotTakeAWriteStopsTheStartInThePlainBox
     }
 }
 
+// Another program holds the data file or the work file for itself at the
+// start (reads refused too). The start waits for it beside the splash,
+// which answers meanwhile and whose bar moves on, and starts once the file
+// is free; a file still held when the wait gives up is named as in use in
+// the plain box, and the start ends with nothing changed. The window's
+// thread never waits for the file.
+TEST_F(StartupFilesTest, AStartWaitsBesideTheSplashForAFileAnotherProgramHolds) {
+    const struct {
+        const char* name;
+        const char* file;
+        bool letGo; // once the bar has moved while the start waits
+    } cases[] = {
+        {"the data file, let go", "BrimloData.mdb", true},
+        {"the work file, let go", "BrimloDataTemp.mdb", true},
+        {"the data file, held past the wait", "BrimloData.mdb", false},
+        {"the work file, held past the wait", "BrimloDataTemp.mdb", false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFolders(m_root.path() + "/held" + QString::number(index++));
+        const QString folder = dataFolder();
+        install(folder);
+        const QString file = folder + QString::fromLatin1(c.file);
+        ExclusiveHold hold(file);
+        ASSERT_TRUE(hold.holds());
+        const QStringList before = whatLiesIn(folder);
+        bool movedWhileWaiting = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const fSplash* splash = fSplash::Current();
+            if (splash == nullptr || !hold.waitedOffTheWindowsThread() || splash->PRG->value() <= 0)
+                return;
+            movedWhileWaiting = true;
+            if (c.letGo)
+                hold.letGo();
+        });
+        watch.start();
+        DialogRecorder recorder;
+        const bool started = bMain::Main();
+        watch.stop();
+        const bool waitedOnTheWindowsThread = hold.waitedOnTheWindowsThread();
+        EXPECT_TRUE(movedWhileWaiting) << "the splash answers and its bar moves while it waits";
+        EXPECT_FALSE(waitedOnTheWindowsThread);
+        if (c.letGo) {
+            EXPECT_TRUE(started);
+            EXPECT_TRUE(recorder.shown.isEmpty()) << recorder.shown.value(0).content.toStdString();
+            EXPECT_NE(fMain::Existing(), nullptr);
+            resetState();
+            continue;
+        }
+        const StartLeft left{started, fMain::Existing() != nullptr, fSplash::Current() != nullptr};
+        resetState();
+        hold.letGo();
+        const TaskDialog::Message shown =
+            refusedStart(left, recorder.shown, "Impossibile aprire il file di dati");
+        EXPECT_TRUE(shown.content.contains(QStringLiteral("Il file di dati \"") + file +
+                                           QStringLiteral("\" è bloccato da un altro programma")) &&
+                    shown.content.contains(QStringLiteral("Il programma non viene avviato.")))
+            << shown.content.toStdString();
+        EXPECT_FALSE(shown.content.contains("Routine")) << shown.content.toStdString();
+        EXPECT_EQ(whatLiesIn(folder), before);
+    }
+}
+
 // A shared database that cannot be used now: the question offering the
 // local one says in Italian which file and why. Another workstation that is
 // restoring it holds it as a restore does.
@@ -521,6 +590,41 @@ TEST_F(StartupFilesTest, TheSplashBarMovesForwardInItsOrderUpTo100) {
     fMain::Existing()->InizialieRecordset();
     EXPECT_EQ(fSplash::Current(), nullptr);
     EXPECT_EQ(fSplash::ProgressTrail(), expected);
+}
+
+// The main window is built between two of the splash's steps, a long stretch
+// of work: the splash is drawn as its bar moves on between the stages of the
+// building, never only at the steps on either side, and the pointer is the
+// busy one whenever it is drawn.
+TEST_F(StartupFilesTest, TheSplashBarIsDrawnMovingOnWhileTheWindowIsBuilt) {
+    class BarDrawn : public QObject {
+    public:
+        QSet<int> values; // in the bar's units, tenths of a step's value
+        bool busyPointer = true;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            const fSplash* splash = fSplash::Current();
+            if (event->type() != QEvent::Paint || splash == nullptr || watched != splash->PRG)
+                return false;
+            values.insert(splash->PRG->value());
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            busyPointer = busyPointer && pointer != nullptr && pointer->shape() == Qt::WaitCursor;
+            return false;
+        }
+    } drawn;
+    install(dataFolder());
+    qApp->installEventFilter(&drawn);
+    DialogRecorder recorder;
+    const bool started = bMain::Main();
+    qApp->removeEventFilter(&drawn);
+    ASSERT_TRUE(started);
+    // The window is made from the step at 5 on; its grids are coloured at 9.
+    int between = 0;
+    for (const int value : drawn.values)
+        between += value > 50 && value < 90 ? 1 : 0;
+    EXPECT_GE(between, 3) << "drawn only at the steps around the building";
+    EXPECT_TRUE(drawn.busyPointer);
 }
 
 TEST_F(StartupFilesTest, NumbersFollowItalianOnAnEnglishSystem) {

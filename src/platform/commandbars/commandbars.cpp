@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QIODevice>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -165,24 +166,29 @@ bool CommandBars::restoreState(const QByteArray& state) {
 }
 
 QString CommandBars::layoutFile(const QString& key, const QString& title) {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, key,
-                     title + QStringLiteral(" CommandBars"))
-        .fileName();
+    // The user's configuration folder as it is now: QSettings' own user
+    // scope takes it once for the whole process, so a program that names
+    // another folder later (each test's own) would keep the first one.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1Char('/') + key + QLatin1Char('/') + title + QStringLiteral(" CommandBars.ini");
 }
 
 bool CommandBars::saveCommandBars(const QString& key, const QString& title,
                                   const QString& layoutName) const {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, key,
-                       title + QStringLiteral(" CommandBars"));
-    settings.setValue(layoutName, saveState());
+    return storeLayout(key, title, layoutName, saveState());
+}
+
+bool CommandBars::storeLayout(const QString& key, const QString& title, const QString& layoutName,
+                              const QByteArray& state) {
+    QSettings settings(layoutFile(key, title), QSettings::IniFormat);
+    settings.setValue(layoutName, state);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
 
 bool CommandBars::loadCommandBars(const QString& key, const QString& title,
                                   const QString& layoutName) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, key,
-                       title + QStringLiteral(" CommandBars"));
+    QSettings settings(layoutFile(key, title), QSettings::IniFormat);
     return restoreState(settings.value(layoutName).toByteArray());
 }
 

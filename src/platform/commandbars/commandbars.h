@@ -82,6 +82,10 @@ public:
     // state is kept under the names.
     static QString layoutFile(const QString& key, const QString& title);
     bool saveCommandBars(const QString& key, const QString& title, const QString& layoutName) const;
+    // Keeps `state` (saveState()'s) under the three names, as saveCommandBars
+    // does; from any thread.
+    static bool storeLayout(const QString& key, const QString& title, const QString& layoutName,
+                            const QByteArray& state);
     bool loadCommandBars(const QString& key, const QString& title, const QString& layoutName);
 
 signals:

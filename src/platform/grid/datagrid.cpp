@@ -283,6 +283,19 @@ void DataGrid::setSurfaceColor(const QColor& color) {
 }
 
 void DataGrid::applyPalette() {
+    // Each sheet set polishes the grid again with every child it holds (a
+    // filter cell per column), and a window sets a new grid's colours one
+    // at a time: the sheet is set once for them all.
+    if (m_paletteDue)
+        return;
+    m_paletteDue = true;
+    QMetaObject::invokeMethod(this, &DataGrid::setPaletteDue, Qt::QueuedConnection);
+}
+
+void DataGrid::setPaletteDue() {
+    if (!m_paletteDue)
+        return;
+    m_paletteDue = false;
     // Headers, record selectors, filter cells and captions in the grid's
     // surface and line colours; the cells themselves are painted by the
     // delegate.
@@ -304,6 +317,14 @@ void DataGrid::applyPalette() {
                        " border-bottom: 1px solid %2; }")
             .arg(surface, line, even));
     m_view->viewport()->update();
+}
+
+bool DataGrid::event(QEvent* event) {
+    // A grid shown, printed or grabbed before the loop has turned has its
+    // colours all the same.
+    if (event->type() == QEvent::Polish)
+        setPaletteDue();
+    return QWidget::event(event);
 }
 
 int DataGrid::row() const {

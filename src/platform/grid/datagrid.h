@@ -222,6 +222,7 @@ signals:
     void unboundColumnFetch(const QVariant& bookmark, int column, QVariant* value);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A recordset opened to be read on first use is read when its grid is
     // shown (or bound while on view), by the grid's reader when it has one.
@@ -253,7 +254,12 @@ private:
     void updateReadingNotice();
     void raiseDataError(const jet::Error& error);
     void reportDataError(long number, const QString& description);
+    // The grid's colours, set on its headers, filter cells and captions as a
+    // style sheet: once for any number of colours set before the next turn
+    // of the message loop, or before the grid is first polished if that
+    // comes first (setPaletteDue).
     void applyPalette();
+    void setPaletteDue();
     // Writes an edited value of the current row's cell (see the signals).
     bool commitCell(int column, const QVariant& value);
     // commitCell for the text of a cell editor that the view is storing.
@@ -293,4 +299,5 @@ private:
     QColor m_lineColor = QColor(220, 220, 220);
     QColor m_marquee = QColor(210, 255, 170);
     QColor m_surface = QColor(245, 245, 245);
+    bool m_paletteDue = false;
 };
