@@ -7,6 +7,7 @@
 #include "platform/jet/recordset.h"
 #include "platform/jet/rowsapart.h"
 #include "services/filesteps.h"
+#include "services/filework.h"
 #include "services/offwindowthread.h"
 
 #include <QCursor>
@@ -34,6 +35,15 @@ QString describe(const std::exception_ptr& failure) {
     }
     return {};
 }
+
+// The busy pointer over the window, one level of it.
+class WaitPointer {
+public:
+    WaitPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
 
 } // namespace
 
@@ -107,6 +117,34 @@ bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
     showProgress();
     m_ticks.start();
     return true;
+}
+
+void RowsReadApart::awaitBeside(ServiceHost& host, jet::Recordset& recordset) {
+    const auto found =
+        std::find_if(m_reads.begin(), m_reads.end(), [&recordset](const std::unique_ptr<Read>& r) {
+            return r->recordset == &recordset;
+        });
+    if (found == m_reads.end())
+        return;
+    const std::shared_ptr<jet::RowsApart> rows = (*found)->rows;
+    {
+        FileWork work(host);
+        const WaitPointer busy;
+        work.run([rows] { rows->wait(); },
+                 [rows]() -> std::optional<double> {
+                     const long whole = rows->rowsToRead();
+                     if (whole <= 0)
+                         return std::nullopt;
+                     return double(std::min(rows->rowsRead(), whole)) / double(whole);
+                 });
+    }
+    // The read's end is handed over now, unless the loop has heard of it
+    // meanwhile: the command goes on with the rows in.
+    const auto still =
+        std::find_if(m_reads.begin(), m_reads.end(),
+                     [&rows](const std::unique_ptr<Read>& r) { return r->rows == rows; });
+    if (still != m_reads.end())
+        ended(still->get());
 }
 
 void RowsReadApart::ended(Read* read) {
