@@ -4,7 +4,8 @@
 // customers and as many destinations, and one of as many of all three; for
 // each, the longest time the splash's bar stood still between two of its
 // steps; in the first, Ctrl+End in the pallets grid, in the third, the first
-// showing of the customers and destinations panels.
+// showing of the customers and destinations panels, and in a fourth like it
+// "Aggiungi" of each pressed as the panel is first shown.
 #pragma once
 
 #include <QString>
@@ -14,7 +15,7 @@
 namespace LargeStart {
 
 // Whether the arguments ask for one start in this process (--start BASE
-// [--ctrl-end | --master-panels]).
+// [--ctrl-end | --master-panels | --master-adds]).
 bool isStartRun(int argc, char** argv);
 
 // The start asked for: the program started as the planner starts it on the
