@@ -8,6 +8,7 @@
 #include "platform/jet/rowsapart.h"
 #include "services/filesteps.h"
 #include "services/filework.h"
+#include "services/mousepointer.h"
 #include "services/offwindowthread.h"
 
 #include <QCursor>
@@ -35,15 +36,6 @@ QString describe(const std::exception_ptr& failure) {
     }
     return {};
 }
-
-// The busy pointer over the window, one level of it.
-class WaitPointer {
-public:
-    WaitPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 } // namespace
 
@@ -129,7 +121,7 @@ void RowsReadApart::awaitBeside(ServiceHost& host, jet::Recordset& recordset) {
     const std::shared_ptr<jet::RowsApart> rows = (*found)->rows;
     {
         FileWork work(host);
-        const WaitPointer busy;
+        const MousePointer::HourglassWhile busy;
         work.run([rows] { rows->wait(); },
                  [rows]() -> std::optional<double> {
                      const long whole = rows->rowsToRead();

@@ -4,9 +4,8 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "services/filework.h"
+#include "services/mousepointer.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <memory>
@@ -34,26 +33,6 @@ private:
     std::vector<std::unique_ptr<jet::Connection::WithoutWaiting>> m_notHere;
 };
 
-// The busy pointer over the held window, one level of it.
-class BusyPointer {
-public:
-    BusyPointer() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
-            m_set = false;
-    }
-    ~BusyPointer() {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    bool m_set = true;
-};
-
 void tryHere(std::initializer_list<const jet::Connection*> connections,
              const std::function<void()>& step) {
     const NoneWaits notHere(connections);
@@ -77,7 +56,7 @@ void run(ServiceHost& host, std::initializer_list<const jet::Connection*> connec
             files << connection->ConnectionString();
     {
         FileWork work(host);
-        const BusyPointer busy;
+        const MousePointer::HourglassWhile busy;
         work.run([&files] {
             for (const QString& file : files) {
                 try {
