@@ -247,6 +247,47 @@ CloseFigures closeDuringRead(fMain& window) {
     return figures;
 }
 
+// The customers panel, then (in a start of its own) the destinations panel,
+// brought to the front for the first time and "Aggiungi" of its bar pressed
+// at once, while the panel's rows are still being read: the time from the
+// command until the new row is in the grid, and the longest time the
+// window's event loop stood still meanwhile.
+std::vector<PanelFigures> firstPanelAdds(fMain& window) {
+    std::vector<PanelFigures> figures;
+    const struct {
+        const char* key;
+        DataGrid* grid;
+        void (fMain::*add)();
+    } panels[] = {{"ID_CLIENTI", window.gridClienti, &fMain::navClienti_Aggiungi},
+                  {"ID_DESTINAZIONI", window.gridProvince, &fMain::navDestinazioni_Aggiungi}};
+    for (const auto& panel : panels) {
+        const double before = resident().nowMb;
+        const double heapBefore = heapMb();
+        StandStill still;
+        still.start();
+        QElapsedTimer clock;
+        clock.start();
+        bool added = false;
+        executeKey(window, panel.key);
+        // Pressed as soon as the panel is in front, its rows not yet read.
+        QTimer::singleShot(0, &window, [&] {
+            (window.*panel.add)();
+            added = true;
+        });
+        while (!added && clock.elapsed() < kPanelPatienceMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.repaint();
+        QCoreApplication::processEvents();
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const double standStill = still.next();
+        still.stop();
+        const double after = resident().nowMb;
+        figures.push_back({seconds, standStill, after, after - before, heapMb() - heapBefore,
+                           long(panel.grid->rowCountShown())});
+    }
+    return figures;
+}
+
 // The pallets panel brought to the front, then Ctrl+End pressed in its grid
 // (back to the first row with Ctrl+Home between the presses): the time from
 // the key to the grid repainted on the last row.
@@ -331,7 +372,7 @@ struct StartFigures {
 };
 
 // What a start measures after its own figures.
-enum class After { Nothing, CtrlEnd, MasterPanels, CloseDuringRead };
+enum class After { Nothing, CtrlEnd, MasterPanels, CloseDuringRead, MasterAdds };
 
 // One start by `program` in a process of its own, on a new data folder
 // with these rows.
@@ -356,6 +397,8 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
         arguments << QStringLiteral("--master-panels");
     else if (after == After::CloseDuringRead)
         arguments << QStringLiteral("--close-during-read");
+    else if (after == After::MasterAdds)
+        arguments << QStringLiteral("--master-adds");
     QProcess start;
     start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     start.start(program, arguments);
@@ -422,6 +465,7 @@ int runStart(int argc, char** argv) {
     const bool withCtrlEnd = argc > 3 && qstrcmp(argv[3], "--ctrl-end") == 0;
     const bool withPanels = argc > 3 && qstrcmp(argv[3], "--master-panels") == 0;
     const bool withClose = argc > 3 && qstrcmp(argv[3], "--close-during-read") == 0;
+    const bool withAdds = argc > 3 && qstrcmp(argv[3], "--master-adds") == 0;
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
     StartupEnvironment::setProgramFolder(base + QStringLiteral("/program"));
     StartupEnvironment::setDocumentsFolder(base + QStringLiteral("/documents"));
@@ -445,8 +489,8 @@ int runStart(int argc, char** argv) {
     std::printf("figures %.3f %.3f %.1f %.1f %.1f %.3f %.3f %d %.3f %.1f %.1f\n", seconds,
                 processor, memory.nowMb, memory.peakMb, heap, key.first, key.median, key.lastRow,
                 splashStill.seconds, splashStill.from, splashStill.to);
-    if (withPanels)
-        for (const PanelFigures& panel : firstPanels(*window))
+    if (withPanels || withAdds)
+        for (const PanelFigures& panel : withAdds ? firstPanelAdds(*window) : firstPanels(*window))
             std::printf("panel %.3f %.3f %.1f %.1f %.1f %ld\n", panel.seconds, panel.standStill,
                         panel.residentMb, panel.addedMb, panel.heapAddedMb, panel.rows);
     std::fflush(stdout);
@@ -514,6 +558,21 @@ void compareStarts(const QString& program, const std::vector<long>& sizes) {
                         "on its thread, the program ended %.2f s after the close\n",
                         closed.close.duringRead ? "" : " (the read had ended before it)",
                         closed.close.standStill, closed.close.seconds, closed.endedAfterClose);
+        // "Aggiungi" pressed right after each panel's first showing, before
+        // its rows are in.
+        const StartFigures adds = startOver(program, n, n, n, After::MasterAdds);
+        if (!adds.ok)
+            std::printf("    \"Aggiungi\" at the first showing: the start failed\n");
+        for (size_t i = 0; i < adds.panels.size() && i < std::size(panels); ++i) {
+            const PanelFigures& added = adds.panels[i];
+            std::printf("    \"Aggiungi\" of a %s pressed as the panel is first shown: the "
+                        "row in after %.2f s, longest stand-still %.2f s (goal: at most 0.5 s), "
+                        "+%.0f MB heap kept, %.0f bytes a row of %s (goal: at most 200)\n",
+                        i == 0 ? "customer" : "destination", added.seconds, added.standStill,
+                        added.heapAddedMb,
+                        added.rows > 0 ? added.heapAddedMb * 1024 * 1024 / double(added.rows) : -1,
+                        qPrintable(thousands(added.rows)));
+        }
     }
     std::printf("load average at the end %s\n", qPrintable(loadAverage()));
 }

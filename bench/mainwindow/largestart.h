@@ -4,9 +4,10 @@
 // customers and as many destinations, and one of as many of all three; for
 // each, the longest time the splash's bar stood still between two of its
 // steps; in the first, Ctrl+End in the pallets grid, in the third, the first
-// showing of the customers and destinations panels; and in a fourth like
-// the third, a close of the window while the customers panel's first read
-// runs.
+// showing of the customers and destinations panels; in a fourth like the
+// third, a close of the window while the customers panel's first read runs,
+// and in a fifth like it "Aggiungi" of each pressed as the panel is first
+// shown.
 #pragma once
 
 #include <QString>
@@ -16,7 +17,7 @@
 namespace LargeStart {
 
 // Whether the arguments ask for one start in this process (--start BASE
-// [--ctrl-end | --master-panels | --close-during-read]).
+// [--ctrl-end | --master-panels | --close-during-read | --master-adds]).
 bool isStartRun(int argc, char** argv);
 
 // The start asked for: the program started as the planner starts it on the

@@ -9,8 +9,8 @@
 // destinations, each start's time and memory and the longest time its
 // splash's bar stood still between two steps, Ctrl+End in the pallets grid,
 // and with as many of all three the first showing of the customers and
-// destinations panels, and a close while the customers panel's first read
-// runs.
+// destinations panels, a close while the customers panel's first read
+// runs, and "Aggiungi" pressed as each is first shown.
 //
 // xvfb-run -a bin/mainwindowbench [--large-only] [SIZE...]: --large-only
 // leaves out the window over 20,000 pallets; SIZE (e.g. 1000000) starts over

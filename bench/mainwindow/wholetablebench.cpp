@@ -30,6 +30,9 @@
 //   0.5 s with progress, 1 s at all), whether the progress moved, the time,
 //   and the resident memory and heap kept afterwards (goal: at most 400 MB
 //   more resident);
+// - "Aggiungi" of every panel's bar and "Carica in Magazzino" while another
+//   workstation holds the data file for itself, for 2 s and for 6 s, past
+//   the busy time-out (heldfileadds.h; goal: at most 0.5 s each);
 // - "Elimina tutti" of the pallets bar, answered Yes (goal: at most 0.5 s);
 // - "Esporta su Excel" of the pallets, the customers and the destinations,
 //   each beside a bare loop that writes the same text (gridexportlines.h;
@@ -38,7 +41,7 @@
 // the three exports alone, --killed-open the start after that open was
 // killed halfway (killedopenstart.h) beside a plain start, alone, and
 // --map-only the company map and the close after it alone
-// (companymapclose.h).
+// (companymapclose.h), --adds-only the adds against a held file alone.
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
@@ -47,6 +50,7 @@
 #include "../windowwatch.h"
 #include "companymapclose.h"
 #include "gridexportlines.h"
+#include "heldfileadds.h"
 #include "import/fimport.h"
 #include "killedopenstart.h"
 #include "mainwindow/fmain.h"
@@ -126,6 +130,9 @@ bool fill(const QString& database, long rows) {
     ok = ok && runSql(db, numbered(rows, "INSERT INTO AN04_CLIENTI (AN04_CODICE, AN04_RAGSOC, "
                                          "AN04_LOCALITA, AN04_DESTIN_AN01) SELECT 'C' || i, "
                                          "'Cliente ' || i, 'Città ' || i, 'D' || i FROM n"));
+    // The article whose pallet "Carica in Magazzino" puts into the warehouse.
+    ok = ok && runSql(db, QStringLiteral("INSERT INTO MG03_GOODS (MG03_CODE, MG03_CODEPALL) "
+                                         "VALUES ('A1', 'PA1')"));
     ok = ok && runSql(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
     return ok;
@@ -435,6 +442,7 @@ int main(int argc, char** argv) {
     bool killedOpen = false;
     bool mapOnly = false;
     bool mapChild = false;
+    bool addsOnly = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
@@ -449,6 +457,8 @@ int main(int argc, char** argv) {
             mapChild = true;
         else if (QByteArray(argv[i]) == "--bare-web")
             return CompanyMapClose::bareWebView();
+        else if (QByteArray(argv[i]) == "--adds-only")
+            addsOnly = true;
         else
             rows = std::atol(argv[i]);
     }
@@ -503,6 +513,15 @@ int main(int argc, char** argv) {
         std::printf("main window, %ld pallets (load average %s):\n", rows,
                     qPrintable(loadAverage()));
         printReopened(rows, reopened);
+        std::fflush(stdout);
+        std::_Exit(right ? 0 : 1);
+    }
+    const QString dataFile = installation.dataFolder() + QStringLiteral("BrimloData.mdb");
+    if (addsOnly) {
+        const std::vector<HeldFileAddFigures> adds = measureHeldFileAdds(*window, dataFile);
+        std::printf("main window, %ld pallets, customers and destinations (load average %s):\n",
+                    rows, qPrintable(loadAverage()));
+        printHeldFileAdds(adds);
         std::fflush(stdout);
         std::_Exit(right ? 0 : 1);
     }
@@ -574,6 +593,9 @@ int main(int argc, char** argv) {
     const double zeroChanged = afterChange(rows / 4, 303, "cmdZero");
     const Reopened reopened = reopenAndCheck();
     right = exportGrids(*window, installation, rows, &exports) && right;
+    const std::vector<HeldFileAddFigures> adds = measureHeldFileAdds(*window, dataFile);
+    execute(*window, "ID_PALLET");
+    QTest::qWait(300);
     const double deleteAll = still.of([&] { clickBar(bar, "cmdDelAll"); });
     right = expect(window->gridPallet->rowCountShown() == 0, "no pallet left") && right;
     right = expect(bMain::oFunction->GetTotPalletSelezionati(window->dicMagSel.get()) == 0,
@@ -614,6 +636,7 @@ int main(int argc, char** argv) {
     std::printf("  \"Zero\" again                                %8.0f ms  (goal: at most 500)\n",
                 zeroChanged);
     printReopened(rows, reopened);
+    printHeldFileAdds(adds);
     std::printf("  \"Elimina tutti\" of the pallets            %8.0f ms  (goal: at most 500)\n",
                 deleteAll);
     printExports(exports);

@@ -14,6 +14,7 @@
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
+#include "warehouse/warehousecommon.h"
 
 namespace {
 
@@ -162,17 +163,22 @@ void fMain::navClienti_Aggiungi() {
     Procedure proc(QStringLiteral("fMain.navClienti_Aggiungi"));
     proc.run([&] {
         proc.at(1000);
-        const std::optional<QString> code = MasterPanel::freeCode(
-            MasterPanel::connectionOf(*this, rstClienti.get()), QStringLiteral("AN04_CLIENTI"),
-            QStringLiteral("AN04_CODICE"), QStringLiteral("_CLI"), kCodes);
+        const QString what = QStringLiteral("il cliente");
+        jet::Connection& customers = MasterPanel::connectionOf(*this, rstClienti.get());
+        std::optional<QString> code;
+        if (!WarehouseCommon::addingStep(*this, what, customers, [&] {
+                code = MasterPanel::freeCode(customers, QStringLiteral("AN04_CLIENTI"),
+                                             QStringLiteral("AN04_CODICE"), QStringLiteral("_CLI"),
+                                             kCodes);
+            }))
+            return;
         if (!code) {
             MasterPanel::tellNoFreeCode(*this, QStringLiteral("un cliente"),
                                         QStringLiteral("_CLI0"), QStringLiteral("_CLI99"));
             return;
         }
         proc.at(1005);
-        MasterPanel::addRow(*this, QStringLiteral("il cliente"), *rstClienti,
-                            {{QStringLiteral("AN04_CODICE"), *code}});
+        MasterPanel::addRow(*this, what, *rstClienti, {{QStringLiteral("AN04_CODICE"), *code}});
     });
 }
 

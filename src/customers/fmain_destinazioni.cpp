@@ -6,6 +6,7 @@
 #include "customers/masterpanel.h"
 #include "platform/jet/recordset.h"
 #include "services/procedure.h"
+#include "warehouse/warehousecommon.h"
 
 namespace {
 
@@ -22,18 +23,22 @@ void fMain::navDestinazioni_Aggiungi() {
     Procedure proc(QStringLiteral("fMain.navDestinazioni_Aggiungi"));
     proc.run([&] {
         proc.at(1000);
-        const std::optional<QString> code =
-            MasterPanel::freeCode(MasterPanel::connectionOf(*this, rstProvince.get()),
-                                  QStringLiteral("AN01_DESTINATIONS"), QStringLiteral("AN01_CODE"),
-                                  QStringLiteral("_DEST"), kCodes);
+        const QString what = QStringLiteral("la destinazione");
+        jet::Connection& destinations = MasterPanel::connectionOf(*this, rstProvince.get());
+        std::optional<QString> code;
+        if (!WarehouseCommon::addingStep(*this, what, destinations, [&] {
+                code = MasterPanel::freeCode(destinations, QStringLiteral("AN01_DESTINATIONS"),
+                                             QStringLiteral("AN01_CODE"), QStringLiteral("_DEST"),
+                                             kCodes);
+            }))
+            return;
         if (!code) {
             MasterPanel::tellNoFreeCode(*this, QStringLiteral("una destinazione"),
                                         QStringLiteral("_DEST0"), QStringLiteral("_DEST99"));
             return;
         }
         proc.at(1005);
-        MasterPanel::addRow(*this, QStringLiteral("la destinazione"), *rstProvince,
-                            {{QStringLiteral("AN01_CODE"), *code}});
+        MasterPanel::addRow(*this, what, *rstProvince, {{QStringLiteral("AN01_CODE"), *code}});
     });
 }
 

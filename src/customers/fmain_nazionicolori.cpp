@@ -11,6 +11,7 @@
 #include "services/bfunction.h"
 #include "services/procedure.h"
 #include "warehouse/gridfilter.h"
+#include "warehouse/warehousecommon.h"
 
 namespace {
 
@@ -24,17 +25,22 @@ void fMain::navNazioni_Aggiungi() {
     Procedure proc(QStringLiteral("fMain.navNazioni_Aggiungi"));
     proc.run([&] {
         proc.at(1000);
-        const std::optional<QString> code = MasterPanel::freeCode(
-            MasterPanel::connectionOf(*this, rstCountry.get()), QStringLiteral("AN00_COUNTRIES"),
-            QStringLiteral("AN00_CODE"), QStringLiteral("_"), kCountryCodes);
+        const QString what = QStringLiteral("la nazione");
+        jet::Connection& countries = MasterPanel::connectionOf(*this, rstCountry.get());
+        std::optional<QString> code;
+        if (!WarehouseCommon::addingStep(*this, what, countries, [&] {
+                code = MasterPanel::freeCode(countries, QStringLiteral("AN00_COUNTRIES"),
+                                             QStringLiteral("AN00_CODE"), QStringLiteral("_"),
+                                             kCountryCodes);
+            }))
+            return;
         if (!code) {
             MasterPanel::tellNoFreeCode(*this, QStringLiteral("una nazione"), QStringLiteral("_0"),
                                         QStringLiteral("_9"));
             return;
         }
         proc.at(1005);
-        MasterPanel::addRow(*this, QStringLiteral("la nazione"), *rstCountry,
-                            {{QStringLiteral("AN00_CODE"), *code}});
+        MasterPanel::addRow(*this, what, *rstCountry, {{QStringLiteral("AN00_CODE"), *code}});
     });
 }
 
@@ -42,17 +48,20 @@ void fMain::navColori_Aggiungi() {
     Procedure proc(QStringLiteral("fMain.navColori_Aggiungi"));
     proc.run([&] {
         proc.at(1000);
-        const auto last =
-            MasterPanel::connectionOf(*this, rstColor.get())
-                .Execute(QStringLiteral("select top 1 AN03_POS from "
-                                        "[AN03_COLORDEFAULT] order by AN03_POS DESC"));
+        const QString what = QStringLiteral("il colore");
+        jet::Connection& colours = MasterPanel::connectionOf(*this, rstColor.get());
         // The first colour of an empty cycle takes position 0.
         qint64 position = 0;
-        if (last && !(last->BOF() && last->EOF_()))
-            position = bFunction::NVL(last->Fields(0), 0).toLongLong() + kPositionStep;
+        if (!WarehouseCommon::addingStep(*this, what, colours, [&] {
+                const auto last = colours.Execute(QStringLiteral(
+                    "select top 1 AN03_POS from [AN03_COLORDEFAULT] order by AN03_POS DESC"));
+                if (last && !(last->BOF() && last->EOF_()))
+                    position = bFunction::NVL(last->Fields(0), 0).toLongLong() + kPositionStep;
+            }))
+            return;
         proc.at(1005);
         MasterPanel::addRow(
-            *this, QStringLiteral("il colore"), *rstColor,
+            *this, what, *rstColor,
             {{QStringLiteral("AN03_POS"), position}, {QStringLiteral("AN03_COLOR"), 0}});
     });
 }

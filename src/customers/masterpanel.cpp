@@ -134,7 +134,7 @@ void addRow(fMain& window, const QString& what, jet::Recordset& recordset,
             std::initializer_list<std::pair<QString, QVariant>> values) {
     if (WarehouseCommon::storeAddedRow(window, what, recordset,
                                        [&] { storeNewRow(recordset, values); }))
-        recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+        WarehouseCommon::rereadAdded(window, recordset);
 }
 
 std::optional<QString> freeCode(jet::Connection& connection, const QString& table,

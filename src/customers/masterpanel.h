@@ -51,10 +51,12 @@ void filterChanged(fMain& window, DataGrid* grid, jet::Recordset* recordset, int
 // with the table's defaults; it stays the current row. A row the table
 // refuses is dropped again and the failure passes on.
 void addRow(jet::Recordset& recordset, std::initializer_list<std::pair<QString, QVariant>> values);
-// The same for the bar's "Aggiungi": a file that cannot take the row
-// (another workstation holds it, its disk is full) is told in one notice
-// about adding `what` ("il cliente") that names the file, and nothing is
-// left pending; any other failure passes on.
+// The same for the bar's "Aggiungi" (WarehouseCommon::storeAddedRow): rows
+// still being read apart are waited for beside the window, and so is a file
+// another workstation holds; a file that cannot take the row (still held,
+// its disk full) is told in one notice about adding `what` ("il cliente")
+// that names the file, and nothing is left pending; any other failure
+// passes on.
 void addRow(fMain& window, const QString& what, jet::Recordset& recordset,
             std::initializer_list<std::pair<QString, QVariant>> values);
 

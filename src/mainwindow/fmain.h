@@ -331,6 +331,12 @@ public:
     // table take it from here, never from the database choice, which may
     // have changed since. Null for a recordset the window did not open.
     std::shared_ptr<jet::Connection> ConnectionOf(const jet::Recordset* recordset) const;
+    // A command about to use the rows of `recordset` while they are being
+    // read apart (a panel shown for the first time) waits for them beside
+    // the window, held with the read's progress and the busy pointer, and
+    // has them taken in (fmain_rowsapart.cpp). Nothing when no read of them
+    // is under way.
+    void awaitRowsReadApart(jet::Recordset& recordset);
 
     // True while InizialieRecordset replaces the recordsets.
     bool bCaricamentoRecordset = false;

@@ -26,6 +26,11 @@ void fMain::installRowsReaders() {
         });
 }
 
+void fMain::awaitRowsReadApart(jet::Recordset& recordset) {
+    if (m_rowsReadApart)
+        m_rowsReadApart->awaitBeside(*this, recordset);
+}
+
 void fMain::showRowsReadProgress(int thousandths) {
     if (!prgPane)
         return;

@@ -7,6 +7,8 @@
 #include "platform/jet/recordset.h"
 #include "platform/jet/rowsapart.h"
 #include "services/filesteps.h"
+#include "services/filework.h"
+#include "services/mousepointer.h"
 #include "services/offwindowthread.h"
 
 #include <QCursor>
@@ -107,6 +109,34 @@ bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
     showProgress();
     m_ticks.start();
     return true;
+}
+
+void RowsReadApart::awaitBeside(ServiceHost& host, jet::Recordset& recordset) {
+    const auto found =
+        std::find_if(m_reads.begin(), m_reads.end(), [&recordset](const std::unique_ptr<Read>& r) {
+            return r->recordset == &recordset;
+        });
+    if (found == m_reads.end())
+        return;
+    const std::shared_ptr<jet::RowsApart> rows = (*found)->rows;
+    {
+        FileWork work(host);
+        const MousePointer::HourglassWhile busy;
+        work.run([rows] { rows->wait(); },
+                 [rows]() -> std::optional<double> {
+                     const long whole = rows->rowsToRead();
+                     if (whole <= 0)
+                         return std::nullopt;
+                     return double(std::min(rows->rowsRead(), whole)) / double(whole);
+                 });
+    }
+    // The read's end is handed over now, unless the loop has heard of it
+    // meanwhile: the command goes on with the rows in.
+    const auto still =
+        std::find_if(m_reads.begin(), m_reads.end(),
+                     [&rows](const std::unique_ptr<Read>& r) { return r->rows == rows; });
+    if (still != m_reads.end())
+        ended(still->get());
 }
 
 void RowsReadApart::ended(Read* read) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 class DataGrid;
+class ServiceHost;
 namespace jet {
 class Recordset;
 }
@@ -55,6 +56,14 @@ public:
     // them to the grid, also when the read cannot be started (the grid's own
     // read then says why). `grid` says why when the read fails.
     bool start(DataGrid& grid, jet::Recordset& recordset);
+
+    // A command that is about to use the rows of `recordset` while they are
+    // being read here waits for that read beside the window of `host`, held
+    // with the read's progress and the busy pointer (FileWork), instead of
+    // on the window's thread; the rows are then taken in, or stay unread
+    // when the read failed (the grid says why, and the next use reads them).
+    // Nothing when no read of them is under way.
+    void awaitBeside(ServiceHost& host, jet::Recordset& recordset);
 
 private:
     struct Read;

@@ -187,6 +187,13 @@ public:
     // first; an empty table gets the seed row (10, 10526975). The new cursor
     // goes to the main window only; `ColorCurrVal` is not used.
     void GetNextColor(qint16 ColorCurrPos, qint32 ColorCurrVal);
+    // GetNextColor for a command that tells a file it cannot use in its own
+    // words: a failure that passes (DatabaseFailure::currentIsPassing: the
+    // file held by another workstation, a full disk) is thrown to the
+    // caller instead of shown in the report, the cursor as GetNextColor
+    // leaves it then; every other failure is reported as GetNextColor
+    // reports it.
+    void NextColorOrFileFailure(qint16 ColorCurrPos);
 
 private:
     double acos(double x);

@@ -15,4 +15,15 @@ void normal() {
         QGuiApplication::restoreOverrideCursor();
 }
 
+HourglassWhile::HourglassWhile()
+    : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (m_set)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+HourglassWhile::~HourglassWhile() {
+    if (m_set)
+        QGuiApplication::restoreOverrideCursor();
+}
+
 } // namespace MousePointer

@@ -18,4 +18,18 @@ public:
     RestoreAtExit& operator=(const RestoreAtExit&) = delete;
 };
 
+// The hourglass for as long as it lives, one level of it: what was shown
+// before comes back when it goes, an hourglass of an enclosing command
+// included. Nothing without a graphical application.
+class HourglassWhile {
+public:
+    HourglassWhile();
+    ~HourglassWhile();
+    HourglassWhile(const HourglassWhile&) = delete;
+    HourglassWhile& operator=(const HourglassWhile&) = delete;
+
+private:
+    bool m_set = false;
+};
+
 } // namespace MousePointer

@@ -21,23 +21,27 @@ void fMain::navArticoli_Aggiungi() {
     Procedure proc(QStringLiteral("fMain.navArticoli_Aggiungi"));
     proc.run([&] {
         proc.at(1000);
-        bMain::oFunction->GetNextColor(ColorCurrPos, ColorCurrVal);
+        const QString what = QStringLiteral("l'articolo");
+        if (!WarehouseCommon::nextColour(*this, what, false))
+            return;
         proc.at(1005);
-        const std::optional<QString> code = FreeCode::find(
-            WarehouseCommon::connectionOf(*this, rstArticoli), QStringLiteral("MG03_GOODS"),
-            QStringLiteral("MG03_CODE"), QStringLiteral("_ART"));
+        jet::Connection& articles = WarehouseCommon::connectionOf(*this, rstArticoli);
+        std::optional<QString> code;
+        if (!WarehouseCommon::addingStep(*this, what, articles, [&] {
+                code = FreeCode::find(articles, QStringLiteral("MG03_GOODS"),
+                                      QStringLiteral("MG03_CODE"), QStringLiteral("_ART"));
+            }))
+            return;
         if (!code) {
-            WarehouseCommon::noFreeCode(*this, QStringLiteral("l'articolo"),
-                                        QStringLiteral("_ART"));
+            WarehouseCommon::noFreeCode(*this, what, QStringLiteral("_ART"));
             return;
         }
         proc.at(1010);
-        WarehouseCommon::addRow(
-            *this, QStringLiteral("l'articolo"), *rstArticoli, [&](jet::Recordset& rs) {
-                rs.Fields(QStringLiteral("MG03_CODE")).setValue(*code);
-                rs.Fields(QStringLiteral("MG03_CODEPALL")).setValue(*code);
-                rs.Fields(QStringLiteral("MG03_COLORPALL")).setValue(ColorCurrVal);
-            });
+        WarehouseCommon::addRow(*this, what, *rstArticoli, [&](jet::Recordset& rs) {
+            rs.Fields(QStringLiteral("MG03_CODE")).setValue(*code);
+            rs.Fields(QStringLiteral("MG03_CODEPALL")).setValue(*code);
+            rs.Fields(QStringLiteral("MG03_COLORPALL")).setValue(ColorCurrVal);
+        });
     });
 }
 
@@ -100,8 +104,14 @@ void fMain::navArticoli_CaricaMagazzino() {
     Procedure proc(QStringLiteral("fMain.navArticoli_CaricaMagazzino"));
     proc.run([&] {
         proc.at(1000);
-        switch (
-            ArticlePallet::check(*rstArticoli, WarehouseCommon::connectionOf(*this, rstBoxes))) {
+        const QString what = QStringLiteral("il Pallet");
+        jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
+        ArticlePallet::Check checked = ArticlePallet::Check::Ok;
+        if (!WarehouseCommon::addingStep(*this, what, pallets, [&] {
+                checked = ArticlePallet::check(*rstArticoli, pallets);
+            }))
+            return;
+        switch (checked) {
         case ArticlePallet::Check::MissingCodes:
             WarehouseCommon::notice(
                 *this, QStringLiteral("Impossibile aggiungere Pallet senza codici"),
@@ -120,16 +130,15 @@ void fMain::navArticoli_CaricaMagazzino() {
             break;
         }
         proc.at(1005);
-        bMain::oFunction->GetNextColor(ColorCurrPos, ColorCurrVal);
-        if (rstColor)
-            rstColor->Requery();
+        if (!WarehouseCommon::nextColour(*this, what, true))
+            return;
         proc.at(1010);
-        if (!WarehouseCommon::storeAddedRow(*this, QStringLiteral("il Pallet"), *rstBoxes, [&] {
+        if (!WarehouseCommon::storeAddedRow(*this, what, *rstBoxes, [&] {
                 ArticlePallet::add(*rstArticoli, *rstBoxes, ColorCurrVal);
             }))
             return;
         proc.at(1015);
-        rstBoxes->Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+        WarehouseCommon::rereadAdded(*this, *rstBoxes);
     });
 }
 

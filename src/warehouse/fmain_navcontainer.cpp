@@ -32,23 +32,26 @@ void fMain::navContainer_Aggiungi() {
     Procedure proc(QStringLiteral("fMain.navContainer_Aggiungi"));
     proc.run([&] {
         proc.at(1000);
-        const std::optional<QString> name = FreeCode::find(
-            WarehouseCommon::connectionOf(*this, rstContainers), QStringLiteral("MG01_CONTAINERS"),
-            QStringLiteral("MG01_NAME"), QStringLiteral("Container n."));
+        const QString what = QStringLiteral("il container");
+        jet::Connection& containers = WarehouseCommon::connectionOf(*this, rstContainers);
+        std::optional<QString> name;
+        if (!WarehouseCommon::addingStep(*this, what, containers, [&] {
+                name = FreeCode::find(containers, QStringLiteral("MG01_CONTAINERS"),
+                                      QStringLiteral("MG01_NAME"), QStringLiteral("Container n."));
+            }))
+            return;
         if (!name) {
-            WarehouseCommon::noFreeCode(*this, QStringLiteral("il container"),
-                                        QStringLiteral("Container n."));
+            WarehouseCommon::noFreeCode(*this, what, QStringLiteral("Container n."));
             return;
         }
         proc.at(1005);
-        WarehouseCommon::addRow(
-            *this, QStringLiteral("il container"), *rstContainers, [&](jet::Recordset& rs) {
-                rs.Fields(QStringLiteral("MG01_NAME")).setValue(*name);
-                rs.Fields(QStringLiteral("MG01_WIDTH")).setValue(qint16(2350));
-                rs.Fields(QStringLiteral("MG01_HIEGHT")).setValue(qint16(2390));
-                rs.Fields(QStringLiteral("MG01_LENGTH")).setValue(qint16(5900));
-                rs.Fields(QStringLiteral("MG01_KMTARIFFA")).setValue(qint16(600));
-            });
+        WarehouseCommon::addRow(*this, what, *rstContainers, [&](jet::Recordset& rs) {
+            rs.Fields(QStringLiteral("MG01_NAME")).setValue(*name);
+            rs.Fields(QStringLiteral("MG01_WIDTH")).setValue(qint16(2350));
+            rs.Fields(QStringLiteral("MG01_HIEGHT")).setValue(qint16(2390));
+            rs.Fields(QStringLiteral("MG01_LENGTH")).setValue(qint16(5900));
+            rs.Fields(QStringLiteral("MG01_KMTARIFFA")).setValue(qint16(600));
+        });
     });
 }
 

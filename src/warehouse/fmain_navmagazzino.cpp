@@ -59,24 +59,26 @@ void fMain::navMagazzino_Aggiungi() {
     Procedure proc(QStringLiteral("fMain.navMagazzino_Aggiungi"));
     proc.run([&] {
         proc.at(1000);
-        bMain::oFunction->GetNextColor(ColorCurrPos, ColorCurrVal);
-        if (rstColor)
-            rstColor->Requery();
+        const QString what = QStringLiteral("il pallet");
+        if (!WarehouseCommon::nextColour(*this, what, true))
+            return;
         proc.at(1005);
-        const std::optional<QString> code = FreeCode::find(
-            WarehouseCommon::connectionOf(*this, rstBoxes), QStringLiteral("MG02_BOXES"),
-            QStringLiteral("MG02_CODE"), QStringLiteral("_PALLET"));
+        jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
+        std::optional<QString> code;
+        if (!WarehouseCommon::addingStep(*this, what, pallets, [&] {
+                code = FreeCode::find(pallets, QStringLiteral("MG02_BOXES"),
+                                      QStringLiteral("MG02_CODE"), QStringLiteral("_PALLET"));
+            }))
+            return;
         if (!code) {
-            WarehouseCommon::noFreeCode(*this, QStringLiteral("il pallet"),
-                                        QStringLiteral("_PALLET"));
+            WarehouseCommon::noFreeCode(*this, what, QStringLiteral("_PALLET"));
             return;
         }
         proc.at(1010);
-        WarehouseCommon::addRow(*this, QStringLiteral("il pallet"), *rstBoxes,
-                                [&](jet::Recordset& rs) {
-                                    rs.Fields(QStringLiteral("MG02_CODE")).setValue(*code);
-                                    rs.Fields(QStringLiteral("MG02_COLOR")).setValue(ColorCurrVal);
-                                });
+        WarehouseCommon::addRow(*this, what, *rstBoxes, [&](jet::Recordset& rs) {
+            rs.Fields(QStringLiteral("MG02_CODE")).setValue(*code);
+            rs.Fields(QStringLiteral("MG02_COLOR")).setValue(ColorCurrVal);
+        });
     });
 }
 
@@ -135,7 +137,7 @@ void fMain::navMagazzino_AzzeraQuantita() {
     Procedure proc(QStringLiteral("fMain.navMagazzino_AzzeraQuantita"));
     proc.run([&] {
         proc.at(1000);
-        const jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
+        jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
         const QString file = pallets.ConnectionString();
         // An edit the planner left pending is stored first, checked against
         // the quantities as they were.

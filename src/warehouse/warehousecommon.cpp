@@ -17,6 +17,7 @@
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filework.h"
+#include "services/heldfileretry.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -183,11 +184,12 @@ void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& reco
         recordset->setFilter(QString());
 }
 
-bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
-                   const std::function<void()>& add) {
+bool addingStep(fMain& w, const QString& what, const jet::Connection& connection,
+                const std::function<void()>& step) {
     QString refused;
     try {
-        refused = DatabaseFailure::passingText(connectionOf(w, &recordset).DataSource(), add);
+        refused = DatabaseFailure::passingText(connection.DataSource(),
+                                               [&] { HeldFileRetry::run(w, connection, step); });
     } catch (const jet::Error& e) {
         // No room the planner could free on the disk would take the row.
         if (e.number() != jet::Error::IdentifiersUsedUp)
@@ -198,6 +200,17 @@ bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
         return true;
     notice(w, QStringLiteral("Impossibile aggiungere ") + what, refused, 1);
     return false;
+}
+
+bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
+                   const std::function<void()>& add) {
+    w.awaitRowsReadApart(recordset);
+    return addingStep(w, what, connectionOf(w, &recordset), add);
+}
+
+void rereadAdded(fMain& w, jet::Recordset& recordset) {
+    HeldFileRetry::run(w, connectionOf(w, &recordset),
+                       [&] { recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues); });
 }
 
 void addRow(fMain& w, const QString& what, jet::Recordset& recordset,
@@ -213,7 +226,18 @@ void addRow(fMain& w, const QString& what, jet::Recordset& recordset,
         }
     });
     if (stored)
-        recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+        rereadAdded(w, recordset);
+}
+
+bool nextColour(fMain& w, const QString& what, bool showColours) {
+    if (!bMain::cnLocale)
+        throw AppError(QStringLiteral("Connessione al database locale mancante"));
+    if (!addingStep(w, what, *bMain::cnLocale,
+                    [&] { bMain::oFunction->NextColorOrFileFailure(w.ColorCurrPos); }))
+        return false;
+    if (!showColours || !w.rstColor)
+        return true;
+    return addingStep(w, what, connectionOf(w, w.rstColor), [&] { w.rstColor->Requery(); });
 }
 
 void noFreeCode(fMain& w, const QString& what, const QString& prefix) {

@@ -112,14 +112,28 @@ using Move = RecordsetMove;
 // recordset's filter removed.
 void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset);
 
+// Runs `step`, a part of adding `what` ("il pallet") that reads or writes
+// the file of `connection`, without waiting for that file on the window's
+// thread: a file another workstation holds is waited for beside the window
+// and the step tried once more (HeldFileRetry). A file that still cannot
+// take it (held, its disk full) and a table whose identifiers are used up
+// are told in one notice about adding `what` that names the file, and false
+// is returned: the command goes no further. Any other failure is thrown on.
+bool addingStep(fMain& w, const QString& what, const jet::Connection& connection,
+                const std::function<void()>& step);
+
 // Runs `add`, which adds a row through `recordset` and stores it, leaving
-// nothing pending when the table refuses it. A table whose identifiers are
-// used up, and a file that cannot take the row (another workstation holds
-// it, its disk is full), are told in one notice about adding `what` ("il
-// pallet") that names the file, and false is returned; any other failure is
-// thrown on.
+// nothing pending when the table refuses it, as an adding step on the
+// recordset's file (addingStep). Rows of the recordset still being read
+// apart (its panel just shown) are waited for beside the window first.
 bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
                    const std::function<void()>& add);
+
+// The row just added through `recordset`, its current row, read back with
+// what the database gave it (its autonumber, the table's defaults); a file
+// another workstation holds is waited for beside the window
+// (HeldFileRetry).
+void rereadAdded(fMain& w, jet::Recordset& recordset);
 
 // Adds a row with a generated code through `recordset`: `fill` writes the
 // new row's fields, the row is stored and read back (its autonumber and
@@ -127,6 +141,12 @@ bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
 // told as storeAddedRow tells it.
 void addRow(fMain& w, const QString& what, jet::Recordset& recordset,
             const std::function<void(jet::Recordset&)>& fill);
+
+// Moves the default colour cursor (cFunction::GetNextColor) as an adding
+// step on the local database; false when its file refused it, told as
+// addingStep tells it. With `showColours`, the colours panel's recordset is
+// read again afterwards, so that it shows a colour row the cursor created.
+bool nextColour(fMain& w, const QString& what, bool showColours);
 
 // The notice when every generated code of `prefix` is in use.
 void noFreeCode(fMain& w, const QString& what, const QString& prefix);

@@ -35,6 +35,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -204,6 +205,71 @@ TEST_F(ReadApartTest, ARoutineThatNeedsTheRowsDuringTheReadGetsThemAll) {
     EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait pointer went with the wait";
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// "Aggiungi" of a customer or a destination pressed while the panel's first
+// read still runs waits for the rows beside the window: the window answers
+// meanwhile, held, under the busy pointer; once every row is in, the new one
+// is added among them and stands as the current row.
+TEST_F(ReadApartTest, AnAddDuringThePanelsFirstReadWaitsForItsRowsBesideTheWindow) {
+    const long rows = fillAddressBook();
+    fillDestinations(rows);
+    const struct {
+        const char* key;
+        void (fMain::*command)();
+        std::shared_ptr<jet::Recordset> fMain::*recordset;
+        DataGrid* fMain::*grid;
+        const char* table;
+        const char* codeField;
+        const char* codePrefix;
+    } panels[] = {
+        {"ID_CLIENTI", &fMain::navClienti_Aggiungi, &fMain::rstClienti, &fMain::gridClienti,
+         "AN04_CLIENTI", "AN04_CODICE", "_CLI"},
+        {"ID_DESTINAZIONI", &fMain::navDestinazioni_Aggiungi, &fMain::rstProvince,
+         &fMain::gridProvince, "AN01_DESTINATIONS", "AN01_CODE", "_DEST"},
+    };
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.key);
+        HeldReads held;
+        execute(QLatin1String(panel.key));
+        jet::Recordset& recordset = *(window->*panel.recordset);
+        ASSERT_TRUE(recordset.rowsBeingRead());
+        std::optional<bool> answeredHeld;
+        bool busyPointer = false;
+        {
+            // Gone with the command: a turn that never came is not run later.
+            QObject firstTurn;
+            QMetaObject::invokeMethod(
+                &firstTurn,
+                [&] {
+                    answeredHeld = !window->gridPallet->isEnabled();
+                    const QCursor* pointer = QGuiApplication::overrideCursor();
+                    busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
+                    held.letGo();
+                },
+                Qt::QueuedConnection);
+
+            (window->*panel.command)();
+        }
+
+        EXPECT_EQ(answeredHeld, std::optional<bool>(true)) << "the window answered, held";
+        EXPECT_TRUE(busyPointer);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(
+            bMain::cnDati
+                ->Execute(QStringLiteral("select count(*) from ") + QLatin1String(panel.table))
+                ->Fields(0)
+                .Value()
+                .toLongLong(),
+            rows + 1);
+        EXPECT_EQ(recordset.RecordCount(), rows + 1);
+        EXPECT_EQ((window->*panel.grid)->rowCountShown(), rows + 1);
+        EXPECT_TRUE(recordset.Fields(QLatin1String(panel.codeField))
+                        .Value()
+                        .toString()
+                        .startsWith(QLatin1String(panel.codePrefix)));
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+    }
 }
 
 // A read that fails says so; the grid stays empty, and the next showing of
