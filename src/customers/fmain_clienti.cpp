@@ -11,6 +11,7 @@
 #include "platform/jet/textlength.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -86,23 +87,11 @@ CityLookup lookUpCity(jet::Recordset& provinces, const QString& city) {
     return {};
 }
 
-void creaDestinazione(fMain& w, Procedure& proc) {
+// The steps of creaDestinazione from the search of the city's destination
+// on; the destinations are left filtered for the caller to unfilter.
+void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
     jet::Recordset& clienti = *w.rstClienti;
     jet::Recordset& provinces = *w.rstProvince;
-    proc.at(1000);
-    const QString city =
-        bFunction::NVL(clienti.Fields(QStringLiteral("AN04_LOCALITA")), QString()).toString();
-    if (city.isEmpty())
-        return;
-    // Whatever happens, the destinations end unfiltered, on their first row.
-    struct Unfilter {
-        jet::Recordset& rs;
-        ~Unfilter() {
-            ResumeNext skip;
-            skip.step([&] { rs.setFilter(jet::adFilterNone); });
-        }
-    } unfilter{provinces};
-
     proc.at(1005);
     const CityLookup lookup = lookUpCity(provinces, city);
     QString code;
@@ -154,6 +143,44 @@ void creaDestinazione(fMain& w, Procedure& proc) {
     proc.at(1025);
     // Saved with the customer's other edits when the row is left.
     clienti.Fields(QStringLiteral("AN04_DESTIN_AN01")).setValue(linkCode(code));
+}
+
+// Links the current customer to the destination of its city, which is
+// created when the city has none. A file that cannot be read or written
+// (another workstation holds it, its disk is full) is told in one notice
+// that names the file: no destination is created, the customer is not
+// linked.
+void creaDestinazione(fMain& w, Procedure& proc) {
+    jet::Recordset& clienti = *w.rstClienti;
+    jet::Recordset& provinces = *w.rstProvince;
+    proc.at(1000);
+    const QString city =
+        bFunction::NVL(clienti.Fields(QStringLiteral("AN04_LOCALITA")), QString()).toString();
+    if (city.isEmpty())
+        return;
+    QString refused;
+    {
+        // Whatever happens, the destinations end unfiltered, on their first
+        // row, before the planner is told anything.
+        struct Unfilter {
+            jet::Recordset& rs;
+            ~Unfilter() {
+                ResumeNext skip;
+                skip.step([&] { rs.setFilter(jet::adFilterNone); });
+            }
+        } unfilter{provinces};
+        refused =
+            DatabaseFailure::passingText(MasterPanel::connectionOf(w, &provinces).DataSource(),
+                                         [&] { linkCityDestination(w, proc, city); });
+    }
+    if (!refused.isEmpty())
+        bMain::oFunction->ShowMessage(
+            &w, w.TSK, QStringLiteral("Attenzione"),
+            QStringLiteral("Impossibile creare la destinazione"),
+            QStringLiteral("Il cliente non è stato collegato alla destinazione della sua "
+                           "località.\r\n\r\n") +
+                refused,
+            1, 1);
 }
 
 } // namespace

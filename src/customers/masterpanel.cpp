@@ -8,6 +8,7 @@
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -169,20 +170,29 @@ void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchTe
     const bool wasEditing = recordset.editMode() != jet::adEditNone;
     const QVariant oldLatitude = recordset.Fields(latitudeField).Value();
     const QVariant oldLongitude = recordset.Fields(longitudeField).Value();
-    try {
-        recordset.Fields(latitudeField).setValue(position->latitude);
-        recordset.Fields(longitudeField).setValue(position->longitude);
-        recordset.Update();
-    } catch (...) {
-        ResumeNext skip;
-        if (wasEditing) {
-            skip.step([&] { recordset.Fields(latitudeField).setValue(oldLatitude); });
-            skip.step([&] { recordset.Fields(longitudeField).setValue(oldLongitude); });
-        } else {
-            skip.step([&] { recordset.CancelUpdate(); });
-        }
-        throw;
-    }
+    const QString refused =
+        DatabaseFailure::passingText(connectionOf(window, &recordset).DataSource(), [&] {
+            try {
+                recordset.Fields(latitudeField).setValue(position->latitude);
+                recordset.Fields(longitudeField).setValue(position->longitude);
+                recordset.Update();
+            } catch (...) {
+                ResumeNext skip;
+                if (wasEditing) {
+                    skip.step([&] { recordset.Fields(latitudeField).setValue(oldLatitude); });
+                    skip.step([&] { recordset.Fields(longitudeField).setValue(oldLongitude); });
+                } else {
+                    skip.step([&] { recordset.CancelUpdate(); });
+                }
+                throw;
+            }
+        });
+    if (!refused.isEmpty())
+        notice(window, QStringLiteral("Coordinate non salvate."),
+               QStringLiteral("Le coordinate trovate per l'indirizzo non sono state salvate: "
+                              "restano quelle di prima.\r\n\r\n") +
+                   refused,
+               1);
 }
 
 void tellNoFreeCode(fMain& window, const QString& what, const QString& first, const QString& last) {

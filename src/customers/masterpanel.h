@@ -72,7 +72,9 @@ jet::Connection& connectionOf(const fMain& window, const jet::Recordset* records
 // row, then stores it. When the service finds nothing, answers with an
 // error or not at all, or gives a coordinate that is no number, the row
 // keeps its coordinates and the user is told. A store that fails leaves
-// the coordinates as they were and passes the failure on.
+// the coordinates as they were: a file that cannot take it (another
+// workstation holds it, its disk is full) is told in one notice that names
+// the file, any other failure passes on.
 void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchText,
                const QString& latitudeField, const QString& longitudeField);
 

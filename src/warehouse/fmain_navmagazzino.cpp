@@ -177,12 +177,26 @@ void fMain::navMagazzino_AzzeraOrdinamento() {
         // they were read: then every pallet is read again, apart from the
         // window's thread, and the grid shows what the file holds.
         jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
-        if (rstBoxes->rowsMatchTable()) {
-            rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
-        } else {
-            WarehouseCommon::clearStopNumbers(pallets);
-            WarehouseCommon::readAgainApart(*this, *rstBoxes);
+        bool takenIn = false;
+        const QString refused = DatabaseFailure::passingText(pallets.DataSource(), [&] {
+            takenIn = rstBoxes->rowsMatchTable();
+            if (takenIn)
+                rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
+            else
+                WarehouseCommon::clearStopNumbers(pallets);
+        });
+        // The route legs stay with the stop numbers they belong to.
+        if (!refused.isEmpty()) {
+            WarehouseCommon::notice(*this, QStringLiteral("Percorso non azzerato."),
+                                    QStringLiteral("Le tappe dei pallet non sono state azzerate: "
+                                                   "restano quelle di prima, con il percorso "
+                                                   "calcolato.\r\n\r\n") +
+                                        refused,
+                                    1);
+            return;
         }
+        if (!takenIn)
+            WarehouseCommon::readAgainApart(*this, *rstBoxes);
         // The route legs go and the status bar says there is no route.
         proc.at(1005);
         AzzeraPercorso();
