@@ -12,6 +12,7 @@
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filework.h"
+#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecommon.h"
@@ -60,35 +61,15 @@ QString emptyTable(fMain& w, const std::shared_ptr<jet::Recordset>& recordset,
 // The grid's delete of its current row; the planner's words when the file
 // refused it, the row staying. Any other refusal is the grid's to tell.
 // The delete itself is the grid's, on the window's thread; a file that
-// another workstation holds is waited for on a thread of its own instead,
-// while the window answers, held, so that a close pressed meanwhile is
-// carried out once the delete has ended. Then the delete is tried once more.
+// another workstation holds is waited for beside the window, held, and the
+// delete then tried once more (HeldFileRetry).
 QString deleteCurrentRow(fMain& w, DataGrid* grid,
                          const std::shared_ptr<jet::Recordset>& recordset) {
     const jet::Connection& connection = WarehouseCommon::connectionOf(w, recordset);
-    const auto deleteHere = [&] {
-        const jet::Connection::WithoutWaiting notHere(connection);
-        grid->deleteRow([](const jet::Error&) { return DatabaseFailure::currentIsPassing(); });
-    };
     return DatabaseFailure::passingText(connection.DataSource(), [&] {
-        try {
-            deleteHere();
-            return;
-        } catch (const jet::Error& e) {
-            if (e.number() != jet::Error::FileInUse)
-                throw;
-        }
-        FileWork work(w);
-        work.run([file = connection.ConnectionString()] {
-            try {
-                jet::Connection::WaitForTheFile(file);
-            } catch (const jet::Error& e) {
-                // Still held: the delete's own refusal says so.
-                if (e.number() != jet::Error::FileInUse)
-                    throw;
-            }
+        HeldFileRetry::run(w, connection, [&] {
+            grid->deleteRow([](const jet::Error&) { return DatabaseFailure::currentIsPassing(); });
         });
-        deleteHere();
     });
 }
 
