@@ -7,11 +7,13 @@
 #include "customers/citycode.h"
 #include "customers/coordinates.h"
 #include "customers/masterpanel.h"
+#include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/textlength.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
+#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -92,8 +94,12 @@ CityLookup lookUpCity(jet::Recordset& provinces, const QString& city) {
 void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
     jet::Recordset& clienti = *w.rstClienti;
     jet::Recordset& provinces = *w.rstProvince;
+    // The destinations' file is waited for beside the window, the web
+    // request never.
+    const jet::Connection& file = MasterPanel::connectionOf(w, &provinces);
     proc.at(1005);
-    const CityLookup lookup = lookUpCity(provinces, city);
+    CityLookup lookup;
+    HeldFileRetry::run(w, file, [&] { lookup = lookUpCity(provinces, city); });
     QString code;
     if (lookup.existing) {
         code = *lookup.existing;
@@ -130,14 +136,17 @@ void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
                 .toUpper();
         // Cut as the columns count characters: one beyond the first 65,536
         // is one, never cut in two.
-        MasterPanel::addRow(provinces,
-                            {{QStringLiteral("AN01_CODE"), lookup.freeCode},
-                             {QStringLiteral("AN01_CITY"), TextLength::left(city, 50)},
-                             {QStringLiteral("AN01_COUNTRY_AN00"), TextLength::left(country, 50)},
-                             {QStringLiteral("AN01_LATITUDE"), position->latitude},
-                             {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
+        // A refused row is dropped again, so the second try adds it once.
+        HeldFileRetry::run(w, file, [&] {
+            MasterPanel::addRow(
+                provinces, {{QStringLiteral("AN01_CODE"), lookup.freeCode},
+                            {QStringLiteral("AN01_CITY"), TextLength::left(city, 50)},
+                            {QStringLiteral("AN01_COUNTRY_AN00"), TextLength::left(country, 50)},
+                            {QStringLiteral("AN01_LATITUDE"), position->latitude},
+                            {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
+        });
         proc.at(1020);
-        provinces.UpdateBatch();
+        HeldFileRetry::run(w, file, [&] { provinces.UpdateBatch(); });
         code = lookup.freeCode;
     }
     proc.at(1025);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -77,6 +78,13 @@ jet::Connection& connectionOf(const fMain& window, const jet::Recordset* records
 // the file, any other failure passes on.
 void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchText,
                const QString& latitudeField, const QString& longitudeField);
+
+// The grids' store of a row the planner leaves (DataGrid::setRowStore):
+// a file another workstation holds is waited for beside the window, held
+// with its progress, and the store tried once more; a file that still
+// cannot take it (held, its disk full) is told in one notice naming the
+// grid and the file, and false is returned with the edits kept in the row.
+bool storeLeftRow(fMain& window, DataGrid& grid, const std::function<void()>& store);
 
 // Notices (title "Attenzione").
 void tellNoFreeCode(fMain& window, const QString& what, const QString& first, const QString& last);

@@ -12,6 +12,7 @@
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filework.h"
+#include "services/heldfileretry.h"
 #include "services/keyeddictionary.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
@@ -177,13 +178,17 @@ void fMain::navMagazzino_AzzeraOrdinamento() {
         // they were read: then every pallet is read again, apart from the
         // window's thread, and the grid shows what the file holds.
         jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
+        // A file another workstation holds is waited for beside the window;
+        // a refused write writes nothing, and the second try starts over.
         bool takenIn = false;
         const QString refused = DatabaseFailure::passingText(pallets.DataSource(), [&] {
-            takenIn = rstBoxes->rowsMatchTable();
-            if (takenIn)
-                rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
-            else
-                WarehouseCommon::clearStopNumbers(pallets);
+            HeldFileRetry::run(*this, pallets, [&] {
+                takenIn = rstBoxes->rowsMatchTable();
+                if (takenIn)
+                    rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
+                else
+                    WarehouseCommon::clearStopNumbers(pallets);
+            });
         });
         // The route legs stay with the stop numbers they belong to.
         if (!refused.isEmpty()) {
