@@ -30,12 +30,18 @@
 //   0.5 s with progress, 1 s at all), whether the progress moved, the time,
 //   and the resident memory and heap kept afterwards (goal: at most 400 MB
 //   more resident);
+// - "Azzera percorso", "Crea destinazione" and "Geo!" of a customer, an edit
+//   saved as its customer's row is left, and "Geo!" of a destination, each
+//   while another workstation holds a write of the data file past the
+//   database layer's wait, measured as the planner sees it: a call posted
+//   every 50 ms (heldcommands.h; goal: at most 0.5 s each, and one box);
 // - "Elimina tutti" of the pallets bar, answered Yes (goal: at most 0.5 s);
 // - "Esporta su Excel" of the pallets, the customers and the destinations,
 //   each beside a bare loop that writes the same text (gridexportlines.h;
 //   goal: at most 0.5 s, with progress, and within 3x the bare loop).
 // --open-only measures the open of the saved result alone, --export-only
-// the three exports alone.
+// the three exports alone, --held-only the commands under a write hold
+// alone.
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
@@ -43,6 +49,7 @@
 #include "../windowcommands.h"
 #include "../windowwatch.h"
 #include "gridexportlines.h"
+#include "heldcommands.h"
 #include "import/fimport.h"
 #include "mainwindow/fmain.h"
 #include "navbar/navbar.h"
@@ -424,12 +431,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool openOnly = false;
     bool exportOnly = false;
+    bool heldOnly = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
             openOnly = true;
         else if (QByteArray(argv[i]) == "--export-only")
             exportOnly = true;
+        else if (QByteArray(argv[i]) == "--held-only")
+            heldOnly = true;
         else
             rows = std::atol(argv[i]);
     }
@@ -472,6 +482,15 @@ int main(int argc, char** argv) {
         std::printf("main window, %ld pallets (load average %s):\n", rows,
                     qPrintable(loadAverage()));
         printReopened(rows, reopened);
+        std::fflush(stdout);
+        std::_Exit(right ? 0 : 1);
+    }
+    const QString data = installation.dataFolder() + QStringLiteral("BrimloData.mdb");
+    if (heldOnly) {
+        const std::vector<HeldCommand> held = measureHeldCommands(*window, data);
+        std::printf("main window, %ld pallets, customers and destinations (load average %s):\n",
+                    rows, qPrintable(loadAverage()));
+        printHeldCommands(held);
         std::fflush(stdout);
         std::_Exit(right ? 0 : 1);
     }
@@ -531,7 +550,6 @@ int main(int argc, char** argv) {
 
     // The same commands after another workstation changed a pallet: every
     // pallet is read again, and the grid shows that change.
-    const QString data = installation.dataFolder() + QStringLiteral("BrimloData.mdb");
     const auto afterChange = [&](long id, int kg, const char* button) {
         right = expect(changeElsewhere(data, id, kg), "a pallet changed elsewhere") && right;
         const double longest = still.of([&] { clickBar(bar, button); });
@@ -541,6 +559,7 @@ int main(int argc, char** argv) {
     const double orderChanged = afterChange(rows / 2, 301, "cmdOrdinaDestinazioni");
     const double clearRouteChanged = afterChange(rows / 3, 302, "cmdAzzeraOrdinamento");
     const double zeroChanged = afterChange(rows / 4, 303, "cmdZero");
+    const std::vector<HeldCommand> held = measureHeldCommands(*window, data);
     const Reopened reopened = reopenAndCheck();
     right = exportGrids(*window, installation, rows, &exports) && right;
     const double deleteAll = still.of([&] { clickBar(bar, "cmdDelAll"); });
@@ -582,6 +601,7 @@ int main(int argc, char** argv) {
                 clearRouteChanged);
     std::printf("  \"Zero\" again                                %8.0f ms  (goal: at most 500)\n",
                 zeroChanged);
+    printHeldCommands(held);
     printReopened(rows, reopened);
     std::printf("  \"Elimina tutti\" of the pallets            %8.0f ms  (goal: at most 500)\n",
                 deleteAll);
