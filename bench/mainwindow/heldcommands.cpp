@@ -99,7 +99,9 @@ std::vector<HeldCommand> measureHeldCommands(fMain& window, const QString& dataF
     figures.push_back(measure("\"Azzera percorso\"", dataFile,
                               [&] { clickBar(window.navMagazzino, "cmdAzzeraOrdinamento"); }));
 
-    // The first customer's city has no destination yet.
+    // The destinations were shown before, as the whole run's drop-down
+    // lists read them; the first customer's city has no destination yet.
+    showPanel(window, "ID_DESTINAZIONI", window.gridProvince);
     showPanel(window, "ID_CLIENTI", window.gridClienti);
     window.rstClienti->MoveFirst();
     figures.push_back(measure("\"Crea destinazione\" of a customer", dataFile,

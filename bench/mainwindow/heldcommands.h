@@ -18,8 +18,8 @@ struct HeldCommand {
     QString told; // the main instruction of the box shown, or nothing
 };
 
-// Runs each command once on the window, whose customers and destinations
-// panels have shown their rows, while a connection of another workstation
+// Runs each command once on the window, its customers' and destinations'
+// panels showing their rows, while a connection of another workstation
 // holds a write transaction on `dataFile` (the file of the pallets, the
 // customers and the destinations). The geocoding service is answered by a
 // server of its own on 127.0.0.1, and the boxes by an answerer of its own.

@@ -47,20 +47,19 @@ QString linkCode(const QString& code) {
     return link;
 }
 
-// The destination of the city among the rows the filter shows. Its code, or
-// nothing. A code that holds the whole city names that city alone, so its
-// row is the city's whatever city text the row carries ("Milano (MI)"); a
-// cut code may be shared by cities that begin alike, so there the row must
-// name this city or none. The rows are read in place: a move past the last
-// one would be put back by the move handler.
-std::optional<QString> destinationOfCity(jet::Recordset& provinces, const QString& city) {
-    const int codeField = provinces.fieldIndex(QStringLiteral("AN01_CODE"));
-    const int cityField = provinces.fieldIndex(QStringLiteral("AN01_CITY"));
+// The destination of the city among `destinations`, the rows its filter
+// shows. Its code, or nothing. A code that holds the whole city
+// names that city alone, so its row is the city's whatever city text the
+// row carries ("Milano (MI)"); a cut code may be shared by cities that begin
+// alike, so there the row must name this city or none.
+std::optional<QString> destinationOfCity(jet::Recordset& destinations, const QString& city) {
+    const int codeField = destinations.fieldIndex(QStringLiteral("AN01_CODE"));
+    const int cityField = destinations.fieldIndex(QStringLiteral("AN01_CITY"));
     const bool shared = CityCode::isCut(city);
-    for (long i = 0; i < provinces.RecordCount(); ++i) {
-        const QString rowCity = provinces.valueAt(i, cityField).toString().trimmed();
+    for (long i = 0; i < destinations.RecordCount(); ++i) {
+        const QString rowCity = destinations.valueAt(i, cityField).toString().trimmed();
         if (!shared || rowCity.isEmpty() || CityCode::sameCity(rowCity, city))
-            return provinces.valueAt(i, codeField).toString();
+            return destinations.valueAt(i, codeField).toString();
     }
     return std::nullopt;
 }
@@ -70,36 +69,59 @@ struct CityLookup {
     QString freeCode;                // else the code a new one takes
 };
 
+// The destinations of a candidate code: among those held, searched on a
+// clone of their own (filtering the window's recordset would have the grid
+// and the drop-down list follow every filter, a million rows taking seconds
+// of the window's thread); when none are held yet, in the file by the key,
+// as reading them would give them, without a read of every destination.
+std::shared_ptr<jet::Recordset> destinationsOf(jet::Recordset& provinces,
+                                               std::shared_ptr<jet::Recordset>& held,
+                                               jet::Connection& file, const QStringList& codes) {
+    QStringList terms;
+    for (const QString& code : codes)
+        terms << QStringLiteral("AN01_CODE = ") + quoted(code);
+    if (!provinces.rowsRead())
+        return file.Execute(QStringLiteral("select AN01_CODE, AN01_CITY from [AN01_DESTINATIONS] "
+                                           "where ") +
+                            terms.join(QStringLiteral(" or ")));
+    if (!held)
+        held = provinces.Clone();
+    held->setFilter(terms.join(QStringLiteral(" OR ")));
+    return held;
+}
+
 // Tries the city's codes in turn: a code whose rows belong to another city
 // (which only a cut code can) is passed over. Both empty when every
 // candidate belongs to other cities.
-CityLookup lookUpCity(jet::Recordset& provinces, const QString& city) {
+CityLookup lookUpCity(jet::Recordset& provinces, jet::Connection& file, const QString& city) {
+    std::shared_ptr<jet::Recordset> held;
     const QString older = CityCode::olderFormOf(city);
     for (int k = 0; k <= CityCode::kCandidates; ++k) {
         const QString code = CityCode::candidate(city, k);
-        QString filter = QStringLiteral("AN01_CODE = ") + quoted(code);
+        QStringList codes{code};
         if (k == 0 && older != code)
-            filter += QStringLiteral(" OR AN01_CODE = ") + quoted(older);
-        provinces.setFilter(filter);
-        if (provinces.RecordCount() == 0)
+            codes << older;
+        const std::shared_ptr<jet::Recordset> destinations =
+            destinationsOf(provinces, held, file, codes);
+        if (destinations->RecordCount() == 0)
             return {std::nullopt, code};
-        if (std::optional<QString> found = destinationOfCity(provinces, city))
+        if (std::optional<QString> found = destinationOfCity(*destinations, city))
             return {found, QString()};
     }
     return {};
 }
 
 // The steps of creaDestinazione from the search of the city's destination
-// on; the destinations are left filtered for the caller to unfilter.
+// on; a filter of the destinations is left for the caller to remove.
 void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
     jet::Recordset& clienti = *w.rstClienti;
     jet::Recordset& provinces = *w.rstProvince;
     // The destinations' file is waited for beside the window, the web
     // request never.
-    const jet::Connection& file = MasterPanel::connectionOf(w, &provinces);
+    jet::Connection& file = MasterPanel::connectionOf(w, &provinces);
     proc.at(1005);
     CityLookup lookup;
-    HeldFileRetry::run(w, file, [&] { lookup = lookUpCity(provinces, city); });
+    HeldFileRetry::run(w, file, [&] { lookup = lookUpCity(provinces, file, city); });
     QString code;
     if (lookup.existing) {
         code = *lookup.existing;
@@ -114,7 +136,8 @@ void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
         return;
     } else {
         proc.at(1010);
-        provinces.setFilter(jet::adFilterNone);
+        if (!provinces.Filter().isEmpty())
+            provinces.setFilter(jet::adFilterNone);
         bool found = false;
         const QString answer = bMain::oFunction->GetLocation(
             Coordinates::searchText(
@@ -170,12 +193,18 @@ void creaDestinazione(fMain& w, Procedure& proc) {
     QString refused;
     {
         // Whatever happens, the destinations end unfiltered, on their first
-        // row, before the planner is told anything.
+        // row, before the planner is told anything. Rows shown unfiltered
+        // already are not gone through again.
         struct Unfilter {
             jet::Recordset& rs;
             ~Unfilter() {
                 ResumeNext skip;
-                skip.step([&] { rs.setFilter(jet::adFilterNone); });
+                skip.step([&] {
+                    if (!rs.Filter().isEmpty())
+                        rs.setFilter(jet::adFilterNone);
+                    else if (!(rs.BOF() && rs.EOF_()))
+                        rs.MoveFirst();
+                });
             }
         } unfilter{provinces};
         refused =
