@@ -33,6 +33,11 @@
 // - "Aggiungi" of every panel's bar and "Carica in Magazzino" while another
 //   workstation holds the data file for itself, for 2 s and for 6 s, past
 //   the busy time-out (heldfileadds.h; goal: at most 0.5 s each);
+// - "Azzera percorso", "Crea destinazione" and "Geo!" of a customer, an edit
+//   saved as its customer's row is left, and "Geo!" of a destination, each
+//   while another workstation holds a write of the data file past the
+//   database layer's wait, measured as the planner sees it: a call posted
+//   every 50 ms (heldcommands.h; goal: at most 0.5 s each, and one box);
 // - "Elimina tutti" of the pallets bar, answered Yes (goal: at most 0.5 s);
 // - "Esporta su Excel" of the pallets, the customers and the destinations,
 //   each beside a bare loop that writes the same text (gridexportlines.h;
@@ -41,7 +46,8 @@
 // the three exports alone, --killed-open the start after that open was
 // killed halfway (killedopenstart.h) beside a plain start, alone, and
 // --map-only the company map and the close after it alone
-// (companymapclose.h), --adds-only the adds against a held file alone.
+// (companymapclose.h), --adds-only the adds against a held file alone, --held-only
+// the commands under a write hold alone.
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
@@ -51,6 +57,7 @@
 #include "companymapclose.h"
 #include "gridexportlines.h"
 #include "heldfileadds.h"
+#include "heldcommands.h"
 #include "import/fimport.h"
 #include "killedopenstart.h"
 #include "mainwindow/fmain.h"
@@ -443,6 +450,7 @@ int main(int argc, char** argv) {
     bool mapOnly = false;
     bool mapChild = false;
     bool addsOnly = false;
+    bool heldOnly = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
@@ -459,6 +467,8 @@ int main(int argc, char** argv) {
             return CompanyMapClose::bareWebView();
         else if (QByteArray(argv[i]) == "--adds-only")
             addsOnly = true;
+        else if (QByteArray(argv[i]) == "--held-only")
+            heldOnly = true;
         else
             rows = std::atol(argv[i]);
     }
@@ -525,6 +535,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::_Exit(right ? 0 : 1);
     }
+    if (heldOnly) {
+        const std::vector<HeldCommand> held = measureHeldCommands(*window, dataFile);
+        std::printf("main window, %ld pallets, customers and destinations (load average %s):\n",
+                    rows, qPrintable(loadAverage()));
+        printHeldCommands(held);
+        std::fflush(stdout);
+        std::_Exit(right ? 0 : 1);
+    }
     Exports exports;
     if (exportOnly) {
         right = exportGrids(*window, installation, rows, &exports) && right;
@@ -581,7 +599,6 @@ int main(int argc, char** argv) {
 
     // The same commands after another workstation changed a pallet: every
     // pallet is read again, and the grid shows that change.
-    const QString data = installation.dataFolder() + QStringLiteral("BrimloData.mdb");
     const auto afterChange = [&](long id, int kg, const char* button) {
         right = expect(changeElsewhere(data, id, kg), "a pallet changed elsewhere") && right;
         const double longest = still.of([&] { clickBar(bar, button); });
@@ -591,6 +608,7 @@ int main(int argc, char** argv) {
     const double orderChanged = afterChange(rows / 2, 301, "cmdOrdinaDestinazioni");
     const double clearRouteChanged = afterChange(rows / 3, 302, "cmdAzzeraOrdinamento");
     const double zeroChanged = afterChange(rows / 4, 303, "cmdZero");
+    const std::vector<HeldCommand> held = measureHeldCommands(*window, dataFile);
     const Reopened reopened = reopenAndCheck();
     right = exportGrids(*window, installation, rows, &exports) && right;
     const std::vector<HeldFileAddFigures> adds = measureHeldFileAdds(*window, dataFile);
@@ -635,6 +653,7 @@ int main(int argc, char** argv) {
                 clearRouteChanged);
     std::printf("  \"Zero\" again                                %8.0f ms  (goal: at most 500)\n",
                 zeroChanged);
+    printHeldCommands(held);
     printReopened(rows, reopened);
     printHeldFileAdds(adds);
     std::printf("  \"Elimina tutti\" of the pallets            %8.0f ms  (goal: at most 500)\n",

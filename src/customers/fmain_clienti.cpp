@@ -7,10 +7,13 @@
 #include "customers/citycode.h"
 #include "customers/coordinates.h"
 #include "customers/masterpanel.h"
+#include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/textlength.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
+#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -45,20 +48,19 @@ QString linkCode(const QString& code) {
     return link;
 }
 
-// The destination of the city among the rows the filter shows. Its code, or
-// nothing. A code that holds the whole city names that city alone, so its
-// row is the city's whatever city text the row carries ("Milano (MI)"); a
-// cut code may be shared by cities that begin alike, so there the row must
-// name this city or none. The rows are read in place: a move past the last
-// one would be put back by the move handler.
-std::optional<QString> destinationOfCity(jet::Recordset& provinces, const QString& city) {
-    const int codeField = provinces.fieldIndex(QStringLiteral("AN01_CODE"));
-    const int cityField = provinces.fieldIndex(QStringLiteral("AN01_CITY"));
+// The destination of the city among `destinations`, the rows its filter
+// shows. Its code, or nothing. A code that holds the whole city
+// names that city alone, so its row is the city's whatever city text the
+// row carries ("Milano (MI)"); a cut code may be shared by cities that begin
+// alike, so there the row must name this city or none.
+std::optional<QString> destinationOfCity(jet::Recordset& destinations, const QString& city) {
+    const int codeField = destinations.fieldIndex(QStringLiteral("AN01_CODE"));
+    const int cityField = destinations.fieldIndex(QStringLiteral("AN01_CITY"));
     const bool shared = CityCode::isCut(city);
-    for (long i = 0; i < provinces.RecordCount(); ++i) {
-        const QString rowCity = provinces.valueAt(i, cityField).toString().trimmed();
+    for (long i = 0; i < destinations.RecordCount(); ++i) {
+        const QString rowCity = destinations.valueAt(i, cityField).toString().trimmed();
         if (!shared || rowCity.isEmpty() || CityCode::sameCity(rowCity, city))
-            return provinces.valueAt(i, codeField).toString();
+            return destinations.valueAt(i, codeField).toString();
     }
     return std::nullopt;
 }
@@ -68,44 +70,59 @@ struct CityLookup {
     QString freeCode;                // else the code a new one takes
 };
 
+// The destinations of a candidate code: among those held, searched on a
+// clone of their own (filtering the window's recordset would have the grid
+// and the drop-down list follow every filter, a million rows taking seconds
+// of the window's thread); when none are held yet, in the file by the key,
+// as reading them would give them, without a read of every destination.
+std::shared_ptr<jet::Recordset> destinationsOf(jet::Recordset& provinces,
+                                               std::shared_ptr<jet::Recordset>& held,
+                                               jet::Connection& file, const QStringList& codes) {
+    QStringList terms;
+    for (const QString& code : codes)
+        terms << QStringLiteral("AN01_CODE = ") + quoted(code);
+    if (!provinces.rowsRead())
+        return file.Execute(QStringLiteral("select AN01_CODE, AN01_CITY from [AN01_DESTINATIONS] "
+                                           "where ") +
+                            terms.join(QStringLiteral(" or ")));
+    if (!held)
+        held = provinces.Clone();
+    held->setFilter(terms.join(QStringLiteral(" OR ")));
+    return held;
+}
+
 // Tries the city's codes in turn: a code whose rows belong to another city
 // (which only a cut code can) is passed over. Both empty when every
 // candidate belongs to other cities.
-CityLookup lookUpCity(jet::Recordset& provinces, const QString& city) {
+CityLookup lookUpCity(jet::Recordset& provinces, jet::Connection& file, const QString& city) {
+    std::shared_ptr<jet::Recordset> held;
     const QString older = CityCode::olderFormOf(city);
     for (int k = 0; k <= CityCode::kCandidates; ++k) {
         const QString code = CityCode::candidate(city, k);
-        QString filter = QStringLiteral("AN01_CODE = ") + quoted(code);
+        QStringList codes{code};
         if (k == 0 && older != code)
-            filter += QStringLiteral(" OR AN01_CODE = ") + quoted(older);
-        provinces.setFilter(filter);
-        if (provinces.RecordCount() == 0)
+            codes << older;
+        const std::shared_ptr<jet::Recordset> destinations =
+            destinationsOf(provinces, held, file, codes);
+        if (destinations->RecordCount() == 0)
             return {std::nullopt, code};
-        if (std::optional<QString> found = destinationOfCity(provinces, city))
+        if (std::optional<QString> found = destinationOfCity(*destinations, city))
             return {found, QString()};
     }
     return {};
 }
 
-void creaDestinazione(fMain& w, Procedure& proc) {
+// The steps of creaDestinazione from the search of the city's destination
+// on; a filter of the destinations is left for the caller to remove.
+void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
     jet::Recordset& clienti = *w.rstClienti;
     jet::Recordset& provinces = *w.rstProvince;
-    proc.at(1000);
-    const QString city =
-        bFunction::NVL(clienti.Fields(QStringLiteral("AN04_LOCALITA")), QString()).toString();
-    if (city.isEmpty())
-        return;
-    // Whatever happens, the destinations end unfiltered, on their first row.
-    struct Unfilter {
-        jet::Recordset& rs;
-        ~Unfilter() {
-            ResumeNext skip;
-            skip.step([&] { rs.setFilter(jet::adFilterNone); });
-        }
-    } unfilter{provinces};
-
+    // The destinations' file is waited for beside the window, the web
+    // request never.
+    jet::Connection& file = MasterPanel::connectionOf(w, &provinces);
     proc.at(1005);
-    const CityLookup lookup = lookUpCity(provinces, city);
+    CityLookup lookup;
+    HeldFileRetry::run(w, file, [&] { lookup = lookUpCity(provinces, file, city); });
     QString code;
     if (lookup.existing) {
         code = *lookup.existing;
@@ -120,7 +137,8 @@ void creaDestinazione(fMain& w, Procedure& proc) {
         return;
     } else {
         proc.at(1010);
-        provinces.setFilter(jet::adFilterNone);
+        if (!provinces.Filter().isEmpty())
+            provinces.setFilter(jet::adFilterNone);
         bool found = false;
         const QString answer = bMain::oFunction->GetLocation(
             Coordinates::searchText(
@@ -142,19 +160,66 @@ void creaDestinazione(fMain& w, Procedure& proc) {
                 .toUpper();
         // Cut as the columns count characters: one beyond the first 65,536
         // is one, never cut in two.
-        MasterPanel::addRow(provinces,
-                            {{QStringLiteral("AN01_CODE"), lookup.freeCode},
-                             {QStringLiteral("AN01_CITY"), TextLength::left(city, 50)},
-                             {QStringLiteral("AN01_COUNTRY_AN00"), TextLength::left(country, 50)},
-                             {QStringLiteral("AN01_LATITUDE"), position->latitude},
-                             {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
+        // A refused row is dropped again, so the second try adds it once.
+        HeldFileRetry::run(w, file, [&] {
+            MasterPanel::addRow(
+                provinces, {{QStringLiteral("AN01_CODE"), lookup.freeCode},
+                            {QStringLiteral("AN01_CITY"), TextLength::left(city, 50)},
+                            {QStringLiteral("AN01_COUNTRY_AN00"), TextLength::left(country, 50)},
+                            {QStringLiteral("AN01_LATITUDE"), position->latitude},
+                            {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
+        });
         proc.at(1020);
-        provinces.UpdateBatch();
+        HeldFileRetry::run(w, file, [&] { provinces.UpdateBatch(); });
         code = lookup.freeCode;
     }
     proc.at(1025);
     // Saved with the customer's other edits when the row is left.
     clienti.Fields(QStringLiteral("AN04_DESTIN_AN01")).setValue(linkCode(code));
+}
+
+// Links the current customer to the destination of its city, which is
+// created when the city has none. A file that cannot be read or written
+// (another workstation holds it, its disk is full) is told in one notice
+// that names the file: no destination is created, the customer is not
+// linked.
+void creaDestinazione(fMain& w, Procedure& proc) {
+    jet::Recordset& clienti = *w.rstClienti;
+    jet::Recordset& provinces = *w.rstProvince;
+    proc.at(1000);
+    const QString city =
+        bFunction::NVL(clienti.Fields(QStringLiteral("AN04_LOCALITA")), QString()).toString();
+    if (city.isEmpty())
+        return;
+    QString refused;
+    {
+        // Whatever happens, the destinations end unfiltered, on their first
+        // row, before the planner is told anything. Rows shown unfiltered
+        // already are not gone through again.
+        struct Unfilter {
+            jet::Recordset& rs;
+            ~Unfilter() {
+                ResumeNext skip;
+                skip.step([&] {
+                    if (!rs.Filter().isEmpty())
+                        rs.setFilter(jet::adFilterNone);
+                    else if (!(rs.BOF() && rs.EOF_()))
+                        rs.MoveFirst();
+                });
+            }
+        } unfilter{provinces};
+        refused =
+            DatabaseFailure::passingText(MasterPanel::connectionOf(w, &provinces).DataSource(),
+                                         [&] { linkCityDestination(w, proc, city); });
+    }
+    if (!refused.isEmpty())
+        bMain::oFunction->ShowMessage(
+            &w, w.TSK, QStringLiteral("Attenzione"),
+            QStringLiteral("Impossibile creare la destinazione"),
+            QStringLiteral("Il cliente non è stato collegato alla destinazione della sua "
+                           "località.\r\n\r\n") +
+                refused,
+            1, 1);
 }
 
 } // namespace

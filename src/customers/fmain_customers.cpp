@@ -101,6 +101,11 @@ void fMain::designCustomerGrids() {
 }
 
 void fMain::connectCustomerEvents() {
+    // A row left with edits waits for a held file beside the window.
+    for (DataGrid* grid : {gridClienti, gridProvince, gridCountry, gridColor})
+        grid->setRowStore([this, grid](const std::function<void()>& store) {
+            return MasterPanel::storeLeftRow(*this, *grid, store);
+        });
     connect(gridClienti, &DataGrid::error, this, &fMain::gridClienti_Error);
     connect(gridClienti, &DataGrid::filterChange, this, &fMain::gridClienti_FilterChange);
     connect(gridClienti, &DataGrid::mouseMove, this, &fMain::gridClienti_MouseMove);

@@ -5,9 +5,12 @@
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
+#include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
+#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -169,20 +172,52 @@ void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchTe
     const bool wasEditing = recordset.editMode() != jet::adEditNone;
     const QVariant oldLatitude = recordset.Fields(latitudeField).Value();
     const QVariant oldLongitude = recordset.Fields(longitudeField).Value();
-    try {
-        recordset.Fields(latitudeField).setValue(position->latitude);
-        recordset.Fields(longitudeField).setValue(position->longitude);
-        recordset.Update();
-    } catch (...) {
-        ResumeNext skip;
-        if (wasEditing) {
-            skip.step([&] { recordset.Fields(latitudeField).setValue(oldLatitude); });
-            skip.step([&] { recordset.Fields(longitudeField).setValue(oldLongitude); });
-        } else {
-            skip.step([&] { recordset.CancelUpdate(); });
-        }
-        throw;
+    // The answer is in hand: only the store may wait for the file, and
+    // a refused one leaves the row as it was for the second try.
+    const jet::Connection& file = connectionOf(window, &recordset);
+    const QString refused = DatabaseFailure::passingText(file.DataSource(), [&] {
+        HeldFileRetry::run(window, file, [&] {
+            try {
+                recordset.Fields(latitudeField).setValue(position->latitude);
+                recordset.Fields(longitudeField).setValue(position->longitude);
+                recordset.Update();
+            } catch (...) {
+                ResumeNext skip;
+                if (wasEditing) {
+                    skip.step([&] { recordset.Fields(latitudeField).setValue(oldLatitude); });
+                    skip.step([&] { recordset.Fields(longitudeField).setValue(oldLongitude); });
+                } else {
+                    skip.step([&] { recordset.CancelUpdate(); });
+                }
+                throw;
+            }
+        });
+    });
+    if (!refused.isEmpty())
+        notice(window, QStringLiteral("Coordinate non salvate."),
+               QStringLiteral("Le coordinate trovate per l'indirizzo non sono state salvate: "
+                              "restano quelle di prima.\r\n\r\n") +
+                   refused,
+               1);
+}
+
+bool storeLeftRow(fMain& window, DataGrid& grid, const std::function<void()>& store) {
+    // A grid on no open file stores, or refuses, as ever.
+    const std::shared_ptr<jet::Connection> file = window.ConnectionOf(grid.dataSource());
+    if (!file || file->State() != jet::adStateOpen) {
+        store();
+        return true;
     }
+    const QString refused = DatabaseFailure::passingText(
+        file->DataSource(), [&] { HeldFileRetry::run(window, *file, store); });
+    if (refused.isEmpty())
+        return true;
+    // In the words of the edits refused before a command.
+    notice(window, QStringLiteral("Modifiche non salvate."),
+           QStringLiteral("Le modifiche in \"") + grid.name() +
+               QStringLiteral("\" non sono state salvate. ") + refused,
+           1);
+    return false;
 }
 
 void tellNoFreeCode(fMain& window, const QString& what, const QString& first, const QString& last) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -74,9 +75,18 @@ jet::Connection& connectionOf(const fMain& window, const jet::Recordset* records
 // row, then stores it. When the service finds nothing, answers with an
 // error or not at all, or gives a coordinate that is no number, the row
 // keeps its coordinates and the user is told. A store that fails leaves
-// the coordinates as they were and passes the failure on.
+// the coordinates as they were: a file that cannot take it (another
+// workstation holds it, its disk is full) is told in one notice that names
+// the file, any other failure passes on.
 void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchText,
                const QString& latitudeField, const QString& longitudeField);
+
+// The grids' store of a row the planner leaves (DataGrid::setRowStore):
+// a file another workstation holds is waited for beside the window, held
+// with its progress, and the store tried once more; a file that still
+// cannot take it (held, its disk full) is told in one notice naming the
+// grid and the file, and false is returned with the edits kept in the row.
+bool storeLeftRow(fMain& window, DataGrid& grid, const std::function<void()>& store);
 
 // Notices (title "Attenzione").
 void tellNoFreeCode(fMain& window, const QString& what, const QString& first, const QString& last);

@@ -12,6 +12,7 @@
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filework.h"
+#include "services/heldfileretry.h"
 #include "services/keyeddictionary.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
@@ -181,12 +182,30 @@ void fMain::navMagazzino_AzzeraOrdinamento() {
         // they were read: then every pallet is read again, apart from the
         // window's thread, and the grid shows what the file holds.
         jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
-        if (rstBoxes->rowsMatchTable()) {
-            rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
-        } else {
-            WarehouseCommon::clearStopNumbers(pallets);
-            WarehouseCommon::readAgainApart(*this, *rstBoxes);
+        // A file another workstation holds is waited for beside the window;
+        // a refused write writes nothing, and the second try starts over.
+        bool takenIn = false;
+        const QString refused = DatabaseFailure::passingText(pallets.DataSource(), [&] {
+            HeldFileRetry::run(*this, pallets, [&] {
+                takenIn = rstBoxes->rowsMatchTable();
+                if (takenIn)
+                    rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
+                else
+                    WarehouseCommon::clearStopNumbers(pallets);
+            });
+        });
+        // The route legs stay with the stop numbers they belong to.
+        if (!refused.isEmpty()) {
+            WarehouseCommon::notice(*this, QStringLiteral("Percorso non azzerato."),
+                                    QStringLiteral("Le tappe dei pallet non sono state azzerate: "
+                                                   "restano quelle di prima, con il percorso "
+                                                   "calcolato.\r\n\r\n") +
+                                        refused,
+                                    1);
+            return;
         }
+        if (!takenIn)
+            WarehouseCommon::readAgainApart(*this, *rstBoxes);
         // The route legs go and the status bar says there is no route.
         proc.at(1005);
         AzzeraPercorso();

@@ -570,6 +570,10 @@ void DataGrid::setRowsReader(RowsReader reader) {
     m_rowsReader = std::move(reader);
 }
 
+void DataGrid::setRowStore(RowStore store) {
+    m_rowStore = std::move(store);
+}
+
 void DataGrid::showDeferredRows(jet::Recordset* recordset) {
     if (!recordset || recordset->State() != jet::adStateOpen || recordset->rowsRead() ||
         recordset->rowsBeingRead())
@@ -637,10 +641,16 @@ bool DataGrid::moveRecordsetTo(int row) {
         // By position: the model row is the recordset's row at that place,
         // found without a search through every row.
         const int position = m_model->recordsetPosition(row);
-        if (position >= 0)
-            rs->setAbsolutePosition(position + 1);
-        else
-            rs->setBookmark(m_model->bookmark(row)); // refused as no visible row
+        const auto move = [&] {
+            if (position >= 0)
+                rs->setAbsolutePosition(position + 1);
+            else
+                rs->setBookmark(m_model->bookmark(row)); // refused as no visible row
+        };
+        // The row left stores its edits as the recordset moves.
+        if (m_rowStore && rs->editMode() != jet::adEditNone)
+            return m_rowStore(move);
+        move();
         return true;
     } catch (const jet::Error& e) {
         raiseDataError(describeRefusal(e));

@@ -66,6 +66,16 @@ public:
     // (rowsNotRead says why).
     using RowsReader = std::function<bool(jet::Recordset&)>;
     void setRowsReader(RowsReader reader);
+    // How the grid stores the row the planner leaves with edits in it (a
+    // click or a key on another row): by default at once, a refusal going
+    // to the error event. An owner whose file another workstation may hold
+    // installs a store that runs `store` without waiting for that file on
+    // the window's thread, and returns false when the file refused it and
+    // the owner has told the planner so: the grid then stays on the row,
+    // its edits kept, and says nothing more. What the owner's store throws
+    // goes to the error event as ever.
+    using RowStore = std::function<bool(const std::function<void()>& store)>;
+    void setRowStore(RowStore store);
     // Tells the planner, once the grid is at rest, that the rows of its
     // recordset could not be read and why; the grid stays empty, and shows
     // them at their next use.
@@ -282,6 +292,7 @@ private:
     QLabel* m_splitCaptionLabel;
     QLabel* m_readingNotice;
     RowsReader m_rowsReader;
+    RowStore m_rowStore;
     std::vector<std::unique_ptr<DataGridColumn>> m_columns;
     int m_col = 0;
     int m_lastRow = -1;
