@@ -20,7 +20,10 @@
 #include "startup/bmain.h"
 #include "warehouse/warehousecolumns.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <optional>
@@ -56,6 +59,9 @@ void readAgainApart(fMain& w, jet::Recordset& recordset) {
     }
     {
         FileWork work(w);
+        // The planner waits for the rows, however the window answers.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const auto pointerBack = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         work.run([read] { read->read(); },
                  [read]() -> std::optional<double> {
                      const long whole = read->rowsToRead();
