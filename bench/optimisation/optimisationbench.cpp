@@ -17,13 +17,15 @@
 // The data folder lies under TMPDIR (/tmp when unset): point it at the disk
 // to measure.
 //
-// With --warehouse N the pallets table holds N pallets, of which the pallets
-// grid's filter bar shows the ones to optimise and "Sel. tutti" selects
-// them, as a planner with a large warehouse does. Then, whatever the
-// warehouse's size: the longest time the window stands still (a turn of its
-// message loop every 50 ms expected) from the command to its end box (goal:
-// at most 1 s), and the memory kept after the run, resident and heap in use
-// (goal: within 150 MB of the memory before the command).
+// The pallets panel is shown, as the planner has it. With --warehouse N the
+// pallets table holds N pallets, of which the pallets grid's filter bar
+// shows the ones to optimise and "Sel. tutti" selects them, as a planner
+// with a large warehouse does. Then, whatever the warehouse's size: the
+// longest time the window stands still (a turn of its message loop every
+// 50 ms expected) from the command to its end box and in the second the end
+// box stays up, the window painting behind it what the run left (goal: at
+// most 0.5 s each), and the memory kept after the run, resident and heap in
+// use (goal: within 150 MB of the memory before the command).
 //
 // With --address-book N the customers and destinations tables hold N rows
 // each, and every pallet names a customer and a destination among them.
@@ -352,9 +354,19 @@ int main(int argc, char** argv) {
     // The window's longest stand-still from the command to its end box.
     StandStill still;
     qint64 stillToEndBox = -1;
+    // And while the box is up, the window behind it painting what the run
+    // left: the planner reads the box for a second before answering.
+    qint64 stillUnderEndBox = -1;
     TaskDialog::setAnswerer([&](const TaskDialog::Message& m) {
-        if (stillToEndBox < 0)
+        if (stillToEndBox < 0) {
             stillToEndBox = still.longest();
+            still.start();
+            QElapsedTimer reading;
+            reading.start();
+            while (reading.elapsed() < 1000)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            stillUnderEndBox = still.longest();
+        }
         std::fprintf(stderr, "message: %s %s\n", qPrintable(m.mainInstruction),
                      qPrintable(m.content));
         return int(TaskDialog::OkButton);
@@ -373,6 +385,11 @@ int main(int argc, char** argv) {
     fMain* window = FreshInstallation::start();
     if (window == nullptr)
         return 1;
+    // The planner works in the pallets panel, which shows its grid.
+    for (CommandBarControl* c : window->CmdBars->controls())
+        if (c->key() == QLatin1String("ID_PALLET"))
+            window->CmdBars_Execute(c);
+    QApplication::processEvents();
     if (warehouse > pallets)
         filterPalletsByName(*window, QStringLiteral("Scelto"));
     window->navMagazzino_SelezionaTutti();
@@ -451,8 +468,11 @@ int main(int argc, char** argv) {
                     "names one of each\n",
                     addressBook, addressBook);
     std::printf("from the command to its end box: longest stand-still %lld ms (goal: at most "
-                "1000 ms)\n",
+                "500 ms)\n",
                 static_cast<long long>(stillToEndBox));
+    std::printf("while the end box is up, the window behind it: longest stand-still %lld ms "
+                "(goal: at most 500 ms)\n",
+                static_cast<long long>(stillUnderEndBox));
     std::printf("memory kept after the run: resident %+.0f MB (%.0f -> %.0f MB), heap in use "
                 "%+.0f MB (%.0f -> %.0f MB) (goal: within 150 MB)\n",
                 after.residentMb - before.residentMb, before.residentMb, after.residentMb,

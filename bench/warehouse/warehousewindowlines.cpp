@@ -11,6 +11,9 @@
 // - the first key in the filter bar (2,000 shown);
 // - "Sel. tutti" and "Desel. tutti" of the 2,000 the filter shows (goal: at
 //   most 0.5 s each);
+// - the same two, each after another workstation changed 100 pallets, which
+//   has every pallet read again (goal: at most 0.5 s each, and the grid
+//   shows the change), with the heap the re-reads keep per pallet;
 // - the delete of one pallet with nothing selected;
 // - "Sel. tutti" of every pallet, with the heap it keeps per pallet (the
 //   pallet recordset keeps about 136 bytes per row), the delete of one pallet
@@ -35,6 +38,7 @@
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/filterheader.h"
+#include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
 #include "services/cfunction.h"
 #include "startup/bmain.h"
@@ -79,6 +83,28 @@ bool fill(const QString& database, int pallets) {
         runSql(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
     return filled;
+}
+
+// Another workstation gives 100 pallets spread over the table, 1 of the
+// 2,000 shown among them, the weight `kg`.
+bool changeElsewhere(const QString& database, int pallets, int kg) {
+    sqlite3* db = nullptr;
+    const bool changed =
+        sqlite3_open(database.toUtf8().constData(), &db) == SQLITE_OK &&
+        jet::SqlFunctions::registerTextCollation(db) == SQLITE_OK &&
+        runSql(db, QStringLiteral("UPDATE MG02_BOXES SET MG02_WEIGHT = %1 WHERE MG02_ID % %2 = 0")
+                       .arg(kg)
+                       .arg(std::max(1, pallets / 100)));
+    sqlite3_close(db);
+    return changed;
+}
+
+// The weight the pallets grid holds for the first pallet another
+// workstation changed, which the filter shows.
+int weightShown(fMain& window, int pallets) {
+    const auto row = window.rstBoxes->Clone();
+    row->setBookmark(qlonglong(std::max(1, pallets / 100)));
+    return row->Fields(QStringLiteral("MG02_WEIGHT")).Value().toInt();
 }
 
 } // namespace
@@ -135,6 +161,25 @@ int warehouseWindowLines(int pallets) {
     const double deselectShown = still.of([&] { clickBar(bar, "cmdDeselAll"); });
     right = expect(selected() == 0, "none selected") && right;
 
+    // The same after another workstation's change, which has every pallet
+    // read again.
+    const QString data = installation.dataFolder() + QStringLiteral("BrimloData.mdb");
+    const double heapBeforeChanges = heapMb();
+    const auto afterChange = [&](int kg, const char* button, int selectedAfter) {
+        right =
+            expect(changeElsewhere(data, pallets, kg), "100 pallets changed elsewhere") && right;
+        const double longest = still.of([&] { clickBar(bar, button); });
+        right = expect(weightShown(*window, pallets) == kg, "the grid shows the change") && right;
+        right = expect(grid->rowCountShown() == kShownByFilter, "the filter still shows 2,000") &&
+                right;
+        right =
+            expect(selected() == selectedAfter, "the selection as the command makes it") && right;
+        return longest;
+    };
+    const double selectShownChanged = afterChange(301, "cmdSelAll", kShownByFilter);
+    const double deselectShownChanged = afterChange(302, "cmdDeselAll", 0);
+    const double keptPerPallet = (heapMb() - heapBeforeChanges) * 1024 * 1024 / pallets;
+
     clickBar(bar, "cmdDelFilter");
     QTest::qWait(200);
     right = expect(grid->rowCountShown() == pallets, "every pallet shown again") && right;
@@ -158,6 +203,13 @@ int warehouseWindowLines(int pallets) {
                 selectShown);
     std::printf("  \"Desel. tutti\" of the 2,000 selected          %8.0f ms  (goal: at most 500)\n",
                 deselectShown);
+    std::printf("  after another workstation changed 100 pallets:\n");
+    std::printf("  \"Sel. tutti\" of the 2,000 shown               %8.0f ms  (goal: at most 500)\n",
+                selectShownChanged);
+    std::printf("  \"Desel. tutti\" of the 2,000 selected          %8.0f ms  (goal: at most 500)\n",
+                deselectShownChanged);
+    std::printf("  heap the two re-reads keep                     %8.1f bytes per pallet\n",
+                keptPerPallet);
     std::printf("  delete of one pallet, none selected            %8.0f ms\n", deleteNoneSelected);
     std::printf("  \"Sel. tutti\" of every pallet                  %8.0f ms  (goal: at most 500)\n",
                 selectAll);

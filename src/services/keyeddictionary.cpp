@@ -117,6 +117,48 @@ bool KeyedDictionary::Add(const QString& key, const QVariant& item) {
     return append(qint32(m_texts.size() - 1), KeyKind::Text, item);
 }
 
+bool KeyedDictionary::takeRisingNumbers(std::span<const qint64> numbers) {
+    if (!m_keys.empty() || numbers.empty())
+        return false;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        if (!std::in_range<qint32>(numbers[i]) || (i > 0 && numbers[i - 1] >= numbers[i]))
+            return false;
+    m_keys.assign(numbers.begin(), numbers.end());
+    m_ordered = m_keys.size();
+    m_itemKinds.clear();
+    m_itemValues.clear();
+    return true;
+}
+
+void KeyedDictionary::addEach(std::span<const qint64> numbers, const QVariant& item) {
+    // The items by rule, as Add would leave them: every item the same, and
+    // the number of its key too when there is one key that is its item.
+    const std::optional<Compact> c = packed(item);
+    if (c && takeRisingNumbers(numbers)) {
+        m_itemKind = c->kind;
+        m_sameHolds = true;
+        m_sameValue = c->value;
+        m_keyHolds = c->kind != ItemKind::Bool && m_keys.size() == 1 && c->value == m_keys[0];
+        return;
+    }
+    for (const qint64 number : numbers)
+        Add(Numbered{number}, item);
+}
+
+void KeyedDictionary::addEachWithOwnNumber(std::span<const qint64> numbers) {
+    // The items by rule, as Add would leave them: each its key's number, and
+    // all the same while there is one.
+    if (takeRisingNumbers(numbers)) {
+        m_itemKind = ItemKind::LongLong;
+        m_keyHolds = true;
+        m_sameHolds = m_keys.size() == 1;
+        m_sameValue = m_keys[0];
+        return;
+    }
+    for (const qint64 number : numbers)
+        Add(Numbered{number}, QVariant(qlonglong(number)));
+}
+
 bool KeyedDictionary::removeSlot(int at) {
     if (at < 0)
         return false;

@@ -23,6 +23,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class KeyedDictionary {
@@ -56,6 +57,14 @@ public:
     int Count() const { return int(m_keys.size()) - m_removed; }
     // Room for `entries` entries, for a rebuild of known size.
     void reserve(int entries) { m_keys.reserve(size_t(entries)); }
+    // Adds the keys given by their numbers, in their order, as Add does one
+    // by one (a key there already is passed over), each with `item`; or
+    // (addEachWithOwnNumber) each with its own number as a qlonglong, as
+    // select-all writes a pallet's id beside its key. Numbers that rise and
+    // fit in 32 bits, added to an empty dictionary with an item kept as a
+    // number, are taken in at once: select-all of every pallet.
+    void addEach(std::span<const qint64> numbers, const QVariant& item);
+    void addEachWithOwnNumber(std::span<const qint64> numbers);
     // Keys in the order they were added.
     QStringList Keys() const;
 
@@ -110,6 +119,10 @@ private:
     bool extendsOrderedRun(qint32 number) const;
     // Appends a slot for a key that is not there yet.
     bool append(qint32 key, KeyKind kind, const QVariant& item);
+    // Takes `numbers` in as the keys of an empty dictionary when they rise
+    // and fit in 32 bits, their items to be set by rule; false, nothing
+    // changed, otherwise.
+    bool takeRisingNumbers(std::span<const qint64> numbers);
     KeyKind keyKindAt(size_t slot) const {
         return m_keyKinds.empty() ? KeyKind::Numbered : m_keyKinds[slot];
     }

@@ -3,7 +3,8 @@
 // zero, reset of the route order, confirmed deletes, clear filter, export,
 // hints. Every statement goes to the file the pallets recordset is open on,
 // through its connection ("Zero" through one of its own, beside the
-// window).
+// window); the pallets another workstation wrote are read again beside the
+// window too.
 #include "mainwindow/fmain.h"
 #include "navbar/navbutton.h"
 #include "platform/grid/datagrid.h"
@@ -41,12 +42,13 @@ private:
 // someone else (another connection, another workstation) has written to the
 // pallets since the recordset read them, every row is read again first, so
 // that a pallet deleted meanwhile leaves the grid instead of being ticked
-// and handed to the engine. Otherwise only the selection changed, not the
-// rows: the check boxes of "Disp." are asked again as the grid paints them,
-// those on screen and no more.
-void readAgainWhenChanged(jet::Recordset* rstBoxes) {
+// and handed to the engine; a million pallets are read apart from the
+// window's thread while the window answers, held. Otherwise only the
+// selection changed, not the rows: the check boxes of "Disp." are asked
+// again as the grid paints them, those on screen and no more.
+void readAgainWhenChanged(fMain& w, const std::shared_ptr<jet::Recordset>& rstBoxes) {
     if (rstBoxes && !rstBoxes->rowsMatchTable())
-        rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+        WarehouseCommon::readAgainApart(w, *rstBoxes);
 }
 
 // A tick the grid kept from a click gives way to the stored flag.
@@ -108,7 +110,7 @@ void fMain::navMagazzino_SelezionaTutti() {
         // entries of theirs to drop.
         dicMagId = std::make_unique<KeyedDictionary>();
         dicMagSel = std::make_unique<KeyedDictionary>();
-        readAgainWhenChanged(rstBoxes.get());
+        readAgainWhenChanged(*this, rstBoxes);
         {
             SelectionInProgress busy(bSelezioneInCorso);
             proc.at(1005);
@@ -129,7 +131,7 @@ void fMain::navMagazzino_DeselezionaTutti() {
         dicMagId = std::make_unique<KeyedDictionary>();
         dicMagSel = std::make_unique<KeyedDictionary>();
         proc.at(1005);
-        readAgainWhenChanged(rstBoxes.get());
+        readAgainWhenChanged(*this, rstBoxes);
         showSelectionAnew(gridPallet);
     });
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace PalletSelection {
@@ -121,9 +122,24 @@ void selectShown(jet::Recordset& rstBoxes, KeyedDictionary& dicMagId, KeyedDicti
     dicMagSel.RemoveAll();
     const int idField = rstBoxes.fieldIndex(QStringLiteral("MG02_ID"));
     const long rows = rstBoxes.RecordCount();
+    // Stored pallets have their id as their bookmark: their keys go into
+    // both dictionaries together, not one entry at a time.
+    std::vector<qint64> ids;
+    ids.reserve(size_t(rows));
+    long i = 0;
+    for (; i < rows; ++i) {
+        const std::optional<KeyedDictionary::Numbered> key = numberedKeyOf(rstBoxes.bookmarkAt(i));
+        QVariant id;
+        rstBoxes.valuesAt(i, std::span(&idField, 1), &id);
+        if (!key || id.toLongLong() != key->number)
+            break;
+        ids.push_back(key->number);
+    }
     dicMagId.reserve(int(rows));
     dicMagSel.reserve(int(rows));
-    for (long i = 0; i < rows; ++i) {
+    dicMagId.addEachWithOwnNumber(ids);
+    dicMagSel.addEach(ids, true);
+    for (; i < rows; ++i) {
         const QVariant bookmark = rstBoxes.bookmarkAt(i);
         add(dicMagId, bookmark, rstBoxes.valueAt(i, idField).toLongLong());
         add(dicMagSel, bookmark, true);

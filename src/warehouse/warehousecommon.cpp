@@ -18,6 +18,7 @@
 #include "services/databasefailure.h"
 #include "services/filework.h"
 #include "services/heldfileretry.h"
+#include "services/mousepointer.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -57,6 +58,8 @@ void readAgainApart(fMain& w, jet::Recordset& recordset, jet::RowsNotHeld notHel
     }
     {
         FileWork work(w);
+        // The planner waits for the rows, however the window answers.
+        const MousePointer::HourglassWhile pointer;
         work.run([read] { read->read(); },
                  [read]() -> std::optional<double> {
                      const long whole = read->rowsToRead();

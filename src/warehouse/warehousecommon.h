@@ -92,9 +92,10 @@ void clearStopNumbers(jet::Connection& pallets);
 
 // Every row of `recordset` read again as Resync reads them, the table read
 // on a thread of its own over a connection of its own while the window
-// answers, held, its progress showing how far the read has come: a million
-// pallets someone else wrote to are not read on the window's thread. Rows
-// the table holds beyond those shown join them with RowsNotHeld::Joined.
+// answers, held under the wait pointer, its progress showing how far the
+// read has come: a million pallets someone else wrote to are not read on
+// the window's thread. Rows the table holds beyond those shown join them
+// with RowsNotHeld::Joined.
 void readAgainApart(fMain& w, jet::Recordset& recordset,
                     jet::RowsNotHeld notHeld = jet::RowsNotHeld::LeftOut);
 

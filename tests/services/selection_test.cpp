@@ -189,12 +189,28 @@ TEST(KeyedDictionary, BehavesAsAPlainListOfPairsWhateverTheKeysAndItems) {
                    : form == 1 ? QVariant(number)
                                : QVariant(qlonglong(number));
         };
+        // Every other round with the flags or the 64-bit ids, the keys go in
+        // together as select-all adds them, and in some of those rounds
+        // into a dictionary that holds a key already.
+        const bool together = round % 2 == 1 && round % 3 != 1;
+        if (together && round % 4 == 3) {
+            d.Add(QStringLiteral("nome"), true);
+            plain.Add(QStringLiteral("nome"), true);
+        }
+        std::vector<qint64> numbers;
         for (int i = 0; i < pool.size() - 5; ++i) {
             if (pick(3) == 0)
                 continue;
-            d.Add(pool[i], ownNumber(pool[i], round % 3));
+            if (together)
+                numbers.push_back(KeyedDictionary::numberOf(pool[i]).value());
+            else
+                d.Add(pool[i], ownNumber(pool[i], round % 3));
             plain.Add(pool[i], ownNumber(pool[i], round % 3));
         }
+        if (together && round % 3 == 0)
+            d.addEach(numbers, true);
+        else if (together)
+            d.addEachWithOwnNumber(numbers);
         for (int step = 0; step < 300; ++step) {
             const QString key = pool[pick(int(pool.size()))];
             const QVariant item =

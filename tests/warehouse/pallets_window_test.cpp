@@ -13,7 +13,9 @@
 #include "warehouse/warehousecolumns.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -441,10 +443,12 @@ TEST_F(PalletsPanel, DeleteAllRunsWhileTheWindowAnswersHeld) {
     EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Eliminazione Pallet."));
 }
 
-// Another workstation deletes a pallet the filter shows. "Sel. tutti" and
-// "Desel. tutti" read the table again before they tick, so the pallet
-// leaves the grid and is never selected; while nobody else has written,
-// they read nothing and only show the ticks anew.
+// Another workstation deletes a pallet the filter shows and changes
+// another. "Sel. tutti" and "Desel. tutti" read the table again before they
+// tick, apart from the window's thread while the window answers, held under
+// the wait pointer: the deleted pallet leaves the grid and is never
+// selected, the changed one shows its change. While nobody else has
+// written, they read nothing and only show the ticks anew.
 TEST_F(PalletsPanel, SelectAndDeselectAllShowThePalletsAnotherWorkstationLeft) {
     const struct {
         const char* name;
@@ -457,8 +461,8 @@ TEST_F(PalletsPanel, SelectAndDeselectAllShowThePalletsAnotherWorkstationLeft) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sql("delete * from MG02_BOXES");
-        sql("insert into MG02_BOXES (MG02_CODE, MG02_NAME) values ('P1', 'alfa'), "
-            "('P2', 'beta'), ('P3', 'beta'), ('P4', 'gamma')");
+        sql("insert into MG02_BOXES (MG02_CODE, MG02_NAME, MG02_QTA) values ('P1', 'alfa', 1), "
+            "('P2', 'beta', 1), ('P3', 'beta', 1), ('P4', 'gamma', 1)");
         reopen();
         typeIntoFilter(grid, Col::Descrizione, QStringLiteral("beta"));
         ASSERT_EQ(grid->rowCountShown(), 2);
@@ -468,15 +472,40 @@ TEST_F(PalletsPanel, SelectAndDeselectAllShowThePalletsAnotherWorkstationLeft) {
         clickBar(w->navMagazzino, c.button);
         EXPECT_EQ(reads.count(), 0) << "nobody else wrote: nothing is read again";
 
-        writeFromOutside(bMain::sDbLocale, "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P3'");
+        writeFromOutside(bMain::sDbLocale, "UPDATE MG02_BOXES SET MG02_QTA = 7 WHERE "
+                                           "MG02_CODE = 'P2'; DELETE FROM MG02_BOXES WHERE "
+                                           "MG02_CODE = 'P3'");
+        bool answered = false;
+        bool held = false;
+        bool waitPointer = false;
+        QMetaObject::invokeMethod(
+            w,
+            [&] {
+                answered = true;
+                held = !grid->isEnabled() && !w->navMagazzino->isEnabled();
+                const QCursor* pointer = QGuiApplication::overrideCursor();
+                waitPointer = pointer && pointer->shape() == Qt::WaitCursor;
+            },
+            Qt::QueuedConnection);
+        RowsRead rowsRead(*w->ConnectionOf(w->rstBoxes.get()));
         clickBar(w->navMagazzino, c.button);
+        EXPECT_TRUE(answered) << "the window answered while the pallets were read again";
+        EXPECT_TRUE(held);
+        EXPECT_TRUE(waitPointer);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer given back";
+        EXPECT_LE(rowsRead.count, 1) << "no pallet read again on the window's connection";
+
         EXPECT_EQ(grid->rowCountShown(), 1);
         EXPECT_EQ(grid->cellText(0, Col::Codice), QStringLiteral("P2"));
+        EXPECT_EQ(grid->cellText(0, Col::Qta), QStringLiteral("7"));
         EXPECT_EQ(selectedCount(), c.selected);
         EXPECT_EQ(grid->cellValue(0, Col::Disp).toBool(), c.selected > 0);
         const QString filter = cFunction().GetFiltroBoxesSel(w->dicMagId.get(), w->dicMagSel.get());
         EXPECT_EQ(filter, c.selected > 0 ? QStringLiteral(" (MG02_ID = ") + p2.toString() + u')'
                                          : QStringLiteral(" (MG02_ID = -1)"));
+        rowsRead.count = 0;
+        w->rstBoxes->Resync(jet::adAffectAll, jet::adResyncAllValues);
+        EXPECT_EQ(rowsRead.count, 0) << "the rows held are the file's";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace jet {
@@ -450,6 +451,23 @@ std::shared_ptr<FilterExpression> FilterExpression::compile(const QString& text,
         expression->m_kinds.push_back(f.kind);
     FilterParser(text, store, *expression).run();
     return expression;
+}
+
+std::optional<std::vector<qint64>> FilterExpression::wholeNumbersOf(int field) const {
+    const Node& root = m_nodes.front();
+    if (root.field != field || field < 0 || root.negate)
+        return std::nullopt;
+    if (root.type == NodeType::In && root.textSet.isEmpty() && root.otherNumbers.empty()) {
+        std::vector<qint64> numbers(root.numberSet.cbegin(), root.numberSet.cend());
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
+    // A number as the set of "F IN (...)" takes it.
+    const Literal& l = root.literal;
+    if (root.type == NodeType::Compare && root.op == Op::Eq && l.numeric && !l.isNull &&
+        l.number == std::floor(l.number) && std::fabs(l.number) < 9e15)
+        return std::vector<qint64>{qint64(l.number)};
+    return std::nullopt;
 }
 
 bool FilterExpression::eval(int index, const Row& row) const {

@@ -17,6 +17,9 @@
 
 #include <QSet>
 
+#include <optional>
+#include <vector>
+
 namespace jet {
 
 class FilterExpression {
@@ -27,6 +30,12 @@ public:
     static std::shared_ptr<FilterExpression> compile(const QString& text, const RowStore& store);
 
     bool matches(const Row& row) const { return eval(0, row); }
+    // When the filter keeps exactly the rows whose `field` holds one of some
+    // whole numbers ("F IN (7, 9)", "F = 7", "F = 7 OR F = 9", as the
+    // selection of pallets writes it), those numbers, sorted, each once; a
+    // row that holds a whole number there passes the filter when the number
+    // is among them and only then. None for any other filter.
+    std::optional<std::vector<qint64>> wholeNumbersOf(int field) const;
 
     // A literal reduced to the class a field compares in.
     struct Literal {

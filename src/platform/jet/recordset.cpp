@@ -134,6 +134,10 @@ void Recordset::extendView(Row* keep) {
 }
 
 void Recordset::appendRows(size_t first) {
+    // The pallets selected among a million are found by their keys, not by
+    // the filter looking at every row.
+    if (first == 0 && m_filter && appendRowsOfKeys())
+        return;
     std::deque<Row>& rows = m_store->rows;
     for (size_t r = first; r < rows.size(); ++r) {
         Row& row = rows[r];
@@ -356,8 +360,14 @@ std::shared_ptr<Recordset> Recordset::Clone() {
     clone->m_parameters = m_parameters;
     clone->m_isClone = true;
     clone->m_open = true;
-    clone->rebuildView(nullptr);
-    clone->m_pos = clone->m_view.empty() ? -1 : 0;
+    // The clone's view is made at its first use, standing on the first row
+    // then: a clone filtered at once (the selected pallets among a million)
+    // does not walk every row first. A version the store has left behind,
+    // never to come again, has syncView make it.
+    clone->m_viewVersion = m_store->version - 1;
+    clone->m_viewRows = 0;
+    clone->m_viewDrops = m_store->drops;
+    clone->m_pos = -1;
     return clone;
 }
 

@@ -320,6 +320,11 @@ private:
     void extendView(Row* keep);
     // The rows of the store from `first` on that the view shows, in order.
     void appendRows(size_t first);
+    // appendRows from the first row under a filter that keeps the rows of
+    // some whole-number keys (FilterExpression::wholeNumbersOf): those rows,
+    // found by their keys, when the store holds its rows in the order of
+    // their keys; false, the view as it was, otherwise.
+    bool appendRowsOfKeys();
     // Records what the view now covers and stands on `keep` again.
     void viewBuilt(Row* keep);
     void syncView() const;

@@ -1,8 +1,9 @@
-// jet::Recordset::missingKeys and rowsHolding: which rows of the recordset
-// hold some whole-number keys, found without a walk over the rows when they
-// are held in the order of their key.
+// jet::Recordset::missingKeys, rowsHolding and appendRowsOfKeys: which rows
+// of the recordset hold some whole-number keys, found without a walk over
+// the rows when they are held in the order of their key.
 #include "platform/jet/recordset.h"
 
+#include "platform/jet/filterexpression.h"
 #include "platform/jet/rowstore.h"
 
 #include <QHash>
@@ -61,6 +62,23 @@ std::vector<qint64> Recordset::missingKeys(std::vector<qint64> keys) const {
         if (!held[i])
             missing.push_back(keys[i]);
     return missing;
+}
+
+bool Recordset::appendRowsOfKeys() {
+    RowStore& store = *m_store;
+    // A whole table's key names one live row at most.
+    if (store.keyColumn < 0 || !store.wholeTable)
+        return false;
+    const std::optional<std::vector<qint64>> keys = m_filter->wholeNumbersOf(store.keyColumn);
+    // Every key a whole number, in the rows' order: a row passes the filter
+    // when its key is among the filter's, and the rows holding them, found
+    // in the order of their keys, are in the store's order.
+    if (!keys || !keysAscending(store))
+        return false;
+    for (Row* row : rowsHolding(*keys))
+        if (row)
+            m_view.push_back(row);
+    return true;
 }
 
 std::vector<Row*> Recordset::rowsHolding(const std::vector<qint64>& keys) const {

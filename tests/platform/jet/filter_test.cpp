@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QStringList filterTable = {
@@ -131,6 +133,82 @@ TEST(JetFilter, SelectionFiltersOfThousandsOfRowsWork) {
         mixed << QStringLiteral("(T_ID = %1 AND T_CODE = 'p%1')").arg(id * 3);
     rs.setFilter(mixed.join(QStringLiteral(" OR ")));
     EXPECT_EQ(rs.RecordCount(), 3000);
+}
+
+// A filter that keeps the rows of some keys (the selection of pallets) finds
+// them by their keys where the rows lie in key order; it keeps the rows
+// a look at every row keeps, in the same order, on the recordset and on a
+// clone, after a delete and an add, over rows in no order of their key and
+// over some rows of a table. The same filter with a condition beside it looks at every row.
+TEST(JetFilter, FiltersOfKeysKeepTheRowsALookAtEveryRowKeeps) {
+    using Step = std::function<void(jet::Recordset&)>;
+    const Step none = [](jet::Recordset&) {
+    };
+    const auto deleteKey = [](int key) {
+        return [key](jet::Recordset& rs) {
+            rs.setBookmark(key);
+            rs.Delete();
+        };
+    };
+    const struct {
+        const char* name;
+        const char* source;
+        Step change;
+    } cases[] = {
+        {"rows in key order", "select * from T", none},
+        {"rows sorted by their source", "select * from T order by T_CODE desc", none},
+        {"a whole table stored in no order of its key", "select * from U", none},
+        {"a row deleted", "select * from T", deleteKey(4)},
+        {"a row added", "select * from T",
+         [](jet::Recordset& rs) {
+             rs.AddNew();
+             rs.Fields(QStringLiteral("T_CODE")).setValue(QStringLiteral("new"));
+             rs.Update();
+         }},
+        {"some rows of the table", "select * from T where T_QTY > 0", none},
+    };
+    const QStringList keyFilters = {
+        QStringLiteral(" (T_ID IN (1, 3, 4, 6, 40, 99))"),
+        QStringLiteral(" (T_ID = 3)"),
+        QStringLiteral("T_ID = 6 OR T_ID = 1 OR T_ID = 40"),
+        QStringLiteral("T_ID IN (0, 7)"),
+    };
+    const auto shown = [](jet::Recordset& rs) {
+        QList<int> ids;
+        for (long i = 0; i < rs.RecordCount(); ++i)
+            ids << rs.bookmarkAt(i).toInt();
+        return ids;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // U's key is a column of its own: its rows come in the order they
+        // were stored.
+        TestDatabase db({filterTable[0], filterTable[1],
+                         QStringLiteral("CREATE TABLE U (T_ID LONG PRIMARY KEY, T_CODE TEXT(10))"),
+                         QStringLiteral("INSERT INTO U VALUES (6, 'a'), (1, 'b'), (40, 'c'), "
+                                        "(3, 'd'), (4, 'e')")});
+        jet::Connection cn(db.connectionString());
+        jet::Recordset rs;
+        rs.Open(QString::fromLatin1(c.source), cn);
+        c.change(rs);
+        for (const QString& filter : keyFilters) {
+            SCOPED_TRACE(filter.toStdString());
+            const std::shared_ptr<jet::Recordset> everyRow = rs.Clone();
+            everyRow->setFilter(u'(' + filter + QStringLiteral(") AND T_ID IS NOT NULL"));
+            const std::shared_ptr<jet::Recordset> clone = rs.Clone();
+            clone->setFilter(filter);
+            rs.setFilter(filter);
+            EXPECT_EQ(shown(rs), shown(*everyRow));
+            EXPECT_EQ(shown(*clone), shown(*everyRow));
+            rs.setSort(QStringLiteral("T_CODE ASC"));
+            everyRow->setSort(QStringLiteral("T_CODE ASC"));
+            EXPECT_EQ(shown(rs), shown(*everyRow));
+            rs.setSort(QString());
+        }
+        // A clone shows every row, as the recordset does without its filter.
+        rs.setFilter(QString());
+        EXPECT_EQ(shown(*rs.Clone()), shown(rs));
+    }
 }
 
 } // namespace
