@@ -346,7 +346,8 @@ void cFunction::SaveOptimize() {
             if (!pause.reopen())
                 throw AppError(QStringLiteral("Impossibile riaprire il database di lavoro"));
         } catch (...) {
-            const QString why = DatabaseFailure::currentText(target);
+            const QString why =
+                DatabaseFailure::currentText(target, DatabaseFailure::PickedBy::Planner);
             FileReplace::removeCopy(copy);
             pause.reopen();
             host.InizialieRecordsetOptim();

@@ -106,11 +106,15 @@ TEST_P(RefusedDelete, DeletesNothingAndSaysSoInOneBox) {
     ASSERT_EQ(shown.size(), 2) << mainTexts().join(" / ").toStdString();
     const TaskDialog::Message& told = shown[1];
     EXPECT_EQ(told.mainInstruction, QStringLiteral("Eliminazione non eseguita."));
-    for (const QString& words : QStringList{QString::fromUtf8(c.notDeleted), u'"' + file + u'"',
-                                            c.cause == RefusedCommit::FileInUse
-                                                ? QStringLiteral("è aperto in un altro programma")
-                                                : QStringLiteral("è pieno")})
+    // The planner picked no file: the advice is to wait for the one in use.
+    for (const QString& words : QStringList{
+             QString::fromUtf8(c.notDeleted), u'"' + file + u'"',
+             c.cause == RefusedCommit::FileInUse ? QStringLiteral("è aperto in un altro programma")
+                                                 : QStringLiteral("è pieno"),
+             c.cause == RefusedCommit::FileInUse ? QStringLiteral("Attendere che abbia finito")
+                                                 : QStringLiteral("Liberare spazio")})
         EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+    EXPECT_FALSE(told.content.contains(QStringLiteral("scegliere"))) << told.content.toStdString();
     EXPECT_EQ(rowsInTheFile(c.table), before);
     EXPECT_EQ(recordsetOf(c.table)->RecordCount(), before);
 }
