@@ -56,8 +56,8 @@
 #include "../windowwatch.h"
 #include "companymapclose.h"
 #include "gridexportlines.h"
-#include "heldfileadds.h"
 #include "heldcommands.h"
+#include "heldfileadds.h"
 #include "import/fimport.h"
 #include "killedopenstart.h"
 #include "mainwindow/fmain.h"
@@ -600,7 +600,7 @@ int main(int argc, char** argv) {
     // The same commands after another workstation changed a pallet: every
     // pallet is read again, and the grid shows that change.
     const auto afterChange = [&](long id, int kg, const char* button) {
-        right = expect(changeElsewhere(data, id, kg), "a pallet changed elsewhere") && right;
+        right = expect(changeElsewhere(dataFile, id, kg), "a pallet changed elsewhere") && right;
         const double longest = still.of([&] { clickBar(bar, button); });
         right = expect(weightShown(*window, id) == kg, "the grid shows the change") && right;
         return longest;

@@ -25,7 +25,8 @@ void fMain::navClienti_Ultimo() {
     RecordsetMoves::moveGridRow(gridClienti, Move::Last, QStringLiteral("fMain.navClienti_Ultimo"));
 }
 void fMain::navClienti_Elimina() {
-    MasterPanel::deleteCurrent(rstClienti.get(), QStringLiteral("fMain.navClienti_Elimina"));
+    MasterPanel::deleteCurrent(*this, rstClienti.get(), QStringLiteral("fMain.navClienti_Elimina"),
+                               QStringLiteral("Il cliente selezionato era già stato eliminato"));
 }
 void fMain::navClienti_NoFilter() {
     MasterPanel::clearFilter(gridClienti, rstClienti.get(),
@@ -53,7 +54,8 @@ void fMain::navColori_Ultimo() {
     RecordsetMoves::moveGridRow(gridColor, Move::Last, QStringLiteral("fMain.navColori_Ultimo"));
 }
 void fMain::navColori_Elimina() {
-    MasterPanel::deleteCurrent(rstColor.get(), QStringLiteral("fMain.navColori_Elimina"));
+    MasterPanel::deleteCurrent(*this, rstColor.get(), QStringLiteral("fMain.navColori_Elimina"),
+                               QStringLiteral("Il colore selezionato era già stato eliminato"));
 }
 void fMain::navColori_EsportaExcel() {
     EsportaInExcel(gridColor);
@@ -80,7 +82,9 @@ void fMain::navDestinazioni_Ultimo() {
                                 QStringLiteral("fMain.navDestinazioni_Ultimo"));
 }
 void fMain::navDestinazioni_Elimina() {
-    MasterPanel::deleteCurrent(rstProvince.get(), QStringLiteral("fMain.navDestinazioni_Elimina"));
+    MasterPanel::deleteCurrent(
+        *this, rstProvince.get(), QStringLiteral("fMain.navDestinazioni_Elimina"),
+        QStringLiteral("La destinazione selezionata era già stata eliminata"));
 }
 void fMain::navDestinazioni_NoFilter() {
     MasterPanel::clearFilter(gridProvince, rstProvince.get(),
@@ -109,7 +113,8 @@ void fMain::navNazioni_Ultimo() {
     RecordsetMoves::moveGridRow(gridCountry, Move::Last, QStringLiteral("fMain.navNazioni_Ultimo"));
 }
 void fMain::navNazioni_Elimina() {
-    MasterPanel::deleteCurrent(rstCountry.get(), QStringLiteral("fMain.navNazioni_Elimina"));
+    MasterPanel::deleteCurrent(*this, rstCountry.get(), QStringLiteral("fMain.navNazioni_Elimina"),
+                               QStringLiteral("La nazione selezionata era già stata eliminata"));
 }
 void fMain::navNazioni_NoFilter() {
     MasterPanel::clearFilter(gridCountry, rstCountry.get(),

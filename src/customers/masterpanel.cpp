@@ -6,6 +6,7 @@
 #include "platform/commandbars/statusbarpane.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
@@ -60,15 +61,25 @@ void keepOnRow(jet::Recordset* recordset) {
     });
 }
 
-void deleteCurrent(jet::Recordset* recordset, const QString& routine) {
+void deleteCurrent(fMain& window, jet::Recordset* recordset, const QString& routine,
+                   const QString& deletedElsewhere) {
     Procedure proc(routine);
+    bool gone = false;
     proc.run([&] {
         proc.at(1000);
         if (!recordset || recordset->EOF_())
             return;
         proc.at(1005);
-        recordset->Delete();
+        try {
+            recordset->Delete();
+        } catch (const jet::Error& e) {
+            if (e.number() != jet::Error::RowDeleted)
+                throw;
+            gone = true;
+        }
     });
+    if (gone)
+        WarehouseCommon::tellDeletedElsewhere(window, deletedElsewhere);
 }
 
 void clearFilter(DataGrid* grid, jet::Recordset* recordset, const QString& routine) {

@@ -28,8 +28,12 @@ namespace MasterPanel {
 void keepOnRow(jet::Recordset* recordset);
 
 using Move = RecordsetMove;
-// Deletes the current row at once, without a question; nothing at EOF.
-void deleteCurrent(jet::Recordset* recordset, const QString& routine);
+// Deletes the current row at once, without a question; nothing at EOF. A
+// row that another workstation had deleted already leaves the grid, nothing
+// else deleted, and is told in a notice of its own: `deletedElsewhere` says
+// so of it ("Il cliente selezionato era già stato eliminato").
+void deleteCurrent(fMain& window, jet::Recordset* recordset, const QString& routine,
+                   const QString& deletedElsewhere);
 // Empties every filter cell of the grid and removes the recordset's filter.
 void clearFilter(DataGrid* grid, jet::Recordset* recordset, const QString& routine);
 // The text of status pane 0.

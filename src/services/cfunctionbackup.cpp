@@ -128,7 +128,7 @@ void backup(cFunction& f, bool local) {
                 },
                 FileWork::sizeAgainst(jet::CompactionCopyOf(*chosen), source));
         } catch (...) {
-            failure = DatabaseFailure::currentText(*chosen);
+            failure = DatabaseFailure::currentText(*chosen, DatabaseFailure::PickedBy::Planner);
         }
     }
     // Nothing the window reads has changed: its recordsets stay as they are.
@@ -180,7 +180,7 @@ void restore(cFunction& f, bool local) {
                    ? unchanged
                    : QStringLiteral("Il file scelto non è un backup valido: il database non è "
                                     "stato modificato."),
-               DatabaseFailure::currentText(*chosen));
+               DatabaseFailure::currentText(*chosen, DatabaseFailure::PickedBy::Planner));
         return;
     }
     SchemaUpgrade::Outcome upgrade;

@@ -351,7 +351,8 @@ void cFunction::SaveOptimize() {
             if (!pause.reopen())
                 throw AppError(QStringLiteral("Impossibile riaprire il database di lavoro"));
         } catch (...) {
-            const QString why = DatabaseFailure::currentText(target);
+            const QString why =
+                DatabaseFailure::currentText(target, DatabaseFailure::PickedBy::Planner);
             FileReplace::removeCopy(copy);
             pause.reopen();
             // The window is given back before its result grids are bound

@@ -118,16 +118,17 @@ SchemaUpgrade::Outcome requireAttachable(const QString& chosen) {
         DatabaseCheck::requireSound(chosen, DatabaseCheck::Kind::Data);
     } catch (...) {
         if (DatabaseFailure::currentIsFileInUse())
-            throw AppError(DatabaseFailure::currentText(chosen));
+            throw AppError(
+                DatabaseFailure::currentText(chosen, DatabaseFailure::PickedBy::Planner));
         throw AppError(QStringLiteral("Il file scelto non è un database valido.") + kCrLf + kCrLf +
-                       DatabaseFailure::currentText(chosen));
+                       DatabaseFailure::currentText(chosen, DatabaseFailure::PickedBy::Planner));
     }
     jet::Connection cn;
     try {
         cn.Open(cFunction().GetStringConnection(chosen));
         cn.RequireWritable();
     } catch (...) {
-        throw AppError(DatabaseFailure::currentText(chosen));
+        throw AppError(DatabaseFailure::currentText(chosen, DatabaseFailure::PickedBy::Planner));
     }
     cn.Close();
     // A shared database of an earlier version is brought up to date before
@@ -135,7 +136,7 @@ SchemaUpgrade::Outcome requireAttachable(const QString& chosen) {
     try {
         return SchemaUpgrade::bringFileUpToDate(chosen, DatabaseCheck::Kind::Data);
     } catch (...) {
-        throw AppError(DatabaseFailure::currentText(chosen));
+        throw AppError(DatabaseFailure::currentText(chosen, DatabaseFailure::PickedBy::Planner));
     }
 }
 
@@ -181,7 +182,7 @@ void cFunction::AttachDatabaseAndShare() {
             try {
                 switchDefault(*this, *chosen, *chosen, 1, FileReplace::ReadOnlyFile::Refuse);
             } catch (...) {
-                failure = DatabaseFailure::currentText(*chosen);
+                failure = DatabaseFailure::currentText(*chosen, DatabaseFailure::PickedBy::Planner);
             }
             readAheadAndShowAgain(host, work);
         }

@@ -15,13 +15,18 @@ QString quoted(const QString& path) {
     return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
-QString textOf(const jet::Error& e, const QString& file) {
+QString textOf(const jet::Error& e, const QString& file, PickedBy picked) {
     switch (e.number()) {
     case jet::Error::FileInUse:
+        // Another file is for the planner to pick only where the planner
+        // picked this one.
         return QStringLiteral("Il file ") + quoted(file) +
                QStringLiteral(" è aperto in un altro programma, su un'altra postazione o in "
-                              "questo stesso programma. Chiuderlo oppure scegliere un altro "
-                              "file, e riprovare.");
+                              "questo stesso programma. ") +
+               (picked == PickedBy::Planner
+                    ? QStringLiteral("Chiuderlo oppure scegliere un altro file, e riprovare.")
+                    : QStringLiteral("Attendere che abbia finito, oppure chiuderlo, e "
+                                     "riprovare."));
     case jet::Error::DiskFull:
         return QStringLiteral("Il disco del file ") + quoted(file) +
                QStringLiteral(" è pieno. Liberare spazio sul disco e riprovare.");
@@ -58,7 +63,7 @@ QString textOf(const jet::Error& e, const QString& file) {
 // another.
 QString readTextOf(const jet::Error& e, const QString& file) {
     if (e.number() != jet::Error::FileInUse)
-        return textOf(e, file);
+        return textOf(e, file, PickedBy::Program);
     return QStringLiteral("Il file ") + quoted(file) +
            QStringLiteral(" è aperto in un altro programma, su un'altra postazione o in questo "
                           "stesso programma, che lo sta scrivendo o lo tiene bloccato: ora non "
@@ -74,22 +79,24 @@ QString folderInTheWayText(const QString& folder, const QString& file) {
            QStringLiteral(", c'è una cartella. Spostare o eliminare la cartella e riprovare.");
 }
 
-QString currentText(const QString& file) {
+QString currentText(const QString& file, PickedBy picked) {
     try {
         throw;
     } catch (const FileReplace::CopyFailure& e) {
         if (!e.folderInTheWay().isEmpty())
             return folderInTheWayText(e.folderInTheWay(), file);
         // A source that cannot be read is named itself.
-        return textOf(e, e.readFile().isEmpty() ? file : e.readFile());
+        if (!e.readFile().isEmpty())
+            return textOf(e, e.readFile(), PickedBy::Program);
+        return textOf(e, file, picked);
     } catch (const jet::CompactionFailure& e) {
         // So is the database that a compaction could not read; the target
         // goes by the name the caller knows it by.
         if (e.side() == jet::CompactionFailure::Source)
             return readTextOf(e, e.file());
-        return textOf(e, file);
+        return textOf(e, file, picked);
     } catch (const jet::Error& e) {
-        return textOf(e, file);
+        return textOf(e, file, picked);
     } catch (...) {
         return Procedure::currentExceptionText();
     }

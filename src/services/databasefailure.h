@@ -13,11 +13,17 @@
 
 namespace DatabaseFailure {
 
+// Who picked the file a failure names: the program (one of its own
+// databases, which the planner can wait for but not replace) or the planner
+// in a file dialog, who may pick another.
+enum class PickedBy { Program, Planner };
+
 // The text of the failure being handled (only inside a catch block) on the
-// file `file`; a copy whose source could not be read, and a compaction whose
-// database could not be read, name that file instead. The program's own
-// failures keep their text, which already speaks to the user.
-QString currentText(const QString& file);
+// file `file`, `picked` as said; a copy whose source could not be read, and
+// a compaction whose database could not be read, name that file instead,
+// as the program's. The program's own failures keep their text, which
+// already speaks to the user.
+QString currentText(const QString& file, PickedBy picked = PickedBy::Program);
 
 // The words for a folder at `folder`, where the program writes a file of its
 // own beside `file`.
@@ -34,8 +40,9 @@ bool currentIsFileInUse();
 bool currentIsPassing();
 
 // Runs `work`. A failure of it that passes (currentIsPassing) is not passed
-// on: its words for the file `file` are returned instead, for a message of
-// the caller's own. Any other failure is passed on. Empty when `work` ends.
+// on: its words for the file `file`, one of the program's own, are returned
+// instead, for a message of the caller's own. Any other failure is passed
+// on. Empty when `work` ends.
 template <class Work> QString passingText(const QString& file, Work&& work) {
     try {
         std::forward<Work>(work)();

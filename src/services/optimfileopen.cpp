@@ -212,7 +212,7 @@ QString failureOfChosenCopy(const QString& chosen) {
     } catch (...) {
         // Named as the chosen file's below.
     }
-    return DatabaseFailure::currentText(chosen);
+    return DatabaseFailure::currentText(chosen, DatabaseFailure::PickedBy::Planner);
 }
 
 void putBackWorkDatabase(const QString& chosen, const std::optional<FileIdentity>& setAside) {

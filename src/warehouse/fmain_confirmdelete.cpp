@@ -2,7 +2,9 @@
 // plans. A bar's delete asks through TSK after noting its key in
 // sAzioneConferma; a Yes in TSK_ButtonClicked confirms that key, which is
 // carried out once the question has closed. Every statement goes to the
-// file of the connection the grid's recordset is open on.
+// file of the connection the grid's recordset is open on. A row that another
+// workstation deleted before its "Elimina" leaves the grid and is told as
+// deleted elsewhere.
 #include "mainwindow/fmain.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
@@ -22,21 +24,27 @@
 namespace {
 
 // What each confirmed key deletes, in the words of its refusal: a file
-// that another workstation holds or a full disk deletes nothing.
+// that another workstation holds or a full disk deletes nothing. A one-row
+// delete also names its row when another workstation had deleted it already.
 struct ConfirmedDelete {
     const char* key;
     const char* notDeleted;
+    const char* deletedElsewhere;
 };
 
 constexpr ConfirmedDelete kDeletes[] = {
-    {"ELIMINA_CAMION", "Il container non è stato eliminato."},
-    {"SVUOTA_CAMION", "Nessun container è stato eliminato."},
-    {"ELIMINA_PALLET", "Il pallet non è stato eliminato."},
-    {"SVUOTA_PALLET", "Nessun pallet è stato eliminato."},
-    {"ELIMINA_ARTICOLO", "L'articolo non è stato eliminato."},
-    {"SVUOTA_ARTICOLI", "Nessun articolo è stato eliminato."},
-    {"ELIMINA_PDC", "Il piano di carico non è stato eliminato."},
-    {"SVUOTA_PDC", "Nessun piano di carico è stato eliminato."},
+    {"ELIMINA_CAMION", "Il container non è stato eliminato.",
+     "Il container selezionato era già stato eliminato"},
+    {"SVUOTA_CAMION", "Nessun container è stato eliminato.", nullptr},
+    {"ELIMINA_PALLET", "Il pallet non è stato eliminato.",
+     "Il pallet selezionato era già stato eliminato"},
+    {"SVUOTA_PALLET", "Nessun pallet è stato eliminato.", nullptr},
+    {"ELIMINA_ARTICOLO", "L'articolo non è stato eliminato.",
+     "L'articolo selezionato era già stato eliminato"},
+    {"SVUOTA_ARTICOLI", "Nessun articolo è stato eliminato.", nullptr},
+    {"ELIMINA_PDC", "Il piano di carico non è stato eliminato.",
+     "Il Piano di Carico selezionato era già stato eliminato"},
+    {"SVUOTA_PDC", "Nessun piano di carico è stato eliminato.", nullptr},
 };
 
 // Deletes every row of a table in the file of the recordset's connection;
@@ -59,16 +67,27 @@ QString emptyTable(fMain& w, const std::shared_ptr<jet::Recordset>& recordset,
 }
 
 // The grid's delete of its current row; the planner's words when the file
-// refused it, the row staying. Any other refusal is the grid's to tell.
+// refused it, the row staying. A row that another workstation had deleted
+// already leaves the grid, nothing else deleted, and *deletedElsewhere is
+// set. Any other refusal is the grid's to tell.
 // The delete itself is the grid's, on the window's thread; a file that
 // another workstation holds is waited for beside the window, held, and the
 // delete then tried once more (HeldFileRetry).
-QString deleteCurrentRow(fMain& w, DataGrid* grid,
-                         const std::shared_ptr<jet::Recordset>& recordset) {
+QString deleteCurrentRow(fMain& w, DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset,
+                         bool* deletedElsewhere) {
     const jet::Connection& connection = WarehouseCommon::connectionOf(w, recordset);
     return DatabaseFailure::passingText(connection.DataSource(), [&] {
         HeldFileRetry::run(w, connection, [&] {
-            grid->deleteRow([](const jet::Error&) { return DatabaseFailure::currentIsPassing(); });
+            try {
+                grid->deleteRow([](const jet::Error& e) {
+                    return e.number() == jet::Error::RowDeleted ||
+                           DatabaseFailure::currentIsPassing();
+                });
+            } catch (const jet::Error& e) {
+                if (e.number() != jet::Error::RowDeleted)
+                    throw;
+                *deletedElsewhere = true;
+            }
         });
     });
 }
@@ -112,6 +131,7 @@ void fMain::deleteConfirmed(const QString& key) {
     // answer's own, as ever.
     Procedure proc(QStringLiteral("fMain.TSK_ButtonClicked"));
     QString refused;
+    bool deletedElsewhere = false;
     proc.run([&] {
         proc.at(1005);
         if (key == QLatin1String("SVUOTA_CAMION")) {
@@ -134,22 +154,27 @@ void fMain::deleteConfirmed(const QString& key) {
             if (refused.isEmpty())
                 readAgain({rstPdc, rstPdcC, rstPdcB}, {gridPdc, gridPdcC, gridPdcB});
         } else if (key == QLatin1String("ELIMINA_CAMION")) {
-            refused = deleteCurrentRow(*this, gridCamion, rstContainers);
+            refused = deleteCurrentRow(*this, gridCamion, rstContainers, &deletedElsewhere);
         } else if (key == QLatin1String("ELIMINA_PALLET")) {
-            refused = deleteCurrentRow(*this, gridPallet, rstBoxes);
+            refused = deleteCurrentRow(*this, gridPallet, rstBoxes, &deletedElsewhere);
         } else if (key == QLatin1String("ELIMINA_ARTICOLO")) {
-            refused = deleteCurrentRow(*this, gridArticoli, rstArticoli);
+            refused = deleteCurrentRow(*this, gridArticoli, rstArticoli, &deletedElsewhere);
         } else if (key == QLatin1String("ELIMINA_PDC")) {
-            refused = deleteCurrentRow(*this, gridPdc, rstPdc);
+            refused = deleteCurrentRow(*this, gridPdc, rstPdc, &deletedElsewhere);
         }
     });
-    if (refused.isEmpty())
+    if (refused.isEmpty() && !deletedElsewhere)
         return;
-    for (const ConfirmedDelete& d : kDeletes)
-        if (key == QLatin1String(d.key))
+    for (const ConfirmedDelete& d : kDeletes) {
+        if (key != QLatin1String(d.key))
+            continue;
+        if (deletedElsewhere)
+            WarehouseCommon::tellDeletedElsewhere(*this, QString::fromUtf8(d.deletedElsewhere));
+        else
             bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Attenzione"),
                                           QStringLiteral("Eliminazione non eseguita."),
                                           QString::fromUtf8(d.notDeleted) +
                                               QStringLiteral("\r\n\r\n") + refused,
                                           TaskDialog::WarningIcon, TaskDialog::OkButton);
+    }
 }

@@ -250,4 +250,11 @@ void noFreeCode(fMain& w, const QString& what, const QString& prefix) {
            1);
 }
 
+void tellDeletedElsewhere(fMain& w, const QString& row) {
+    notice(w, QStringLiteral("Nulla da eliminare."),
+           row + QStringLiteral(" da un'altra postazione o da un altro programma: ora non è più "
+                                "nell'elenco."),
+           3);
+}
+
 } // namespace WarehouseCommon

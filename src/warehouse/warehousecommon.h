@@ -152,4 +152,9 @@ bool nextColour(fMain& w, const QString& what, bool showColours);
 // The notice when every generated code of `prefix` is in use.
 void noFreeCode(fMain& w, const QString& what, const QString& prefix);
 
+// The notice of an "Elimina" whose row another workstation or program had
+// deleted already, which has left the grid: `row` says so of it ("Il
+// pallet selezionato era già stato eliminato").
+void tellDeletedElsewhere(fMain& w, const QString& row);
+
 } // namespace WarehouseCommon

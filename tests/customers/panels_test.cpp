@@ -10,6 +10,8 @@
 
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 class Panels : public CustomersWindow {
@@ -232,6 +234,60 @@ TEST_F(Panels, DeleteGoesAtOnceWithoutAQuestionAndLeavesOtherTablesAlone) {
     window->navClienti_Elimina();
     EXPECT_EQ(count(QStringLiteral("AN04_CLIENTI")), 0);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+}
+
+// The row is read, another workstation deletes it, then "Elimina": the row
+// leaves the grid, nothing else is deleted, and one notice says so.
+TEST_F(Panels, DeleteOfARowDeletedElsewhereTakesItFromTheGridAndSaysSo) {
+    const struct {
+        const char* panel;
+        const char* table;
+        const char* key;
+        const char* says;
+    } cases[] = {
+        {"clienti", "AN04_CLIENTI", "AN04_CODICE",
+         "Il cliente selezionato era già stato eliminato"},
+        {"colori", "AN03_COLORDEFAULT", "AN03_POS",
+         "Il colore selezionato era già stato eliminato"},
+        {"destinazioni", "AN01_DESTINATIONS", "AN01_CODE",
+         "La destinazione selezionata era già stata eliminata"},
+        {"nazioni", "AN00_COUNTRIES", "AN00_CODE",
+         "La nazione selezionata era già stata eliminata"},
+    };
+    const std::vector<Panel> all = panels();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        const auto p = std::find_if(all.begin(), all.end(), [&](const Panel& panel) {
+            return qstrcmp(panel.name, c.panel) == 0;
+        });
+        ASSERT_NE(p, all.end());
+        const QString table = QString::fromLatin1(c.table);
+        p->rs->MoveFirst();
+        const long before = count(table);
+        ASSERT_GE(before, 2);
+        ASSERT_EQ(p->rs->RecordCount(), before);
+        const QVariant gone = p->rs->Bookmark();
+        jet::Connection otherWorkstation(bMain::cnDati->ConnectionString());
+        const QString key = gone.typeId() == QMetaType::QString
+                                ? u'\'' + gone.toString() + u'\''
+                                : QString::number(gone.toLongLong());
+        otherWorkstation.Execute(QStringLiteral("delete from ") + table +
+                                 QStringLiteral(" where ") + QLatin1String(c.key) +
+                                 QStringLiteral(" = ") + key);
+        ASSERT_EQ(count(table), before - 1);
+        dialogs.shown.clear();
+
+        (window->*(p->remove))();
+
+        ASSERT_EQ(dialogs.shown.size(), 1) << mainTexts().join(", ").toStdString();
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Nulla da eliminare."));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(QString::fromUtf8(c.says)))
+            << dialogs.shown[0].content.toStdString();
+        EXPECT_EQ(count(table), before - 1) << "nothing else is deleted";
+        EXPECT_EQ(p->rs->RecordCount(), before - 1);
+        EXPECT_EQ(p->grid->rowCountShown(), before - 1);
+        EXPECT_EQ(p->grid->rowOfBookmark(gone), -1);
+    }
 }
 
 TEST_F(Panels, NewRowsTakeAFreeCodeInTheirRangeOrSayThatNoneIsLeft) {

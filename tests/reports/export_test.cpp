@@ -137,15 +137,20 @@ TEST_F(ExportTest, AnExistingFileIsReplacedOnlyAfterYes) {
     }
 }
 
+// A disk that is full, or fills up during the write, is named as full.
 TEST_F(ExportTest, AFailedWriteNamesTheFileAndLeavesNothing) {
+    const QString full = QStringLiteral("Il disco è pieno.");
     const struct {
         const char* name;
         const char* file;
         std::optional<FaultyDisk::Fault> fault;
+        std::optional<qint64> room; // bytes the folder takes before it is full
+        QString says;               // empty: any cause
     } cases[] = {
-        {"a missing folder", "manca/dati.htm", std::nullopt},
-        {"a read-only folder", "sola lettura/dati.htm", FaultyDisk::ReadOnly},
-        {"a full disk", "pieno/dati.htm", FaultyDisk::Full},
+        {"a missing folder", "manca/dati.htm", std::nullopt, std::nullopt, {}},
+        {"a read-only folder", "sola lettura/dati.htm", FaultyDisk::ReadOnly, std::nullopt, {}},
+        {"a full disk", "pieno/dati.htm", FaultyDisk::Full, std::nullopt, full},
+        {"a disk that fills up during the write", "riempito/dati.htm", std::nullopt, 64, full},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,17 +158,22 @@ TEST_F(ExportTest, AFailedWriteNamesTheFileAndLeavesNothing) {
         answer = dir.filePath(QString::fromUtf8(c.file));
         const QString folder = QFileInfo(answer).absolutePath();
         std::optional<FaultyDisk> disk;
-        if (c.fault) {
+        if (c.fault || c.room) {
             ASSERT_TRUE(QDir().mkpath(folder));
             disk.emplace();
-            disk->addPlainFiles(folder, *c.fault);
         }
+        if (c.fault)
+            disk->addPlainFiles(folder, *c.fault);
+        if (c.room)
+            disk->addPlainFilesFillingAfter(folder, *c.room);
         window->EsportaInExcel(&grid);
         disk.reset();
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].mainInstruction,
                   QStringLiteral("I dati non sono stati esportati."));
         EXPECT_TRUE(dialogs.shown[0].content.contains(QDir::toNativeSeparators(answer)));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(c.says))
+            << dialogs.shown[0].content.toStdString();
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
             << "nothing of the document is left";
     }

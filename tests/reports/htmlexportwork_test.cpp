@@ -106,11 +106,12 @@ TEST_F(HtmlExportWorkTest, ARefusedFileIsToldInItsOwnWordsAndKeepsWhatItHeld) {
         const char* name;
         FaultyDisk::Fault fault;
         bool before; // a file of that name was there before
+        bool full;   // told as a full disk, not in the file layer's words
     } cases[] = {
-        {"a read-only folder", FaultyDisk::ReadOnly, false},
-        {"a read-only folder, over a file", FaultyDisk::ReadOnly, true},
-        {"a full disk", FaultyDisk::Full, false},
-        {"a full disk, over a file", FaultyDisk::Full, true},
+        {"a read-only folder", FaultyDisk::ReadOnly, false, false},
+        {"a read-only folder, over a file", FaultyDisk::ReadOnly, true, false},
+        {"a full disk", FaultyDisk::Full, false, true},
+        {"a full disk, over a file", FaultyDisk::Full, true, true},
     };
     const QByteArray expected = document();
     for (const auto& c : cases) {
@@ -139,7 +140,9 @@ TEST_F(HtmlExportWorkTest, ARefusedFileIsToldInItsOwnWordsAndKeepsWhatItHeld) {
         }
         EXPECT_FALSE(written);
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(error, told);
+        EXPECT_EQ(error, c.full ? QStringLiteral("Il disco è pieno. Liberare spazio sul disco e "
+                                                 "riprovare.")
+                                : told);
         EXPECT_EQ(host.fileWorkHolds, 0);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                   c.before ? QStringList{QStringLiteral("dati.htm")} : QStringList());

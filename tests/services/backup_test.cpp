@@ -908,12 +908,14 @@ TEST_F(Backup, AFileThatAnotherProgramHoldsIsCalledInUseNotInvalid) {
         std::function<void()> run;
         const char* outcome;
         const char* invalid;
+        const char* advice; // the planner may pick another file, or wait for a read
     } cases[] = {
         {"restore", backupFile, [&] { f.RestoreDatabase(); }, "Ripristino non eseguito",
-         "non è un backup valido"},
+         "non è un backup valido", "scegliere un altro file"},
         {"attach", backupFile, [&] { f.AttachDatabaseAndShare(); }, "Database non collegato",
-         "non è un database valido"},
-        {"open result", result, [&] { f.OpenOptimize(); }, "Dati non caricati", "non sono validi"},
+         "non è un database valido", "scegliere un altro file"},
+        {"open result", result, [&] { f.OpenOptimize(); }, "Dati non caricati", "non sono validi",
+         "Attendere che abbia finito"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -928,6 +930,7 @@ TEST_F(Backup, AFileThatAnotherProgramHoldsIsCalledInUseNotInvalid) {
         EXPECT_TRUE(content.contains(c.chosen) &&
                     content.contains(QStringLiteral("aperto in un altro programma")))
             << content.toStdString();
+        EXPECT_TRUE(content.contains(QString::fromUtf8(c.advice))) << content.toStdString();
         EXPECT_FALSE(content.contains(QString::fromUtf8(c.invalid))) << content.toStdString();
         EXPECT_FALSE(speaksTheLayersEnglish(content)) << content.toStdString();
     }

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -30,6 +31,9 @@ QList<QPair<QByteArray, FaultyDisk::Fault>> g_faults;
 std::mutex g_plainLock;
 QList<QPair<QByteArray, FaultyDisk::Fault>> g_plainFaults;
 std::atomic<bool> g_plainActive{false};
+
+// Disks that fill up: their path prefixes and the bytes they still take.
+QList<QPair<QByteArray, qint64>> g_plainRoom;
 
 bool plainFault(const char* path, FaultyDisk::Fault fault) {
     if (!g_plainActive.load() || path == nullptr)
@@ -52,6 +56,23 @@ std::string pathOf(int fd) {
 
 bool plainFault(int fd, FaultyDisk::Fault fault) {
     return g_plainActive.load() && plainFault(pathOf(fd).c_str(), fault);
+}
+
+// What of a write of `size` bytes to `fd` its disk takes: all of it, unless
+// the file is on a disk that fills up, where it takes what is left of the
+// room and uses it up.
+size_t roomFor(int fd, size_t size) {
+    if (!g_plainActive.load())
+        return size;
+    const std::string path = pathOf(fd);
+    const std::lock_guard<std::mutex> hold(g_plainLock);
+    for (auto& [prefix, room] : g_plainRoom)
+        if (std::strncmp(path.c_str(), prefix.constData(), size_t(prefix.size())) == 0) {
+            const size_t taken = std::min(size, size_t(room));
+            room -= qint64(taken);
+            return taken;
+        }
+    return size;
 }
 
 template <class Function> Function real(const char* name) {
@@ -158,6 +179,7 @@ FaultyDisk::~FaultyDisk() {
     g_plainActive = false;
     const std::lock_guard<std::mutex> hold(g_plainLock);
     g_plainFaults.clear();
+    g_plainRoom.clear();
 }
 
 void FaultyDisk::add(const QString& pathPrefix, Fault fault) {
@@ -175,6 +197,12 @@ void FaultyDisk::makeRoom(const QString& pathPrefix) {
 void FaultyDisk::addPlainFiles(const QString& pathPrefix, Fault fault) {
     const std::lock_guard<std::mutex> hold(g_plainLock);
     g_plainFaults.append({QFile::encodeName(pathPrefix), fault});
+    g_plainActive = true;
+}
+
+void FaultyDisk::addPlainFilesFillingAfter(const QString& pathPrefix, qint64 room) {
+    const std::lock_guard<std::mutex> hold(g_plainLock);
+    g_plainRoom.append({QFile::encodeName(pathPrefix), room});
     g_plainActive = true;
 }
 
@@ -230,11 +258,12 @@ int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
 ssize_t write(int fd, const void* data, size_t size) {
     static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
-    if (plainFault(fd, FaultyDisk::Full)) {
+    const size_t taken = plainFault(fd, FaultyDisk::Full) ? 0 : roomFor(fd, size);
+    if (taken == 0 && size > 0) {
         errno = ENOSPC;
         return -1;
     }
-    return next(fd, data, size);
+    return next(fd, data, taken);
 }
 
 } // extern "C"

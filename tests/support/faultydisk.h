@@ -33,4 +33,9 @@ public:
     // every write to them (ENOSPC), no locks refuses every lock of the open
     // file's own kind (F_OFD_*, ENOLCK) on them. add() takes no NoLocks.
     void addPlainFiles(const QString& pathPrefix, Fault fault);
+    // Files whose path starts with `pathPrefix`, written with the system's
+    // own calls, share `room` bytes: the write that reaches the end of the
+    // room takes only what fits, as a disk that fills up under a write, and
+    // every later one fails for lack of room (ENOSPC).
+    void addPlainFilesFillingAfter(const QString& pathPrefix, qint64 room);
 };

@@ -2,7 +2,8 @@
 // another workstation reads it past the database layer's wait, or its disk
 // is full. One box in the planner's words names the file and why; nothing
 // is deleted, and the grids go on showing what the file holds. A file held
-// for a while is waited for beside the window, never on its thread.
+// for a while is waited for beside the window, never on its thread. A row
+// another workstation deleted first leaves the grid, with nothing deleted.
 #include "warehousewindow.h"
 
 #include "platform/commandbars/statusbar.h"
@@ -57,6 +58,17 @@ protected:
         return rows->Fields(0).Value().toLongLong();
     }
 
+    DataGrid* gridOf(const char* table) {
+        const QString name = QLatin1String(table);
+        if (name == QLatin1String("MG01_CONTAINERS"))
+            return w->gridCamion;
+        if (name == QLatin1String("MG02_BOXES"))
+            return w->gridPallet;
+        if (name == QLatin1String("MG03_GOODS"))
+            return w->gridArticoli;
+        return w->gridPdc;
+    }
+
     std::shared_ptr<jet::Recordset> recordsetOf(const char* table) {
         const QString name = QLatin1String(table);
         if (name == QLatin1String("MG01_CONTAINERS"))
@@ -94,11 +106,15 @@ TEST_P(RefusedDelete, DeletesNothingAndSaysSoInOneBox) {
     ASSERT_EQ(shown.size(), 2) << mainTexts().join(" / ").toStdString();
     const TaskDialog::Message& told = shown[1];
     EXPECT_EQ(told.mainInstruction, QStringLiteral("Eliminazione non eseguita."));
-    for (const QString& words : QStringList{QString::fromUtf8(c.notDeleted), u'"' + file + u'"',
-                                            c.cause == RefusedCommit::FileInUse
-                                                ? QStringLiteral("è aperto in un altro programma")
-                                                : QStringLiteral("è pieno")})
+    // The planner picked no file: the advice is to wait for the one in use.
+    for (const QString& words : QStringList{
+             QString::fromUtf8(c.notDeleted), u'"' + file + u'"',
+             c.cause == RefusedCommit::FileInUse ? QStringLiteral("è aperto in un altro programma")
+                                                 : QStringLiteral("è pieno"),
+             c.cause == RefusedCommit::FileInUse ? QStringLiteral("Attendere che abbia finito")
+                                                 : QStringLiteral("Liberare spazio")})
         EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+    EXPECT_FALSE(told.content.contains(QStringLiteral("scegliere"))) << told.content.toStdString();
     EXPECT_EQ(rowsInTheFile(c.table), before);
     EXPECT_EQ(recordsetOf(c.table)->RecordCount(), before);
 }
@@ -282,6 +298,73 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"pallet", &fMain::navMagazzino_Elimina, "MG02_BOXES"},
                       RowCase{"article", &fMain::navArticoli_Elimina, "MG03_GOODS"},
                       RowCase{"plan", &fMain::navPdc_Elimina, "PC01_HEAD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GoneCase {
+    const char* name;
+    void (fMain::*command)();
+    const char* table;
+    const char* key;
+    const char* says;
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DeleteOfARowDeletedElsewhere : public DeleteFixture,
+                                     public ::testing::WithParamInterface<GoneCase> {};
+
+// The row is read, another workstation deletes it, then "Elimina" and Yes:
+// the row leaves the grid, nothing else is deleted, and one notice says it
+// was deleted elsewhere already.
+TEST_P(DeleteOfARowDeletedElsewhere, TakesItFromTheGridDeletesNothingElseAndSaysSo) {
+    const GoneCase& c = GetParam();
+    const std::shared_ptr<jet::Recordset> rows = recordsetOf(c.table);
+    DataGrid* grid = gridOf(c.table);
+    const long before = rowsInTheFile(c.table);
+    ASSERT_GE(before, 2);
+    ASSERT_EQ(grid->rowCountShown(), before);
+    const QVariant gone = rows->Bookmark();
+    ASSERT_GE(grid->rowOfBookmark(gone), 0);
+    {
+        jet::Connection otherWorkstation(bMain::cnLocale->ConnectionString());
+        const QString key = gone.typeId() == QMetaType::QString
+                                ? u'\'' + gone.toString() + u'\''
+                                : QString::number(gone.toLongLong());
+        otherWorkstation.Execute(QStringLiteral("delete from ") + QLatin1String(c.table) +
+                                 QStringLiteral(" where ") + QLatin1String(c.key) +
+                                 QStringLiteral(" = ") + key);
+    }
+    ASSERT_EQ(rowsInTheFile(c.table), before - 1);
+
+    (w->*(c.command))();
+
+    ASSERT_EQ(shown.size(), 2) << mainTexts().join(" / ").toStdString();
+    EXPECT_EQ(shown[1].mainInstruction, QStringLiteral("Nulla da eliminare."));
+    EXPECT_TRUE(shown[1].content.contains(QString::fromUtf8(c.says)))
+        << shown[1].content.toStdString();
+    EXPECT_EQ(rowsInTheFile(c.table), before - 1) << "nothing else is deleted";
+    EXPECT_EQ(rows->RecordCount(), before - 1);
+    EXPECT_EQ(grid->rowCountShown(), before - 1);
+    EXPECT_EQ(grid->rowOfBookmark(gone), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, DeleteOfARowDeletedElsewhere,
+    ::testing::Values(GoneCase{"container", &fMain::navContainer_Elimina, "MG01_CONTAINERS",
+                               "MG01_ID",
+                               "Il container selezionato era già stato eliminato da un'altra "
+                               "postazione"},
+                      GoneCase{"pallet", &fMain::navMagazzino_Elimina, "MG02_BOXES", "MG02_ID",
+                               "Il pallet selezionato era già stato eliminato da un'altra "
+                               "postazione"},
+                      GoneCase{"article", &fMain::navArticoli_Elimina, "MG03_GOODS", "MG03_CODE",
+                               "L'articolo selezionato era già stato eliminato da un'altra "
+                               "postazione"},
+                      GoneCase{"plan", &fMain::navPdc_Elimina, "PC01_HEAD", "PC01_ID",
+                               "Il Piano di Carico selezionato era già stato eliminato da "
+                               "un'altra postazione"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -125,7 +125,22 @@ bool File::open() {
 }
 
 bool File::write(const QByteArray& bytes) {
-    return m_device->write(bytes) == bytes.size();
+    // A disk that fills up during a write takes what fits and says nothing
+    // of the rest: the rest is written again, so that its refusal comes
+    // with its cause.
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const qint64 written = m_device->write(data, left);
+        if (written <= 0) {
+            // The kind the file layer gives a write that found no room.
+            m_diskFull = m_device->error() == QFileDevice::ResourceError;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
 }
 
 bool File::finish() {
@@ -136,6 +151,8 @@ bool File::finish() {
 }
 
 QString File::errorString() const {
+    if (m_diskFull)
+        return QStringLiteral("Il disco è pieno. Liberare spazio sul disco e riprovare.");
     return m_device->errorString();
 }
 

@@ -65,7 +65,8 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Each false when the file refused; errorString() then says why.
+    // Each false when the file refused; errorString() then says why, a
+    // disk that filled up in the planner's words.
     bool open();
     bool write(const QByteArray& bytes);
     bool finish();
@@ -74,6 +75,7 @@ public:
 private:
     std::unique_ptr<QFileDevice> m_device;
     bool m_replaced;
+    bool m_diskFull = false;
 };
 
 // Writes the whole document into the file on the calling thread. False with

@@ -30,6 +30,7 @@ public:
         ReadOnly = 3027,             // the file or its folder cannot be written
         PathNotFound = 3044,         // the folder of the file does not exist
         RowChanged = -2147217864,    // the row was changed or deleted since it was read
+        RowDeleted = 3167,           // the row to delete was deleted since it was read
         DiskError = 3043,            // the disk or the network failed the read or write
         LockRefused = 3051,          // a lock file's place holds a link, no plain file, or a
                                      // file this user may not open, or its folder takes no

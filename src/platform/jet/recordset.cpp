@@ -580,11 +580,23 @@ void Recordset::Delete() {
                         QStringLiteral("Non è possibile eliminare righe da questo recordset: ") +
                             m_source);
         const quint64 before = m_core->writesTo(m_store->mark);
-        RowWriter::remove(*m_core, *m_store, *row);
+        try {
+            RowWriter::remove(*m_core, *m_store, *row);
+        } catch (const Error& e) {
+            // Gone from its table already: it goes from the rows as well,
+            // and the caller hears whose delete it was.
+            if (e.number() == Error::RowDeleted)
+                dropCurrentRow(*row);
+            throw;
+        }
         m_core->noteOwnWrite(m_store->mark, before);
     }
-    row->deleted = true;
-    row->edit.reset();
+    dropCurrentRow(*row);
+}
+
+void Recordset::dropCurrentRow(Row& row) {
+    row.deleted = true;
+    row.edit.reset();
     ++m_store->version;
     ++m_store->drops;
     m_view.erase(m_view.begin() + m_pos);

@@ -13,9 +13,10 @@
 //   left to send). The table must still hold the values the recordset read
 //   (or last stored) in the columns an update sets, in every column for a
 //   delete: a row changed that way or deleted by someone else since is
-//   refused with Error::RowChanged (RowWriter). A failing store keeps the
-//   edit pending and the table as it was. After a store the row holds what
-//   the table holds.
+//   refused with Error::RowChanged (RowWriter), except that a delete of a
+//   row deleted since takes it out of the recordset and says
+//   Error::RowDeleted. A failing store keeps the edit pending and the table
+//   as it was. After a store the row holds what the table holds.
 // - The Bookmark of a row is its key (the single-column key of its table,
 //   e.g. MG02_ID), so it survives Requery, Filter and Sort; rows without such
 //   a key get a number of their own that lasts as long as the rows.
@@ -185,7 +186,10 @@ public:
     void Update();
     void CancelUpdate();
     // Deletes the current row from its table and the recordset; the
-    // position moves to the next row (EOF when it was the last).
+    // position moves to the next row (EOF when it was the last). A row that
+    // someone else deleted from its table since it was read leaves the
+    // recordset all the same, and Error::RowDeleted says so; nothing is
+    // deleted then.
     void Delete();
     void UpdateBatch(AffectEnum affect = adAffectAll);
     // Runs the source again, keeping filter and sort; stands on the first row.
@@ -383,6 +387,8 @@ private:
     bool showRowsDropped(Row* current);
     // The same after a re-read, which may also have added rows to the store.
     bool showRowsReread(Row* current, const Reread& reread);
+    // Delete's end: `row`, the current one, leaves the rows and the view.
+    void dropCurrentRow(Row& row);
     // The events of a re-read: RecordsetChanged, and MoveComplete when the
     // current row left, as Resync emits them.
     void resynced(bool moved);

@@ -31,6 +31,13 @@ namespace {
                                           "salvate. Aggiornare i dati e ripetere la modifica."));
 }
 
+// The row to delete is no longer in its table: someone else deleted it.
+[[noreturn]] void refuseDeletedElsewhere() {
+    throw Error(Error::RowDeleted,
+                QStringLiteral("Il record era già stato eliminato da un altro utente dopo la "
+                               "lettura."));
+}
+
 // Equal as read: same kind and same value, NULL only to NULL. Doubles are
 // compared exactly (both were read from the same stored bits).
 bool sameValue(const QVariant& stored, const QVariant& kept) {
@@ -356,8 +363,14 @@ void RowWriter::remove(ConnectionCore& core, RowStore& store, const Row& row) {
     const int key = store.keyColumn;
     inTransaction(core, [&] {
         StoredRow stored(core, store);
-        if (!stored.unchanged(row, [](int) { return true; }))
+        if (!stored.unchanged(row, [](int) { return true; })) {
+            // Nothing holds its key any more: someone deleted it since (a row
+            // whose key was changed is gone as well, as a resync sees it).
+            std::vector<QVariant> values(store.fields.size());
+            if (!stored.read(row.values.value(key), values))
+                refuseDeletedElsewhere();
             refuse(true);
+        }
         run(core, head + quotedName(store.fields[key].baseColumn) + QStringLiteral(" = ?"),
             {row.values.value(key)});
     });

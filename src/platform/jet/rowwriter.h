@@ -9,9 +9,9 @@
 // recordset reads, as the user decided on the row as shown. A row that
 // someone else (another workstation, connection or recordset) changed that
 // way or deleted since is refused with Error::RowChanged, and nothing is
-// written. The values are compared as the recordset reads them, so a
-// floating-point value compares exactly, NULL matches only NULL, long texts
-// and binary values count like any other column, and a value stored in an
+// written; a delete tells a row deleted since apart, with Error::RowDeleted. The values are
+// compared as the recordset reads them, so a floating-point value compares exactly, NULL matches
+// only NULL, long texts and binary values count like any other column, and a value stored in an
 // unusual form (a yes/no as 1, a date without its time) matches itself.
 // Rows of a table without a key are found by all their values instead.
 // Internal to the database layer.
@@ -47,7 +47,8 @@ public:
     // failure the table is as it was and row is untouched.
     static void update(ConnectionCore& core, RowStore& store, Row& row, const QStringList& names,
                        const QVariantList& binds);
-    // Deletes row from its table; on failure the table is as it was.
+    // Deletes row from its table; on failure the table is as it was. A row
+    // its table no longer holds by its key is refused with RowDeleted.
     static void remove(ConnectionCore& core, RowStore& store, const Row& row);
 };
 

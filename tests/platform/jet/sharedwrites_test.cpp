@@ -105,7 +105,8 @@ TEST_F(SharedDatabase, TwoWorkstationsAddingOneToTheSameQuantityLoseNoSave) {
 
 // What another workstation did to the row since it was read decides whether
 // an update or a delete of it goes ahead: an update is refused when a value
-// it sets was changed, a delete when any value read was.
+// it sets was changed, a delete when any value read was. A delete of a row
+// deleted since takes it out of the recordset and says so.
 TEST(SharedDatabaseCases, WhatAnotherWorkstationChangedDecidesTheWrite) {
     struct Case {
         const char* name;
@@ -115,6 +116,7 @@ TEST(SharedDatabaseCases, WhatAnotherWorkstationChangedDecidesTheWrite) {
         QVariant myValue;
         bool updateRefused;
         bool deleteRefused;
+        bool deleteFindsItGone = false;
     };
     const Case cases[] = {
         {"nothing", "", "", "MG02_QTA", 42, false, false},
@@ -137,7 +139,7 @@ TEST(SharedDatabaseCases, WhatAnotherWorkstationChangedDecidesTheWrite) {
          QByteArray("\x05"), true, true},
         {"a text only in case", "UPDATE MG02_BOXES SET MG02_CODE = 'same'", "", "MG02_CODE",
          QStringLiteral("MINE"), true, true},
-        {"the row deleted", "DELETE FROM MG02_BOXES", "", "MG02_QTA", 42, true, true},
+        {"the row deleted", "DELETE FROM MG02_BOXES", "", "MG02_QTA", 42, true, false, true},
     };
     enum class Write { Update, Delete };
     for (const Case& c : cases) {
@@ -169,7 +171,14 @@ TEST(SharedDatabaseCases, WhatAnotherWorkstationChangedDecidesTheWrite) {
             });
 
             const bool refused = write == Write::Update ? c.updateRefused : c.deleteRefused;
-            if (refused) {
+            if (write == Write::Delete && c.deleteFindsItGone) {
+                ASSERT_TRUE(error.has_value()) << c.name;
+                EXPECT_EQ(error->number(), jet::Error::RowDeleted) << c.name;
+                EXPECT_TRUE(error->description().contains(QStringLiteral("da un altro utente")))
+                    << error->description().toStdString();
+                EXPECT_EQ(mine.RecordCount(), 0) << c.name << ": the row leaves the recordset";
+                EXPECT_TRUE(mine.EOF_()) << c.name;
+            } else if (refused) {
                 expectRefusedAsChanged(error, c.name);
                 EXPECT_EQ(stored(there, storedValue), valueBefore) << c.name << ", " << what;
                 EXPECT_EQ(stored(there, count).toInt(), rowsBefore) << c.name << ", " << what;
