@@ -4,8 +4,11 @@
 // again for a while).
 #pragma once
 
+#include "mainwindow/fmain.h"
 #include "navbar/navbar.h"
 #include "navbar/navbutton.h"
+#include "platform/commandbars/commandbarcontrol.h"
+#include "platform/commandbars/commandbars.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -61,6 +64,16 @@ private:
     QElapsedTimer m_since;
     qint64 m_longest = 0;
 };
+
+// The ribbon's command with that key, carried out as a click on it.
+inline void execute(fMain& window, const char* key) {
+    for (CommandBarControl* c : window.CmdBars->controls())
+        if (c->key() == QLatin1String(key)) {
+            window.CmdBars_Execute(c);
+            return;
+        }
+    std::fprintf(stderr, "no command %s\n", key);
+}
 
 inline void clickBar(Trackpane::NavBar* bar, const char* name) {
     if (auto* button = bar->findChild<Trackpane::NavButton*>(QString::fromLatin1(name)))

@@ -36,15 +36,6 @@ qint64 now() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-void runCommand(fMain& window, const char* key) {
-    for (CommandBarControl* c : window.CmdBars->controls())
-        if (c->key() == QLatin1String(key)) {
-            window.CmdBars_Execute(c);
-            return;
-        }
-    std::fprintf(stderr, "no command %s\n", key);
-}
-
 // Until `view` has loaded its page (or a minute has gone).
 bool waitLoaded(QWebEngineView* view, bool* loaded) {
     QObject::connect(view, &QWebEngineView::loadFinished, [loaded] { *loaded = true; });
@@ -138,7 +129,7 @@ int programWindow(long rows, const std::function<bool(const QString&, long)>& fi
         for (const auto& [key, grid] : {std::pair{"ID_CLIENTI", window->gridClienti},
                                         std::pair{"ID_DESTINAZIONI", window->gridProvince},
                                         std::pair{"ID_PALLET", window->gridPallet}}) {
-            runCommand(*window, key);
+            execute(*window, key);
             right = expect(QTest::qWaitFor(
                                [&] {
                                    return !grid->saysRowsAreBeingRead() &&
@@ -148,7 +139,7 @@ int programWindow(long rows, const std::function<bool(const QString&, long)>& fi
                            "a panel shows its rows") &&
                     right;
         }
-        runCommand(*window, "ID_COMPANY");
+        execute(*window, "ID_COMPANY");
         QTest::qWait(500);
         CommandStill still;
         still.start();
@@ -166,7 +157,7 @@ int programWindow(long rows, const std::function<bool(const QString&, long)>& fi
         std::printf("esci %lld\n", static_cast<long long>(now()));
         std::fflush(stdout);
         still.start();
-        runCommand(*window, "ID_ESCI");
+        execute(*window, "ID_ESCI");
         std::printf("close %.0f\n", still.next());
         std::fflush(stdout);
     });

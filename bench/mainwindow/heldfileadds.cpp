@@ -51,15 +51,6 @@ private:
     std::thread m_thread;
 };
 
-void execute(fMain& window, const char* key) {
-    for (CommandBarControl* c : window.CmdBars->controls())
-        if (c->key() == QLatin1String(key)) {
-            window.CmdBars_Execute(c);
-            return;
-        }
-    std::fprintf(stderr, "no command %s\n", key);
-}
-
 // The longest stand-still from the click on `button` of `bar` until the
 // window has settled, the hold of `ms` ended.
 double heldClick(const QString& database, int ms, Trackpane::NavBar* bar, const char* button) {

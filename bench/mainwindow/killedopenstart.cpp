@@ -55,15 +55,6 @@ void useInstallation(const QString& root) {
     StartupEnvironment::setDocumentsFolder(root + QStringLiteral("/documents"));
 }
 
-void execute(fMain& window, const char* key) {
-    for (CommandBarControl* c : window.CmdBars->controls())
-        if (c->key() == QLatin1String(key)) {
-            window.CmdBars_Execute(c);
-            return;
-        }
-    std::fprintf(stderr, "no command %s\n", key);
-}
-
 // Another workstation changes the first pallet in stock, so that the
 // pallets in stock are not the saved result's.
 bool changeAPallet(const QString& database) {

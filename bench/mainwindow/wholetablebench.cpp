@@ -197,15 +197,6 @@ int weightShown(fMain& window, long id) {
     return row->Fields(QStringLiteral("MG02_WEIGHT")).Value().toInt();
 }
 
-void execute(fMain& window, const char* key) {
-    for (CommandBarControl* c : window.CmdBars->controls())
-        if (c->key() == QLatin1String(key)) {
-            window.CmdBars_Execute(c);
-            return;
-        }
-    std::fprintf(stderr, "no command %s\n", key);
-}
-
 struct Nearby {
     double opening = 0;
     double choice = 0;

@@ -7,13 +7,12 @@
 #include "platform/commandbars/ribbonbar.h"
 #include "platform/grid/datagrid.h"
 #include "platform/registry/registrystore.h"
-#include "services/filesteps.h"
 #include "startup/cregistry.h"
 #include "startup/csetting.h"
 #include "startup/fsplash.h"
 #include "startup/windowsettings.h"
 #include "support/faultydisk.h"
-#include "support/patience.h"
+#include "support/stepsnoted.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,12 +20,8 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QThread>
 
-#include <chrono>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -667,31 +662,12 @@ TEST_F(StartupFixture, ClosingWritesTheSettingsBesideTheWindowWhichAnswers) {
     window->setGeometry(140, 70, 910, 650);
     window->ColorCurrPos = 23;
     const QRect placed = window->frameGeometry();
-    std::mutex noting;
     QStringList writes;
-    FileSteps::setProbe([&](const QString& step) {
-        if (step != QLatin1String("write settings"))
-            return;
-        const bool windowsThread =
-            QThread::currentThread() == QCoreApplication::instance()->thread();
-        // Asked of the window's thread, which answers only if it turns its
-        // message loop while the files are written.
-        bool answered = false;
-        if (!windowsThread) {
-            auto answer = std::make_shared<std::promise<void>>();
-            std::future<void> answering = answer->get_future();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [answer] { answer->set_value(); },
-                Qt::QueuedConnection);
-            answered = answering.wait_for(std::chrono::milliseconds(kPatienceMs)) ==
-                       std::future_status::ready;
-        }
-        const std::lock_guard hold(noting);
-        writes << step + (windowsThread ? QStringLiteral(" on the window's thread") : QString()) +
-                      (answered ? QStringLiteral(", the window answering") : QString());
-    });
-    window->close();
-    FileSteps::setProbe({});
+    {
+        const StepsNoted noted(QStringLiteral("write settings"));
+        window->close();
+        writes = noted.runs();
+    }
     fMain::Release();
     // The window's settings and grid widths, then the command-bar layout.
     EXPECT_EQ(writes, QStringList(2, QStringLiteral("write settings, the window answering")));

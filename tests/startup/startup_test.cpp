@@ -7,7 +7,6 @@
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
-#include "services/filesteps.h"
 #include "startup/fsplash.h"
 #include "startup/startupfiles.h"
 #include "support/exclusivehold.h"
@@ -15,6 +14,7 @@
 #include "support/ordinaryuser.h"
 #include "support/paintcount.h"
 #include "support/patience.h"
+#include "support/stepsnoted.h"
 
 #include <QCursor>
 #include <QDate>
@@ -26,12 +26,8 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
-#include <chrono>
-#include <future>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -659,32 +655,14 @@ TEST_F(StartupFilesTest, TheWindowsRowsAreReadBesideTheStartAndShownInTheirOrder
     install(dataFolder());
     jet::Connection(cFunction().GetStringConnection(dataFolder() + "BrimloData.mdb"))
         .Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('C'), ('A'), ('B')"));
-    std::mutex noting;
-    QStringList reads;
-    FileSteps::setProbe([&](const QString& step) {
-        if (step != QLatin1String("read window rows"))
-            return;
-        const bool windowsThread =
-            QThread::currentThread() == QCoreApplication::instance()->thread();
-        // Asked of the window's thread, which answers only if it turns its
-        // message loop while the rows are read.
-        bool answered = false;
-        if (!windowsThread) {
-            auto answer = std::make_shared<std::promise<void>>();
-            std::future<void> answering = answer->get_future();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [answer] { answer->set_value(); },
-                Qt::QueuedConnection);
-            answered = answering.wait_for(std::chrono::milliseconds(kPatienceMs)) ==
-                       std::future_status::ready;
-        }
-        const std::lock_guard hold(noting);
-        reads << step + (windowsThread ? QStringLiteral(" on the window's thread") : QString()) +
-                     (answered ? QStringLiteral(", the window answering") : QString());
-    });
     DialogRecorder recorder;
-    const bool started = bMain::Main();
-    FileSteps::setProbe({});
+    QStringList reads;
+    bool started = false;
+    {
+        const StepsNoted noted(QStringLiteral("read window rows"));
+        started = bMain::Main();
+        reads = noted.runs();
+    }
     ASSERT_TRUE(started);
     EXPECT_EQ(reads, QStringList{QStringLiteral("read window rows, the window answering")});
     const std::shared_ptr<jet::Recordset>& pallets = fMain::Existing()->rstBoxes;

@@ -1,0 +1,45 @@
+#include "support/stepsnoted.h"
+
+#include "services/filesteps.h"
+#include "support/patience.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+StepsNoted::StepsNoted(const QString& step) {
+    FileSteps::setProbe([this, step](const QString& ran) {
+        if (ran != step)
+            return;
+        const bool windowsThread =
+            QThread::currentThread() == QCoreApplication::instance()->thread();
+        // Asked of the window's thread, which answers only if it turns its
+        // message loop while the step runs.
+        bool answered = false;
+        if (!windowsThread) {
+            auto answer = std::make_shared<std::promise<void>>();
+            std::future<void> answering = answer->get_future();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [answer] { answer->set_value(); },
+                Qt::QueuedConnection);
+            answered = answering.wait_for(std::chrono::milliseconds(kPatienceMs)) ==
+                       std::future_status::ready;
+        }
+        const std::lock_guard hold(m_noting);
+        m_runs << ran + (windowsThread ? QStringLiteral(" on the window's thread") : QString()) +
+                      (answered ? QStringLiteral(", the window answering") : QString());
+    });
+}
+
+StepsNoted::~StepsNoted() {
+    FileSteps::setProbe({});
+}
+
+QStringList StepsNoted::runs() const {
+    const std::lock_guard hold(m_noting);
+    return m_runs;
+}
