@@ -117,6 +117,34 @@ std::vector<HeldCommand> measureHeldCommands(fMain& window, const QString& dataF
     }));
     if (window.rstClienti->editMode() != jet::adEditNone)
         window.rstClienti->CancelUpdate();
+    // An edit left in the customer's row, saved before what the planner
+    // does next: a ribbon command, the bar's next button, the close (its
+    // question answered No, the window staying).
+    const struct {
+        const char* name;
+        std::function<void()> next;
+    } goingsOn[] = {
+        {"an edit saved before a ribbon command",
+         [&] {
+             execute(window, "ID_CLIENTI");
+         }},
+        {"an edit saved by the bar's next button",
+         [&] {
+             clickBar(window.navClienti, "cmdAvanti");
+         }},
+        {"an edit saved at the close",
+         [&] {
+             window.close();
+         }},
+    };
+    for (const auto& goingOn : goingsOn) {
+        window.rstClienti->MoveFirst();
+        window.rstClienti->Fields(QStringLiteral("AN04_RAGSOC"))
+            .setValue(QStringLiteral("Rinominato"));
+        figures.push_back(measure(goingOn.name, dataFile, goingOn.next));
+        if (window.rstClienti->editMode() != jet::adEditNone)
+            window.rstClienti->CancelUpdate();
+    }
 
     showPanel(window, "ID_DESTINAZIONI", window.gridProvince);
     window.rstProvince->MoveFirst();

@@ -1,6 +1,7 @@
 // The commands of the main window that write the data file on the planner's
 // click ("Azzera percorso", "Crea destinazione", "Geo!" of a customer and of
-// a destination, an edit saved as its customer's row is left) while another
+// a destination, an edit saved as its customer's row is left, or before a
+// ribbon command, the bar's next button or the close) while another
 // workstation holds a write of the file past the database layer's wait: how
 // long the window stands still, measured from outside as the planner sees
 // it (a call posted every 50 ms), and the box each command ends with.

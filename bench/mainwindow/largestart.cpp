@@ -3,6 +3,7 @@
 
 #include "../benchsql.h"
 #include "../windowwatch.h"
+#include "creadestinazionelines.h"
 #include "installer.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
@@ -367,12 +368,13 @@ struct StartFigures {
     double stillTo = -1;   // and where it ended, -1 for the window answering
     KeyFigures key;
     std::vector<PanelFigures> panels;
+    std::vector<CreaDestinazioneFigures> creates;
     CloseFigures close;
     double endedAfterClose = -1; // the process ended, seconds after the close came
 };
 
 // What a start measures after its own figures.
-enum class After { Nothing, CtrlEnd, MasterPanels, CloseDuringRead, MasterAdds };
+enum class After { Nothing, CtrlEnd, MasterPanels, CloseDuringRead, MasterAdds, CreaDestinazione };
 
 // One start by `program` in a process of its own, on a new data folder
 // with these rows.
@@ -399,6 +401,8 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
         arguments << QStringLiteral("--close-during-read");
     else if (after == After::MasterAdds)
         arguments << QStringLiteral("--master-adds");
+    else if (after == After::CreaDestinazione)
+        arguments << QStringLiteral("--crea-destinazione");
     QProcess start;
     start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     start.start(program, arguments);
@@ -414,6 +418,8 @@ StartFigures startOver(const QString& program, long pallets, long customers, lon
         if (panel.size() == 7 && panel[0] == "panel")
             figures.panels.push_back({panel[1].toDouble(), panel[2].toDouble(), panel[3].toDouble(),
                                       panel[4].toDouble(), panel[5].toDouble(), panel[6].toLong()});
+        if (const auto crea = creaDestinazioneFromLine(line))
+            figures.creates.push_back(*crea);
         if (panel.size() == 5 && panel[0] == "close") {
             figures.close = {panel[1].toDouble(), panel[2].toDouble(), panel[3] == "1",
                              panel[4].toLongLong()};
@@ -466,6 +472,7 @@ int runStart(int argc, char** argv) {
     const bool withPanels = argc > 3 && qstrcmp(argv[3], "--master-panels") == 0;
     const bool withClose = argc > 3 && qstrcmp(argv[3], "--close-during-read") == 0;
     const bool withAdds = argc > 3 && qstrcmp(argv[3], "--master-adds") == 0;
+    const bool withCrea = argc > 3 && qstrcmp(argv[3], "--crea-destinazione") == 0;
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
     StartupEnvironment::setProgramFolder(base + QStringLiteral("/program"));
     StartupEnvironment::setDocumentsFolder(base + QStringLiteral("/documents"));
@@ -493,6 +500,9 @@ int runStart(int argc, char** argv) {
         for (const PanelFigures& panel : withAdds ? firstPanelAdds(*window) : firstPanels(*window))
             std::printf("panel %.3f %.3f %.1f %.1f %.1f %ld\n", panel.seconds, panel.standStill,
                         panel.residentMb, panel.addedMb, panel.heapAddedMb, panel.rows);
+    if (withCrea)
+        for (const CreaDestinazioneFigures& press : measureCreaDestinazione(*window))
+            std::printf("%s\n", creaDestinazioneLine(press).constData());
     std::fflush(stdout);
     if (withClose) {
         // The program ends as it does after a close: the figures are out
@@ -573,8 +583,18 @@ void compareStarts(const QString& program, const std::vector<long>& sizes) {
                         added.rows > 0 ? added.heapAddedMb * 1024 * 1024 / double(added.rows) : -1,
                         qPrintable(thousands(added.rows)));
         }
+        creaDestinazioneStart(program, n);
     }
     std::printf("load average at the end %s\n", qPrintable(loadAverage()));
+}
+
+void creaDestinazioneStart(const QString& program, long rows) {
+    const StartFigures start = startOver(program, rows, rows, rows, After::CreaDestinazione);
+    if (!start.ok)
+        std::printf("    \"Crea destinazione\" before the destinations were read: the start "
+                    "failed\n");
+    else
+        printCreaDestinazione(start.creates);
 }
 
 } // namespace LargeStart

@@ -7,7 +7,8 @@
 // showing of the customers and destinations panels; in a fourth like the
 // third, a close of the window while the customers panel's first read runs,
 // and in a fifth like it "Aggiungi" of each pressed as the panel is first
-// shown.
+// shown; in a sixth like it "Crea destinazione" of a customer before the
+// destinations were ever read.
 #pragma once
 
 #include <QString>
@@ -17,7 +18,8 @@
 namespace LargeStart {
 
 // Whether the arguments ask for one start in this process (--start BASE
-// [--ctrl-end | --master-panels | --close-during-read | --master-adds]).
+// [--ctrl-end | --master-panels | --close-during-read | --master-adds |
+// --crea-destinazione]).
 bool isStartRun(int argc, char** argv);
 
 // The start asked for: the program started as the planner starts it on the
@@ -30,5 +32,9 @@ int runStart(int argc, char** argv);
 // started by `program` in a process of its own; prints the figures beside
 // their goals.
 void compareStarts(const QString& program, const std::vector<long>& sizes);
+
+// The start of that sixth kind alone, with `rows` pallets, customers and
+// destinations; prints its figures beside their goals.
+void creaDestinazioneStart(const QString& program, long rows);
 
 } // namespace LargeStart

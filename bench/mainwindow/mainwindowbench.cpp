@@ -10,11 +10,14 @@
 // splash's bar stood still between two steps, Ctrl+End in the pallets grid,
 // and with as many of all three the first showing of the customers and
 // destinations panels, a close while the customers panel's first read
-// runs, and "Aggiungi" pressed as each is first shown.
+// runs, "Aggiungi" pressed as each is first shown, and "Crea destinazione"
+// of a customer before the destinations were ever read.
 //
-// xvfb-run -a bin/mainwindowbench [--large-only] [SIZE...]: --large-only
-// leaves out the window over 20,000 pallets; SIZE (e.g. 1000000) starts over
+// xvfb-run -a bin/mainwindowbench [--large-only | --crea-only] [SIZE...]:
+// --large-only leaves out the window over 20,000 pallets, --crea-only runs
+// the start of "Crea destinazione" alone; SIZE (e.g. 1000000) starts over
 // that many rows alone, in place of 400,000 and 1,000,000.
+#include "../windowwatch.h"
 #include "largestart.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
@@ -156,15 +159,27 @@ int main(int argc, char** argv) {
     if (LargeStart::isStartRun(argc, argv))
         return LargeStart::runStart(argc, argv);
     bool largeOnly = false;
+    bool creaOnly = false;
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--large-only") == 0)
             largeOnly = true;
+        else if (qstrcmp(argv[i], "--crea-only") == 0)
+            creaOnly = true;
         else
             sizes.push_back(std::atol(argv[i]));
     }
     if (sizes.empty())
         sizes = {400000, 1000000};
+    if (creaOnly) {
+        std::printf("\"Crea destinazione\" before the destinations were read (load average %s)\n",
+                    qPrintable(loadAverage()));
+        for (const long n : sizes) {
+            std::printf("  %ld pallets, customers and destinations:\n", n);
+            LargeStart::creaDestinazioneStart(QCoreApplication::applicationFilePath(), n);
+        }
+        return 0;
+    }
     if (largeOnly) {
         LargeStart::compareStarts(QCoreApplication::applicationFilePath(), sizes);
         return 0;

@@ -8,6 +8,7 @@
 #include "customers/coordinates.h"
 #include "customers/masterpanel.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/textlength.h"
 #include "services/bfunction.h"
@@ -112,6 +113,37 @@ CityLookup lookUpCity(jet::Recordset& provinces, jet::Connection& file, const QS
     return {};
 }
 
+// Adds the destination of these values to the destinations. Rows not read
+// yet stay so: the row goes into the file alone, through a recordset of its
+// code, and is among the rows once they are read (no planner waits for a
+// million destinations to be read for one). Otherwise it joins the rows
+// held and is their current row. A row the table refuses is added nowhere.
+void storeDestination(jet::Recordset& provinces, jet::Connection& file, const QString& code,
+                      std::initializer_list<std::pair<QString, QVariant>> values) {
+    if (provinces.rowsRead()) {
+        MasterPanel::addRow(provinces, values);
+        return;
+    }
+    jet::Recordset ofItsCode;
+    ofItsCode.Open(QStringLiteral("select * from [AN01_DESTINATIONS] where AN01_CODE = ") +
+                       quoted(code),
+                   file);
+    MasterPanel::addRow(ofItsCode, values);
+}
+
+// The city's code taken by a destination the window's rows do not hold:
+// another workstation added it since they were read.
+void tellCodeTakenElsewhere(fMain& w, const QString& code) {
+    bMain::oFunction->ShowMessage(
+        &w, w.TSK, QStringLiteral("Attenzione"),
+        QStringLiteral("Impossibile creare la destinazione"),
+        QStringLiteral("Il codice \"%1\" è già di una destinazione aggiunta da un'altra postazione "
+                       "o da un altro programma: la destinazione non è stata creata e il cliente "
+                       "non è stato collegato.")
+            .arg(code),
+        3, 1);
+}
+
 // The steps of creaDestinazione from the search of the city's destination
 // on; a filter of the destinations is left for the caller to remove.
 void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
@@ -158,19 +190,32 @@ void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
             bFunction::NVL(clienti.Fields(QStringLiteral("AN04_COUNTRY_AN00")), QString())
                 .toString()
                 .toUpper();
-        // Cut as the columns count characters: one beyond the first 65,536
-        // is one, never cut in two.
-        // A refused row is dropped again, so the second try adds it once.
-        HeldFileRetry::run(w, file, [&] {
-            MasterPanel::addRow(
-                provinces, {{QStringLiteral("AN01_CODE"), lookup.freeCode},
-                            {QStringLiteral("AN01_CITY"), TextLength::left(city, 50)},
-                            {QStringLiteral("AN01_COUNTRY_AN00"), TextLength::left(country, 50)},
-                            {QStringLiteral("AN01_LATITUDE"), position->latitude},
-                            {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
-        });
+        // Rows being read apart are taken in first, waited for beside the
+        // window: a row written into the file under that read could be
+        // missing from the rows it gives.
+        w.awaitRowsReadApart(provinces);
+        try {
+            // Cut as the columns count characters: one beyond the first
+            // 65,536 is one, never cut in two.
+            // A refused row is dropped again, so the second try adds it once.
+            HeldFileRetry::run(w, file, [&] {
+                storeDestination(
+                    provinces, file, lookup.freeCode,
+                    {{QStringLiteral("AN01_CODE"), lookup.freeCode},
+                     {QStringLiteral("AN01_CITY"), TextLength::left(city, 50)},
+                     {QStringLiteral("AN01_COUNTRY_AN00"), TextLength::left(country, 50)},
+                     {QStringLiteral("AN01_LATITUDE"), position->latitude},
+                     {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
+            });
+        } catch (const jet::Error& e) {
+            if (e.number() != jet::Error::DuplicateKey)
+                throw;
+            tellCodeTakenElsewhere(w, lookup.freeCode);
+            return;
+        }
         proc.at(1020);
-        HeldFileRetry::run(w, file, [&] { provinces.UpdateBatch(); });
+        if (provinces.rowsRead())
+            HeldFileRetry::run(w, file, [&] { provinces.UpdateBatch(); });
         code = lookup.freeCode;
     }
     proc.at(1025);
@@ -181,7 +226,8 @@ void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
 // Links the current customer to the destination of its city, which is
 // created when the city has none. A file that cannot be read or written
 // (another workstation holds it, its disk is full) is told in one notice
-// that names the file: no destination is created, the customer is not
+// that names the file, and a code another workstation took meanwhile in
+// one that names the code: no destination is created, the customer is not
 // linked.
 void creaDestinazione(fMain& w, Procedure& proc) {
     jet::Recordset& clienti = *w.rstClienti;
@@ -195,7 +241,8 @@ void creaDestinazione(fMain& w, Procedure& proc) {
     {
         // Whatever happens, the destinations end unfiltered, on their first
         // row, before the planner is told anything. Rows shown unfiltered
-        // already are not gone through again.
+        // already are not gone through again; rows not read yet stay
+        // unread, and stand on their first row once read.
         struct Unfilter {
             jet::Recordset& rs;
             ~Unfilter() {
@@ -203,7 +250,7 @@ void creaDestinazione(fMain& w, Procedure& proc) {
                 skip.step([&] {
                     if (!rs.Filter().isEmpty())
                         rs.setFilter(jet::adFilterNone);
-                    else if (!(rs.BOF() && rs.EOF_()))
+                    else if (rs.rowsRead() && !(rs.BOF() && rs.EOF_()))
                         rs.MoveFirst();
                 });
             }

@@ -1,9 +1,11 @@
 // Saving the pending grid edits of the master-data and load-plan recordsets
 // before a command works on the tables, whether a ribbon command or a button
 // of a grid's bar. The result recordsets, the company row and the drop-down
-// sources are not saved here. A save that the file refuses for a reason
-// that passes (another workstation holds it, a full disk) is no fault of
-// the program: it is said in the planner's words, once for all the grids.
+// sources are not saved here. A file another workstation holds is waited
+// for beside the window, never on its thread. A save that the file refuses
+// for a reason that passes (another workstation holds it still, a full
+// disk) is no fault of the program: it is said in the planner's words, once
+// for all the grids.
 #include "mainwindow/fmain.h"
 
 #include "navbar/navbar.h"
@@ -13,6 +15,7 @@
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
+#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -113,11 +116,16 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, Ref
         if (recordset->editMode() == jet::adEditNone)
             return true;
         try {
-            proc.at(1010);
+            // A file another workstation holds is waited for beside the
+            // window, held with its progress, and the save tried once more:
+            // a refused save leaves the edit pending as it was.
             const QString why = DatabaseFailure::passingText(connection->DataSource(), [&] {
-                recordset->Update();
-                proc.at(1015);
-                recordset->UpdateBatch(jet::adAffectAll);
+                HeldFileRetry::run(*this, *connection, [&] {
+                    proc.at(1010);
+                    recordset->Update();
+                    proc.at(1015);
+                    recordset->UpdateBatch(jet::adAffectAll);
+                });
             });
             if (why.isEmpty())
                 return true;

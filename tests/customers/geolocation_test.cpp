@@ -2,6 +2,10 @@
 // customer's city, with the geocoding service answered on 127.0.0.1.
 #include "customerswindow.h"
 
+#include "support/exclusivehold.h"
+
+#include <optional>
+
 namespace {
 
 class Geolocation : public CustomersWindow {
@@ -272,24 +276,132 @@ TEST_F(Geolocation, CreaDestinazioneLinksTheDestinationOfAnUncutCityCode) {
     EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
 }
 
+// The city's code taken by a destination another workstation added since
+// the window's destinations were read, or while the address was looked up
+// before they were ever read: no fault of the program, said in one box of
+// the planner's words that names the code. Nothing is created, the customer
+// is not linked, and a later save stores no half-made destination.
 TEST_F(Geolocation, ADestinationTheTableRefusesIsDroppedAndTheCustomerNotLinked) {
+    const struct {
+        const char* name;
+        bool readFirst; // the destinations read before the other workstation adds
+    } cases[] = {{"after the destinations were read", true},
+                 {"while the address is looked up, the destinations never read", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("delete from AN01_DESTINATIONS where AN01_CODE <> 'D1'");
+        const QByteArray customer = "C" + QByteArray::number(10 + ++n);
+        customerIn(customer.constData(), "Ferrara");
+        const auto addedElsewhere = [] {
+            jet::Connection otherWorkstation(bMain::cnDati->ConnectionString());
+            otherWorkstation.Execute(QStringLiteral(
+                "insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY) values ('ferrara', "
+                "'Ferrara')"));
+        };
+        LocalWebServer::Reply found = json(R"([{"lat":"44.8","lon":"11.6"}])");
+        bool added = false;
+        if (c.readFirst) {
+            window->rstProvince->readRows();
+            addedElsewhere();
+        } else {
+            found.holdUntil = [&added, addedElsewhere] {
+                if (!added)
+                    addedElsewhere();
+                added = true;
+                return true;
+            };
+        }
+        replies[QStringLiteral("Italia, Ferrara")] = found;
+        dialogs.shown.clear();
+
+        window->gridClienti_ButtonClick(20);
+
+        ASSERT_EQ(dialogs.shown.size(), 1) << mainTexts().join(", ").toStdString();
+        const TaskDialog::Message& told = dialogs.shown[0];
+        EXPECT_EQ(told.windowTitle, QStringLiteral("Attenzione"));
+        EXPECT_EQ(told.mainInstruction, QStringLiteral("Impossibile creare la destinazione"));
+        for (const char* words : {"\"FERRARA\"", "un'altra postazione", "non è stato collegato"})
+            EXPECT_TRUE(told.content.contains(QString::fromUtf8(words)))
+                << told.content.toStdString();
+        EXPECT_EQ(linked(), QString());
+        EXPECT_EQ(window->rstProvince->rowsRead(), c.readFirst);
+        EXPECT_EQ(window->rstProvince->editMode(), jet::adEditNone);
+        EXPECT_EQ(window->rstProvince->Filter(), QString());
+        // A later save of everything stores no half-made destination.
+        EXPECT_TRUE(window->AggiornaTuttiRecordset());
+        EXPECT_EQ(count(QStringLiteral("AN01_DESTINATIONS")), 2);
+        EXPECT_EQ(stored(QStringLiteral("select AN01_LATITUDE from AN01_DESTINATIONS where "
+                                        "AN01_CODE = 'FERRARA'"))
+                      .toDouble(),
+                  0.0)
+            << "the other workstation's destination was written over";
+        if (c.readFirst) {
+            EXPECT_EQ(window->rstProvince->RecordCount(), 1);
+        }
+        replies.remove(QStringLiteral("Italia, Ferrara"));
+    }
+}
+
+// "Crea destinazione" of a customer while the destinations were never read
+// (their panel never shown): the city's destination is found, or made, in
+// the file alone, also when another workstation holds the file for a while
+// (waited for beside the window); the destinations stay unread until they
+// are shown, and then show every destination of the file once.
+TEST_F(Geolocation, CreaDestinazioneLeavesTheDestinationsNeverShownUnread) {
+    sql("insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY) values ('PARMA', 'Parma')");
     replies[QStringLiteral("Italia, Ferrara")] = json(R"([{"lat":"44.8","lon":"11.6"}])");
-    customerIn("C2", "Ferrara");
-    // Saved by another workstation after this one read the destinations.
-    window->rstProvince->readRows();
-    sql("insert into AN01_DESTINATIONS (AN01_CODE, AN01_CITY) values ('ferrara', 'Ferrara')");
-    window->gridClienti_ButtonClick(20);
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].windowTitle, QStringLiteral("Attention, application error"));
-    EXPECT_TRUE(
-        dialogs.shown[0].content.contains(QStringLiteral("fMain.gridClienti_ButtonClick()")));
-    EXPECT_EQ(linked(), QString());
-    EXPECT_EQ(window->rstProvince->editMode(), jet::adEditNone);
-    EXPECT_EQ(window->rstProvince->RecordCount(), 1);
-    EXPECT_EQ(window->rstProvince->Filter(), QString());
-    // A later save of everything stores no half-made destination.
-    EXPECT_TRUE(window->AggiornaTuttiRecordset());
-    EXPECT_EQ(count(QStringLiteral("AN01_DESTINATIONS")), 2);
+    replies[QStringLiteral("Italia, Rovigo")] = json(R"([{"lat":"45.07","lon":"11.79"}])");
+    const struct {
+        const char* name;
+        const char* customer;
+        const char* city;
+        bool held;        // another workstation holds the file when the button is pressed
+        const char* made; // the destination made, as the file holds it; null for none
+    } cases[] = {
+        {"the city's destination in the file", "C5", "Parma", false, nullptr},
+        {"a city without one", "C6", "Ferrara", false, "FERRARA|Ferrara|ITALIA|44.8|11.6"},
+        {"a city without one, the file held for a while", "C7", "Rovigo", true,
+         "ROVIGO|Rovigo|ITALIA|45.07|11.79"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        customerIn(c.customer, c.city);
+        ASSERT_FALSE(window->rstProvince->rowsRead());
+        server.targets.clear();
+        dialogs.shown.clear();
+        std::optional<ExclusiveHold> otherWorkstation;
+        if (c.held) {
+            otherWorkstation.emplace(bMain::cnDati->DataSource());
+            ASSERT_TRUE(otherWorkstation->holds());
+            otherWorkstation->letGoOnceWaitedOffTheWindowsThread();
+        }
+
+        window->gridClienti_ButtonClick(20);
+
+        if (otherWorkstation) {
+            EXPECT_TRUE(otherWorkstation->waitedOffTheWindowsThread());
+            EXPECT_FALSE(otherWorkstation->waitedOnTheWindowsThread());
+            otherWorkstation.reset();
+        }
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();
+        EXPECT_FALSE(window->rstProvince->rowsRead()) << "every destination read for one";
+        const QString code = QString::fromUtf8(c.city).toUpper();
+        EXPECT_EQ(linked(), code);
+        EXPECT_EQ(searches().size(), c.made ? 1 : 0);
+        if (c.made) {
+            EXPECT_EQ(stored(QStringLiteral("select AN01_CODE || '|' || AN01_CITY || '|' || "
+                                            "AN01_COUNTRY_AN00 || '|' || AN01_LATITUDE || '|' || "
+                                            "AN01_LONGITUDE from AN01_DESTINATIONS where "
+                                            "AN01_CODE = '") +
+                             code + u'\''),
+                      QVariant(QString::fromUtf8(c.made)));
+        }
+        // Shown, the destinations are the file's, each once.
+        window->rstProvince->readRows();
+        EXPECT_EQ(window->rstProvince->RecordCount(), count(QStringLiteral("AN01_DESTINATIONS")));
+        EXPECT_EQ(window->rstProvince->editMode(), jet::adEditNone);
+    }
 }
 
 // A city of letters beyond the first 65,536 (each two UTF-16 units) is cut

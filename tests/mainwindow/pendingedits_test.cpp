@@ -17,6 +17,8 @@
 #include "services/errorreport.h"
 #include "services/keyeddictionary.h"
 #include "startup/apptitle.h"
+#include "support/exclusivehold.h"
+#include "support/faultydisk.h"
 #include "support/patience.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -790,6 +792,219 @@ TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefu
                 press(Qt::Key_Escape);
             }
         }
+    }
+}
+
+// The master-data grids and a column of each that the planner types into.
+const EditCase kMasterEdits[] = {
+    {{"customers", &fMain::picClienti, &fMain::gridClienti, "AN04_CLIENTI", "AN04_CODICE"},
+     1,
+     "AN04_RAGSOC",
+     false},
+    {{"destinations", &fMain::picProvince, &fMain::gridProvince, "AN01_DESTINATIONS", "AN01_CODE"},
+     2,
+     "AN01_CITY",
+     false},
+    {{"countries", &fMain::picCountry, &fMain::gridCountry, "AN00_COUNTRIES", "AN00_CODE"},
+     1,
+     "AN00_NAME",
+     false},
+    {{"colours", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT", "AN03_POS"},
+     1,
+     "AN03_COLOR",
+     true},
+};
+
+// How the planner goes on from a value left in a master grid's cell: a
+// command of the ribbon, or the next button of the grid's bar.
+struct GoingOn {
+    const char* name;
+    bool ribbon;
+};
+const GoingOn kGoingsOn[] = {{"a ribbon command", true}, {"the bar's next button", false}};
+
+Trackpane::NavBar* barOf(fMain& w, const DataGrid* grid) {
+    if (grid == w.gridClienti)
+        return w.navClienti;
+    if (grid == w.gridProvince)
+        return w.navDestinazioni;
+    if (grid == w.gridCountry)
+        return w.navNazioni;
+    return w.navColori;
+}
+
+// The file of the table a grid shows.
+QString fileOf(fMain& w, DataGrid* grid) {
+    return w.ConnectionOf(grid->dataSource())->DataSource();
+}
+
+// Another workstation writes the file when the planner goes on from an
+// edit left in a master grid: the save before the command waits for it
+// beside the window, never on its thread, then stores the edit, and the
+// command runs as ever, with nothing said.
+TEST_F(PendingEdits, AMasterEditWaitsForAHeldFileBesideTheWindowThenTheCommandRuns) {
+    int serial = 0;
+    for (const EditCase& c : kMasterEdits) {
+        DataGrid* grid = show(c.grid);
+        recordRowsOf(grid);
+        for (const GoingOn& way : kGoingsOn) {
+            SCOPED_TRACE(std::string(c.grid.name) + ", " + way.name);
+            const int row = 1;
+            clickCell(grid, row, c.column);
+            const QVariant key = grid->model()->bookmark(row);
+            const QString typed =
+                c.number ? QString::number(61 + serial) : QStringLiteral("Altro %1").arg(serial);
+            ++serial;
+            type(typed);
+            m_ranOn.clear();
+            dialogs.shown.clear();
+            {
+                ExclusiveHold otherWorkstation(fileOf(*window, grid));
+                ASSERT_TRUE(otherWorkstation.holds());
+                otherWorkstation.letGoOnceWaitedOffTheWindowsThread();
+                if (way.ribbon)
+                    clickRibbon("ID_STATISTICHECONTAINER");
+                else
+                    QTest::mouseClick(
+                        barOf(*window, grid)->findChild<Trackpane::NavButton*>("cmdAvanti"),
+                        Qt::LeftButton);
+                EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+                EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+            }
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
+            EXPECT_EQ(stored(c.grid, QLatin1String(c.field), key).toString(), typed);
+            EXPECT_EQ(grid->dataSource()->editMode(), jet::adEditNone);
+            if (way.ribbon) {
+                EXPECT_EQ(m_ranOn.size(), 1) << "the command did not run";
+            } else {
+                EXPECT_EQ(grid->row(), row + 1) << "the bar did not move";
+            }
+            // Back on the first row for the next way.
+            clickCell(grid, 0, c.column);
+        }
+    }
+}
+
+// The close with an edit left in a cell while another workstation writes
+// the file: waited for beside the window, then the edit stored and the
+// window closed, nothing asked.
+TEST_F(PendingEdits, TheCloseWaitsForAHeldFileBesideTheWindowThenStoresTheEdit) {
+    const EditCase& c = kMasterEdits[0];
+    DataGrid* grid = show(c.grid);
+    clickCell(grid, 2, c.column);
+    const QVariant key = grid->model()->bookmark(2);
+    type(QStringLiteral("Ultima"));
+    {
+        ExclusiveHold otherWorkstation(fileOf(*window, grid));
+        ASSERT_TRUE(otherWorkstation.holds());
+        otherWorkstation.letGoOnceWaitedOffTheWindowsThread();
+        window->close();
+        EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+        EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stored(c.grid, QLatin1String(c.field), key).toString(), QStringLiteral("Ultima"));
+}
+
+class RefusedMasterSave : public PendingEdits {
+protected:
+    FaultyDisk disk; // the disk of the files start-up opens
+};
+
+// An edit left in a master grid that the file cannot take: another
+// workstation holds it past the wait (waited for beside the window, never
+// on its thread) or its disk is full. One box in the words of the edits
+// refused before a command names the grid and the file and says why; the
+// bar's button and the command do not run over it, the close asks first
+// (a close pressed again during the wait is the same close), and the edit
+// stays in its row for the next save, which stores it once the file takes
+// writes. Each held case waits out the database layer's busy time-out once,
+// beside the window.
+TEST_F(RefusedMasterSave, IsSaidOnceAndTheEditKept) {
+    const EditCase& c = kMasterEdits[0];
+    DataGrid* grid = show(c.grid);
+    recordRowsOf(grid);
+    const QString file = fileOf(*window, grid);
+    const struct {
+        const char* name;
+        std::function<void()> press;
+        bool closes;
+    } ways[] = {
+        {"a ribbon command", [&] { clickRibbon("ID_STATISTICHECONTAINER"); }, false},
+        {"the bar's next button",
+         [&] {
+             QTest::mouseClick(window->navClienti->findChild<Trackpane::NavButton*>("cmdAvanti"),
+                               Qt::LeftButton);
+         },
+         false},
+        {"the close, answered No", [&] { window->close(); }, true},
+    };
+    const int row = 1;
+    const QVariant key = grid->model()->bookmark(row);
+    for (const bool held : {true, false}) {
+        const QString before = stored(c.grid, QLatin1String(c.field), key).toString();
+        const QString typed = held ? QStringLiteral("Tenuta") : QStringLiteral("Piena");
+        const QString why =
+            held ? QStringLiteral("è aperto in un altro programma") : QStringLiteral("è pieno");
+        clickCell(grid, row, c.column);
+        type(typed);
+        DialogRecorder asked(TaskDialog::NoButton);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(held ? "held file, " : "full disk, ") + way.name);
+            m_ranOn.clear();
+            asked.shown.clear();
+            std::unique_ptr<ExclusiveHold> otherWorkstation;
+            QTimer closeAgain;
+            if (held) {
+                otherWorkstation = std::make_unique<ExclusiveHold>(file);
+                ASSERT_TRUE(otherWorkstation->holds());
+                // The planner closes again while the close waits for the file.
+                if (way.closes) {
+                    closeAgain.setInterval(10);
+                    QObject::connect(&closeAgain, &QTimer::timeout, window, [&] {
+                        if (!otherWorkstation->waitedOffTheWindowsThread())
+                            return;
+                        closeAgain.stop();
+                        window->close();
+                    });
+                    closeAgain.start();
+                }
+            } else {
+                disk.add(file, FaultyDisk::Full);
+            }
+
+            way.press();
+            // A close put off until the first one ended would come now.
+            QCoreApplication::processEvents();
+            closeAgain.stop();
+            if (otherWorkstation) {
+                EXPECT_FALSE(otherWorkstation->waitedOnTheWindowsThread());
+                if (way.closes) {
+                    EXPECT_TRUE(otherWorkstation->waitedOffTheWindowsThread());
+                }
+            }
+            otherWorkstation.reset();
+            disk.makeRoom(file);
+
+            ASSERT_EQ(asked.shown.size(), 1) << asked.shown.value(1).content.toStdString();
+            const TaskDialog::Message& told = asked.shown[0];
+            EXPECT_EQ(told.mainInstruction, QStringLiteral("Modifiche non salvate."));
+            for (const QString& words : QStringList{grid->name(), u'"' + file + u'"', why})
+                EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+            EXPECT_EQ(told.content.contains(QStringLiteral("Chiudere comunque il programma?")),
+                      way.closes);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(m_ranOn.isEmpty()) << "the command ran";
+            EXPECT_EQ(grid->row(), row);
+            EXPECT_EQ(stored(c.grid, QLatin1String(c.field), key).toString(), before);
+            EXPECT_EQ(grid->dataSource()->Fields(QLatin1String(c.field)).Value().toString(), typed);
+        }
+        // Once the file takes writes, the next command stores the edit.
+        asked.shown.clear();
+        clickRibbon("ID_STATISTICHECONTAINER");
+        EXPECT_TRUE(asked.shown.isEmpty()) << asked.shown.value(0).content.toStdString();
+        EXPECT_EQ(stored(c.grid, QLatin1String(c.field), key).toString(), typed);
     }
 }
 
