@@ -113,22 +113,24 @@ CityLookup lookUpCity(jet::Recordset& provinces, jet::Connection& file, const QS
     return {};
 }
 
-// Adds the destination of these values to the destinations. Rows not read
-// yet stay so: the row goes into the file alone, through a recordset of its
+// Writes the destination of these values into the file. Rows not read yet
+// stay so: the row goes into the file alone, through a recordset of its
 // code, and is among the rows once they are read (no planner waits for a
 // million destinations to be read for one). Otherwise it joins the rows
-// held and is their current row. A row the table refuses is added nowhere.
+// held and is their current row. A row the table refuses is added nowhere;
+// nothing is read after the write, so a try refused for a held file never
+// follows one that wrote the row.
 void storeDestination(jet::Recordset& provinces, jet::Connection& file, const QString& code,
                       std::initializer_list<std::pair<QString, QVariant>> values) {
     if (provinces.rowsRead()) {
-        MasterPanel::addRow(provinces, values);
+        MasterPanel::storeRow(provinces, values);
         return;
     }
     jet::Recordset ofItsCode;
     ofItsCode.Open(QStringLiteral("select * from [AN01_DESTINATIONS] where AN01_CODE = ") +
                        quoted(code),
                    file);
-    MasterPanel::addRow(ofItsCode, values);
+    MasterPanel::storeRow(ofItsCode, values);
 }
 
 // The city's code taken by a destination the window's rows do not hold:
@@ -214,8 +216,12 @@ void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
             return;
         }
         proc.at(1020);
+        // The row held is read back with the table's defaults.
         if (provinces.rowsRead())
-            HeldFileRetry::run(w, file, [&] { provinces.UpdateBatch(); });
+            HeldFileRetry::run(w, file, [&] {
+                provinces.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+                provinces.UpdateBatch();
+            });
         code = lookup.freeCode;
     }
     proc.at(1025);

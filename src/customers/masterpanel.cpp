@@ -27,20 +27,6 @@ void notice(fMain& window, const QString& mainText, const QString& content, int 
                                   content, icon, 1);
 }
 
-void storeNewRow(jet::Recordset& recordset,
-                 std::initializer_list<std::pair<QString, QVariant>> values) {
-    recordset.AddNew();
-    try {
-        for (const auto& [field, value] : values)
-            recordset.Fields(field).setValue(value);
-        recordset.Update();
-    } catch (...) {
-        ResumeNext skip;
-        skip.step([&] { recordset.CancelUpdate(); });
-        throw;
-    }
-}
-
 } // namespace
 
 void keepOnRow(jet::Recordset* recordset) {
@@ -139,15 +125,24 @@ void filterChanged(fMain& window, DataGrid* grid, jet::Recordset* recordset, int
     });
 }
 
-void addRow(jet::Recordset& recordset, std::initializer_list<std::pair<QString, QVariant>> values) {
-    storeNewRow(recordset, values);
-    recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+void storeRow(jet::Recordset& recordset,
+              std::initializer_list<std::pair<QString, QVariant>> values) {
+    recordset.AddNew();
+    try {
+        for (const auto& [field, value] : values)
+            recordset.Fields(field).setValue(value);
+        recordset.Update();
+    } catch (...) {
+        ResumeNext skip;
+        skip.step([&] { recordset.CancelUpdate(); });
+        throw;
+    }
 }
 
 void addRow(fMain& window, const QString& what, jet::Recordset& recordset,
             std::initializer_list<std::pair<QString, QVariant>> values) {
     if (WarehouseCommon::storeAddedRow(window, what, recordset,
-                                       [&] { storeNewRow(recordset, values); }))
+                                       [&] { storeRow(recordset, values); }))
         WarehouseCommon::rereadAdded(window, recordset);
 }
 

@@ -52,16 +52,18 @@ void answerWriteError(fMain& window, long dataError, int* response, bool zeroIsD
 void filterChanged(fMain& window, DataGrid* grid, jet::Recordset* recordset, int excludedColumn,
                    const QString& routine);
 
-// Appends a row with only these values set, stores it and reads it back
-// with the table's defaults; it stays the current row. A row the table
-// refuses is dropped again and the failure passes on.
-void addRow(jet::Recordset& recordset, std::initializer_list<std::pair<QString, QVariant>> values);
-// The same for the bar's "Aggiungi" (WarehouseCommon::storeAddedRow): rows
-// still being read apart are waited for beside the window, and so is a file
-// another workstation holds; a file that cannot take the row (still held,
-// its disk full) is told in one notice about adding `what` ("il cliente")
-// that names the file, and nothing is left pending; any other failure
-// passes on.
+// Appends a row with only these values set and stores it, written at once;
+// it stays the current row, as set (the table's defaults are not read
+// back). A row the table refuses is dropped again and the failure passes
+// on, so a refused try leaves nothing done.
+void storeRow(jet::Recordset& recordset,
+              std::initializer_list<std::pair<QString, QVariant>> values);
+// Appends such a row for the bar's "Aggiungi" (WarehouseCommon::storeAddedRow)
+// and reads it back with the table's defaults: rows still being read apart
+// are waited for beside the window, and so is a file another workstation
+// holds; a file that cannot take the row (still held, its disk full) is
+// told in one notice about adding `what` ("il cliente") that names the
+// file, and nothing is left pending; any other failure passes on.
 void addRow(fMain& window, const QString& what, jet::Recordset& recordset,
             std::initializer_list<std::pair<QString, QVariant>> values);
 
