@@ -13,6 +13,8 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/filesteps.h"
+#include "services/offwindowthread.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -52,13 +54,19 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         Reports::ReportHold hold(*this);
         proc.at(1005);
         Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
+        // The copy of years of lines and their trip numbers are made beside
+        // the window, which answers meanwhile; the reports stay on its
+        // thread.
         proc.at(1010);
-        std::shared_ptr<jet::Recordset> lines = bFunction::CopiaRecordset(*run.rows);
+        std::shared_ptr<jet::Recordset> lines = bFunction::CopiaRecordsetBeside(*run.rows);
         if (!lines)
             throw AppError(QStringLiteral("Le righe della statistica non sono state copiate."));
         run.rows->Close();
         proc.at(1015);
-        Reports::numberTrips(*lines);
+        OffWindowThread::runTurningLoop([&] {
+            FileSteps::checkpoint("number trips");
+            Reports::numberTrips(*lines);
+        });
         rstStampa = lines;
         if (rstStampa->BOF() && rstStampa->EOF_()) {
             rstStampa.reset();

@@ -53,6 +53,11 @@ QVariant NVL(const jet::Field& field, const QVariant& defaultValue);
 // from its current one to the last; the copy stands on its first row and the
 // source is left after its last. nullptr after a failure (reported).
 std::shared_ptr<jet::Recordset> CopiaRecordset(jet::Recordset& source);
+// CopiaRecordset with the rows copied on a thread of their own while the
+// calling (window's) thread turns its message loop; its failure is reported
+// from the calling thread. Nothing the loop runs meanwhile may use `source`
+// or its connection.
+std::shared_ptr<jet::Recordset> CopiaRecordsetBeside(jet::Recordset& source);
 
 // The folder of a path: the path up to and including its last "/" (or "\"); the
 // zero-length text when there is none.

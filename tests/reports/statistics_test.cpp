@@ -1,9 +1,15 @@
 // The two statistics prints over plans whose figures are worked out by hand:
 // trip numbers, percentages, cost shares, kilometres, goods values,
-// subtotal lines, row bands, the empty-result message and checked filters.
+// subtotal lines, row bands, the empty-result message and checked filters;
+// the lines made beside the window, their failures told from its thread.
 #include "platform/jet/recordset.h"
 #include "reports/planstatistics.h"
 #include "reportsfixture.h"
+#include "services/apperror.h"
+#include "services/filesteps.h"
+#include "support/stepsnoted.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +176,80 @@ TEST_F(StatisticsTest, NoMatchingPlanOrANonNumberTellsAndPrintsNothing) {
     }
     auto rs = bMain::cnDati->Execute(QStringLiteral("select count(*) as N from PC01_HEAD"));
     EXPECT_EQ(rs->Fields(0).Value().toInt(), 3);
+}
+
+// "Statistiche piani di carico" from the ribbon copies the lines and numbers
+// the trips beside the window, which answers meanwhile, and previews every
+// line.
+TEST_F(StatisticsTest, PlanLinesAreCopiedAndNumberedBesideTheAnsweringWindow) {
+    storePlans();
+    chooseDates(QString(), QString(), QString());
+    const QStringList steps = {QStringLiteral("copy rows"), QStringLiteral("number trips")};
+    QStringList busyPointer;
+    StepsNoted noted(steps, [&](const QString& step) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (cursor && cursor->shape() == Qt::WaitCursor)
+            busyPointer << step;
+    });
+    const PrintedReport report =
+        printed([&] { execute(QStringLiteral("ID_STATISTICHEPIANIDICARICO")); });
+    ASSERT_TRUE(report.shown);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+    EXPECT_EQ(noted.runs(), QStringList({QStringLiteral("copy rows, the window answering"),
+                                         QStringLiteral("number trips, the window answering")}));
+    EXPECT_EQ(busyPointer, steps);
+    // The five lines of 5 March 2024 and the one of 10 January 2025.
+    ASSERT_EQ(report.rows.size(), 6);
+    EXPECT_EQ(report.rows[2].mid(0, 3),
+              QStringList(
+                  {QStringLiteral("05/03/2024"), QStringLiteral("TIR 13.6"), QStringLiteral("2")}));
+}
+
+// A failure while the lines are made beside the window is told in the
+// standard error report from the window's thread, as a failure on it was,
+// and nothing is printed.
+TEST_F(StatisticsTest, AFailureBesideTheWindowIsToldFromItsThread) {
+    storePlans();
+    chooseDates(QString(), QString(), QString());
+    const struct {
+        const char* step;
+        QStringList routines; // of the reports shown, in order
+        const char* line;     // of the first report
+    } cases[] = {
+        {"copy rows",
+         {QStringLiteral("bFunction.CopiaRecordset()"),
+          QStringLiteral("fMain.StampaStatistichePdC_CUSTOM()")},
+         "Line: 1000"},
+        {"number trips", {QStringLiteral("fMain.StampaStatistichePdC_CUSTOM()")}, "Line: 1015"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        FileSteps::setProbe([&c](const QString& step) {
+            if (step == QLatin1String(c.step))
+                throw AppError(QStringLiteral("Spazio su disco esaurito"));
+        });
+        QStringList routines;
+        QString firstReport;
+        bool offTheWindowsThread = false;
+        const ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& m) {
+            offTheWindowsThread |= QThread::currentThread() != qApp->thread();
+            if (firstReport.isEmpty())
+                firstReport = m.content;
+            for (const QString& routine : c.routines)
+                if (m.content.contains(QStringLiteral("Routine: ") + routine))
+                    routines << routine;
+            return int(TaskDialog::OkButton);
+        });
+        const PrintedReport report =
+            printed([&] { execute(QStringLiteral("ID_STATISTICHEPIANIDICARICO")); });
+        FileSteps::setProbe({});
+        EXPECT_FALSE(report.shown);
+        EXPECT_EQ(routines, c.routines);
+        EXPECT_TRUE(firstReport.contains(QLatin1String(c.line))) << firstReport.toStdString();
+        EXPECT_TRUE(firstReport.contains(QLatin1String("Spazio su disco esaurito")));
+        EXPECT_FALSE(offTheWindowsThread);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 } // namespace
