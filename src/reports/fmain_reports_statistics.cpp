@@ -14,7 +14,7 @@
 #include "services/bfunction.h"
 #include "services/cfunction.h"
 #include "services/filesteps.h"
-#include "services/offwindowthread.h"
+#include "services/filework.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -55,18 +55,22 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         proc.at(1005);
         Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
         // The copy of years of lines and their trip numbers are made beside
-        // the window, which answers meanwhile; the reports stay on its
-        // thread.
-        proc.at(1010);
-        std::shared_ptr<jet::Recordset> lines = bFunction::CopiaRecordsetBeside(*run.rows);
-        if (!lines)
-            throw AppError(QStringLiteral("Le righe della statistica non sono state copiate."));
-        run.rows->Close();
-        proc.at(1015);
-        OffWindowThread::runTurningLoop([&] {
-            FileSteps::checkpoint("number trips");
-            Reports::numberTrips(*lines);
-        });
+        // the window, which answers meanwhile and shows how far the copy has
+        // come; the reports stay on its thread.
+        std::shared_ptr<jet::Recordset> lines;
+        {
+            FileWork work(*this);
+            proc.at(1010);
+            lines = bFunction::CopiaRecordsetBeside(*run.rows, work);
+            if (!lines)
+                throw AppError(QStringLiteral("Le righe della statistica non sono state copiate."));
+            run.rows->Close();
+            proc.at(1015);
+            work.run([&] {
+                FileSteps::checkpoint("number trips");
+                Reports::numberTrips(*lines);
+            });
+        }
         rstStampa = lines;
         if (rstStampa->BOF() && rstStampa->EOF_()) {
             rstStampa.reset();

@@ -6,8 +6,8 @@
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/filesteps.h"
+#include "services/filework.h"
 #include "services/numbertext.h"
-#include "services/offwindowthread.h"
 #include "services/procedure.h"
 #include "services/servicehost.h"
 #include "startup/apptitle.h"
@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <atomic>
 #include <cmath>
 
 namespace bFunction {
@@ -253,8 +254,10 @@ QVariant NVL(const jet::Field& field, const QVariant& defaultValue) {
 namespace {
 
 // The body of CopiaRecordset: `copy`, unopened and without fields, takes
-// `source`'s columns and its rows from the current one on.
-void copyRows(jet::Recordset& source, jet::Recordset& copy, Procedure& proc) {
+// `source`'s columns and its rows from the current one on; `copied` counts
+// the rows as they are written.
+void copyRows(jet::Recordset& source, jet::Recordset& copy, Procedure& proc,
+              std::atomic<long>& copied) {
     const std::vector<jet::FieldInfo>& infos = source.fieldInfos();
     proc.at(1005);
     for (const jet::FieldInfo& info : infos)
@@ -272,6 +275,7 @@ void copyRows(jet::Recordset& source, jet::Recordset& copy, Procedure& proc) {
         proc.at(1025);
         copy.Update();
         source.MoveNext();
+        copied.fetch_add(1, std::memory_order_relaxed);
     }
     proc.at(1030);
     copy.MoveFirst();
@@ -284,23 +288,35 @@ std::shared_ptr<jet::Recordset> CopiaRecordset(jet::Recordset& source) {
     return proc.run(std::shared_ptr<jet::Recordset>(), [&] {
         proc.at(1000);
         auto copy = std::make_shared<jet::Recordset>();
-        copyRows(source, *copy, proc);
+        std::atomic<long> copied = 0;
+        copyRows(source, *copy, proc, copied);
         return copy;
     });
 }
 
-std::shared_ptr<jet::Recordset> CopiaRecordsetBeside(jet::Recordset& source) {
+std::shared_ptr<jet::Recordset> CopiaRecordsetBeside(jet::Recordset& source, FileWork& work) {
     Procedure proc(QStringLiteral("bFunction.CopiaRecordset"));
     return proc.run(std::shared_ptr<jet::Recordset>(), [&] {
         proc.at(1000);
         // Made here, so that it belongs to the caller's thread.
         auto copy = std::make_shared<jet::Recordset>();
+        // Counted here, before the source moves beside the window.
+        const long rows = source.BOF() || source.EOF_()
+                              ? 0
+                              : source.RecordCount() - source.AbsolutePosition() + 1;
+        std::atomic<long> copied = 0;
         // The procedure's statement marks are written beside the window
         // and read here only once the copy has ended.
-        OffWindowThread::runTurningLoop([&] {
-            FileSteps::checkpoint("copy rows");
-            copyRows(source, *copy, proc);
-        });
+        work.run(
+            [&] {
+                FileSteps::checkpoint("copy rows");
+                copyRows(source, *copy, proc, copied);
+            },
+            [&]() -> std::optional<double> {
+                if (rows <= 0)
+                    return std::nullopt;
+                return double(copied.load(std::memory_order_relaxed)) / double(rows);
+            });
         return copy;
     });
 }

@@ -2,6 +2,7 @@
 // trip numbers, percentages, cost shares, kilometres, goods values,
 // subtotal lines, row bands, the empty-result message and checked filters;
 // the lines made beside the window, their failures told from its thread.
+#include "platform/commandbars/statusbarpane.h"
 #include "platform/jet/recordset.h"
 #include "reports/planstatistics.h"
 #include "reportsfixture.h"
@@ -179,17 +180,23 @@ TEST_F(StatisticsTest, NoMatchingPlanOrANonNumberTellsAndPrintsNothing) {
 }
 
 // "Statistiche piani di carico" from the ribbon copies the lines and numbers
-// the trips beside the window, which answers meanwhile, and previews every
-// line.
+// the trips beside the window, which answers meanwhile with the share of
+// the lines copied and then the moving bar, and previews every line.
 TEST_F(StatisticsTest, PlanLinesAreCopiedAndNumberedBesideTheAnsweringWindow) {
     storePlans();
     chooseDates(QString(), QString(), QString());
     const QStringList steps = {QStringLiteral("copy rows"), QStringLiteral("number trips")};
     QStringList busyPointer;
+    QStringList progress;
+    const int maximumBefore = window->prgPane->maximum();
     StepsNoted noted(steps, [&](const QString& step) {
         const QCursor* cursor = QApplication::overrideCursor();
         if (cursor && cursor->shape() == Qt::WaitCursor)
             busyPointer << step;
+        progress << (window->prgPane->isBusy() ? QStringLiteral("moving")
+                                               : QStringLiteral("%1 of %2")
+                                                     .arg(window->prgPane->value())
+                                                     .arg(window->prgPane->maximum()));
     });
     const PrintedReport report =
         printed([&] { execute(QStringLiteral("ID_STATISTICHEPIANIDICARICO")); });
@@ -198,6 +205,9 @@ TEST_F(StatisticsTest, PlanLinesAreCopiedAndNumberedBesideTheAnsweringWindow) {
     EXPECT_EQ(noted.runs(), QStringList({QStringLiteral("copy rows, the window answering"),
                                          QStringLiteral("number trips, the window answering")}));
     EXPECT_EQ(busyPointer, steps);
+    EXPECT_EQ(progress, QStringList({QStringLiteral("0 of 1000"), QStringLiteral("moving")}));
+    EXPECT_FALSE(window->prgPane->isBusy());
+    EXPECT_EQ(window->prgPane->maximum(), maximumBefore) << "the pane given back";
     // The five lines of 5 March 2024 and the one of 10 January 2025.
     ASSERT_EQ(report.rows.size(), 6);
     EXPECT_EQ(report.rows[2].mid(0, 3),

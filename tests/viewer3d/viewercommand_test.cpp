@@ -91,6 +91,7 @@ TEST_P(ViewerCommand, TheCopyRunsBesideTheAnsweringWindowAndTheViewerShowsIt) {
     // Looked at, and the close box pressed, while each step works.
     QStringList busyPointer;
     QStringList gridsHeld;
+    QStringList progressMoving;
     QString hint;
     const QStringList steps = {QStringLiteral("empty 3D tables"),
                                QStringLiteral("compact 3D database"),
@@ -101,6 +102,9 @@ TEST_P(ViewerCommand, TheCopyRunsBesideTheAnsweringWindowAndTheViewerShowsIt) {
             busyPointer << step;
         if (!window->gridOptim->isEnabled() && !window->gridPdc->isEnabled())
             gridsHeld << step;
+        // No share of the work can be told: the bar moves on its own.
+        if (window->prgPane->isBusy())
+            progressMoving << step;
         if (step == steps.last()) {
             window->close();
             hint = window->stBar->pane(0)->text();
@@ -127,6 +131,8 @@ TEST_P(ViewerCommand, TheCopyRunsBesideTheAnsweringWindowAndTheViewerShowsIt) {
     EXPECT_EQ(noted.runs(), besideTheWindow);
     EXPECT_EQ(busyPointer, steps);
     EXPECT_EQ(gridsHeld, steps);
+    EXPECT_EQ(progressMoving, steps);
+    EXPECT_FALSE(window->prgPane->isBusy());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
     EXPECT_EQ(viewersShown, QStringList{QStringLiteral("2")});
     const QString counter = *c.counter ? QString::fromLatin1(c.counter) : planNumber;
