@@ -98,7 +98,19 @@ void fMain::StampaStatisticheContainer() {
         proc.at(1005);
         Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
         proc.at(1010);
-        rstStampa = Reports::containerStatisticsLines(*run.rows, *run.connection);
+        // The sums over years of plans and the lines are made beside the
+        // window, which answers meanwhile; the lines then belong to its
+        // thread.
+        std::shared_ptr<jet::Recordset> lines;
+        {
+            FileWork work(*this);
+            work.run([&] {
+                FileSteps::checkpoint("container lines");
+                lines = Reports::containerStatisticsLines(*run.rows, *run.connection);
+                lines->moveToThread(thread());
+            });
+        }
+        rstStampa = lines;
         run.rows->Close();
         if (rstStampa->BOF() && rstStampa->EOF_()) {
             rstStampa.reset();

@@ -179,40 +179,64 @@ TEST_F(StatisticsTest, NoMatchingPlanOrANonNumberTellsAndPrintsNothing) {
     EXPECT_EQ(rs->Fields(0).Value().toInt(), 3);
 }
 
-// "Statistiche piani di carico" from the ribbon copies the lines and numbers
-// the trips beside the window, which answers meanwhile with the share of
-// the lines copied and then the moving bar, and previews every line.
-TEST_F(StatisticsTest, PlanLinesAreCopiedAndNumberedBesideTheAnsweringWindow) {
+// Both statistics from the ribbon make their lines beside the window, which
+// answers meanwhile under the busy pointer with the share of the lines
+// copied where it can be told and the moving bar elsewhere, and preview
+// every line.
+TEST_F(StatisticsTest, TheLinesAreMadeBesideTheAnsweringWindow) {
     storePlans();
     chooseDates(QString(), QString(), QString());
-    const QStringList steps = {QStringLiteral("copy rows"), QStringLiteral("number trips")};
-    QStringList busyPointer;
-    QStringList progress;
+    const struct {
+        const char* command;
+        QStringList steps;
+        QStringList progress; // shown as each step starts
+        int lines;
+        int row;            // a line looked at
+        QStringList starts; // its first three columns
+    } cases[] = {
+        // The five lines of 5 March 2024 and the one of 10 January 2025.
+        {"ID_STATISTICHEPIANIDICARICO",
+         {QStringLiteral("copy rows"), QStringLiteral("number trips")},
+         {QStringLiteral("0 of 1000"), QStringLiteral("moving")},
+         6,
+         2,
+         {QStringLiteral("05/03/2024"), QStringLiteral("TIR 13.6"), QStringLiteral("2")}},
+        // Each container with its subtotal line.
+        {"ID_STATISTICHECONTAINER",
+         {QStringLiteral("container lines")},
+         {QStringLiteral("moving")},
+         8,
+         1,
+         {QStringLiteral("05/03/2024"), QStringLiteral("TIR 13.6"), QStringLiteral("7")}},
+    };
     const int maximumBefore = window->prgPane->maximum();
-    StepsNoted noted(steps, [&](const QString& step) {
-        const QCursor* cursor = QApplication::overrideCursor();
-        if (cursor && cursor->shape() == Qt::WaitCursor)
-            busyPointer << step;
-        progress << (window->prgPane->isBusy() ? QStringLiteral("moving")
-                                               : QStringLiteral("%1 of %2")
-                                                     .arg(window->prgPane->value())
-                                                     .arg(window->prgPane->maximum()));
-    });
-    const PrintedReport report =
-        printed([&] { execute(QStringLiteral("ID_STATISTICHEPIANIDICARICO")); });
-    ASSERT_TRUE(report.shown);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
-    EXPECT_EQ(noted.runs(), QStringList({QStringLiteral("copy rows, the window answering"),
-                                         QStringLiteral("number trips, the window answering")}));
-    EXPECT_EQ(busyPointer, steps);
-    EXPECT_EQ(progress, QStringList({QStringLiteral("0 of 1000"), QStringLiteral("moving")}));
-    EXPECT_FALSE(window->prgPane->isBusy());
-    EXPECT_EQ(window->prgPane->maximum(), maximumBefore) << "the pane given back";
-    // The five lines of 5 March 2024 and the one of 10 January 2025.
-    ASSERT_EQ(report.rows.size(), 6);
-    EXPECT_EQ(report.rows[2].mid(0, 3),
-              QStringList(
-                  {QStringLiteral("05/03/2024"), QStringLiteral("TIR 13.6"), QStringLiteral("2")}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QStringList busyPointer;
+        QStringList progress;
+        StepsNoted noted(c.steps, [&](const QString& step) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor)
+                busyPointer << step;
+            progress << (window->prgPane->isBusy() ? QStringLiteral("moving")
+                                                   : QStringLiteral("%1 of %2")
+                                                         .arg(window->prgPane->value())
+                                                         .arg(window->prgPane->maximum()));
+        });
+        const PrintedReport report = printed([&] { execute(QString::fromLatin1(c.command)); });
+        ASSERT_TRUE(report.shown);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+        QStringList besideTheWindow;
+        for (const QString& step : c.steps)
+            besideTheWindow << step + QStringLiteral(", the window answering");
+        EXPECT_EQ(noted.runs(), besideTheWindow);
+        EXPECT_EQ(busyPointer, c.steps);
+        EXPECT_EQ(progress, c.progress);
+        EXPECT_FALSE(window->prgPane->isBusy());
+        EXPECT_EQ(window->prgPane->maximum(), maximumBefore) << "the pane given back";
+        ASSERT_EQ(report.rows.size(), c.lines);
+        EXPECT_EQ(report.rows[c.row].mid(0, 3), c.starts);
+    }
 }
 
 // A failure while the lines are made beside the window is told in the
@@ -222,15 +246,24 @@ TEST_F(StatisticsTest, AFailureBesideTheWindowIsToldFromItsThread) {
     storePlans();
     chooseDates(QString(), QString(), QString());
     const struct {
+        const char* command;
         const char* step;
         QStringList routines; // of the reports shown, in order
         const char* line;     // of the first report
     } cases[] = {
-        {"copy rows",
+        {"ID_STATISTICHEPIANIDICARICO",
+         "copy rows",
          {QStringLiteral("bFunction.CopiaRecordset()"),
           QStringLiteral("fMain.StampaStatistichePdC_CUSTOM()")},
          "Line: 1000"},
-        {"number trips", {QStringLiteral("fMain.StampaStatistichePdC_CUSTOM()")}, "Line: 1015"},
+        {"ID_STATISTICHEPIANIDICARICO",
+         "number trips",
+         {QStringLiteral("fMain.StampaStatistichePdC_CUSTOM()")},
+         "Line: 1015"},
+        {"ID_STATISTICHECONTAINER",
+         "container lines",
+         {QStringLiteral("fMain.StampaStatisticheContainer()")},
+         "Line: 1010"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
@@ -250,8 +283,7 @@ TEST_F(StatisticsTest, AFailureBesideTheWindowIsToldFromItsThread) {
                     routines << routine;
             return int(TaskDialog::OkButton);
         });
-        const PrintedReport report =
-            printed([&] { execute(QStringLiteral("ID_STATISTICHEPIANIDICARICO")); });
+        const PrintedReport report = printed([&] { execute(QString::fromLatin1(c.command)); });
         FileSteps::setProbe({});
         EXPECT_FALSE(report.shown);
         EXPECT_EQ(routines, c.routines);
@@ -259,6 +291,7 @@ TEST_F(StatisticsTest, AFailureBesideTheWindowIsToldFromItsThread) {
         EXPECT_TRUE(firstReport.contains(QLatin1String("Spazio su disco esaurito")));
         EXPECT_FALSE(offTheWindowsThread);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(window->prgPane->isBusy());
     }
 }
 
