@@ -4,12 +4,15 @@
 
 #include "../services/fakehost.h"
 #include "platform/jet/recordset.h"
+#include "services/apperror.h"
+#include "services/filesteps.h"
 #include "viewer3d/f3d.h"
 #include "viewerfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <functional>
 
@@ -350,6 +353,52 @@ TEST_F(Transfer3DTest, FailingStatementReportsTheTransferAndGivesFalse) {
     EXPECT_FALSE(Transfer3D::run(viewer, 0, sources(), host));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].content.contains(QLatin1String("fMain.TrasferisciDati3D()")));
+}
+
+// A failure in a step beside the window is told from the window's thread by
+// the routine it belongs to; a failed emptying or copy gives false, a failed
+// compaction lets the copy go on. The window is given back either way.
+TEST_F(Transfer3DTest, AFailureBesideTheWindowIsToldFromItsThreadByItsRoutine) {
+    fillResult();
+    const struct {
+        const char* step;
+        const char* routine;
+        bool filled;
+        long boxes; // in the 3D database afterwards
+    } cases[] = {
+        {"empty 3D tables", "f3D.SvuotaTabelle()", false, 3},
+        {"compact 3D database", "f3D.CompactDatabase()", true, 3},
+        {"copy into 3D database", "fMain.TrasferisciDati3D()", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
+        shown.clear();
+        QStringList reportThreads;
+        TaskDialog::setAnswerer([&](const TaskDialog::Message& m) {
+            shown.append(m);
+            reportThreads << (QThread::currentThread() == qApp->thread()
+                                  ? QStringLiteral("window's thread")
+                                  : QStringLiteral("another thread"));
+            return int(TaskDialog::OkButton);
+        });
+        FileSteps::setProbe([&c](const QString& step) {
+            if (step == QLatin1String(c.step))
+                throw AppError(QStringLiteral("Errore del disco"));
+        });
+        const bool filled = Transfer3D::run(viewer, 0, sources(), host);
+        FileSteps::setProbe({});
+        EXPECT_EQ(filled, c.filled);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(
+            shown[0].content.contains(QStringLiteral("Routine: ") + QLatin1String(c.routine)))
+            << shown[0].content.toStdString();
+        EXPECT_TRUE(shown[0].content.contains(QLatin1String("Errore del disco")));
+        EXPECT_EQ(reportThreads, QStringList{QStringLiteral("window's thread")});
+        EXPECT_EQ(host.fileWorkHolds, 0) << "the window given back";
+        EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), c.boxes);
+        EXPECT_FALSE(QFileInfo::exists(bMain::sPathDati + QStringLiteral("BrimloData3D.mdb.tmp")));
+    }
 }
 
 TEST_F(Transfer3DTest, DatabasePathWithQuotesAndBlanksReachesTheRightFile) {
