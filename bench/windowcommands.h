@@ -1,7 +1,7 @@
 // What the window benches do to the main window: click a button of a panel's
 // bar, and measure how long one command keeps the window's event loop from
 // turning (the longest gap of a fine timer until the window has been idle
-// again for a while).
+// again for a while, or until the window it opens has shown).
 #pragma once
 
 #include "mainwindow/fmain.h"
@@ -10,6 +10,7 @@
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTest>
@@ -64,6 +65,42 @@ private:
     QElapsedTimer m_since;
     qint64 m_longest = 0;
 };
+
+// The longest stand-still from `command` until the modal window it opens
+// has shown for 300 ms, the window then closed; -1 when none opened. The
+// class of the window that opened goes into `shown`, when given.
+inline double untilShown(const std::function<void()>& command, QString* shown = nullptr) {
+    QTest::qWait(300);
+    CommandStill still;
+    double longest = -1;
+    QElapsedTimer seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (!seen.isValid())
+            seen.start();
+        if (seen.elapsed() < 300)
+            return;
+        longest = still.next();
+        poll.stop();
+        if (shown)
+            *shown = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    });
+    still.start();
+    poll.start();
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        command();
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 600000);
+    poll.stop();
+    return longest;
+}
 
 // The ribbon's command with that key, carried out as a click on it.
 inline void execute(fMain& window, const char* key) {

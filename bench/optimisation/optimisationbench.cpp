@@ -39,9 +39,9 @@
 // stand-still (a turn of its message loop every 10 ms expected) from the
 // click until the window it opens has shown for a while, or until it has
 // ended (goal: at most 0.5 s each): "Esporta" of the result into a file,
-// which holds the snapshot of the whole warehouse; "Stampa lista carico" of
-// the result; a load plan made of it, then, from the ribbon, "Statistiche
-// piani", "Lista di carico" and "Vista 3D" of that plan.
+// which holds the snapshot of the whole warehouse; "Stampa lista carico" and
+// "Vista 3D" of the result; a load plan made of it, then, from the ribbon,
+// "Statistiche piani", "Lista di carico" and "Vista 3D" of that plan.
 #include "../freshinstallation.h"
 #include "../windowcommands.h"
 #include "mainwindow/fmain.h"
@@ -296,39 +296,6 @@ CommandBarControl* control(fMain& window, const char* key) {
     return nullptr;
 }
 
-// The longest stand-still from `command` until the modal window it opens
-// has shown for 300 ms, the window then closed; -1 when none opened.
-double untilShown(const std::function<void()>& command) {
-    QTest::qWait(300);
-    CommandStill still;
-    double longest = -1;
-    QElapsedTimer seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        if (!seen.isValid())
-            seen.start();
-        if (seen.elapsed() < 300)
-            return;
-        longest = still.next();
-        poll.stop();
-        modal->close();
-    });
-    still.start();
-    poll.start();
-    bool done = false;
-    QTimer::singleShot(0, [&] {
-        command();
-        done = true;
-    });
-    QTest::qWaitFor([&] { return done; }, 600000);
-    poll.stop();
-    return longest;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -486,6 +453,8 @@ int main(int argc, char** argv) {
         commandStill.of([&] { QTest::mouseClick(window->btnOptimSalva, Qt::LeftButton); });
     const double savedMb = double(QFileInfo(saved).size()) / (1024 * 1024);
     const double loadList = untilShown([&] { window->cmdStpLstMag_Click(); });
+    const double resultView3D =
+        untilShown([&] { window->CmdBars_Execute(control(*window, "ID_VISUAL3D")); });
     window->btnOptimCreaPDC_Click();
     window->CmdBars_Execute(control(*window, "ID_PIANI_DI_CARICO"));
     QTest::qWait(300);
@@ -502,6 +471,7 @@ int main(int argc, char** argv) {
                 loadAverage.constData());
     std::printf("  \"Esporta\" of the result (%.0f MB)        %8.0f ms\n", savedMb, save);
     std::printf("  \"Stampa lista carico\" of the result      %8.0f ms\n", loadList);
+    std::printf("  \"Vista 3D\" of the result                 %8.0f ms\n", resultView3D);
     std::printf("  \"Statistiche piani\" from the ribbon      %8.0f ms\n", statistics);
     std::printf("  \"Lista di carico\" of the plan            %8.0f ms\n", planList);
     std::printf("  \"Vista 3D\" of the plan                   %8.0f ms\n", view3D);

@@ -7,8 +7,15 @@
 // - the preview of the load-plan statistics laid out on the print grid and
 //   opened: the longest time the event loop stands still (a turn every
 //   10 ms expected) from the call until the preview has shown for a while
-//   (goal: at most 0.5 s), and the pages.
+//   (goal: at most 0.5 s), and the pages;
+// - both statistics from the ribbon of the real main window, started on a
+//   fresh installation whose data hold the same load plans: the longest
+//   stand-still from the click until the preview has shown for a while
+//   (goal: at most 0.5 s each), and the heap each keeps once its preview
+//   has closed, in bytes a line (goal: at most 200).
+#include "../freshinstallation.h"
 #include "../windowcommands.h"
+#include "../windowwatch.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridprint.h"
 #include "platform/jet/connection.h"
@@ -194,5 +201,47 @@ int main(int argc, char** argv) {
     std::printf("load-plan statistics previewed: %d pages, longest stand-still until shown %.0f "
                 "ms (goal: at most 500), to the preview's close %.0f ms\n",
                 previewPages, previewStill, previewMs);
+
+    // The same plans in the data of a planner's first start.
+    const FreshInstallation installation;
+    if (!installation.installed())
+        return 1;
+    {
+        jet::Connection data(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                             installation.dataFolder() + QStringLiteral("BrimloData.mdb;"));
+        fill(data);
+    }
+    fMain* window = FreshInstallation::start();
+    if (window == nullptr)
+        return 1;
+    // Every shipping date: the three statistics combos left empty.
+    window->AddVociPdcFilter();
+    for (CommandBarControl* combo :
+         {window->cmbStatsAnno, window->cmbStatsMese, window->cmbStatsGiorno})
+        combo->setListIndex(0);
+    std::printf("from the ribbon of the main window (load %s): longest stand-still until the "
+                "preview has shown (goal: at most 500 ms), heap kept after it closed (goal: at "
+                "most 200 bytes a line)\n",
+                qPrintable(loadAverage()));
+    const struct {
+        const char* caption;
+        const char* key;
+        long lines;
+    } commands[] = {
+        {"\"Statistiche piani di carico\"", "ID_STATISTICHEPIANIDICARICO", planLines},
+        {"\"Statistiche container\"      ", "ID_STATISTICHECONTAINER", containerLines},
+    };
+    for (const auto& command : commands) {
+        QTest::qWait(300);
+        const double heapBefore = heapMb();
+        QString shown;
+        const double still = untilShown([&] { execute(*window, command.key); }, &shown);
+        expect(shown == QLatin1String("ReportPreviewDialog"), "the preview opened");
+        QTest::qWait(300);
+        const double kept = (heapMb() - heapBefore) * 1024 * 1024 / double(command.lines);
+        std::printf("  %s %6ld lines: %6.0f ms, heap kept %+.1f bytes a line\n", command.caption,
+                    command.lines, still, kept);
+    }
+    fMain::Release();
     return 0;
 }

@@ -5,10 +5,21 @@
 // shown viewer (scene, list, label textures, fit and the first frames), and
 // the step replay and load-by-load walk through it.
 //
+// Then the whole copy as the main window runs it before the viewer opens
+// (emptying, compaction, copy), of those 4,000 boxes and of a result of
+// 1,024,000, each over a 3D database that holds as many from the opening
+// before: its time, the longest time the window's event loop stands still,
+// seen by a call posted every 50 ms (goal: at most 0.5 s), and the heap it
+// keeps once it has ended, in bytes a box (goal: at most 200).
+//
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" viewer3d_bench
+#include "../windowwatch.h"
 #include "platform/jet/connection.h"
+#include "platform/jet/recordset.h"
 #include "render3d/draw3d.h"
 #include "services/cfunction.h"
+#include "services/fakehost.h"
+#include "services/filework.h"
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "support/datafolder.h"
@@ -36,6 +47,8 @@ constexpr int kContainers = 40;
 constexpr int kBoxes = 4000;
 constexpr int kFirstContainerBoxes = 2000;
 constexpr int kRepeats = 5;
+// Boxes of the large result, doubled from the 4,000 until at least as many.
+constexpr long kLargeResult = 1000000;
 
 QString connectionTo(const QString& path) {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + u';';
@@ -179,11 +192,14 @@ int main(int argc, char** argv) {
             cnTemp->Execute(Transfer3D::statement(t, 0, bMain::sDb3D, {}, QDate::currentDate()));
     };
 
+    // The main window as the file work sees it.
+    FakeHost host;
     std::vector<double> emptying, compacting, copying, bare;
     for (int i = 0; i < kRepeats; ++i) {
         copyAll(); // a full 3D database to empty
-        emptying.push_back(millis([&] { transferHost.SvuotaTabelle(); }));
-        compacting.push_back(millis([&] { transferHost.CompactDatabase(); }));
+        FileWork work(host);
+        emptying.push_back(millis([&] { transferHost.SvuotaTabelle(work); }));
+        compacting.push_back(millis([&] { transferHost.CompactDatabase(work); }));
         copying.push_back(millis(copyAll));
         bare.push_back(bareCopy(bMain::sDbTemp, bMain::sDb3D));
     }
@@ -195,8 +211,45 @@ int main(int argc, char** argv) {
     std::printf("copy / bare copy:            %8.2f (goal: at most 3)\n",
                 median(copying) / median(bare));
 
-    transferHost.SvuotaTabelle();
-    copyAll();
+    // The result recordsets of the window, here without a row: no pending
+    // edit to write before the copy.
+    jet::Recordset rstOptim;
+    rstOptim.Open(QStringLiteral("select * from MG04_OPTIMIZED where 1 = 0"), *cnTemp);
+    jet::Recordset rstOptimCont;
+    rstOptimCont.Open(QStringLiteral("select * from MG07_OPTIM_CONT where 1 = 0"), *cnTemp);
+    sources.rstOptim = &rstOptim;
+    sources.rstOptimCont = &rstOptimCont;
+    StandStill still;
+    // The copy of `boxes` boxes over as many left by the opening before.
+    const auto transferAsTheWindowDoes = [&](long boxes) {
+        Transfer3D::run(transferHost, Transfer3D::CurrentResult, sources, host);
+        const double heapBefore = heapMb();
+        still.start();
+        const double ms = millis(
+            [&] { Transfer3D::run(transferHost, Transfer3D::CurrentResult, sources, host); });
+        const double longest = still.next() * 1000;
+        still.stop();
+        const double keptPerBox = (heapMb() - heapBefore) * 1024 * 1024 / double(boxes);
+        std::printf("the copy as the window runs it, %7ld boxes: %8.1f ms, longest stand-still "
+                    "%6.1f ms (goal: at most 500), heap kept %+.1f bytes a box (goal: at most "
+                    "200)\n",
+                    boxes, ms, longest, keptPerBox);
+    };
+    std::printf("copy as the window runs it (load %s):\n", qPrintable(loadAverage()));
+    transferAsTheWindowDoes(kBoxes);
+    const QString boxColumns = QStringLiteral(
+        "MG04_ORDER, MG04_BOXID_MG02, MG04_BOXCODE, MG04_BOXCOLOR, MG04_CONTID_MG01, "
+        "MG04_CONTNAME, MG04_CONTNUM, MG04_CONTCOUNT, MG04_POSX, MG04_POSY, MG04_POSZ, "
+        "MG04_STEPVIEWX, MG04_STEPVIEWY, MG04_LENGTH, MG04_WIDTH, MG04_HEIGHT, MG04_DESTIN");
+    long large = kBoxes;
+    for (; large < kLargeResult; large *= 2)
+        cnTemp->Execute(QStringLiteral("insert into MG04_OPTIMIZED (") + boxColumns +
+                        QStringLiteral(") select ") + boxColumns +
+                        QStringLiteral(" from MG04_OPTIMIZED"));
+    transferAsTheWindowDoes(large);
+    cnTemp->Execute(QStringLiteral("delete from MG04_OPTIMIZED where MG04_ID > %1").arg(kBoxes));
+    Transfer3D::run(transferHost, Transfer3D::CurrentResult, sources, host);
+
     f3D viewer;
     viewer.Draw3D1()->setBackColor(8421504);
     viewer.setWindowState(Qt::WindowNoState);

@@ -18,6 +18,7 @@
 #include "platform/report/reportpreview.h"
 #include "render3d/draw3d.h"
 #include "services/cfunction.h"
+#include "services/fakehost.h"
 #include "startup/bmain.h"
 #include "startup/cregistry.h"
 #include "support/datafolder.h"
@@ -168,7 +169,9 @@ int main(int argc, char** argv) {
     sources.rstOptim = &optim;
     sources.rstOptimCont = &optimCont;
     sources.db3D = bMain::sDb3D;
-    if (!Transfer3D::run(viewer, 0, sources))
+    // The main window as the file work of the copy sees it.
+    FakeHost host;
+    if (!Transfer3D::run(viewer, 0, sources, host))
         return 1;
     viewer.Draw3D1()->setBackColor(8421504);
     viewer.setWindowState(Qt::WindowNoState);

@@ -13,6 +13,8 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/filesteps.h"
+#include "services/filework.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -52,13 +54,23 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         Reports::ReportHold hold(*this);
         proc.at(1005);
         Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
-        proc.at(1010);
-        std::shared_ptr<jet::Recordset> lines = bFunction::CopiaRecordset(*run.rows);
-        if (!lines)
-            throw AppError(QStringLiteral("Le righe della statistica non sono state copiate."));
-        run.rows->Close();
-        proc.at(1015);
-        Reports::numberTrips(*lines);
+        // The copy of years of lines and their trip numbers are made beside
+        // the window, which answers meanwhile and shows how far the copy has
+        // come; the reports stay on its thread.
+        std::shared_ptr<jet::Recordset> lines;
+        {
+            FileWork work(*this);
+            proc.at(1010);
+            lines = bFunction::CopiaRecordsetBeside(*run.rows, work);
+            if (!lines)
+                throw AppError(QStringLiteral("Le righe della statistica non sono state copiate."));
+            run.rows->Close();
+            proc.at(1015);
+            work.run([&] {
+                FileSteps::checkpoint("number trips");
+                Reports::numberTrips(*lines);
+            });
+        }
         rstStampa = lines;
         if (rstStampa->BOF() && rstStampa->EOF_()) {
             rstStampa.reset();
@@ -86,7 +98,19 @@ void fMain::StampaStatisticheContainer() {
         proc.at(1005);
         Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
         proc.at(1010);
-        rstStampa = Reports::containerStatisticsLines(*run.rows, *run.connection);
+        // The sums over years of plans and the lines are made beside the
+        // window, which answers meanwhile; the lines then belong to its
+        // thread.
+        std::shared_ptr<jet::Recordset> lines;
+        {
+            FileWork work(*this);
+            work.run([&] {
+                FileSteps::checkpoint("container lines");
+                lines = Reports::containerStatisticsLines(*run.rows, *run.connection);
+                lines->moveToThread(thread());
+            });
+        }
+        rstStampa = lines;
         run.rows->Close();
         if (rstStampa->BOF() && rstStampa->EOF_()) {
             rstStampa.reset();

@@ -5,6 +5,8 @@
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
+#include "services/filesteps.h"
+#include "services/filework.h"
 #include "services/numbertext.h"
 #include "services/procedure.h"
 #include "services/servicehost.h"
@@ -14,6 +16,7 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <atomic>
 #include <cmath>
 
 namespace bFunction {
@@ -248,31 +251,72 @@ QVariant NVL(const jet::Field& field, const QVariant& defaultValue) {
     return NVL(value, defaultValue);
 }
 
+namespace {
+
+// The body of CopiaRecordset: `copy`, unopened and without fields, takes
+// `source`'s columns and its rows from the current one on; `copied` counts
+// the rows as they are written.
+void copyRows(jet::Recordset& source, jet::Recordset& copy, Procedure& proc,
+              std::atomic<long>& copied) {
+    const std::vector<jet::FieldInfo>& infos = source.fieldInfos();
+    proc.at(1005);
+    for (const jet::FieldInfo& info : infos)
+        copy.Fields().Append(info.name, info.type, info.definedSize, info.attributes);
+    proc.at(1010);
+    copy.Open();
+    proc.at(1015);
+    if (source.BOF() || source.EOF_())
+        return;
+    while (!source.EOF_()) {
+        proc.at(1020);
+        copy.AddNew();
+        for (int i = 0; i < static_cast<int>(infos.size()); ++i)
+            copy.Fields(i).setValue(source.Fields(i).Value());
+        proc.at(1025);
+        copy.Update();
+        source.MoveNext();
+        copied.fetch_add(1, std::memory_order_relaxed);
+    }
+    proc.at(1030);
+    copy.MoveFirst();
+}
+
+} // namespace
+
 std::shared_ptr<jet::Recordset> CopiaRecordset(jet::Recordset& source) {
     Procedure proc(QStringLiteral("bFunction.CopiaRecordset"));
     return proc.run(std::shared_ptr<jet::Recordset>(), [&] {
         proc.at(1000);
         auto copy = std::make_shared<jet::Recordset>();
-        const std::vector<jet::FieldInfo>& infos = source.fieldInfos();
-        proc.at(1005);
-        for (const jet::FieldInfo& info : infos)
-            copy->Fields().Append(info.name, info.type, info.definedSize, info.attributes);
-        proc.at(1010);
-        copy->Open();
-        proc.at(1015);
-        if (source.BOF() || source.EOF_())
-            return copy;
-        while (!source.EOF_()) {
-            proc.at(1020);
-            copy->AddNew();
-            for (int i = 0; i < static_cast<int>(infos.size()); ++i)
-                copy->Fields(i).setValue(source.Fields(i).Value());
-            proc.at(1025);
-            copy->Update();
-            source.MoveNext();
-        }
-        proc.at(1030);
-        copy->MoveFirst();
+        std::atomic<long> copied = 0;
+        copyRows(source, *copy, proc, copied);
+        return copy;
+    });
+}
+
+std::shared_ptr<jet::Recordset> CopiaRecordsetBeside(jet::Recordset& source, FileWork& work) {
+    Procedure proc(QStringLiteral("bFunction.CopiaRecordset"));
+    return proc.run(std::shared_ptr<jet::Recordset>(), [&] {
+        proc.at(1000);
+        // Made here, so that it belongs to the caller's thread.
+        auto copy = std::make_shared<jet::Recordset>();
+        // Counted here, before the source moves beside the window.
+        const long rows = source.BOF() || source.EOF_()
+                              ? 0
+                              : source.RecordCount() - source.AbsolutePosition() + 1;
+        std::atomic<long> copied = 0;
+        // The procedure's statement marks are written beside the window
+        // and read here only once the copy has ended.
+        work.run(
+            [&] {
+                FileSteps::checkpoint("copy rows");
+                copyRows(source, *copy, proc, copied);
+            },
+            [&]() -> std::optional<double> {
+                if (rows <= 0)
+                    return std::nullopt;
+                return double(copied.load(std::memory_order_relaxed)) / double(rows);
+            });
         return copy;
     });
 }

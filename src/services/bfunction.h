@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class FileWork;
 namespace jet {
 class Field;
 class Recordset;
@@ -53,6 +54,11 @@ QVariant NVL(const jet::Field& field, const QVariant& defaultValue);
 // from its current one to the last; the copy stands on its first row and the
 // source is left after its last. nullptr after a failure (reported).
 std::shared_ptr<jet::Recordset> CopiaRecordset(jet::Recordset& source);
+// CopiaRecordset with the rows copied beside the window under `work`, which
+// holds it and shows the share of the rows copied; its failure is reported
+// from the calling (window's) thread. Nothing the message loop runs
+// meanwhile may use `source` or its connection.
+std::shared_ptr<jet::Recordset> CopiaRecordsetBeside(jet::Recordset& source, FileWork& work);
 
 // The folder of a path: the path up to and including its last "/" (or "\"); the
 // zero-length text when there is none.

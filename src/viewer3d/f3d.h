@@ -25,6 +25,7 @@
 #include <memory>
 
 class Draw3D;
+class FileWork;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -69,16 +70,21 @@ public:
     qint16 MouseVisible = 1;
 
     // --- The 3D database -----------------------------------------------------
+    // The two work on the file beside the window under `work`, which holds
+    // it; their reports and messages come from the calling (window's)
+    // thread. Nothing else may use cn3D meanwhile: they run before the
+    // viewer's window is loaded.
+    //
     // Deletes every row of MG08_TMPROUTE, MG07_OPTIM_CONT and MG04_OPTIMIZED
     // and closes cn3D. False, after its error report, when a delete failed:
     // the tables may keep old rows and the copy must not run; false after a
     // message naming the file and the cause when the 3D database cannot be
     // opened.
-    bool SvuotaTabelle();
+    bool SvuotaTabelle(FileWork& work);
     // Compacts the 3D database in place through "BrimloData3D.mdb.tmp" in the
     // data folder (a leftover one is removed first). The file is replaced in
     // one step: a failure, reported, leaves it exactly as it was.
-    void CompactDatabase();
+    void CompactDatabase(FileWork& work);
     // A new connection to the 3D database in cn3D, opened; failures ignored.
     // Gives why the database did not open, for the message that it is
     // unusable; empty when it opened.
@@ -240,9 +246,10 @@ private:
     // The caption and info text of the mode; the design texts for any other.
     void applyModeTexts();
     void LeggiDatabase3D();
-    // ApriConnessione; when the 3D database does not open, tells the planner
-    // which file and why, and is false.
-    bool openDatabase();
+    // ApriConnessione, beside the window under `work` when given; when the
+    // 3D database does not open, tells the planner which file and why, and
+    // is false.
+    bool openDatabase(FileWork* work = nullptr);
     void VisualDatiPallet();
     void Draw3D1_MoveScene(float ZoomX, float ZoomY, float ZoomZ, float RotationX, float RotationY,
                            float RotationZ);

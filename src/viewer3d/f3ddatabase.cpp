@@ -1,6 +1,6 @@
 // f3D: the viewer's own database, emptied, compacted and reopened on every
 // opening. These routines touch no control, so the main window can run them
-// before the viewer's window is loaded.
+// before the viewer's window is loaded, their file work beside its thread.
 #include "viewer3d/f3d.h"
 
 #include "platform/dialogs/taskdialog.h"
@@ -10,6 +10,8 @@
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filereplace.h"
+#include "services/filesteps.h"
+#include "services/filework.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -46,26 +48,35 @@ QString connectionString(const QString& path) {
 
 } // namespace
 
-bool f3D::SvuotaTabelle() {
+bool f3D::SvuotaTabelle(FileWork& work) {
     Procedure proc(QStringLiteral("f3D.SvuotaTabelle"));
     return proc.run(false, [&] {
         proc.at(1000);
-        if (!isOpen(cn3D.get()) && !openDatabase())
+        if (!isOpen(cn3D.get()) && !openDatabase(&work))
             return false;
-        proc.at(1010);
-        cn3D->Execute(QStringLiteral("delete from MG08_TMPROUTE"));
-        proc.at(1015);
-        cn3D->Execute(QStringLiteral("delete from MG07_OPTIM_CONT"));
-        proc.at(1020);
-        cn3D->Execute(QStringLiteral("delete from MG04_OPTIMIZED"));
-        proc.at(1025);
-        ChiudiConnessione();
+        // A delete of the rows a large plan left behind waits on the disk:
+        // beside the window, which answers meanwhile.
+        work.run([&] {
+            FileSteps::checkpoint("empty 3D tables");
+            proc.at(1010);
+            cn3D->Execute(QStringLiteral("delete from MG08_TMPROUTE"));
+            proc.at(1015);
+            cn3D->Execute(QStringLiteral("delete from MG07_OPTIM_CONT"));
+            proc.at(1020);
+            cn3D->Execute(QStringLiteral("delete from MG04_OPTIMIZED"));
+            proc.at(1025);
+            ChiudiConnessione();
+        });
         return true;
     });
 }
 
-bool f3D::openDatabase() {
-    const QString failure = ApriConnessione();
+bool f3D::openDatabase(FileWork* work) {
+    QString failure;
+    if (work)
+        work->run([&] { failure = ApriConnessione(); });
+    else
+        failure = ApriConnessione();
     if (isOpen(cn3D.get()))
         return true;
     if (!bMain::oFunction)
@@ -81,21 +92,28 @@ bool f3D::openDatabase() {
     return false;
 }
 
-void f3D::CompactDatabase() {
+void f3D::CompactDatabase(FileWork& work) {
     Procedure proc(QStringLiteral("f3D.CompactDatabase"));
     const QString temporary = bMain::sPathDati + QStringLiteral("BrimloData3D.mdb.tmp");
+    // The emptied file is far smaller once compacted, so no share of its
+    // size tells how far the copy has come: the progress moves on its own.
     const bool compacted = proc.run([&] {
-        proc.at(1000);
-        if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
-            throw AppError(QStringLiteral("Permission denied: ") + temporary);
-        proc.at(1005);
-        jet::CompactDatabase(bMain::sDb3D, temporary);
+        work.run([&] {
+            FileSteps::checkpoint("compact 3D database");
+            proc.at(1000);
+            if (QFileInfo::exists(temporary) && !QFile::remove(temporary))
+                throw AppError(QStringLiteral("Permission denied: ") + temporary);
+            proc.at(1005);
+            jet::CompactDatabase(bMain::sDb3D, temporary);
+        });
     });
-    ResumeNext skip;
-    if (compacted)
-        skip.step([&] { FileReplace::replace(temporary, bMain::sDb3D); });
-    if (QFileInfo::exists(temporary))
-        QFile::remove(temporary);
+    work.run([&] {
+        ResumeNext skip;
+        if (compacted)
+            skip.step([&] { FileReplace::replace(temporary, bMain::sDb3D); });
+        if (QFileInfo::exists(temporary))
+            QFile::remove(temporary);
+    });
 }
 
 QString f3D::ApriConnessione() {

@@ -19,7 +19,7 @@ bool fMain::TrasferisciDati3D(short mode) {
     sources.rstPdcC = rstPdcC.get();
     sources.rstPdcB = rstPdcB.get();
     sources.db3D = bMain::sDb3D;
-    return Transfer3D::run(*f3D::Instance(this), mode, sources);
+    return Transfer3D::run(*f3D::Instance(this), mode, sources, *this);
 }
 
 void fMain::showViewer3D(short mode) {

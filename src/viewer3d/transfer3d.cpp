@@ -4,6 +4,9 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
+#include "services/filesteps.h"
+#include "services/filework.h"
+#include "services/mousepointer.h"
 #include "services/numbertext.h"
 #include "services/procedure.h"
 #include "viewer3d/f3d.h"
@@ -166,15 +169,25 @@ jet::Connection& open(const std::shared_ptr<jet::Connection>& connection) {
     return *connection;
 }
 
-void copy(jet::Connection& source, qint32 mode, const QString& db3D, const Plan& plan,
-          Procedure& proc, int firstLine) {
+// The three statements, beside the window under `work`, on a connection of
+// their own to the file `source` has open: the window's own connections
+// serve its thread alone. The copy reads no row into the program, so its
+// share of the work cannot be told: the progress moves on its own.
+void copy(FileWork& work, const jet::Connection& source, qint32 mode, const QString& db3D,
+          const Plan& plan, Procedure& proc, int firstLine) {
+    const QString connectionString = source.ConnectionString();
     const QDate today = QDate::currentDate();
-    int line = firstLine;
-    for (Table table : {Table::Routes, Table::Containers, Table::Boxes}) {
-        proc.at(line);
-        source.Execute(statement(table, mode, db3D, plan, today));
-        line += 5;
-    }
+    work.run([&] {
+        FileSteps::checkpoint("copy into 3D database");
+        proc.at(firstLine);
+        jet::Connection own(connectionString);
+        int line = firstLine;
+        for (Table table : {Table::Routes, Table::Containers, Table::Boxes}) {
+            proc.at(line);
+            own.Execute(statement(table, mode, db3D, plan, today));
+            line += 5;
+        }
+    });
 }
 
 } // namespace
@@ -193,21 +206,26 @@ QString statement(Table table, qint32 mode, const QString& db3D, const Plan& pla
     return statementOf(kBoxColumns, names, mode, db3D, plan, today);
 }
 
-bool run(f3D& viewer, qint32 mode, const Sources& sources) {
+bool run(f3D& viewer, qint32 mode, const Sources& sources, ServiceHost& host) {
+    // From the emptying to the end of the copy the window answers, held,
+    // under the busy pointer, and shows that the work goes on; the
+    // reports and messages come from its thread.
+    FileWork work(host);
+    const MousePointer::HourglassWhile busy;
     Procedure proc(QStringLiteral("fMain.TrasferisciDati3D"));
     return proc.run(false, [&] {
         proc.at(1000);
-        if (!viewer.SvuotaTabelle())
+        if (!viewer.SvuotaTabelle(work))
             return false;
         proc.at(1005);
-        viewer.CompactDatabase();
+        viewer.CompactDatabase(work);
 
         if (mode == CurrentResult) {
             proc.at(1010);
             batchUpdate(sources.rstOptim, "rstOptim");
             proc.at(1015);
             batchUpdate(sources.rstOptimCont, "rstOptimCont");
-            copy(open(sources.cnTemp), mode, sources.db3D, Plan{}, proc, 1020);
+            copy(work, open(sources.cnTemp), mode, sources.db3D, Plan{}, proc, 1020);
         } else if (mode == LoadPlan) {
             proc.at(1040);
             jet::Recordset* head = sources.rstPdc;
@@ -228,7 +246,7 @@ bool run(f3D& viewer, qint32 mode, const Sources& sources) {
             plan.id = head->Fields(QStringLiteral("PC01_ID")).Value().toInt();
             plan.number = head->Fields(QStringLiteral("PC01_NUM")).Value().toDouble();
             plan.date = head->Fields(QStringLiteral("PC01_DATAPDC")).Value().toDate();
-            copy(open(sources.cnDati), mode, sources.db3D, plan, proc, 1065);
+            copy(work, open(sources.cnDati), mode, sources.db3D, plan, proc, 1065);
         }
         return true;
     });

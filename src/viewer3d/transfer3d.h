@@ -1,9 +1,11 @@
 // The copy of the data the 3D viewer shows into the 3D database: the current
 // optimisation result (mode 0, from the work database) or the load plan the
 // plan grid stands on (mode 1, from the data database). Three set statements,
-// one per table, executed on the source connection; each writes into the 3D
-// database file through its in-clause (the database layer attaches the file
-// with its path as a bound parameter). No row is read into the program.
+// one per table, executed on a connection of their own to the source file;
+// each writes into the 3D database file through its in-clause (the database
+// layer attaches the file with its path as a bound parameter). No row is read
+// into the program. The work on the files runs beside the window, which
+// answers meanwhile, held.
 #pragma once
 
 #include <QDate>
@@ -12,6 +14,7 @@
 #include <memory>
 
 class f3D;
+class ServiceHost;
 namespace jet {
 class Connection;
 class Recordset;
@@ -51,13 +54,16 @@ struct Sources {
 };
 
 // The body of fMain.TrasferisciDati3D: empties the 3D database through the
-// viewer, compacts it and copies the mode's data. True when the database was
+// viewer, compacts it and copies the mode's data, each beside the window of
+// `host`, which is held meanwhile (FileWork) under the busy pointer; the
+// pending edits are written, and every report and message shown, on the
+// calling (window's) thread. True when the database was
 // filled (any mode but 0 and 1 copies nothing and is a success); false, after
 // the error report, when the emptying or a statement or a batch update failed,
 // false without a message in mode 1 when the plan grid has no row, and false
 // after saying so when its plan was deleted on another workstation. A
 // failed emptying stops the copy so old and new rows never meet; a failed
 // compaction leaves the emptied file as it was and the copy goes on.
-bool run(f3D& viewer, qint32 mode, const Sources& sources);
+bool run(f3D& viewer, qint32 mode, const Sources& sources, ServiceHost& host);
 
 } // namespace Transfer3D

@@ -1,9 +1,16 @@
 // The two statistics prints over plans whose figures are worked out by hand:
 // trip numbers, percentages, cost shares, kilometres, goods values,
-// subtotal lines, row bands, the empty-result message and checked filters.
+// subtotal lines, row bands, the empty-result message and checked filters;
+// the lines made beside the window, their failures told from its thread.
+#include "platform/commandbars/statusbarpane.h"
 #include "platform/jet/recordset.h"
 #include "reports/planstatistics.h"
 #include "reportsfixture.h"
+#include "services/apperror.h"
+#include "services/filesteps.h"
+#include "support/stepsnoted.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +177,122 @@ TEST_F(StatisticsTest, NoMatchingPlanOrANonNumberTellsAndPrintsNothing) {
     }
     auto rs = bMain::cnDati->Execute(QStringLiteral("select count(*) as N from PC01_HEAD"));
     EXPECT_EQ(rs->Fields(0).Value().toInt(), 3);
+}
+
+// Both statistics from the ribbon make their lines beside the window, which
+// answers meanwhile under the busy pointer with the share of the lines
+// copied where it can be told and the moving bar elsewhere, and preview
+// every line.
+TEST_F(StatisticsTest, TheLinesAreMadeBesideTheAnsweringWindow) {
+    storePlans();
+    chooseDates(QString(), QString(), QString());
+    const struct {
+        const char* command;
+        QStringList steps;
+        QStringList progress; // shown as each step starts
+        int lines;
+        int row;            // a line looked at
+        QStringList starts; // its first three columns
+    } cases[] = {
+        // The five lines of 5 March 2024 and the one of 10 January 2025.
+        {"ID_STATISTICHEPIANIDICARICO",
+         {QStringLiteral("copy rows"), QStringLiteral("number trips")},
+         {QStringLiteral("0 of 1000"), QStringLiteral("moving")},
+         6,
+         2,
+         {QStringLiteral("05/03/2024"), QStringLiteral("TIR 13.6"), QStringLiteral("2")}},
+        // Each container with its subtotal line.
+        {"ID_STATISTICHECONTAINER",
+         {QStringLiteral("container lines")},
+         {QStringLiteral("moving")},
+         8,
+         1,
+         {QStringLiteral("05/03/2024"), QStringLiteral("TIR 13.6"), QStringLiteral("7")}},
+    };
+    const int maximumBefore = window->prgPane->maximum();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QStringList busyPointer;
+        QStringList progress;
+        StepsNoted noted(c.steps, [&](const QString& step) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor)
+                busyPointer << step;
+            progress << (window->prgPane->isBusy() ? QStringLiteral("moving")
+                                                   : QStringLiteral("%1 of %2")
+                                                         .arg(window->prgPane->value())
+                                                         .arg(window->prgPane->maximum()));
+        });
+        const PrintedReport report = printed([&] { execute(QString::fromLatin1(c.command)); });
+        ASSERT_TRUE(report.shown);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+        QStringList besideTheWindow;
+        for (const QString& step : c.steps)
+            besideTheWindow << step + QStringLiteral(", the window answering");
+        EXPECT_EQ(noted.runs(), besideTheWindow);
+        EXPECT_EQ(busyPointer, c.steps);
+        EXPECT_EQ(progress, c.progress);
+        EXPECT_FALSE(window->prgPane->isBusy());
+        EXPECT_EQ(window->prgPane->maximum(), maximumBefore) << "the pane given back";
+        ASSERT_EQ(report.rows.size(), c.lines);
+        EXPECT_EQ(report.rows[c.row].mid(0, 3), c.starts);
+    }
+}
+
+// A failure while the lines are made beside the window is told in the
+// standard error report from the window's thread, as a failure on it was,
+// and nothing is printed.
+TEST_F(StatisticsTest, AFailureBesideTheWindowIsToldFromItsThread) {
+    storePlans();
+    chooseDates(QString(), QString(), QString());
+    const struct {
+        const char* command;
+        const char* step;
+        QStringList routines; // of the reports shown, in order
+        const char* line;     // of the first report
+    } cases[] = {
+        {"ID_STATISTICHEPIANIDICARICO",
+         "copy rows",
+         {QStringLiteral("bFunction.CopiaRecordset()"),
+          QStringLiteral("fMain.StampaStatistichePdC_CUSTOM()")},
+         "Line: 1000"},
+        {"ID_STATISTICHEPIANIDICARICO",
+         "number trips",
+         {QStringLiteral("fMain.StampaStatistichePdC_CUSTOM()")},
+         "Line: 1015"},
+        {"ID_STATISTICHECONTAINER",
+         "container lines",
+         {QStringLiteral("fMain.StampaStatisticheContainer()")},
+         "Line: 1010"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        FileSteps::setProbe([&c](const QString& step) {
+            if (step == QLatin1String(c.step))
+                throw AppError(QStringLiteral("Spazio su disco esaurito"));
+        });
+        QStringList routines;
+        QString firstReport;
+        bool offTheWindowsThread = false;
+        const ScopedTaskDialogAnswerer answerer([&](const TaskDialog::Message& m) {
+            offTheWindowsThread |= QThread::currentThread() != qApp->thread();
+            if (firstReport.isEmpty())
+                firstReport = m.content;
+            for (const QString& routine : c.routines)
+                if (m.content.contains(QStringLiteral("Routine: ") + routine))
+                    routines << routine;
+            return int(TaskDialog::OkButton);
+        });
+        const PrintedReport report = printed([&] { execute(QString::fromLatin1(c.command)); });
+        FileSteps::setProbe({});
+        EXPECT_FALSE(report.shown);
+        EXPECT_EQ(routines, c.routines);
+        EXPECT_TRUE(firstReport.contains(QLatin1String(c.line))) << firstReport.toStdString();
+        EXPECT_TRUE(firstReport.contains(QLatin1String("Spazio su disco esaurito")));
+        EXPECT_FALSE(offTheWindowsThread);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(window->prgPane->isBusy());
+    }
 }
 
 } // namespace

@@ -11,9 +11,10 @@
 #include <future>
 #include <memory>
 
-StepsNoted::StepsNoted(const QString& step) {
-    FileSteps::setProbe([this, step](const QString& ran) {
-        if (ran != step)
+StepsNoted::StepsNoted(const QStringList& steps,
+                       std::function<void(const QString& step)> meanwhile) {
+    FileSteps::setProbe([this, steps, meanwhile](const QString& ran) {
+        if (!steps.contains(ran))
             return;
         const bool windowsThread =
             QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -24,7 +25,12 @@ StepsNoted::StepsNoted(const QString& step) {
             auto answer = std::make_shared<std::promise<void>>();
             std::future<void> answering = answer->get_future();
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [answer] { answer->set_value(); },
+                QCoreApplication::instance(),
+                [answer, meanwhile, ran] {
+                    if (meanwhile)
+                        meanwhile(ran);
+                    answer->set_value();
+                },
                 Qt::QueuedConnection);
             answered = answering.wait_for(std::chrono::milliseconds(kPatienceMs)) ==
                        std::future_status::ready;

@@ -7,12 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
 
 class StepsNoted {
 public:
     // Notes each run of the step named `step` while it lives.
-    explicit StepsNoted(const QString& step);
+    explicit StepsNoted(const QString& step) : StepsNoted(QStringList{step}) {}
+    // Notes each run of the steps named in `steps`; while one of them runs
+    // beside the window, `meanwhile` (when given) is called with its name on
+    // the window's thread, as the window answers: a look at the window, or
+    // a click, while the step works.
+    explicit StepsNoted(const QStringList& steps,
+                        std::function<void(const QString& step)> meanwhile = {});
     ~StepsNoted();
     StepsNoted(const StepsNoted&) = delete;
     StepsNoted& operator=(const StepsNoted&) = delete;

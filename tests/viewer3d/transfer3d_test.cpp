@@ -2,13 +2,17 @@
 // database files, the emptying and compaction around them and their failures.
 #include "viewer3d/transfer3d.h"
 
+#include "../services/fakehost.h"
 #include "platform/jet/recordset.h"
+#include "services/apperror.h"
+#include "services/filesteps.h"
 #include "viewer3d/f3d.h"
 #include "viewerfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <functional>
 
@@ -127,6 +131,8 @@ protected:
     std::shared_ptr<jet::Connection> cnDati;
     std::shared_ptr<jet::Recordset> rstOptim, rstOptimCont, rstPdc, rstPdcC, rstPdcB;
     f3D viewer;
+    // The main window, held while the files are worked on.
+    FakeHost host;
 };
 
 TEST(Transfer3DStatement, PlanContainersStatementCrossesNothingAndNamesThePlan) {
@@ -177,8 +183,10 @@ TEST(Transfer3DStatement, PlanBoxesTurnPositionsBackAndWriteRunNumberZero) {
 
 TEST_F(Transfer3DTest, ResultIsCopiedWithRunMarkerTodayAndFreshKeys) {
     fillResult();
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
     EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(host.mostFileWorkHolds, 1) << "the window held while the files are worked on";
+    EXPECT_EQ(host.fileWorkHolds, 0) << "and given back";
     EXPECT_EQ(count3D(QStringLiteral("MG07_OPTIM_CONT")), 2);
     EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), 3);
     EXPECT_EQ(count3D(QStringLiteral("MG08_TMPROUTE")), 1);
@@ -196,19 +204,19 @@ TEST_F(Transfer3DTest, ResultIsCopiedWithRunMarkerTodayAndFreshKeys) {
 
 TEST_F(Transfer3DTest, SecondTransferReplacesTheFirst) {
     fillResult();
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
     EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), 3);
     EXPECT_EQ(count3D(QStringLiteral("MG07_OPTIM_CONT")), 2);
 }
 
 TEST_F(Transfer3DTest, EmptyResultGivesEmptyTables) {
     fillResult();
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
     cnTemp->Execute(QStringLiteral("delete from MG04_OPTIMIZED"));
     cnTemp->Execute(QStringLiteral("delete from MG07_OPTIM_CONT"));
     cnTemp->Execute(QStringLiteral("delete from MG08_TMPROUTE"));
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
     for (const char* table : {"MG04_OPTIMIZED", "MG07_OPTIM_CONT", "MG08_TMPROUTE"})
         EXPECT_EQ(count3D(QLatin1String(table)), 0) << table;
 }
@@ -217,7 +225,7 @@ TEST_F(Transfer3DTest, PlanIsCopiedWithItsNumberDateAndEngineOrderPositions) {
     const int plan = fillPlan();
     Transfer3D::Sources s = sources();
     rstPdc->setFilter(QStringLiteral("PC01_ID = ") + QString::number(plan));
-    ASSERT_TRUE(Transfer3D::run(viewer, 1, s));
+    ASSERT_TRUE(Transfer3D::run(viewer, 1, s, host));
     EXPECT_EQ(count3D(QStringLiteral("MG07_OPTIM_CONT")), 1);
     EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), 1);
     auto c = rows3D(QStringLiteral("select * from MG07_OPTIM_CONT"));
@@ -236,10 +244,10 @@ TEST_F(Transfer3DTest, PlanIsCopiedWithItsNumberDateAndEngineOrderPositions) {
 
 TEST_F(Transfer3DTest, PlanModeWithoutPlanIsFalseSilentAndLeavesTheDatabaseEmpty) {
     fillResult();
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
     Transfer3D::Sources s = sources();
     rstPdc->setFilter(QStringLiteral("PC01_ID = -1"));
-    EXPECT_FALSE(Transfer3D::run(viewer, 1, s));
+    EXPECT_FALSE(Transfer3D::run(viewer, 1, s, host));
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), 0);
     EXPECT_EQ(count3D(QStringLiteral("MG07_OPTIM_CONT")), 0);
@@ -247,8 +255,8 @@ TEST_F(Transfer3DTest, PlanModeWithoutPlanIsFalseSilentAndLeavesTheDatabaseEmpty
 
 TEST_F(Transfer3DTest, OtherModeEmptiesAndSucceeds) {
     fillResult();
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
-    EXPECT_TRUE(Transfer3D::run(viewer, 5, sources()));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
+    EXPECT_TRUE(Transfer3D::run(viewer, 5, sources(), host));
     EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), 0);
 }
 
@@ -258,7 +266,7 @@ TEST_F(Transfer3DTest, PendingGridEditsArePartOfTheCopy) {
     rstOptim->MoveFirst();
     rstOptim->Fields(QStringLiteral("MG04_BOXCODE")).setValue(QStringLiteral("EDITED"));
     rstOptimCont->Fields(QStringLiteral("MG07_CONTNAME")).setValue(QStringLiteral("NEW"));
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, s));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, s, host));
     EXPECT_EQ(rows3D(QStringLiteral("select count(*) as N from MG04_OPTIMIZED where "
                                     "MG04_BOXCODE = 'EDITED'"))
                   ->Fields(QStringLiteral("N"))
@@ -281,20 +289,20 @@ TEST_F(Transfer3DTest, LeftoverCompactionFileIsRemovedAndNoneRemains) {
         f.write("stale");
     }
     fillResult();
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), 3);
 }
 
 TEST_F(Transfer3DTest, FailedEmptyingStopsTheCopySoOldAndNewRowsNeverMix) {
     fillResult();
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
     {
         jet::Connection cn = db3D();
         cn.Execute(QStringLiteral("drop table MG08_TMPROUTE"));
     }
     cnTemp->Execute(QStringLiteral("update MG04_OPTIMIZED set MG04_BOXCODE = 'NEW'"));
-    EXPECT_FALSE(Transfer3D::run(viewer, 0, sources()));
+    EXPECT_FALSE(Transfer3D::run(viewer, 0, sources(), host));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].content.contains(QLatin1String("f3D.SvuotaTabelle()")))
         << shown[0].content.toStdString();
@@ -329,7 +337,7 @@ TEST_F(Transfer3DTest, AnUnusable3DDatabaseIsToldByNameAndNothingIsCopied) {
         SCOPED_TRACE(c.name);
         shown.clear();
         c.spoil();
-        EXPECT_FALSE(Transfer3D::run(viewer, 0, sources()));
+        EXPECT_FALSE(Transfer3D::run(viewer, 0, sources(), host));
         ASSERT_EQ(shown.size(), 1);
         const QString text = shown[0].mainInstruction + u'|' + shown[0].content;
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(bMain::sDb3D))) << text.toStdString();
@@ -342,9 +350,55 @@ TEST_F(Transfer3DTest, FailingStatementReportsTheTransferAndGivesFalse) {
     fillResult();
     cnTemp->Execute(QStringLiteral("drop table MG08_TMPROUTE"));
     cnTemp->Execute(QStringLiteral("create table MG08_TMPROUTE (MG08_N DOUBLE)"));
-    EXPECT_FALSE(Transfer3D::run(viewer, 0, sources()));
+    EXPECT_FALSE(Transfer3D::run(viewer, 0, sources(), host));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].content.contains(QLatin1String("fMain.TrasferisciDati3D()")));
+}
+
+// A failure in a step beside the window is told from the window's thread by
+// the routine it belongs to; a failed emptying or copy gives false, a failed
+// compaction lets the copy go on. The window is given back either way.
+TEST_F(Transfer3DTest, AFailureBesideTheWindowIsToldFromItsThreadByItsRoutine) {
+    fillResult();
+    const struct {
+        const char* step;
+        const char* routine;
+        bool filled;
+        long boxes; // in the 3D database afterwards
+    } cases[] = {
+        {"empty 3D tables", "f3D.SvuotaTabelle()", false, 3},
+        {"compact 3D database", "f3D.CompactDatabase()", true, 3},
+        {"copy into 3D database", "fMain.TrasferisciDati3D()", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
+        shown.clear();
+        QStringList reportThreads;
+        TaskDialog::setAnswerer([&](const TaskDialog::Message& m) {
+            shown.append(m);
+            reportThreads << (QThread::currentThread() == qApp->thread()
+                                  ? QStringLiteral("window's thread")
+                                  : QStringLiteral("another thread"));
+            return int(TaskDialog::OkButton);
+        });
+        FileSteps::setProbe([&c](const QString& step) {
+            if (step == QLatin1String(c.step))
+                throw AppError(QStringLiteral("Errore del disco"));
+        });
+        const bool filled = Transfer3D::run(viewer, 0, sources(), host);
+        FileSteps::setProbe({});
+        EXPECT_EQ(filled, c.filled);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(
+            shown[0].content.contains(QStringLiteral("Routine: ") + QLatin1String(c.routine)))
+            << shown[0].content.toStdString();
+        EXPECT_TRUE(shown[0].content.contains(QLatin1String("Errore del disco")));
+        EXPECT_EQ(reportThreads, QStringList{QStringLiteral("window's thread")});
+        EXPECT_EQ(host.fileWorkHolds, 0) << "the window given back";
+        EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), c.boxes);
+        EXPECT_FALSE(QFileInfo::exists(bMain::sPathDati + QStringLiteral("BrimloData3D.mdb.tmp")));
+    }
 }
 
 TEST_F(Transfer3DTest, DatabasePathWithQuotesAndBlanksReachesTheRightFile) {
@@ -354,7 +408,7 @@ TEST_F(Transfer3DTest, DatabasePathWithQuotesAndBlanksReachesTheRightFile) {
     bMain::sPathDati = folder;
     bMain::sDb3D = folder + QStringLiteral("BrimloData3D.mdb");
     fillResult();
-    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources()));
+    ASSERT_TRUE(Transfer3D::run(viewer, 0, sources(), host));
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), 3);
 }
