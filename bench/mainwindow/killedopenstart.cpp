@@ -29,11 +29,13 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -104,6 +106,23 @@ int killOpen(const QString& root, const QString& file) {
     return 3;
 }
 
+// How long this process has run, in seconds, by the system's clock since
+// boot (to its hundredth of a second); -1 when it cannot be read.
+double processAge() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    timespec now{};
+    if (!stat.open(QIODevice::ReadOnly) || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    // The fields after the name in brackets, which may hold spaces; the
+    // start time is the 22nd field, the 20th after the name.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    const double started = fields[19].toDouble() / double(sysconf(_SC_CLK_TCK));
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started;
+}
+
 // The file steps the start passed, each with when it was passed, told from
 // whichever thread passed it.
 class StepsPassed {
@@ -150,6 +169,7 @@ int startAfter(const QString& root) {
     useInstallation(root);
     QElapsedTimer clock;
     clock.start();
+    const double ageAtStart = processAge();
     QString message;
     // The settling's message comes once the open is settled.
     qint64 settledMs = -1;
@@ -196,8 +216,9 @@ int startAfter(const QString& root) {
                 seconds, double(longestMs) / 1000, double(longestEndMs) / 1000,
                 double(settledMs) / 1000, bar.seconds, bar.beganMs / 1000, bar.endedMs / 1000,
                 bar.from, bar.to, qPrintable(steps.during(bar.beganMs, bar.endedMs)), drawn.seconds,
-                drawn.beganMs / 1000, splash.firstPaintMs() / 1000, statusMb("VmRSS:"),
-                statusMb("VmHWM:"), window->rstBoxes->RecordCount(),
+                drawn.beganMs / 1000,
+                ageAtStart < 0 ? -1.0 : ageAtStart + splash.firstPaintMs() / 1000,
+                statusMb("VmRSS:"), statusMb("VmHWM:"), window->rstBoxes->RecordCount(),
                 message.isEmpty() ? "-" : qPrintable(QString(message).replace(u' ', u'_')));
     std::fflush(stdout);
     // The window over a million rows is not taken down: the figures are out.
@@ -218,7 +239,8 @@ struct StartFigures {
     QString barSteps;      // the file steps under way meanwhile
     double drawnStill = 0; // the longest pause of the bar's drawn length
     double drawnBegan = 0;
-    double splashPainted = -1; // when the splash was first painted
+    double splashPainted = -1; // when the splash was first painted, from the
+                               // process's start
     double residentMb = 0;
     double peakMb = 0;
     long pallets = 0;
@@ -261,7 +283,8 @@ StartFigures start(const QString& program, const QString& root) {
 }
 
 void printStart(const char* what, const StartFigures& f) {
-    std::printf("  %s: %.1f s to a window that answers, the splash first painted at %.2f s, the "
+    std::printf("  %s: %.1f s to a window that answers, the splash first painted %.2f s after the "
+                "process started, the "
                 "event loop still at most %.2f s (until %.1f s%s); resident %.0f MB, peak %.0f "
                 "MB; %ld pallets shown; message \"%s\"\n",
                 what, f.seconds, f.splashPainted, f.still, f.stillEnded,
