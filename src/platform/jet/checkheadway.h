@@ -16,7 +16,9 @@ class Connection;
 
 // Told on the checking thread as a check goes on and when it ends: the
 // checks heard since the listening began, the one under way counted by how
-// far it has come (1.5: the second one half way through).
+// far it has come (1.5: the second one half way through). Called from
+// within the check, and as it ends whichever way: it must not throw, and
+// should cost little.
 using ChecksHeard = std::function<void(double passed)>;
 
 // While it lives, the checks of whole files run on the thread that made it
@@ -32,8 +34,8 @@ public:
 private:
     friend class CheckTold;
     ChecksHeard m_heard;
-    double m_passed = 0;
-    CheckListening* m_outer;
+    double m_passed = 0;     // the checks heard so far
+    CheckListening* m_outer; // the listener it stands in for
 };
 
 // While it lives, the statement run on a connection is a check of its whole
