@@ -1,6 +1,7 @@
 // The start after a killed "Importa" of a saved result, one process a step.
 #include "killedopenstart.h"
 
+#include "../splashsteps.h"
 #include "../windowcommands.h"
 #include "../windowwatch.h"
 #include "mainwindow/fmain.h"
@@ -22,17 +23,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <vector>
 
 namespace KilledOpenStart {
 
@@ -101,12 +106,70 @@ int killOpen(const QString& root, const QString& file) {
     return 3;
 }
 
+// How long this process has run, in seconds, by the system's clock since
+// boot (to its hundredth of a second); -1 when it cannot be read.
+double processAge() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    timespec now{};
+    if (!stat.open(QIODevice::ReadOnly) || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    // The fields after the name in brackets, which may hold spaces; the
+    // start time is the 22nd field, the 20th after the name.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    const double started = fields[19].toDouble() / double(sysconf(_SC_CLK_TCK));
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started;
+}
+
+// The file steps the start passed, each with when it was passed, told from
+// whichever thread passed it.
+class StepsPassed {
+public:
+    explicit StepsPassed(const QElapsedTimer& clock) : m_clock(clock) {
+        FileSteps::setProbe([this](const QString& step) {
+            const std::lock_guard<std::mutex> lock(m_noting);
+            if (m_steps.empty() || m_steps.back().name != step)
+                m_steps.push_back({double(m_clock.nsecsElapsed()) / 1e6, step});
+        });
+    }
+    ~StepsPassed() { FileSteps::setProbe({}); }
+    StepsPassed(const StepsPassed&) = delete;
+    StepsPassed& operator=(const StepsPassed&) = delete;
+
+    // The step under way at `fromMs` and those passed until `toMs`, in
+    // order, as one word: "-" when none.
+    QString during(double fromMs, double toMs) const {
+        const std::lock_guard<std::mutex> lock(m_noting);
+        QStringList names;
+        for (size_t i = 0; i < m_steps.size(); ++i) {
+            const bool underWayAtStart =
+                m_steps[i].ms <= fromMs && (i + 1 == m_steps.size() || m_steps[i + 1].ms > fromMs);
+            if (underWayAtStart || (m_steps[i].ms > fromMs && m_steps[i].ms <= toMs))
+                names << m_steps[i].name;
+        }
+        return names.isEmpty() ? QStringLiteral("-")
+                               : names.join(QLatin1Char('>')).replace(u' ', u'_');
+    }
+
+private:
+    struct Step {
+        double ms = 0;
+        QString name;
+    };
+    const QElapsedTimer& m_clock;
+    mutable std::mutex m_noting;
+    std::vector<Step> m_steps;
+};
+
 // The program started on the installation: its figures, and the rows its
 // pallets grid shows, as one line.
 int startAfter(const QString& root) {
     useInstallation(root);
     QElapsedTimer clock;
     clock.start();
+    const double ageAtStart = processAge();
     QString message;
     // The settling's message comes once the open is settled.
     qint64 settledMs = -1;
@@ -129,23 +192,9 @@ int startAfter(const QString& root) {
         }
         lastTurnMs = now;
     });
-    // The splash's bar as each turn of the loop finds it: the longest time
-    // it showed one value.
-    int barShown = -1;
-    qint64 barSince = 0;
-    qint64 barStill = 0;
-    QTimer bar;
-    bar.setInterval(10);
-    QObject::connect(&bar, &QTimer::timeout, [&] {
-        const fSplash* splash = fSplash::Current();
-        if (!splash || splash->PRG->value() == barShown)
-            return;
-        barShown = splash->PRG->value();
-        barStill = std::max(barStill, clock.elapsed() - barSince);
-        barSince = clock.elapsed();
-    });
     turns.start();
-    bar.start();
+    const SplashSteps splash(clock);
+    const StepsPassed steps(clock);
     if (!bMain::Main())
         return 1;
     bool answered = false;
@@ -153,18 +202,23 @@ int startAfter(const QString& root) {
     while (!answered)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    barStill = std::max(barStill, clock.elapsed() - barSince);
     if (clock.elapsed() - lastTurnMs > longestMs) {
         longestMs = clock.elapsed() - lastTurnMs;
         longestEndMs = clock.elapsed();
     }
+    const SplashSteps::Still bar = splash.longestStill(seconds * 1000);
+    const SplashSteps::Still drawn = splash.longestStill(seconds * 1000, SplashSteps::By::Pixels);
     fMain* window = fMain::Existing();
     if (!window)
         return 1;
-    std::printf("figures %.3f %.3f %.3f %.3f %.3f %.1f %.1f %ld %s\n", seconds,
-                double(longestMs) / 1000, double(longestEndMs) / 1000, double(settledMs) / 1000,
-                double(barStill) / 1000, statusMb("VmRSS:"), statusMb("VmHWM:"),
-                window->rstBoxes->RecordCount(),
+    std::printf("figures %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.1f %.1f %s %.3f %.3f %.3f %.1f "
+                "%.1f %ld %s\n",
+                seconds, double(longestMs) / 1000, double(longestEndMs) / 1000,
+                double(settledMs) / 1000, bar.seconds, bar.beganMs / 1000, bar.endedMs / 1000,
+                bar.from, bar.to, qPrintable(steps.during(bar.beganMs, bar.endedMs)), drawn.seconds,
+                drawn.beganMs / 1000,
+                ageAtStart < 0 ? -1.0 : ageAtStart + splash.firstPaintMs() / 1000,
+                statusMb("VmRSS:"), statusMb("VmHWM:"), window->rstBoxes->RecordCount(),
                 message.isEmpty() ? "-" : qPrintable(QString(message).replace(u' ', u'_')));
     std::fflush(stdout);
     // The window over a million rows is not taken down: the figures are out.
@@ -177,7 +231,16 @@ struct StartFigures {
     double still = 0;
     double stillEnded = 0; // when the longest stand-still ended
     double settled = -1;   // when the settling's message came, -1 without one
-    double barStill = 0;
+    double barStill = 0;   // the bar's longest pause, by its value
+    double barBegan = 0;   // when it began and ended
+    double barEnded = 0;
+    double barFrom = -1;   // the bar's value at its beginning and its end, -1
+    double barTo = -1;     // for the window answering
+    QString barSteps;      // the file steps under way meanwhile
+    double drawnStill = 0; // the longest pause of the bar's drawn length
+    double drawnBegan = 0;
+    double splashPainted = -1; // when the splash was first painted, from the
+                               // process's start
     double residentMb = 0;
     double peakMb = 0;
     long pallets = 0;
@@ -195,31 +258,47 @@ StartFigures start(const QString& program, const QString& root) {
         return figures;
     }
     const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 10 || words[0] != "figures")
+    if (words.size() != 18 || words[0] != "figures")
         return figures;
     figures.seconds = words[1].toDouble();
     figures.still = words[2].toDouble();
     figures.stillEnded = words[3].toDouble();
     figures.settled = words[4].toDouble();
     figures.barStill = words[5].toDouble();
-    figures.residentMb = words[6].toDouble();
-    figures.peakMb = words[7].toDouble();
-    figures.pallets = words[8].toLong();
-    figures.message = words[9] == "-" ? QString() : QString::fromUtf8(words[9]).replace(u'_', u' ');
+    figures.barBegan = words[6].toDouble();
+    figures.barEnded = words[7].toDouble();
+    figures.barFrom = words[8].toDouble();
+    figures.barTo = words[9].toDouble();
+    figures.barSteps = QString::fromUtf8(words[10]).replace(u'_', u' ');
+    figures.drawnStill = words[11].toDouble();
+    figures.drawnBegan = words[12].toDouble();
+    figures.splashPainted = words[13].toDouble();
+    figures.residentMb = words[14].toDouble();
+    figures.peakMb = words[15].toDouble();
+    figures.pallets = words[16].toLong();
+    figures.message =
+        words[17] == "-" ? QString() : QString::fromUtf8(words[17]).replace(u'_', u' ');
     figures.ok = true;
     return figures;
 }
 
 void printStart(const char* what, const StartFigures& f) {
-    std::printf("  %s: %.1f s to a window that answers, the event loop still at most %.2f s "
-                "(until %.1f s%s), the splash's bar still at most %.2f s; resident %.0f MB, peak "
-                "%.0f MB; %ld pallets shown; message \"%s\"\n",
-                what, f.seconds, f.still, f.stillEnded,
+    std::printf("  %s: %.1f s to a window that answers, the splash first painted %.2f s after the "
+                "process started, the "
+                "event loop still at most %.2f s (until %.1f s%s); resident %.0f MB, peak %.0f "
+                "MB; %ld pallets shown; message \"%s\"\n",
+                what, f.seconds, f.splashPainted, f.still, f.stillEnded,
                 f.settled < 0               ? ""
                 : f.stillEnded <= f.settled ? ", while the open was settled"
                                             : ", after the open was settled",
-                f.barStill, f.residentMb, f.peakMb, f.pallets,
+                f.residentMb, f.peakMb, f.pallets,
                 f.message.isEmpty() ? "none" : qPrintable(f.message));
+    std::printf("    the splash's bar still at most %.2f s, from %.1f s to %.1f s, at %.1f %% "
+                "%s, during \"%s\"; its drawn length still at most %.2f s, from %.1f s\n",
+                f.barStill, f.barBegan, f.barEnded, f.barFrom,
+                f.barTo < 0 ? qPrintable(QStringLiteral("until the window answered"))
+                            : qPrintable(QStringLiteral("to %1 %").arg(f.barTo, 0, 'f', 1)),
+                qPrintable(f.barSteps), f.drawnStill, f.drawnBegan);
 }
 
 } // namespace
@@ -254,8 +333,9 @@ bool measure(const QString& program, const QString& root, long rows) {
                 rows, qPrintable(loadAverage()));
     printStart("the start that settles the open", after);
     printStart("a plain start after it        ", plain);
-    std::printf("    goals: the window within 60 s, the event loop never still over 1 s, at "
-                "most 400 MB more than a plain start: resident %+.0f MB, peak %+.0f MB\n",
+    std::printf("    goals: the window within 60 s, the event loop and the splash's bar never "
+                "still over 1 s, at most 400 MB more than a plain start: resident %+.0f MB, peak "
+                "%+.0f MB\n",
                 after.residentMb - plain.residentMb, after.peakMb - plain.peakMb);
     return expect(after.ok && plain.ok, "both starts ended") &&
            expect(after.message == QLatin1String("Apertura dell'ottimizzazione completata"),

@@ -8,8 +8,10 @@
 // the program starts again, which settles the open beside the splash, and
 // starts once more with nothing to settle. For both starts: the time to a
 // window that answers, the longest time the event loop stood still (a 50 ms
-// timer), the longest time the splash's bar stood still, the resident
-// memory at the window and at its peak, and the message of the start.
+// timer), the longest time the splash's bar stood still (by its value and
+// by its drawn length), when that was and the file steps under way
+// meanwhile, when the splash was first painted, the resident memory at the
+// window and at its peak, and the message of the start.
 #pragma once
 
 #include <QString>

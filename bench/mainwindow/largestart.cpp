@@ -2,6 +2,7 @@
 #include "largestart.h"
 
 #include "../benchsql.h"
+#include "../splashsteps.h"
 #include "../windowwatch.h"
 #include "creadestinazionelines.h"
 #include "installer.h"
@@ -14,7 +15,6 @@
 #include "platform/jet/sqlfunctions.h"
 #include "startup/apptitle.h"
 #include "startup/bmain.h"
-#include "startup/fsplash.h"
 #include "startup/startupenvironment.h"
 
 #include <QApplication>
@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QProcess>
-#include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -99,54 +98,6 @@ void pressWithControl(QWidget* target, int key) {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
     QApplication::sendEvent(target, &release);
 }
-
-// The moments the splash's bar was painted showing a value it had not shown
-// before: the planner sees it move only then.
-class SplashSteps : public QObject {
-public:
-    explicit SplashSteps(const QElapsedTimer& clock) : m_clock(clock) {
-        qApp->installEventFilter(this);
-    }
-    ~SplashSteps() override { qApp->removeEventFilter(this); }
-    // The longest time from one of them to the next, or from the last to
-    // `endMs` (the main window answering), in seconds, and the bar's values
-    // (in hundredths of its length) at its beginning and at its end, -1 for
-    // the window answering.
-    struct Still {
-        double seconds = 0;
-        double from = -1;
-        double to = -1;
-    };
-    Still longestStill(double endMs) const {
-        Still longest;
-        for (size_t i = 1; i <= m_moments.size(); ++i) {
-            const double next = i < m_moments.size() ? m_moments[i] : endMs;
-            const double seconds = (next - m_moments[i - 1]) / 1000;
-            if (seconds > longest.seconds)
-                longest = {seconds, m_values[i - 1], i < m_moments.size() ? m_values[i] : -1.0};
-        }
-        return longest;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint)
-            return false;
-        const fSplash* splash = fSplash::Current();
-        if (splash == nullptr || watched != splash->PRG || splash->PRG->value() == m_shown)
-            return false;
-        m_shown = splash->PRG->value();
-        m_moments.push_back(double(m_clock.nsecsElapsed()) / 1e6);
-        m_values.push_back(100.0 * m_shown / splash->PRG->maximum());
-        return false;
-    }
-
-private:
-    const QElapsedTimer& m_clock;
-    int m_shown = -1;
-    std::vector<double> m_moments;
-    std::vector<double> m_values;
-};
 
 struct KeyFigures {
     double first = -1;

@@ -13,6 +13,7 @@
 // repaints, answers and shows how far it has come, and it reads the pallets
 // a part at a time, never holding them all.
 #include "installer.h"
+#include "platform/jet/checkheadway.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/filelock.h"
@@ -41,6 +42,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,24 +66,59 @@ namespace {
 
 // How often the headway of the settling is shown while the start waits.
 constexpr int kHeadwayIntervalMs = 50;
-// Where each step of the settling ends in its headway: the pallets of the
-// work database read, then those in stock compared with them, the chosen
-// file compacted, checked, compared with the work database, and the work
+// Where each step of the settling ends in its headway, in proportion to
+// the time each takes on a result of many pallets: the work database
+// checked and its pallets read, then those in stock compared with them,
+// the chosen file compacted and its copy checked, that copy checked and
+// brought up to date, compared with the work database, and the work
 // database's pallets copied into the warehouse (the rest).
-constexpr double kWorkRead = 0.15;
-constexpr double kStockCompared = 0.3;
-constexpr double kChosenCompacted = 0.45;
-constexpr double kChosenChecked = 0.5;
-constexpr double kChosenCompared = 0.7;
+constexpr double kWorkChecked = 0.04;
+constexpr double kWorkRead = 0.21;
+constexpr double kStockCompared = 0.37;
+constexpr double kChosenCompacted = 0.40;
+constexpr double kChosenChecked = 0.44;
+constexpr double kChosenCompared = 0.62;
+// The share of the compaction's step that its copy takes, the check of the
+// copy the rest.
+constexpr double kCompactionCopied = 0.4;
 
 // What the settling works with besides the files: the warehouse's
-// databases, as the start has them open, how far it has come, and whether
-// the work database has passed its check.
+// databases, as the start has them open, how far it has come, the checks
+// of whole files it has run, and whether the work database has passed its
+// check.
 struct Settling {
     WarehouseFiles warehouse;
     StepHeadway headway;
+    std::atomic<double> checksPassed{0}; // told from the settling's thread
     bool workChecked = false;
 };
+
+// A meter of the next `count` checks of whole files that the settling
+// runs, counted from now; nothing until the first has told something.
+FileWork::Meter checksMeter(Settling& settling, double count) {
+    const double before = settling.checksPassed.load();
+    return [&checks = settling.checksPassed, before, count]() -> std::optional<double> {
+        const double passed = checks.load() - before;
+        if (passed <= 0)
+            return std::nullopt;
+        return passed / count;
+    };
+}
+
+// A meter of the compaction of the chosen file into `candidate`: its copy
+// written, as large as the chosen file, then the copy checked.
+FileWork::Meter compactionMeter(Settling& settling, const QString& chosen,
+                                const QString& candidate) {
+    const FileWork::Meter copied = FileWork::sizeAgainst(jet::CompactionCopyOf(candidate), chosen);
+    const FileWork::Meter checked = checksMeter(settling, 1);
+    return [copied, checked]() -> std::optional<double> {
+        if (const std::optional<double> check = checked())
+            return kCompactionCopied + (1 - kCompactionCopied) * *check;
+        if (const std::optional<double> copy = copied())
+            return kCompactionCopied * std::min(*copy, 1.0);
+        return std::nullopt;
+    };
+}
 
 // The containers of the result in the work database, which is checked once
 // a settling: nothing writes it meanwhile, and a check reads the whole file.
@@ -120,6 +158,8 @@ bool warehouseHoldsTheWorkResult(Settling& settling) {
     std::optional<PalletRows> work;
     try {
         // Checked and its containers read as a whole result is.
+        if (!settling.workChecked)
+            settling.headway.enter(0, kWorkChecked, checksMeter(settling, 1));
         workContainers(settling);
         workConnection.emplace(cFunction().GetStringConnection(bMain::sDbTemp));
         work.emplace(*workConnection);
@@ -136,7 +176,7 @@ bool warehouseHoldsTheWorkResult(Settling& settling) {
             columns << column;
     PalletComparison::Digest result;
     try {
-        result = digestOf(*work, columns, settling.headway.enterTold(0, kWorkRead));
+        result = digestOf(*work, columns, settling.headway.enterTold(kWorkChecked, kWorkRead));
     } catch (...) {
         return unreadableWork();
     }
@@ -150,7 +190,8 @@ bool warehouseHoldsTheWorkResult(Settling& settling) {
 // when one throws.
 bool sameAsWork(const QString& chosen, const QString& candidate, SchemaUpgrade::Outcome& upgrade,
                 QString& reading, Settling& settling) {
-    settling.headway.enter(kChosenCompacted, kChosenChecked);
+    // Checked, brought up to date and checked again as it is read.
+    settling.headway.enter(kChosenCompacted, kChosenChecked, checksMeter(settling, 2));
     const std::vector<QVariantMap> containers = readChosenContainers(chosen, candidate, upgrade);
     const auto progress = settling.headway.enterTold(kChosenChecked, kChosenCompared);
     jet::Connection chosenConnection(cFunction().GetStringConnection(candidate));
@@ -195,7 +236,7 @@ Verdict compareWithChosen(const QString& chosen, Settling& settling) {
     try {
         SchemaUpgrade::Outcome upgrade;
         settling.headway.enter(kStockCompared, kChosenCompacted,
-                               FileWork::sizeAgainst(jet::CompactionCopyOf(candidate), chosen));
+                               compactionMeter(settling, chosen, candidate));
         compactChosen(chosen, candidate);
         const bool same = sameAsWork(chosen, candidate, upgrade, reading, settling);
         FileReplace::removeCopy(candidate);
@@ -693,6 +734,8 @@ bool cFunction::RecoverOpenOptimize(const std::function<void(double share)>& sho
     Told told;
     settleBesideTheStart(
         [&] {
+            const jet::CheckListening checksHeard(
+                [&settling](double passed) { settling.checksPassed.store(passed); });
             told = entry.step == OpenJournal::Step::None ? settleWithoutJournal()
                                                          : settle(entry, settling);
         },

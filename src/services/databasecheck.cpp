@@ -2,6 +2,7 @@
 // own databases.
 #include "services/databasecheck.h"
 
+#include "platform/jet/checkheadway.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
@@ -33,6 +34,7 @@ QString quoted(const QString& path) {
 void requireIntact(jet::Connection& cn, const QString& path, const QStringList& tables) {
     bool intact = false;
     try {
+        const jet::CheckTold told(cn);
         auto rst = cn.Execute(QStringLiteral("PRAGMA integrity_check"));
         intact = rst && !rst->EOF_() && rst->Fields(0).Value().toString() == QLatin1String("ok");
     } catch (const jet::Error&) {

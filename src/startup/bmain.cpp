@@ -44,6 +44,10 @@ namespace {
 
 // The splash's value once the databases are open and up to date.
 constexpr int kOpenedStep = 5;
+// The share of the bar's way to kOpenedStep, from where it stands, that the
+// settling of an open cut short takes; the waits for the databases after it
+// move on through the rest.
+constexpr double kSettlingShare = 0.9;
 // The splash's value that the opening of the window's recordsets sets first.
 constexpr int kFirstRecordsetStep = 53;
 
@@ -362,9 +366,12 @@ bool Main() {
         // An open of a saved result cut short leaves the work database set
         // aside or beside pallets that are not its own; one whose journal
         // cannot be held, as the planner has been told, ends the start. The
-        // splash's bar moves towards the next step as it is settled.
-        if (!oFunction->RecoverOpenOptimize(
-                [](double share) { fSplash::ShowShareTowards(kOpenedStep, share); }))
+        // splash's bar moves on towards the next step as it is settled.
+        const double shownBefore = fSplash::ShareShownTowards(kOpenedStep);
+        if (!oFunction->RecoverOpenOptimize([shownBefore](double share) {
+                fSplash::ShowShareTowards(kOpenedStep,
+                                          shownBefore + (1 - shownBefore) * kSettlingShare * share);
+            }))
             return false;
         cnTemp = std::make_shared<jet::Connection>();
         if (!openRequired(*cnTemp, sDbTemp, SystemTables::workDatabase()) ||

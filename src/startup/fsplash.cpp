@@ -96,6 +96,16 @@ void fSplash::ShowShareTowards(int next, double share) {
     g_current->PRG->update();
 }
 
+double fSplash::ShareShownTowards(int next) {
+    if (!g_current)
+        return 0;
+    const int last = g_trail.isEmpty() ? 0 : g_trail.last();
+    const int span = (next - last) * kUnitsPerValue;
+    if (span <= 0)
+        return 0;
+    return std::clamp(double(g_current->PRG->value() - last * kUnitsPerValue) / span, 0.0, 1.0);
+}
+
 QList<int> fSplash::ProgressTrail() {
     return g_trail;
 }

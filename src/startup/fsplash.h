@@ -39,6 +39,10 @@ public:
     // step's own; not among the values set (ProgressTrail). Nothing when no
     // splash window is loaded.
     static void ShowShareTowards(int next, double share);
+    // The share (0 to 1) of the way from the value last set towards `next`
+    // that the bar shows now: where work that follows others between the
+    // same two steps starts. 0 when no splash window is loaded.
+    static double ShareShownTowards(int next);
     // The values the bar was set to since the window was last loaded, in
     // order; kept after the window is unloaded, until the next load.
     static QList<int> ProgressTrail();

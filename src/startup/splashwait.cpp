@@ -14,24 +14,10 @@ namespace {
 
 // How often the splash's bar is moved on while the start waits.
 constexpr int kProgressIntervalMs = 50;
-// The time waited at which the bar stands half way to the next step: about
-// the busy time-out, so that a wait that gives up is seen to move all along.
+// The time waited at which the bar has gone half the rest of the way to the
+// next step: about the busy time-out, so that a wait that gives up is seen
+// to move all along.
 constexpr double kHalfWayMs = 5000;
-
-// The time waited since the splash's last step, over every wait of that
-// step: a step that waits for several files moves on as one wait.
-double waitedSinceTheLastStep() {
-    static QElapsedTimer since;
-    static const fSplash* splashSeen = nullptr;
-    static qsizetype stepsSeen = -1;
-    const qsizetype steps = fSplash::ProgressTrail().size();
-    if (fSplash::Current() != splashSeen || steps != stepsSeen || !since.isValid()) {
-        splashSeen = fSplash::Current();
-        stepsSeen = steps;
-        since.start();
-    }
-    return double(since.elapsed());
-}
 
 } // namespace
 
@@ -40,9 +26,14 @@ void run(int nextStep, const std::function<void()>& work) {
         work();
         return;
     }
-    const auto moveBar = [nextStep] {
-        const double waited = waitedSinceTheLastStep();
-        fSplash::ShowShareTowards(nextStep, waited / (waited + kHalfWayMs));
+    // Each wait goes on from where the bar stands, which work or waits
+    // before it between the same two steps may have moved.
+    const double before = fSplash::ShareShownTowards(nextStep);
+    QElapsedTimer since;
+    since.start();
+    const auto moveBar = [nextStep, before, &since] {
+        const double waited = double(since.elapsed());
+        fSplash::ShowShareTowards(nextStep, before + (1 - before) * waited / (waited + kHalfWayMs));
     };
     QTimer progress;
     progress.setInterval(kProgressIntervalMs);

@@ -10,9 +10,9 @@
 namespace SplashWait {
 
 // Runs `work` on a thread of its own and turns the message loop until it
-// has ended, the splash's bar moving meanwhile from its last step towards
-// `nextStep` by the time waited since that step (never reaching it, which
-// stays the step's own); then throws what `work` threw. Whatever `work`
+// has ended, the splash's bar moving meanwhile from where it stands towards
+// `nextStep` by the time waited (never reaching it, which stays the step's
+// own); then throws what `work` threw. Whatever `work`
 // uses, nothing the message loop runs meanwhile may use. Without an
 // application (no message loop to turn), `work` runs here.
 void run(int nextStep, const std::function<void()>& work);

@@ -1,6 +1,7 @@
 // jet::Connection: the handle over ConnectionCore, schema rowsets and compact.
 #include "platform/jet/connection.h"
 
+#include "platform/jet/checkheadway.h"
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
@@ -346,6 +347,7 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     try {
         ConnectionCore check(temp, ConnectionCore::Lock::None);
         SqliteStatement integrity(check, QStringLiteral("PRAGMA integrity_check"));
+        const CheckTold told(check.db());
         if (!integrity.step() || text(integrity.handle(), 0) != u"ok")
             fail(CompactionFailure::Target, Error::ProviderError,
                  QStringLiteral("la copia compattata non ha superato il controllo."));
