@@ -97,7 +97,8 @@ inline double untilShown(const std::function<void()>& command, QString* shown = 
         command();
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 600000);
+    if (!QTest::qWaitFor([&] { return done; }, 600000))
+        qFatal("the command did not end within ten minutes");
     poll.stop();
     return longest;
 }

@@ -52,8 +52,9 @@ void showPanel(fMain& window, const char* key, DataGrid* grid) {
     for (CommandBarControl* c : window.CmdBars->controls())
         if (c->key() == QLatin1String(key))
             window.CmdBars_Execute(c);
-    QTest::qWaitFor([&] { return !grid->saysRowsAreBeingRead() && grid->rowCountShown() > 1; },
-                    600000);
+    expect(QTest::qWaitFor(
+               [&] { return !grid->saysRowsAreBeingRead() && grid->rowCountShown() > 1; }, 600000),
+           "the panel shows its rows");
     QTest::qWait(300);
 }
 
@@ -61,7 +62,7 @@ void showPanel(fMain& window, const char* key, DataGrid* grid) {
 // until the window has settled after it, under the hold; the boxes it
 // ended with are answered and noted.
 HeldCommand measure(const char* name, const QString& file, const std::function<void()>& command) {
-    HeldCommand figures{name};
+    HeldCommand figures{name, 0, {}};
     const ScopedTaskDialogAnswerer answers([&](const TaskDialog::Message& m) {
         figures.told += (figures.told.isEmpty() ? QString() : QStringLiteral(" / ")) +
                         (m.mainInstruction.isEmpty() ? m.windowTitle : m.mainInstruction);
@@ -77,7 +78,7 @@ HeldCommand measure(const char* name, const QString& file, const std::function<v
         command();
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 600000);
+    expect(QTest::qWaitFor([&] { return done; }, 600000), "the command ended");
     QTest::qWait(300);
     figures.stillMs = still.next() * 1000;
     still.stop();

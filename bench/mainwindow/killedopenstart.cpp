@@ -308,7 +308,7 @@ bool isStepRun(int argc, char** argv) {
            (argc == 3 && qstrcmp(argv[1], "--start-after") == 0);
 }
 
-int runStep(int argc, char** argv) {
+int runStep(char** argv) {
     if (qstrcmp(argv[1], "--kill-open") == 0)
         return killOpen(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     return startAfter(QString::fromLocal8Bit(argv[2]));

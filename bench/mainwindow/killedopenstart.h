@@ -24,7 +24,7 @@ bool isStepRun(int argc, char** argv);
 
 // The step asked for; the process's exit code. A start prints its figures
 // as one line that measure reads.
-int runStep(int argc, char** argv);
+int runStep(char** argv);
 
 // The three steps, each by `program` in a process of its own, on the
 // installation below `root` whose work database holds a result of `rows`

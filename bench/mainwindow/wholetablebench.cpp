@@ -434,7 +434,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication app(argc, argv);
     if (KilledOpenStart::isStepRun(argc, argv))
-        return KilledOpenStart::runStep(argc, argv);
+        return KilledOpenStart::runStep(argv);
     bool openOnly = false;
     bool exportOnly = false;
     bool killedOpen = false;
