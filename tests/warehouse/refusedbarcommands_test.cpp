@@ -1,0 +1,121 @@
+// The bar buttons that write every container, and the master panels'
+// "Elimina", while the data file cannot take the write: another workstation
+// holds it for itself (reads refused too) past the database layer's wait,
+// or its disk is full. One notice in the planner's words says what was not
+// done and names the file and why; the file and the window keep their rows,
+// also once the hold ends, and the window's thread never waits for the file.
+#include "warehousewindow.h"
+
+#include "support/exclusivehold.h"
+#include "support/faultydisk.h"
+
+namespace {
+
+enum class Refusal { HeldFile, FullDisk };
+
+struct BarCase {
+    const char* name;
+    Trackpane::NavBar* fMain::*bar;
+    const char* button;
+    std::shared_ptr<jet::Recordset> fMain::*rows;
+    const char* mainInstruction;
+    const char* notDone;
+    // What the command would change, as another workstation reads it.
+    const char* state;
+};
+
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedBarCommand : public WarehouseWindow,
+                          public ::testing::WithParamInterface<std::tuple<BarCase, Refusal>> {
+protected:
+    void SetUp() override {
+        WarehouseWindow::SetUp();
+        sql("update MG01_CONTAINERS set MG01_DISPONIBILE = (MG01_ID % 2 = 0), MG01_QTA = 3");
+        sql("insert into AN04_CLIENTI (AN04_CODICE) values ('C1')");
+        sql("insert into AN01_DESTINATIONS (AN01_CODE) values ('D1')");
+        reopen();
+    }
+
+    QString file() const { return bMain::cnLocale->DataSource(); }
+
+    QString inTheFile(const char* query) {
+        jet::Connection otherWorkstation(bMain::cnLocale->ConnectionString());
+        return otherWorkstation.Execute(QString::fromLatin1(query))->Fields(0).Value().toString();
+    }
+
+    FaultyDisk disk; // the disk of the files start-up opens
+};
+
+TEST_P(RefusedBarCommand, SaysWhatWasNotDoneInOneNoticeAndChangesNothingLater) {
+    const auto& [c, refusal] = GetParam();
+    const QString before = inTheFile(c.state);
+    const long shownBefore = (w->*c.rows)->RecordCount();
+    std::unique_ptr<ExclusiveHold> otherWorkstation;
+    QString why;
+    if (refusal == Refusal::HeldFile) {
+        otherWorkstation = std::make_unique<ExclusiveHold>(file());
+        ASSERT_TRUE(otherWorkstation->holds());
+        why = QStringLiteral("è aperto in un altro programma");
+    } else {
+        disk.add(file(), FaultyDisk::Full);
+        why = QStringLiteral("è pieno");
+    }
+
+    clickBar(w->*c.bar, c.button);
+    QCoreApplication::processEvents();
+    if (otherWorkstation) {
+        EXPECT_FALSE(otherWorkstation->waitedOnTheWindowsThread());
+        otherWorkstation->letGo();
+    }
+    disk.makeRoom(file());
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(shown.size(), 1) << mainTexts().join(" / ").toStdString();
+    EXPECT_EQ(shown[0].windowTitle, QStringLiteral("Attenzione"));
+    EXPECT_EQ(shown[0].mainInstruction, QString::fromUtf8(c.mainInstruction));
+    for (const QString& words :
+         QStringList{QString::fromUtf8(c.notDone), u'"' + file() + u'"', why})
+        EXPECT_TRUE(shown[0].content.contains(words)) << shown[0].content.toStdString();
+    EXPECT_EQ(inTheFile(c.state), before);
+    EXPECT_EQ((w->*c.rows)->RecordCount(), shownBefore);
+}
+
+const BarCase kCommands[] = {
+    {"everyContainerAvailable", &fMain::navContainer, "cmdSelAll", &fMain::rstContainers,
+     "Disponibilità non cambiata.", "I container non sono stati resi tutti disponibili",
+     "select group_concat(MG01_DISPONIBILE) from MG01_CONTAINERS"},
+    {"noContainerAvailable", &fMain::navContainer, "cmdDeselAll", &fMain::rstContainers,
+     "Disponibilità non cambiata.", "I container non sono stati resi tutti non disponibili",
+     "select group_concat(MG01_DISPONIBILE) from MG01_CONTAINERS"},
+    {"containerQuantitiesZero", &fMain::navContainer, "cmdZero", &fMain::rstContainers,
+     "Quantità non azzerate.", "Le quantità dei container non sono state azzerate",
+     "select group_concat(MG01_QTA) from MG01_CONTAINERS"},
+    {"customerDeleted", &fMain::navClienti, "cmdDel", &fMain::rstClienti,
+     "Eliminazione non eseguita.", "Il cliente non è stato eliminato.",
+     "select count(*) from AN04_CLIENTI"},
+    {"destinationDeleted", &fMain::navDestinazioni, "cmdDel", &fMain::rstProvince,
+     "Eliminazione non eseguita.", "La destinazione non è stata eliminata.",
+     "select count(*) from AN01_DESTINATIONS"},
+    {"countryDeleted", &fMain::navNazioni, "cmdDel", &fMain::rstCountry,
+     "Eliminazione non eseguita.", "La nazione non è stata eliminata.",
+     "select count(*) from AN00_COUNTRIES"},
+    {"colourDeleted", &fMain::navColori, "cmdDel", &fMain::rstColor, "Eliminazione non eseguita.",
+     "Il colore non è stato eliminato.", "select count(*) from AN03_COLORDEFAULT"},
+};
+
+// Each held case waits out the layer's busy time-out once, beside the
+// window.
+INSTANTIATE_TEST_SUITE_P(Bars, RefusedBarCommand,
+                         ::testing::Combine(::testing::ValuesIn(kCommands),
+                                            ::testing::Values(Refusal::HeldFile,
+                                                              Refusal::FullDisk)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Refusal::HeldFile ? "_HeldFile"
+                                                                                  : "_FullDisk");
+                         });
+
+} // namespace
