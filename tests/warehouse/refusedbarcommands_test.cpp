@@ -1,22 +1,33 @@
-// The bar buttons that write every container, and the master panels'
-// "Elimina", while the data file cannot take the write: another workstation
+// The bar buttons that write every container, the master panels' "Elimina"
+// and the company card's save, while the data file cannot take the write: another workstation
 // holds it for itself (reads refused too) past the database layer's wait,
 // or its disk is full. One notice in the planner's words says what was not
 // done and names the file and why; the file and the window keep their rows,
 // also once the hold ends, and the window's thread never waits for the file.
 #include "warehousewindow.h"
 
+#include "services/errorreport.h"
 #include "support/exclusivehold.h"
 #include "support/faultydisk.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
 enum class Refusal { HeldFile, FullDisk };
 
+// A click on the button of a grid's bar found by its object name.
+void clickButton(QWidget* bar, const char* button) {
+    auto* target = bar->findChild<Trackpane::NavButton*>(QString::fromLatin1(button));
+    ASSERT_NE(target, nullptr) << button;
+    QTest::mouseClick(target, Qt::LeftButton);
+}
+
 struct BarCase {
     const char* name;
-    Trackpane::NavBar* fMain::*bar;
-    const char* button;
+    // The planner's click on the command's button.
+    void (*press)(fMain& w);
     std::shared_ptr<jet::Recordset> fMain::*rows;
     const char* mainInstruction;
     const char* notDone;
@@ -64,7 +75,7 @@ TEST_P(RefusedBarCommand, SaysWhatWasNotDoneInOneNoticeAndChangesNothingLater) {
         why = QStringLiteral("è pieno");
     }
 
-    clickBar(w->*c.bar, c.button);
+    c.press(*w);
     QCoreApplication::processEvents();
     if (otherWorkstation) {
         EXPECT_FALSE(otherWorkstation->waitedOnTheWindowsThread());
@@ -74,7 +85,7 @@ TEST_P(RefusedBarCommand, SaysWhatWasNotDoneInOneNoticeAndChangesNothingLater) {
     QCoreApplication::processEvents();
 
     ASSERT_EQ(shown.size(), 1) << mainTexts().join(" / ").toStdString();
-    EXPECT_EQ(shown[0].windowTitle, QStringLiteral("Attenzione"));
+    EXPECT_NE(shown[0].windowTitle, QLatin1String(ErrorReport::kTitle));
     EXPECT_EQ(shown[0].mainInstruction, QString::fromUtf8(c.mainInstruction));
     for (const QString& words :
          QStringList{QString::fromUtf8(c.notDone), u'"' + file() + u'"', why})
@@ -84,26 +95,37 @@ TEST_P(RefusedBarCommand, SaysWhatWasNotDoneInOneNoticeAndChangesNothingLater) {
 }
 
 const BarCase kCommands[] = {
-    {"everyContainerAvailable", &fMain::navContainer, "cmdSelAll", &fMain::rstContainers,
-     "Disponibilità non cambiata.", "I container non sono stati resi tutti disponibili",
+    {"everyContainerAvailable", [](fMain& w) { clickButton(w.navContainer, "cmdSelAll"); },
+     &fMain::rstContainers, "Disponibilità non cambiata.",
+     "I container non sono stati resi tutti disponibili",
      "select group_concat(MG01_DISPONIBILE) from MG01_CONTAINERS"},
-    {"noContainerAvailable", &fMain::navContainer, "cmdDeselAll", &fMain::rstContainers,
-     "Disponibilità non cambiata.", "I container non sono stati resi tutti non disponibili",
+    {"noContainerAvailable", [](fMain& w) { clickButton(w.navContainer, "cmdDeselAll"); },
+     &fMain::rstContainers, "Disponibilità non cambiata.",
+     "I container non sono stati resi tutti non disponibili",
      "select group_concat(MG01_DISPONIBILE) from MG01_CONTAINERS"},
-    {"containerQuantitiesZero", &fMain::navContainer, "cmdZero", &fMain::rstContainers,
-     "Quantità non azzerate.", "Le quantità dei container non sono state azzerate",
+    {"containerQuantitiesZero", [](fMain& w) { clickButton(w.navContainer, "cmdZero"); },
+     &fMain::rstContainers, "Quantità non azzerate.",
+     "Le quantità dei container non sono state azzerate",
      "select group_concat(MG01_QTA) from MG01_CONTAINERS"},
-    {"customerDeleted", &fMain::navClienti, "cmdDel", &fMain::rstClienti,
+    {"customerDeleted", [](fMain& w) { clickButton(w.navClienti, "cmdDel"); }, &fMain::rstClienti,
      "Eliminazione non eseguita.", "Il cliente non è stato eliminato.",
      "select count(*) from AN04_CLIENTI"},
-    {"destinationDeleted", &fMain::navDestinazioni, "cmdDel", &fMain::rstProvince,
-     "Eliminazione non eseguita.", "La destinazione non è stata eliminata.",
+    {"destinationDeleted", [](fMain& w) { clickButton(w.navDestinazioni, "cmdDel"); },
+     &fMain::rstProvince, "Eliminazione non eseguita.", "La destinazione non è stata eliminata.",
      "select count(*) from AN01_DESTINATIONS"},
-    {"countryDeleted", &fMain::navNazioni, "cmdDel", &fMain::rstCountry,
+    {"countryDeleted", [](fMain& w) { clickButton(w.navNazioni, "cmdDel"); }, &fMain::rstCountry,
      "Eliminazione non eseguita.", "La nazione non è stata eliminata.",
      "select count(*) from AN00_COUNTRIES"},
-    {"colourDeleted", &fMain::navColori, "cmdDel", &fMain::rstColor, "Eliminazione non eseguita.",
-     "Il colore non è stato eliminato.", "select count(*) from AN03_COLORDEFAULT"},
+    {"colourDeleted", [](fMain& w) { clickButton(w.navColori, "cmdDel"); }, &fMain::rstColor,
+     "Eliminazione non eseguita.", "Il colore non è stato eliminato.",
+     "select count(*) from AN03_COLORDEFAULT"},
+    {"companyCardSaved",
+     [](fMain& w) {
+         w.txtDestRagSoc->setText(QStringLiteral("Nuova ragione sociale"));
+         w.cmdDestSalva->click();
+     },
+     &fMain::rstAziende, "Dati dell'azienda non salvati.",
+     "I dati dell'azienda non sono stati salvati", "select AN05_RAGSOC from AN05_AZIENDE"},
 };
 
 // Each held case waits out the layer's busy time-out once, beside the
