@@ -32,6 +32,17 @@ void requireData() {
         throw AppError(QStringLiteral("Object variable or With block variable not set"));
 }
 
+// The statistics' plans could not be read now (another workstation holds
+// their file, its disk is full): `refused` says why, naming the file.
+void tellNotPrinted(fMain& window, const QString& refused) {
+    bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Attenzione"),
+                                  QStringLiteral("Statistica non stampata."),
+                                  QStringLiteral("I piani di carico non possono essere letti "
+                                                 "ora.\r\n\r\n") +
+                                      refused,
+                                  1, 1);
+}
+
 void tellNothingFound(fMain& window, const Reports::StatsDates& dates) {
     bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Attenzione"),
                                   QStringLiteral("Impossibile stampare"),
@@ -51,12 +62,19 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         requireData();
         Reports::ReportHold hold(*this);
         proc.at(1005);
-        Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
+        QString refused;
+        const std::unique_ptr<Reports::ReportRun> run =
+            Reports::openRun(*bMain::cnDati, sql, &refused);
+        if (!run) {
+            hold.laidOut();
+            tellNotPrinted(*this, refused);
+            return;
+        }
         proc.at(1010);
-        std::shared_ptr<jet::Recordset> lines = bFunction::CopiaRecordset(*run.rows);
+        std::shared_ptr<jet::Recordset> lines = bFunction::CopiaRecordset(*run->rows);
         if (!lines)
             throw AppError(QStringLiteral("Le righe della statistica non sono state copiate."));
-        run.rows->Close();
+        run->rows->Close();
         proc.at(1015);
         Reports::numberTrips(*lines);
         rstStampa = lines;
@@ -67,8 +85,8 @@ void fMain::StampaStatistichePdC_CUSTOM() {
             return;
         }
         proc.at(1020);
-        run.print(*gridStampa, Reports::planStatisticsColumns(), Reports::planStatisticsSetup(),
-                  width(), rstStampa.get(), [&hold] { hold.laidOut(); });
+        run->print(*gridStampa, Reports::planStatisticsColumns(), Reports::planStatisticsSetup(),
+                   width(), rstStampa.get(), [&hold] { hold.laidOut(); });
         gridStampa->setDataSource(nullptr);
         rstStampa.reset();
     });
@@ -84,10 +102,17 @@ void fMain::StampaStatisticheContainer() {
         requireData();
         Reports::ReportHold hold(*this);
         proc.at(1005);
-        Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
+        QString refused;
+        const std::unique_ptr<Reports::ReportRun> run =
+            Reports::openRun(*bMain::cnDati, sql, &refused);
+        if (!run) {
+            hold.laidOut();
+            tellNotPrinted(*this, refused);
+            return;
+        }
         proc.at(1010);
-        rstStampa = Reports::containerStatisticsLines(*run.rows, *run.connection);
-        run.rows->Close();
+        rstStampa = Reports::containerStatisticsLines(*run->rows, *run->connection);
+        run->rows->Close();
         if (rstStampa->BOF() && rstStampa->EOF_()) {
             rstStampa.reset();
             hold.laidOut();
@@ -95,9 +120,9 @@ void fMain::StampaStatisticheContainer() {
             return;
         }
         proc.at(1015);
-        run.print(*gridStampa, Reports::containerStatisticsColumns(),
-                  Reports::containerStatisticsSetup(), width(), rstStampa.get(),
-                  [&hold] { hold.laidOut(); });
+        run->print(*gridStampa, Reports::containerStatisticsColumns(),
+                   Reports::containerStatisticsSetup(), width(), rstStampa.get(),
+                   [&hold] { hold.laidOut(); });
         gridStampa->setDataSource(nullptr);
         rstStampa.reset();
     });

@@ -2,6 +2,7 @@
 // database files, the emptying and compaction around them and their failures.
 #include "viewer3d/transfer3d.h"
 
+#include "../services/fakehost.h"
 #include "platform/jet/recordset.h"
 #include "viewer3d/f3d.h"
 #include "viewerfixture.h"
@@ -126,6 +127,8 @@ protected:
     std::shared_ptr<jet::Connection> cnTemp;
     std::shared_ptr<jet::Connection> cnDati;
     std::shared_ptr<jet::Recordset> rstOptim, rstOptimCont, rstPdc, rstPdcC, rstPdcB;
+    // The main window, which holds itself while a plan's file is waited for.
+    FakeHost host;
     f3D viewer;
 };
 
