@@ -4,11 +4,16 @@
 // or its disk is full. One notice in the planner's words says what was not
 // done and names the file and why; the file and the window keep their rows,
 // also once the hold ends, and the window's thread never waits for the file.
+// The pallets' "Sel. tutti" and "Desel. tutti", which read the file, keep
+// the planner's selection the same way while it is held.
 #include "warehousewindow.h"
 
+#include "platform/grid/datagrid.h"
+#include "services/cfunction.h"
 #include "services/errorreport.h"
 #include "support/exclusivehold.h"
 #include "support/faultydisk.h"
+#include "warehouse/warehousecolumns.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,5 +144,77 @@ INSTANTIATE_TEST_SUITE_P(Bars, RefusedBarCommand,
                                     (std::get<1>(info.param) == Refusal::HeldFile ? "_HeldFile"
                                                                                   : "_FullDisk");
                          });
+
+struct SelectionCase {
+    const char* name;
+    const char* button;
+    const char* notDone;
+    // Pallets selected once the command is done.
+    double selectedAfter;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HeldPalletSelection : public WarehouseWindow,
+                            public ::testing::WithParamInterface<SelectionCase> {
+protected:
+    // Three pallets, the second one selected by the planner.
+    void SetUp() override {
+        WarehouseWindow::SetUp();
+        sql("delete * from MG02_BOXES");
+        for (int i = 1; i <= 3; ++i)
+            sql(QStringLiteral("insert into MG02_BOXES (MG02_CODE, MG02_QTA) values ('P%1', 1)")
+                    .arg(i));
+        reopen();
+        clickCell(w->gridPallet, 1, WarehouseColumns::Pallet::Codice);
+        clickCell(w->gridPallet, 1, WarehouseColumns::Pallet::Disp);
+        ASSERT_EQ(selected(), 1.0);
+    }
+    double selected() { return cFunction().GetTotPalletSelezionati(w->dicMagSel.get()); }
+};
+
+TEST_P(HeldPalletSelection, StillHeldKeepsTheSelectionAndSaysSoInOneNotice) {
+    const SelectionCase& c = GetParam();
+    ExclusiveHold otherWorkstation(bMain::cnLocale->DataSource());
+    ASSERT_TRUE(otherWorkstation.holds());
+    clickButton(w->navMagazzino, c.button);
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    otherWorkstation.letGo();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(shown.size(), 1) << mainTexts().join(" / ").toStdString();
+    EXPECT_NE(shown[0].windowTitle, QLatin1String(ErrorReport::kTitle));
+    EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Selezione non cambiata."));
+    for (const QString& words :
+         QStringList{QString::fromUtf8(c.notDone), u'"' + bMain::cnLocale->DataSource() + u'"',
+                     QStringLiteral("è aperto in un altro programma")})
+        EXPECT_TRUE(shown[0].content.contains(words)) << shown[0].content.toStdString();
+    EXPECT_EQ(selected(), 1.0);
+    EXPECT_TRUE(w->gridPallet->cellValue(1, WarehouseColumns::Pallet::Disp).toBool());
+}
+
+TEST_P(HeldPalletSelection, LetGoWhileWaitedForTheCommandIsDone) {
+    const SelectionCase& c = GetParam();
+    ExclusiveHold otherWorkstation(bMain::cnLocale->DataSource());
+    ASSERT_TRUE(otherWorkstation.holds());
+    otherWorkstation.letGoOnceWaitedOffTheWindowsThread();
+    clickButton(w->navMagazzino, c.button);
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(" / ").toStdString();
+    EXPECT_EQ(selected(), c.selectedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pallets, HeldPalletSelection,
+    ::testing::Values(SelectionCase{"selectAll", "cmdSelAll",
+                                    "I pallet non sono stati selezionati tutti", 3.0},
+                      SelectionCase{"deselectAll", "cmdDeselAll",
+                                    "I pallet non sono stati deselezionati tutti", 0.0}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
