@@ -61,6 +61,33 @@ void keepOnRow(jet::Recordset* recordset) {
     });
 }
 
+void moveRow(fMain& window, DataGrid* grid, Move move, const QString& routine) {
+    Procedure proc(routine);
+    QString refused;
+    proc.run([&] {
+        proc.at(1000);
+        jet::Recordset* recordset = grid->dataSource();
+        if (!recordset || recordset->rowsRead())
+            return;
+        window.awaitRowsReadApart(*recordset);
+        // Rows that cannot be read stay unread, so the second try starts
+        // over.
+        const jet::Connection& file = connectionOf(window, recordset);
+        refused = DatabaseFailure::passingText(file.DataSource(), [&] {
+            HeldFileRetry::run(window, file, [&] { recordset->readRows(); });
+        });
+    });
+    if (!refused.isEmpty()) {
+        notice(window, QStringLiteral("Righe non lette."),
+               QStringLiteral("Le righe dell'elenco non possono essere lette ora: la riga "
+                              "corrente non è cambiata.\r\n\r\n") +
+                   refused,
+               1);
+        return;
+    }
+    RecordsetMoves::moveGridRow(grid, move, routine);
+}
+
 void deleteCurrent(fMain& window, jet::Recordset* recordset, const QString& routine,
                    const QString& notDeleted, const QString& deletedElsewhere) {
     Procedure proc(routine);

@@ -28,6 +28,12 @@ namespace MasterPanel {
 void keepOnRow(jet::Recordset* recordset);
 
 using Move = RecordsetMove;
+// The bar's first, previous, next and last (RecordsetMoves::moveGridRow) on
+// `grid`. Rows not read yet (a panel reached for the first time) are read
+// first; a file that another workstation holds is waited for beside the
+// window, and one that still cannot be read moves nothing and is told in
+// one notice naming the file.
+void moveRow(fMain& window, DataGrid* grid, Move move, const QString& routine);
 // Deletes the current row at once, without a question; nothing at EOF. A
 // row that another workstation had deleted already leaves the grid, nothing
 // else deleted, and is told in a notice of its own: `deletedElsewhere` says

@@ -5,7 +5,9 @@
 // done and names the file and why; the file and the window keep their rows,
 // also once the hold ends, and the window's thread never waits for the file.
 // The pallets' "Sel. tutti" and "Desel. tutti", which read the file, keep
-// the planner's selection the same way while it is held.
+// the planner's selection the same way while it is held, and the moves of a
+// master panel reached for the first time, whose rows are read then, move
+// nothing.
 #include "warehousewindow.h"
 
 #include "platform/grid/datagrid.h"
@@ -214,6 +216,72 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"deselectAll", "cmdDeselAll",
                                     "I pallet non sono stati deselezionati tutti", 0.0}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+struct FirstMoveCase {
+    const char* name;
+    Trackpane::NavBar* fMain::*bar;
+    std::shared_ptr<jet::Recordset> fMain::*rows;
+};
+
+void PrintTo(const FirstMoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A master panel whose rows are not read yet: its first move reads them.
+class HeldFirstMove : public WarehouseWindow, public ::testing::WithParamInterface<FirstMoveCase> {
+protected:
+    void SetUp() override {
+        WarehouseWindow::SetUp();
+        sql("insert into AN04_CLIENTI (AN04_CODICE) values ('C1')");
+        sql("insert into AN01_DESTINATIONS (AN01_CODE) values ('D1')");
+        reopen();
+    }
+    jet::Recordset& rows() { return *(w->*GetParam().rows); }
+    QString file() { return w->ConnectionOf(&rows())->DataSource(); }
+    void pressNext() {
+        clickButton(w->*GetParam().bar, "cmdAvanti");
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(HeldFirstMove, StillHeldMovesNothingAndSaysSoInOneNotice) {
+    ASSERT_FALSE(rows().rowsRead());
+    ExclusiveHold otherWorkstation(file());
+    ASSERT_TRUE(otherWorkstation.holds());
+    pressNext();
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    otherWorkstation.letGo();
+
+    ASSERT_EQ(shown.size(), 1) << mainTexts().join(" / ").toStdString();
+    EXPECT_NE(shown[0].windowTitle, QLatin1String(ErrorReport::kTitle));
+    EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Righe non lette."));
+    for (const QString& words :
+         QStringList{u'"' + file() + u'"', QStringLiteral("è aperto in un altro programma")})
+        EXPECT_TRUE(shown[0].content.contains(words)) << shown[0].content.toStdString();
+    EXPECT_FALSE(rows().rowsRead());
+}
+
+TEST_P(HeldFirstMove, LetGoWhileWaitedForTheRowsAreReadAndShown) {
+    ASSERT_FALSE(rows().rowsRead());
+    ExclusiveHold otherWorkstation(file());
+    ASSERT_TRUE(otherWorkstation.holds());
+    otherWorkstation.letGoOnceWaitedOffTheWindowsThread();
+    pressNext();
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(" / ").toStdString();
+    ASSERT_TRUE(rows().rowsRead());
+    EXPECT_EQ(rows().RecordCount(), 1);
+    EXPECT_FALSE(rows().EOF_()) << "a move past the last row comes back to it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MasterPanels, HeldFirstMove,
+    ::testing::Values(FirstMoveCase{"customers", &fMain::navClienti, &fMain::rstClienti},
+                      FirstMoveCase{"destinations", &fMain::navDestinazioni, &fMain::rstProvince}),
+    [](const ::testing::TestParamInfo<FirstMoveCase>& info) {
         return std::string(info.param.name);
     });
 
