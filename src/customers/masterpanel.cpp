@@ -47,25 +47,66 @@ void keepOnRow(jet::Recordset* recordset) {
     });
 }
 
-void deleteCurrent(fMain& window, jet::Recordset* recordset, const QString& routine,
-                   const QString& deletedElsewhere) {
+void moveRow(fMain& window, DataGrid* grid, Move move, const QString& routine) {
     Procedure proc(routine);
-    bool gone = false;
+    QString refused;
     proc.run([&] {
         proc.at(1000);
-        if (!recordset || recordset->EOF_())
+        jet::Recordset* recordset = grid->dataSource();
+        if (!recordset || recordset->rowsRead())
             return;
+        window.awaitRowsReadApart(*recordset);
+        // Rows that cannot be read stay unread, so the second try starts
+        // over.
+        const jet::Connection& file = connectionOf(window, recordset);
+        refused = DatabaseFailure::passingText(file.DataSource(), [&] {
+            HeldFileRetry::run(window, file, [&] { recordset->readRows(); });
+        });
+    });
+    if (!refused.isEmpty()) {
+        notice(window, QStringLiteral("Righe non lette."),
+               QStringLiteral("Le righe dell'elenco non possono essere lette ora: la riga "
+                              "corrente non è cambiata.\r\n\r\n") +
+                   refused,
+               1);
+        return;
+    }
+    RecordsetMoves::moveGridRow(grid, move, routine);
+}
+
+void deleteCurrent(fMain& window, jet::Recordset* recordset, const QString& routine,
+                   const QString& notDeleted, const QString& deletedElsewhere) {
+    Procedure proc(routine);
+    bool gone = false;
+    QString refused;
+    proc.run([&] {
+        proc.at(1000);
+        if (!recordset)
+            return;
+        window.awaitRowsReadApart(*recordset);
         proc.at(1005);
-        try {
-            recordset->Delete();
-        } catch (const jet::Error& e) {
-            if (e.number() != jet::Error::RowDeleted)
-                throw;
-            gone = true;
-        }
+        // Rows not read yet are read in the step, and a refused delete
+        // deletes nothing, so the second try starts over.
+        const jet::Connection& file = connectionOf(window, recordset);
+        refused = DatabaseFailure::passingText(file.DataSource(), [&] {
+            HeldFileRetry::run(window, file, [&] {
+                if (recordset->EOF_())
+                    return;
+                try {
+                    recordset->Delete();
+                } catch (const jet::Error& e) {
+                    if (e.number() != jet::Error::RowDeleted)
+                        throw;
+                    gone = true;
+                }
+            });
+        });
     });
     if (gone)
         WarehouseCommon::tellDeletedElsewhere(window, deletedElsewhere);
+    else if (!refused.isEmpty())
+        notice(window, QStringLiteral("Eliminazione non eseguita."),
+               notDeleted + QStringLiteral("\r\n\r\n") + refused, 1);
 }
 
 void clearFilter(DataGrid* grid, jet::Recordset* recordset, const QString& routine) {

@@ -23,9 +23,11 @@
 #include "platform/jet/field.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/transaction.h"
+#include "services/apperror.h"
 #include "services/attachedfile.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
+#include "services/heldfileretry.h"
 #include "services/keyeddictionary.h"
 #include "services/mousepointer.h"
 #include "services/offwindowthread.h"
@@ -211,9 +213,24 @@ void fMain::OttimizzaMagazzino(short kind) {
         // changed since are read again, and those it deleted are named and
         // left out before anything starts. With none left, the run stops as
         // with none ticked.
+        // A file that another workstation holds is waited for beside the
+        // window; one that still cannot be read stops the run before
+        // anything changed. Reading again twice reads the same rows.
         proc.at(1001);
-        if (const QStringList gone = TickedPallets::readAgain(*rstBoxes, *pallets);
-            !gone.isEmpty()) {
+        const std::shared_ptr<jet::Connection> palletFile = ConnectionOf(rstBoxes.get());
+        if (!palletFile)
+            throw AppError(QStringLiteral("La tabella non è aperta su nessun database."));
+        QStringList gone;
+        const QString unread = DatabaseFailure::passingText(palletFile->DataSource(), [&] {
+            HeldFileRetry::run(*this, *palletFile,
+                               [&] { gone = TickedPallets::readAgain(*rstBoxes, *pallets); });
+        });
+        if (!unread.isEmpty()) {
+            notStarted(QStringLiteral("I pallet selezionati non sono stati letti.\r\n\r\n") +
+                       unread);
+            return;
+        }
+        if (!gone.isEmpty()) {
             const QString goneText = TickedPallets::goneText(gone);
             if (pallets->RecordCount() == 0) {
                 bMain::oFunction->ShowMessage(

@@ -8,7 +8,10 @@
 #include "platform/jet/recordset.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
+#include "services/heldfileretry.h"
 #include "services/numbertext.h"
+#include "services/servicehost.h"
 #include "startup/bmain.h"
 
 namespace LoadPlanPresence {
@@ -29,20 +32,35 @@ QString planName(jet::Recordset& plans) {
 
 } // namespace
 
-bool require(QWidget* owner, const QString& title, jet::Connection& connection,
-             jet::Recordset& plans) {
+bool require(QWidget* owner, const QString& title, const QString& notDone,
+             jet::Connection& connection, jet::Recordset& plans) {
     const QVariant id = plans.Fields(QStringLiteral("PC01_ID")).Value();
-    const auto stored =
-        connection.Execute(QStringLiteral("select count(*) from PC01_HEAD where PC01_ID = ") +
-                           bFunction::FormatoDB(id, bFunction::Intero, false).toString());
-    if (stored->Fields(0).Value().toLongLong() > 0)
+    long stored = 0;
+    const QString refused = DatabaseFailure::passingText(connection.DataSource(), [&] {
+        HeldFileRetry::run(ServiceHost::require(), connection, [&] {
+            stored =
+                connection
+                    .Execute(QStringLiteral("select count(*) from PC01_HEAD where PC01_ID = ") +
+                             bFunction::FormatoDB(id, bFunction::Intero, false).toString())
+                    ->Fields(0)
+                    .Value()
+                    .toLongLong();
+        });
+    });
+    if (refused.isEmpty() && stored > 0)
         return true;
     TaskDialog dialog;
-    bMain::oFunction->ShowMessage(
-        owner, &dialog, title, planName(plans) + QStringLiteral(" non esiste più."),
-        QStringLiteral("È stato eliminato da un altro utente dopo la lettura. Aggiornare i dati e "
-                       "ripetere l'operazione."),
-        TaskDialog::WarningIcon, TaskDialog::OkButton);
+    if (!refused.isEmpty())
+        bMain::oFunction->ShowMessage(
+            owner, &dialog, title, notDone,
+            planName(plans) + QStringLiteral(" non può essere letto ora.\r\n\r\n") + refused,
+            TaskDialog::WarningIcon, TaskDialog::OkButton);
+    else
+        bMain::oFunction->ShowMessage(
+            owner, &dialog, title, planName(plans) + QStringLiteral(" non esiste più."),
+            QStringLiteral("È stato eliminato da un altro utente dopo la lettura. Aggiornare i "
+                           "dati e ripetere l'operazione."),
+            TaskDialog::WarningIcon, TaskDialog::OkButton);
     return false;
 }
 

@@ -41,9 +41,20 @@ long leadingNumber(const QString& text) {
 
 void printLoadList(fMain& window, jet::Connection& source, const QString& sql) {
     Reports::ReportHold hold(window);
-    Reports::ReportRun run(source.ConnectionString(), sql);
-    run.print(*window.gridStampa, Reports::loadListColumns(bMain::bClientMode),
-              Reports::loadListSetup(), window.width(), nullptr, [&hold] { hold.laidOut(); });
+    QString refused;
+    const std::unique_ptr<Reports::ReportRun> run = Reports::openRun(source, sql, &refused);
+    if (!run) {
+        hold.laidOut();
+        bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Lista di Carico"),
+                                      QStringLiteral("Lista di carico non stampata."),
+                                      QStringLiteral("Le righe della lista di carico non possono "
+                                                     "essere lette ora.\r\n\r\n") +
+                                          refused,
+                                      1, 1);
+        return;
+    }
+    run->print(*window.gridStampa, Reports::loadListColumns(bMain::bClientMode),
+               Reports::loadListSetup(), window.width(), nullptr, [&hold] { hold.laidOut(); });
 }
 
 } // namespace
@@ -87,8 +98,9 @@ void fMain::StampaListaDiCaricoDaPDC() {
         }
         const long plan = rstPdc->Fields(QStringLiteral("PC01_ID")).Value().toLongLong();
         proc.at(1005);
-        if (!LoadPlanPresence::require(this, QStringLiteral("Lista di Carico"), *bMain::cnDati,
-                                       *rstPdc))
+        if (!LoadPlanPresence::require(this, QStringLiteral("Lista di Carico"),
+                                       QStringLiteral("Lista di carico non stampata."),
+                                       *bMain::cnDati, *rstPdc))
             return;
         proc.at(1010);
         printLoadList(*this, *bMain::cnDati, Reports::loadListSql(bMain::bClientMode, plan));

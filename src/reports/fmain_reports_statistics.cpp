@@ -34,6 +34,17 @@ void requireData() {
         throw AppError(QStringLiteral("Object variable or With block variable not set"));
 }
 
+// The statistics' plans could not be read now (another workstation holds
+// their file, its disk is full): `refused` says why, naming the file.
+void tellNotPrinted(fMain& window, const QString& refused) {
+    bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Attenzione"),
+                                  QStringLiteral("Statistica non stampata."),
+                                  QStringLiteral("I piani di carico non possono essere letti "
+                                                 "ora.\r\n\r\n") +
+                                      refused,
+                                  1, 1);
+}
+
 void tellNothingFound(fMain& window, const Reports::StatsDates& dates) {
     bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Attenzione"),
                                   QStringLiteral("Impossibile stampare"),
@@ -53,7 +64,14 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         requireData();
         Reports::ReportHold hold(*this);
         proc.at(1005);
-        Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
+        QString refused;
+        const std::unique_ptr<Reports::ReportRun> run =
+            Reports::openRun(*bMain::cnDati, sql, &refused);
+        if (!run) {
+            hold.laidOut();
+            tellNotPrinted(*this, refused);
+            return;
+        }
         // The copy of years of lines and their trip numbers are made beside
         // the window, which answers meanwhile and shows how far the copy has
         // come; the reports stay on its thread.
@@ -61,10 +79,10 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         {
             FileWork work(*this);
             proc.at(1010);
-            lines = bFunction::CopiaRecordsetBeside(*run.rows, work);
+            lines = bFunction::CopiaRecordsetBeside(*run->rows, work);
             if (!lines)
                 throw AppError(QStringLiteral("Le righe della statistica non sono state copiate."));
-            run.rows->Close();
+            run->rows->Close();
             proc.at(1015);
             work.run([&] {
                 FileSteps::checkpoint("number trips");
@@ -79,8 +97,8 @@ void fMain::StampaStatistichePdC_CUSTOM() {
             return;
         }
         proc.at(1020);
-        run.print(*gridStampa, Reports::planStatisticsColumns(), Reports::planStatisticsSetup(),
-                  width(), rstStampa.get(), [&hold] { hold.laidOut(); });
+        run->print(*gridStampa, Reports::planStatisticsColumns(), Reports::planStatisticsSetup(),
+                   width(), rstStampa.get(), [&hold] { hold.laidOut(); });
         gridStampa->setDataSource(nullptr);
         rstStampa.reset();
     });
@@ -96,7 +114,14 @@ void fMain::StampaStatisticheContainer() {
         requireData();
         Reports::ReportHold hold(*this);
         proc.at(1005);
-        Reports::ReportRun run(bMain::cnDati->ConnectionString(), sql);
+        QString refused;
+        const std::unique_ptr<Reports::ReportRun> run =
+            Reports::openRun(*bMain::cnDati, sql, &refused);
+        if (!run) {
+            hold.laidOut();
+            tellNotPrinted(*this, refused);
+            return;
+        }
         proc.at(1010);
         // The sums over years of plans and the lines are made beside the
         // window, which answers meanwhile; the lines then belong to its
@@ -106,12 +131,12 @@ void fMain::StampaStatisticheContainer() {
             FileWork work(*this);
             work.run([&] {
                 FileSteps::checkpoint("container lines");
-                lines = Reports::containerStatisticsLines(*run.rows, *run.connection);
+                lines = Reports::containerStatisticsLines(*run->rows, *run->connection);
                 lines->moveToThread(thread());
             });
         }
         rstStampa = lines;
-        run.rows->Close();
+        run->rows->Close();
         if (rstStampa->BOF() && rstStampa->EOF_()) {
             rstStampa.reset();
             hold.laidOut();
@@ -119,9 +144,9 @@ void fMain::StampaStatisticheContainer() {
             return;
         }
         proc.at(1015);
-        run.print(*gridStampa, Reports::containerStatisticsColumns(),
-                  Reports::containerStatisticsSetup(), width(), rstStampa.get(),
-                  [&hold] { hold.laidOut(); });
+        run->print(*gridStampa, Reports::containerStatisticsColumns(),
+                   Reports::containerStatisticsSetup(), width(), rstStampa.get(),
+                   [&hold] { hold.laidOut(); });
         gridStampa->setDataSource(nullptr);
         rstStampa.reset();
     });

@@ -4,6 +4,7 @@
 #include "platform/grid/gridprint.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "services/databasefailure.h"
 #include "services/offwindowthread.h"
 
 namespace Reports {
@@ -32,6 +33,15 @@ void ReportRun::print(DataGrid& grid, const std::vector<ReportColumn>& columns,
     m_bound = &grid;
     layOut(grid, columns, setup, shown ? shown : rows.get(), width);
     GridPrint::preview(grid, grid.window(), laidOut);
+}
+
+std::unique_ptr<ReportRun> openRun(const jet::Connection& source, const QString& sql,
+                                   QString* refused) {
+    std::unique_ptr<ReportRun> run;
+    *refused = DatabaseFailure::passingText(source.DataSource(), [&] {
+        run = std::make_unique<ReportRun>(source.ConnectionString(), sql);
+    });
+    return run;
 }
 
 } // namespace Reports

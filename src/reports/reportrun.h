@@ -2,7 +2,8 @@
 // the recordset of its query, released when the run ends; the print grid
 // bound to them is unbound first. The query, over years of load plans, runs
 // beside the window while its message loop turns; whoever runs a report
-// holds the window meanwhile (ReportHold).
+// holds the window meanwhile (ReportHold). A file that cannot be read now
+// is told in the planner's words (openRun).
 #pragma once
 
 #include "reports/printgrid.h"
@@ -44,5 +45,13 @@ public:
 private:
     DataGrid* m_bound = nullptr;
 };
+
+// A run of `sql` on the file of `source` (ReportRun: the wait for a file
+// another workstation holds is the run's own, beside the window), or null
+// when that file cannot be read now for a reason that passes (still held,
+// its disk full): *refused then holds the planner's words for it, naming
+// the file. Any other failure is thrown.
+std::unique_ptr<ReportRun> openRun(const jet::Connection& source, const QString& sql,
+                                   QString* refused);
 
 } // namespace Reports

@@ -13,7 +13,10 @@
 #include "routes/nearbysearch.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
+#include "services/heldfileretry.h"
 #include "services/procedure.h"
+#include "services/servicehost.h"
 #include "startup/bmain.h"
 
 #include <QAbstractItemView>
@@ -186,15 +189,21 @@ void fClientiVicini::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void fClientiVicini::Form_Load() {
+bool fClientiVicini::Form_Load() {
     Procedure proc(QStringLiteral("fClientiVicini.Form_Load"));
+    QString refused;
     proc.run([&] {
         proc.at(1000);
         if (!oConn)
             return;
         const QSignalBlocker quiet(cmbDest);
         m_codes = new DestinationCodes(oConn, this);
-        m_codes->fetchPage();
+        // A refused read fetches no code, so the second try starts over.
+        refused = DatabaseFailure::passingText(oConn->DataSource(), [&] {
+            HeldFileRetry::run(ServiceHost::require(), *oConn, [&] { m_codes->fetchPage(); });
+        });
+        if (!refused.isEmpty())
+            return;
         cmbDest->setModel(m_codes);
         // The list's end reached, by the scroll bar or the keys: the next
         // page of codes.
@@ -214,6 +223,13 @@ void fClientiVicini::Form_Load() {
         connect(cmbDest->lineEdit(), &QLineEdit::textEdited, this, &fClientiVicini::completeTyped);
         cmbDest->setEditText(QString());
     });
+    if (refused.isEmpty())
+        return true;
+    bMain::oFunction->ShowMessage(
+        parentWidget(), TSK, QStringLiteral("Cerca clienti vicini"),
+        QStringLiteral("Ricerca dei clienti vicini non aperta."),
+        QStringLiteral("Le destinazioni non possono essere lette ora.\r\n\r\n") + refused, 1, 1);
+    return false;
 }
 
 void fClientiVicini::fetchCodes() {
@@ -367,7 +383,7 @@ void fMain::showNearbyCustomers() {
         // own stay unread when they were, and keep their filter and row.
         fClientiVicini form(this);
         form.oConn = bMain::cnDati;
-        form.Form_Load();
-        form.exec();
+        if (form.Form_Load())
+            form.exec();
     });
 }

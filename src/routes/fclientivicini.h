@@ -40,8 +40,11 @@ public:
     std::shared_ptr<jet::Connection> oConn;
 
     // Gives the combo box the destination codes in the table's order, the
-    // first page of them read, the others as its list is scrolled.
-    void Form_Load();
+    // first page of them read, the others as its list is scrolled. A file
+    // that another workstation holds is waited for beside the window; one
+    // that still cannot be read (held, unreadable disk) is told in one box
+    // naming the file, and false says the form is not to be shown.
+    bool Form_Load();
     // Shows the destination whose code is the combo box's text.
     void CercaDest();
     // Runs the search beside the window, its progress shown, and fills the

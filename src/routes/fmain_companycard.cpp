@@ -3,6 +3,7 @@
 // the switch of the route buttons of the pallets' bar.
 #include "mainwindow/fmain.h"
 #include "navbar/navbar.h"
+#include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
 #include "routes/routecommon.h"
@@ -10,7 +11,10 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
+#include "services/heldfileretry.h"
 #include "services/procedure.h"
+#include "services/resumenext.h"
 #include "startup/bmain.h"
 
 #include <QDir>
@@ -29,6 +33,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
+#include <functional>
 
 #include <unistd.h>
 
@@ -86,6 +91,29 @@ double coordinate(const QString& text) {
     if (!ok)
         throw AppError(QStringLiteral("Type mismatch: ") + text);
     return jet::SqlFunctions::roundHalfEven(value, 7);
+}
+
+// Writes the company's row: `fill` sets its fields, then the row is saved. A
+// file that another workstation holds is waited for beside the window and
+// the row written once more; a refused save leaves the row as it was read.
+// The planner's words when the file still refused it (held, its disk full),
+// else empty.
+QString storeCard(fMain& window, jet::Recordset& row, const std::function<void()>& fill) {
+    const std::shared_ptr<jet::Connection> file = window.ConnectionOf(&row);
+    if (!file)
+        throw AppError(QStringLiteral("Object variable or With block variable not set"));
+    return DatabaseFailure::passingText(file->DataSource(), [&] {
+        HeldFileRetry::run(window, *file, [&] {
+            try {
+                fill();
+                row.Update();
+            } catch (...) {
+                ResumeNext skip;
+                skip.step([&] { row.CancelUpdate(); });
+                throw;
+            }
+        });
+    });
 }
 
 } // namespace
@@ -184,11 +212,22 @@ void fMain::cmdDestSalva_Click() {
     proc.run([&] {
         proc.at(1000);
         jet::Recordset& row = *rstAziende;
-        for (const CardColumn& c : kCardColumns)
-            row.Fields(QString::fromLatin1(c.column)).setValue((this->*c.box)->text().trimmed());
-        row.Fields(QStringLiteral("AN05_TIPOPERCORSO"))
-            .setValue(optCalcoloPercorso[0]->isChecked() ? 0 : 1);
-        row.Update();
+        const QString refused = storeCard(*this, row, [&] {
+            for (const CardColumn& c : kCardColumns)
+                row.Fields(QString::fromLatin1(c.column))
+                    .setValue((this->*c.box)->text().trimmed());
+            row.Fields(QStringLiteral("AN05_TIPOPERCORSO"))
+                .setValue(optCalcoloPercorso[0]->isChecked() ? 0 : 1);
+        });
+        // The boxes keep what the planner typed, for another save.
+        if (!refused.isEmpty()) {
+            RouteCommon::tell(*this, QStringLiteral("Dati Azienda"),
+                              QStringLiteral("Dati dell'azienda non salvati."),
+                              QStringLiteral("I dati dell'azienda non sono stati salvati: nel "
+                                             "database restano quelli di prima.\r\n\r\n") +
+                                  refused);
+            return;
+        }
 
         proc.at(1005);
         const QString address =
@@ -209,9 +248,19 @@ void fMain::cmdDestSalva_Click() {
                 between(answer, QStringLiteral("<lng>"), QStringLiteral("</lng>"), from);
             const double latitude = coordinate(lat);
             const double longitude = coordinate(lng);
-            row.Fields(QStringLiteral("AN05_LAT")).setValue(latitude);
-            row.Fields(QStringLiteral("AN05_LNG")).setValue(longitude);
-            row.Update();
+            const QString refused = storeCard(*this, row, [&] {
+                row.Fields(QStringLiteral("AN05_LAT")).setValue(latitude);
+                row.Fields(QStringLiteral("AN05_LNG")).setValue(longitude);
+            });
+            if (!refused.isEmpty()) {
+                RouteCommon::tell(*this, QStringLiteral("Dati Azienda"),
+                                  QStringLiteral("Posizione non salvata."),
+                                  QStringLiteral("I dati dell'azienda sono stati salvati, ma la "
+                                                 "posizione trovata no: latitudine e longitudine "
+                                                 "restano quelle di prima.\r\n\r\n") +
+                                      refused);
+                return;
+            }
             proc.at(1015);
             AggiornaMappaAzienda(
                 latitude, longitude,

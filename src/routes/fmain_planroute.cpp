@@ -24,7 +24,8 @@ void fMain::VisualPercorsoPDC() {
         if (rstPdc->BOF() || rstPdc->EOF_())
             return;
         if (!LoadPlanPresence::require(this, QStringLiteral("Impossibile continuare"),
-                                       *bMain::cnDati, *rstPdc))
+                                       QStringLiteral("Percorso non visualizzato."), *bMain::cnDati,
+                                       *rstPdc))
             return;
         const QString crlf = QStringLiteral("\r\n");
         const QString legsOfPlan =

@@ -231,9 +231,9 @@ bool run(f3D& viewer, qint32 mode, const Sources& sources, ServiceHost& host) {
             jet::Recordset* head = sources.rstPdc;
             if (!head || (head->BOF() && head->EOF_()))
                 return false;
-            if (!LoadPlanPresence::require(viewer.parentWidget(),
-                                           QStringLiteral("Visualizzazione 3D"),
-                                           open(sources.cnDati), *head))
+            if (!LoadPlanPresence::require(
+                    viewer.parentWidget(), QStringLiteral("Visualizzazione 3D"),
+                    QStringLiteral("Vista 3D non aperta."), open(sources.cnDati), *head))
                 return false;
             proc.at(1045);
             batchUpdate(head, "rstPdc");

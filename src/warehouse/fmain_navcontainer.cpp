@@ -1,12 +1,15 @@
 // fMain: the containers bar navContainer — add a container with a free name
 // and default sizes, moves, every container available or not, quantities to
 // zero, confirmed deletes, clear filter, export, hints. Every statement goes
-// to the connection the containers recordset is open on.
+// to the connection the containers recordset is open on; a file another
+// workstation holds is waited for beside the window.
 #include "mainwindow/fmain.h"
 #include "navbar/navbutton.h"
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "services/databasefailure.h"
+#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "warehouse/freecode.h"
 #include "warehouse/warehousecommon.h"
@@ -15,14 +18,30 @@ using WarehouseCommon::Move;
 
 namespace {
 
-// A bulk update of every container row, then all rows read again.
-void updateAll(fMain& w, const QString& routine, const QString& sql) {
+// A bulk update of every container row, then all rows read again. A file
+// that another workstation holds is waited for beside the window; one that
+// still refuses the update (held, its disk full) changes no container, and
+// one notice says so in the planner's words (`mainText`, `notDone`) and
+// names the file.
+void updateAll(fMain& w, const QString& routine, const QString& sql, const QString& mainText,
+               const QString& notDone) {
     Procedure proc(routine);
     proc.run([&] {
         proc.at(1000);
-        WarehouseCommon::connectionOf(w, w.rstContainers).Execute(sql);
+        jet::Connection& containers = WarehouseCommon::connectionOf(w, w.rstContainers);
+        // One statement: a refused one writes nothing, and the second try
+        // starts over.
+        const QString refused = DatabaseFailure::passingText(containers.DataSource(), [&] {
+            HeldFileRetry::run(w, containers, [&] { containers.Execute(sql); });
+        });
+        if (!refused.isEmpty()) {
+            WarehouseCommon::notice(w, mainText, notDone + QStringLiteral("\r\n\r\n") + refused, 1);
+            return;
+        }
         proc.at(1005);
-        w.rstContainers->Resync(jet::adAffectAll, jet::adResyncAllValues);
+        HeldFileRetry::run(w, containers, [&] {
+            w.rstContainers->Resync(jet::adAffectAll, jet::adResyncAllValues);
+        });
     });
 }
 
@@ -74,17 +93,26 @@ void fMain::navContainer_Ultimo() {
 
 void fMain::navContainer_SelezionaTutti() {
     updateAll(*this, QStringLiteral("fMain.navContainer_SelezionaTutti"),
-              QStringLiteral("update MG01_CONTAINERS\r\nset MG01_DISPONIBILE = True\r\n"));
+              QStringLiteral("update MG01_CONTAINERS\r\nset MG01_DISPONIBILE = True\r\n"),
+              QStringLiteral("Disponibilità non cambiata."),
+              QStringLiteral("I container non sono stati resi tutti disponibili: restano come "
+                             "prima."));
 }
 
 void fMain::navContainer_DeselezionaTutti() {
     updateAll(*this, QStringLiteral("fMain.navContainer_DeselezionaTutti"),
-              QStringLiteral("update MG01_CONTAINERS\r\nset MG01_DISPONIBILE = False\r\n"));
+              QStringLiteral("update MG01_CONTAINERS\r\nset MG01_DISPONIBILE = False\r\n"),
+              QStringLiteral("Disponibilità non cambiata."),
+              QStringLiteral("I container non sono stati resi tutti non disponibili: restano "
+                             "come prima."));
 }
 
 void fMain::navContainer_AzzeraQuantita() {
     updateAll(*this, QStringLiteral("fMain.navContainer_AzzeraQuantita"),
-              QStringLiteral("update MG01_CONTAINERS \r\nset MG01_QTA = 0\r\n"));
+              QStringLiteral("update MG01_CONTAINERS \r\nset MG01_QTA = 0\r\n"),
+              QStringLiteral("Quantità non azzerate."),
+              QStringLiteral("Le quantità dei container non sono state azzerate: restano quelle "
+                             "di prima."));
 }
 
 void fMain::navContainer_Elimina() {

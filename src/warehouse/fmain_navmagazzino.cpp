@@ -4,7 +4,7 @@
 // hints. Every statement goes to the file the pallets recordset is open on,
 // through its connection ("Zero" through one of its own, beside the
 // window); the pallets another workstation wrote are read again beside the
-// window too.
+// window too, and a file another workstation holds is waited for there.
 #include "mainwindow/fmain.h"
 #include "navbar/navbutton.h"
 #include "platform/grid/datagrid.h"
@@ -21,6 +21,8 @@
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
 #include "warehouse/warehousecommon.h"
+
+#include <functional>
 
 using WarehouseCommon::Move;
 
@@ -46,9 +48,42 @@ private:
 // window's thread while the window answers, held. Otherwise only the
 // selection changed, not the rows: the check boxes of "Disp." are asked
 // again as the grid paints them, those on screen and no more.
-void readAgainWhenChanged(fMain& w, const std::shared_ptr<jet::Recordset>& rstBoxes) {
-    if (rstBoxes && !rstBoxes->rowsMatchTable())
+// `dropSelection` empties the former selection once the file could be read,
+// before its rows are read again (they then have no entries to drop). A
+// file that another workstation holds is waited for beside the window; one
+// that still cannot be read leaves the selection and the rows as they were,
+// and one notice says so, `notDone` ("I pallet non sono stati selezionati
+// tutti"), naming the file; false then.
+bool readAgainWhenChanged(fMain& w, const std::shared_ptr<jet::Recordset>& rstBoxes,
+                          const std::function<void()>& dropSelection, const QString& notDone) {
+    if (!rstBoxes) {
+        dropSelection();
+        return true;
+    }
+    const jet::Connection& pallets = WarehouseCommon::connectionOf(w, rstBoxes);
+    bool changed = false;
+    const QString refused = DatabaseFailure::passingText(pallets.DataSource(), [&] {
+        HeldFileRetry::run(w, pallets, [&] { changed = !rstBoxes->rowsMatchTable(); });
+    });
+    if (!refused.isEmpty()) {
+        WarehouseCommon::notice(w, QStringLiteral("Selezione non cambiata."),
+                                notDone +
+                                    QStringLiteral(": la selezione resta quella di "
+                                                   "prima.\r\n\r\n") +
+                                    refused,
+                                1);
+        return false;
+    }
+    dropSelection();
+    if (changed)
         WarehouseCommon::readAgainApart(w, *rstBoxes);
+    return true;
+}
+
+// The former selection, every pallet's entry, goes.
+void dropPalletSelection(fMain& w) {
+    w.dicMagId = std::make_unique<KeyedDictionary>();
+    w.dicMagSel = std::make_unique<KeyedDictionary>();
 }
 
 // A tick the grid kept from a click gives way to the stored flag.
@@ -106,11 +141,10 @@ void fMain::navMagazzino_SelezionaTutti() {
     Procedure proc(QStringLiteral("fMain.navMagazzino_SelezionaTutti"));
     proc.run([&] {
         proc.at(1000);
-        // The former selection goes first: the rows read again have no
-        // entries of theirs to drop.
-        dicMagId = std::make_unique<KeyedDictionary>();
-        dicMagSel = std::make_unique<KeyedDictionary>();
-        readAgainWhenChanged(*this, rstBoxes);
+        if (!readAgainWhenChanged(
+                *this, rstBoxes, [this] { dropPalletSelection(*this); },
+                QStringLiteral("I pallet non sono stati selezionati tutti")))
+            return;
         {
             SelectionInProgress busy(bSelezioneInCorso);
             proc.at(1005);
@@ -128,10 +162,10 @@ void fMain::navMagazzino_DeselezionaTutti() {
     Procedure proc(QStringLiteral("fMain.navMagazzino_DeselezionaTutti"));
     proc.run([&] {
         proc.at(1000);
-        dicMagId = std::make_unique<KeyedDictionary>();
-        dicMagSel = std::make_unique<KeyedDictionary>();
-        proc.at(1005);
-        readAgainWhenChanged(*this, rstBoxes);
+        if (!readAgainWhenChanged(
+                *this, rstBoxes, [this] { dropPalletSelection(*this); },
+                QStringLiteral("I pallet non sono stati deselezionati tutti")))
+            return;
         showSelectionAnew(gridPallet);
     });
 }

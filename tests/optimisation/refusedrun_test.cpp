@@ -7,7 +7,11 @@
 // the error report, the file takes writes again and the next run ends as a
 // run does, under a number of its own. The pallets change only once the
 // offer is stored, so a run stopped before that leaves them as they were.
+// A pallet file that another workstation holds when the run starts, so that
+// the ticked pallets cannot be read again, is waited for beside the window;
+// held past that wait, it stops the run the same way.
 #include "standinrun.h"
+#include "support/exclusivehold.h"
 #include "support/outsidewrite.h"
 
 #include "platform/grid/datagrid.h"
@@ -178,5 +182,60 @@ INSTANTIATE_TEST_SUITE_P(Writes, RefusedRun,
                              return std::string(std::get<0>(info.param).name) +
                                     ::testing::PrintToString(std::get<1>(info.param));
                          });
+
+class HeldPalletFile : public StandInRun {
+protected:
+    void SetUp() override {
+        StandInRun::SetUp();
+        selectPallets(3);
+    }
+    // The run's number as the file keeps it.
+    static QString runCounter() {
+        jet::Connection otherWorkstation(bMain::oFunction->GetStringConnection(bMain::sDbLocale));
+        return otherWorkstation.Execute(QStringLiteral("SELECT CT01_OPTIM FROM CT01_CONTATORI"))
+            ->Fields(0)
+            .Value()
+            .toString();
+    }
+};
+
+TEST_F(HeldPalletFile, StillHeldTheRunDoesNotStartAndSaysSoInOneBox) {
+    const QString counterBefore = runCounter();
+    const long resultBefore = window->rstOptim->RecordCount();
+    ExclusiveHold otherWorkstation(bMain::sDbLocale);
+    ASSERT_TRUE(otherWorkstation.holds());
+    window->OttimizzaMagazzino(0);
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+    otherWorkstation.letGo();
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const TaskDialog::Message& told = dialogs.shown[0];
+    EXPECT_EQ(told.windowTitle, QStringLiteral("Ottimizzazione"));
+    EXPECT_EQ(told.mainInstruction, QString::fromUtf8(kNotStarted));
+    for (const QString& words : QStringList{QStringLiteral("I pallet selezionati non sono stati "
+                                                           "letti."),
+                                            u'"' + bMain::sDbLocale + u'"',
+                                            QStringLiteral("è aperto in un altro programma")})
+        EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+    EXPECT_EQ(runCounter(), counterBefore);
+    EXPECT_EQ(window->rstOptim->RecordCount(), resultBefore);
+    EXPECT_TRUE(!window->bOttimizzazione && window->gridCamion->isEnabled())
+        << "the window is given back as the run found it";
+
+    dialogs.shown.clear();
+    window->OttimizzaMagazzino(0);
+    EXPECT_TRUE(endedAsARun(dialogs.shown)) << dialogs.shown.value(0).content.toStdString();
+}
+
+TEST_F(HeldPalletFile, LetGoWhileWaitedForTheRunGoesOn) {
+    ExclusiveHold otherWorkstation(bMain::sDbLocale);
+    ASSERT_TRUE(otherWorkstation.holds());
+    otherWorkstation.letGoOnceWaitedOffTheWindowsThread();
+    window->OttimizzaMagazzino(0);
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+    EXPECT_TRUE(endedAsARun(dialogs.shown)) << dialogs.shown.value(0).content.toStdString();
+}
 
 } // namespace

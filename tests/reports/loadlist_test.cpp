@@ -1,9 +1,17 @@
 // The load lists of the current result and of a stored plan: grouping,
-// loading order, colour cells, client mode and the PDF of the preview.
+// loading order, colour cells, client mode and the PDF of the preview; and
+// the commands that read stored plans (load list, 3D view, route,
+// statistics) while another workstation holds the file they read.
 #include "reportsfixture.h"
+#include "services/errorreport.h"
 #include "startup/bmain.h"
+#include "support/exclusivehold.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace {
 
@@ -121,5 +129,104 @@ TEST_F(LoadListTest, NoPlanInTheListIsSaidAndNothingIsPrinted) {
         EXPECT_FALSE(told.content.contains(QStringLiteral("Routine")));
     }
 }
+
+struct HeldReadCase {
+    const char* name;
+    // The ribbon command, on the plan list's first plan; none: the result
+    // tab's print button.
+    const char* command;
+    // The file the command reads: the data file, else the result's.
+    bool dataFile;
+    const char* title;
+    const char* notDone;
+};
+
+void PrintTo(const HeldReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HeldFileRead : public LoadListTest, public ::testing::WithParamInterface<HeldReadCase> {
+protected:
+    void SetUp() override {
+        LoadListTest::SetUp();
+        storePlans();
+        storeResult();
+        window->rstPdc->Requery();
+        window->rstPdc->setFilter(QStringLiteral("PC01_ID = 1"));
+        chooseDates(QString(), QString(), QString());
+    }
+    QString file() const {
+        return (GetParam().dataFile ? bMain::cnDati : bMain::cnTemp)->DataSource();
+    }
+    void press() {
+        if (const char* command = GetParam().command)
+            execute(QString::fromLatin1(command));
+        else
+            window->btnOptimStampa->click();
+    }
+};
+
+// A file held past the database layer's wait: one box in the planner's
+// words says what was not done and names the file and why, never the error
+// report, and nothing opens; the window's thread never waited for the file.
+TEST_P(HeldFileRead, StillHeldIsToldInOneBoxAndNothingOpens) {
+    const HeldReadCase& c = GetParam();
+    ExclusiveHold otherWorkstation(file());
+    ASSERT_TRUE(otherWorkstation.holds());
+    const PrintedReport report = printed([&] { press(); });
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+    otherWorkstation.letGo();
+
+    EXPECT_FALSE(report.shown);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const TaskDialog::Message& told = dialogs.shown[0];
+    EXPECT_NE(told.windowTitle, QLatin1String(ErrorReport::kTitle));
+    EXPECT_EQ(told.windowTitle, QString::fromUtf8(c.title));
+    EXPECT_EQ(told.mainInstruction, QString::fromUtf8(c.notDone));
+    for (const QString& words :
+         QStringList{u'"' + file() + u'"', QStringLiteral("è aperto in un altro programma")})
+        EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+}
+
+// A hold let go while the command waits for it beside the window: the
+// print goes on as if the file had been free.
+class HeldFileReadOfAPrint : public HeldFileRead {};
+
+TEST_P(HeldFileReadOfAPrint, LetGoWhileWaitedForThePrintGoesOn) {
+    ExclusiveHold otherWorkstation(file());
+    ASSERT_TRUE(otherWorkstation.holds());
+    otherWorkstation.letGoOnceWaitedOffTheWindowsThread();
+    const PrintedReport report = printed([&] { press(); });
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+    EXPECT_TRUE(report.shown);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).mainInstruction.toStdString();
+}
+
+const HeldReadCase kHeldPrints[] = {
+    {"result_load_list", nullptr, false, "Lista di Carico", "Lista di carico non stampata."},
+    {"plan_load_list", "ID_STAMPALISTADICARICO", true, "Lista di Carico",
+     "Lista di carico non stampata."},
+    {"plan_statistics", "ID_STATISTICHEPIANIDICARICO", true, "Attenzione",
+     "Statistica non stampata."},
+    {"container_statistics", "ID_STATISTICHECONTAINER", true, "Attenzione",
+     "Statistica non stampata."},
+};
+
+// The view and the route open windows of their own once the file is read.
+const HeldReadCase kHeldViews[] = {
+    {"plan_3d_view", "ID_VISUALIZZA3D", true, "Visualizzazione 3D", "Vista 3D non aperta."},
+    {"plan_route", "ID_VIEWROUTEMAPS", true, "Impossibile continuare",
+     "Percorso non visualizzato."},
+};
+
+std::string caseName(const ::testing::TestParamInfo<HeldReadCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Prints, HeldFileRead, ::testing::ValuesIn(kHeldPrints), caseName);
+INSTANTIATE_TEST_SUITE_P(Views, HeldFileRead, ::testing::ValuesIn(kHeldViews), caseName);
+INSTANTIATE_TEST_SUITE_P(Prints, HeldFileReadOfAPrint, ::testing::ValuesIn(kHeldPrints), caseName);
 
 } // namespace

@@ -1,10 +1,13 @@
 // The nearby-customers search on customers at known distances, and the keys
 // of its destination box; the destinations it offers read from their table
-// as the planner reaches them, and the search beside the window.
+// as the planner reaches them, also when another workstation holds it, and
+// the search beside the window.
 #include "platform/grid/flexgrid.h"
 #include "routes/destinationcodes.h"
 #include "routes/fclientivicini.h"
 #include "routesfixture.h"
+#include "services/errorreport.h"
+#include "support/exclusivehold.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -44,7 +48,7 @@ protected:
                               : QStringLiteral("NULL")));
         form = std::make_unique<fClientiVicini>();
         form->oConn = bMain::cnDati;
-        form->Form_Load();
+        ASSERT_TRUE(form->Form_Load());
     }
 
     QStringList column(int c) const {
@@ -388,6 +392,56 @@ TEST_F(RoutesFixture, NearbyCustomersLeavesTheWindowsDestinationsUnread) {
     EXPECT_EQ(listed.last(), QStringLiteral("Z0"));
     EXPECT_EQ(city, QStringLiteral("Città %1").arg(count - 7));
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// The window from the ribbon while another workstation holds the data file:
+// the destinations are waited for beside the window, and the form opens
+// once they are read; a file still held past that wait opens no form, and
+// one box in the planner's words says so, naming the file.
+TEST_F(RoutesFixture, NearbyCustomersWaitForAHeldFileBesideTheWindow) {
+    addDestination(QStringLiteral("CENTRO"), 45.5, 9.2);
+    const struct {
+        const char* name;
+        bool letGoWhileWaited;
+    } cases[] = {{"still held", false}, {"let go while waited for", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        int codesListed = -1;
+        QTimer opened;
+        opened.setInterval(10);
+        QObject::connect(&opened, &QTimer::timeout, [&] {
+            if (auto* form = qobject_cast<fClientiVicini*>(QApplication::activeModalWidget())) {
+                codesListed = form->cmbDest->count();
+                form->close();
+            }
+        });
+        opened.start();
+        ExclusiveHold otherWorkstation(bMain::cnDati->DataSource());
+        ASSERT_TRUE(otherWorkstation.holds());
+        if (c.letGoWhileWaited)
+            otherWorkstation.letGoOnceWaitedOffTheWindowsThread();
+        execute(QStringLiteral("ID_CUSTNEAR"));
+        opened.stop();
+        EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+        EXPECT_TRUE(otherWorkstation.waitedOffTheWindowsThread());
+        otherWorkstation.letGo();
+
+        if (c.letGoWhileWaited) {
+            EXPECT_EQ(codesListed, 1);
+            EXPECT_TRUE(dialogs.shown.isEmpty())
+                << dialogs.shown.value(0).mainInstruction.toStdString();
+            continue;
+        }
+        EXPECT_EQ(codesListed, -1) << "no form opens";
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const TaskDialog::Message& told = dialogs.shown[0];
+        EXPECT_NE(told.windowTitle, QLatin1String(ErrorReport::kTitle));
+        EXPECT_EQ(told.mainInstruction, QStringLiteral("Ricerca dei clienti vicini non aperta."));
+        for (const QString& words : QStringList{u'"' + bMain::cnDati->DataSource() + u'"',
+                                                QStringLiteral("è aperto in un altro programma")})
+            EXPECT_TRUE(told.content.contains(words)) << told.content.toStdString();
+    }
 }
 
 } // namespace
