@@ -133,8 +133,6 @@ protected:
     // The main window, which holds itself while a plan's file is waited for.
     FakeHost host;
     f3D viewer;
-    // The main window, held while the files are worked on.
-    FakeHost host;
 };
 
 TEST(Transfer3DStatement, PlanContainersStatementCrossesNothingAndNamesThePlan) {
