@@ -1,13 +1,15 @@
 // cFunction: attaching a shared database as the default database, and going
 // back to the local one. The chosen file is checked before anything changes
 // (its path, its tables, that it takes writes); the setting file
-// "Layout3D.dll" is replaced whole; a failure puts the setting, the module
-// state and the connections back as they were.
+// "Layout3D.dll" is replaced whole. The new connections are opened and the
+// setting written before the old connections are let go, so a switch that a
+// held file, a full disk or any other failure refuses leaves the window on
+// the database it had, its rows and commands working.
 //
 // The check of the chosen file and the reading of the window's rows on the
 // reopened connections run on a thread of their own (FileWork) while the
 // window answers, held, and shows their progress; what touches the
-// long-lived connections (closing, writing the setting, reopening, the main
+// long-lived connections (opening them, writing the setting, the main
 // window's recordsets) stays on the window's thread.
 #include "platform/jet/connection.h"
 #include "services/apperror.h"
@@ -38,68 +40,66 @@ jet::Connection& need(const std::shared_ptr<jet::Connection>& cn) {
     return *cn;
 }
 
-// What a switch of the default database changes, to put it back.
-struct DefaultState {
-    std::optional<QByteArray> layout;
-    QString sDbDefault;
-    int nDbCondiviso;
-    QString datiString;
-    bool localOpen;
-    bool datiOpen;
-
-    static DefaultState capture() {
-        return {TextSetting::readAll(layoutFile()),
-                bMain::sDbDefault,
-                bMain::nDbCondiviso,
-                need(bMain::cnDati).ConnectionString(),
-                need(bMain::cnLocale).State() == jet::adStateOpen,
-                bMain::cnDati->State() == jet::adStateOpen};
-    }
-
-    void putBack(bool layoutWritten) const {
-        ResumeNext skip;
-        if (layoutWritten)
-            skip.step([&] { TextSetting::restore(layoutFile(), layout); });
-        bMain::sDbDefault = sDbDefault;
-        bMain::nDbCondiviso = nDbCondiviso;
-        skip.step([&] { bMain::cnDati->Close(); });
-        skip.step([&] { bMain::cnDati->setConnectionString(datiString); });
-        if (datiOpen)
-            skip.step([&] { bMain::cnDati->Open(); });
-        if (localOpen)
-            skip.step([&] {
-                if (bMain::cnLocale->State() != jet::adStateOpen)
-                    bMain::cnLocale->Open();
-            });
-    }
-};
-
-// Makes `database` the default database: setting file, module state and
-// both connections. Throws after putting everything back. A read-only
-// setting file is refused, or replaced when `readOnly` says so.
-void switchDefault(cFunction& f, const QString& database, const QString& settingLine, int shared,
-                   FileReplace::ReadOnlyFile readOnly) {
-    const DefaultState before = DefaultState::capture();
-    bool layoutWritten = false;
+// Runs `step`, one of a switch's steps on the file `file`. A refusal the
+// planner can act on or wait out (the file held by another workstation, a
+// full disk, a file that cannot be written, a setting file that cannot be
+// replaced) is returned in the planner's words; any other failure is passed
+// on. Empty when the step ends.
+template <class Step>
+QString refusalOf(const QString& file, DatabaseFailure::PickedBy picked, Step&& step) {
     try {
-        FileSteps::checkpoint("close connections");
-        bMain::cnLocale->Close();
-        bMain::cnDati->Close();
-        FileSteps::checkpoint("write setting");
-        // A write that fails leaves the old file whole: nothing to put back.
-        TextSetting::writeLine(layoutFile(), settingLine, readOnly);
-        layoutWritten = true;
-        bMain::sDbDefault = database;
-        bMain::nDbCondiviso = shared;
-        bMain::cnDati->setConnectionString(f.GetStringConnection(database));
-        FileSteps::checkpoint("open default connection");
-        bMain::cnDati->Open();
-        FileSteps::checkpoint("open local connection");
-        bMain::cnLocale->Open();
+        std::forward<Step>(step)();
+    } catch (const AppError&) {
+        return Procedure::currentExceptionText();
     } catch (...) {
-        before.putBack(layoutWritten);
-        throw;
+        if (!DatabaseFailure::currentIsPassing())
+            throw;
+        return DatabaseFailure::currentText(file, picked);
     }
+    return {};
+}
+
+// Makes `database` the default database: both connections, the setting
+// file and the module state. The new connections are opened beside the ones
+// in use and the setting written before anything is closed, so a switch that
+// cannot be made changes nothing: the old connections stay open, and the
+// window's recordsets on them keep working. Returns why it could not be made
+// when a file refused it, throws on any other failure. A read-only setting
+// file is refused, or replaced when `readOnly` says so.
+QString switchDefault(cFunction& f, const QString& database, DatabaseFailure::PickedBy picked,
+                      const QString& settingLine, int shared, FileReplace::ReadOnlyFile readOnly) {
+    jet::Connection& locale = need(bMain::cnLocale);
+    need(bMain::cnDati);
+    jet::Connection dati;
+    jet::Connection localeAgain;
+    QString refused = refusalOf(database, picked, [&] {
+        FileSteps::checkpoint("open default connection");
+        dati.Open(f.GetStringConnection(database));
+    });
+    if (refused.isEmpty())
+        refused = refusalOf(locale.DataSource(), DatabaseFailure::PickedBy::Program, [&] {
+            FileSteps::checkpoint("open local connection");
+            localeAgain.Open(locale.ConnectionString());
+        });
+    if (refused.isEmpty())
+        // A write that fails leaves the old file whole.
+        refused = refusalOf(layoutFile(), DatabaseFailure::PickedBy::Program, [&] {
+            FileSteps::checkpoint("write setting");
+            TextSetting::writeLine(layoutFile(), settingLine, readOnly);
+        });
+    if (!refused.isEmpty())
+        return refused; // the new handles close as they go
+    // From here nothing can fail: the new connections take the old ones'
+    // place, and the old ones are closed for every copy still holding them.
+    jet::Connection oldDati = *bMain::cnDati;
+    jet::Connection oldLocale = *bMain::cnLocale;
+    *bMain::cnDati = dati;
+    *bMain::cnLocale = localeAgain;
+    bMain::sDbDefault = database;
+    bMain::nDbCondiviso = shared;
+    oldDati.Close();
+    oldLocale.Close();
+    return {};
 }
 
 // Throws AppError saying why `chosen` cannot become the shared database:
@@ -180,11 +180,16 @@ void cFunction::AttachDatabaseAndShare() {
         }
         if (failure.isEmpty()) {
             try {
-                switchDefault(*this, *chosen, *chosen, 1, FileReplace::ReadOnlyFile::Refuse);
+                failure = switchDefault(*this, *chosen, DatabaseFailure::PickedBy::Planner, *chosen,
+                                        1, FileReplace::ReadOnlyFile::Refuse);
             } catch (...) {
                 failure = DatabaseFailure::currentText(*chosen, DatabaseFailure::PickedBy::Planner);
             }
-            readAheadAndShowAgain(host, work);
+            // A switch not made left the window's recordsets on the
+            // connections still in use: read again, they would only fail
+            // where the file is held.
+            if (failure.isEmpty())
+                readAheadAndShowAgain(host, work);
         }
         work.reset();
         MousePointer::normal();
@@ -216,25 +221,31 @@ void cFunction::AttachDatabaseLocal() {
         MousePointer::hourglass();
         proc.at(1005);
         std::optional<FileWork> work(std::in_place, host);
-        std::exception_ptr failure;
+        // Going back to the local database replaces even a read-only
+        // setting file, so a shared database that is gone can always be
+        // left. A switch not made changed nothing, the window's recordsets
+        // included: they are not read again.
+        QString refused;
         try {
-            // Going back to the local database replaces even a read-only
-            // setting file, so a shared database that is gone can always be
-            // left.
-            switchDefault(*this, bMain::sDbLocale, QStringLiteral("XXX"), 0,
-                          FileReplace::ReadOnlyFile::Replace);
+            refused = switchDefault(*this, bMain::sDbLocale, DatabaseFailure::PickedBy::Program,
+                                    QStringLiteral("XXX"), 0, FileReplace::ReadOnlyFile::Replace);
         } catch (...) {
-            failure = std::current_exception();
+            work.reset();
+            MousePointer::normal();
+            throw;
+        }
+        if (!refused.isEmpty()) {
+            work.reset();
+            MousePointer::normal();
+            ShowMessage(
+                host.mainWindow(), host.taskDialog(), QStringLiteral("Collegamento interrotto"),
+                QStringLiteral("Database non collegato"),
+                QStringLiteral("Il database di default non è cambiato.") + kCrLf + kCrLf + refused,
+                1, 1);
+            return;
         }
         proc.at(1010);
-        // Also after a failure: the connections are then open again as they
-        // were, but anew, and the window's recordsets on the closed ones
-        // would fail at every use.
         readAheadAndShowAgain(host, work);
-        if (failure) {
-            proc.at(1005);
-            std::rethrow_exception(failure);
-        }
         proc.at(1015);
         ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                     QStringLiteral("Nuovo database collegato con successo."),

@@ -2,7 +2,8 @@
 // chosen file is checked and the window's rows read off its thread while it
 // is held, and the rows it shows afterwards are those of the database each
 // table is served by; a close pressed meanwhile is carried out once the
-// command has ended.
+// command has ended. A switch that another workstation's hold or a full
+// disk refuses leaves the window on the database it had, with one notice.
 #include "mainwindowfixture.h"
 
 #include "platform/commandbars/statusbar.h"
@@ -11,12 +12,18 @@
 #include "platform/grid/datagrid.h"
 #include "services/cfunction.h"
 #include "services/filesteps.h"
+#include "support/exclusivehold.h"
+#include "support/faultydisk.h"
+#include "support/outsidewrite.h"
+#include "support/patience.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -176,5 +183,115 @@ INSTANTIATE_TEST_SUITE_P(Commands, CloseDuringTheSwitch,
                          ::testing::Values(CloseCase{"attach", kAttach, false, 1},
                                            CloseCase{"leave", kLeave, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+enum class Refusal { Held, FullDisk };
+
+struct RefusedCase {
+    const char* name;
+    const char* key;
+    bool attachedBefore;
+    Refusal refusal;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedSwitch : public SharedDatabaseWindow,
+                      public ::testing::WithParamInterface<RefusedCase> {
+protected:
+    static long palletsInTheFile() {
+        return bMain::cnLocale->Execute(QStringLiteral("SELECT count(*) FROM MG02_BOXES"))
+            ->Fields(0)
+            .Value()
+            .toLongLong();
+    }
+};
+
+// The refused switch changes nothing: the old connections stay open under
+// the window's recordsets, no report of a closed connection follows the
+// notice, and the pallets panel takes a new row on the old database.
+TEST_P(RefusedSwitch, LeavesTheWindowOnItsDatabaseWithOneNotice) {
+    const RefusedCase& c = GetParam();
+    if (c.attachedBefore)
+        execute(QString::fromLatin1(kAttach));
+    else
+        window->InizialieRecordset(); // the rows the fixture added
+    execute(QStringLiteral("ID_PALLET"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->rstBoxes->rowsRead(); }, kPatienceMs));
+    const int condiviso = bMain::nDbCondiviso;
+    const QString dati = bMain::cnDati->DataSource();
+    const QStringList articles = codes(window->rstArticoli, "MG03_CODE");
+    const QStringList pallets = codes(window->rstBoxes, "MG02_CODE");
+    ASSERT_EQ(pallets, QStringList{QStringLiteral("P_LOCALE")});
+    dialogs.shown.clear();
+    QString named; // the file the notice names
+    {
+        std::optional<ExclusiveHold> otherWorkstation;
+        std::optional<FaultyDisk> disk;
+        if (c.refusal == Refusal::Held) {
+            otherWorkstation.emplace(bMain::sDbLocale);
+            ASSERT_TRUE(otherWorkstation->holds());
+            named = bMain::sDbLocale;
+        } else {
+            disk.emplace();
+            disk->add(bMain::sPathDati, FaultyDisk::Full);
+            disk->addPlainFiles(bMain::sPathDati, FaultyDisk::Full);
+            named = bMain::sPathDati + QStringLiteral("Layout3D.dll");
+        }
+        execute(QString::fromLatin1(c.key));
+    }
+
+    QStringList said;
+    for (const auto& shown : dialogs.shown)
+        said << shown.mainInstruction + QStringLiteral(": ") + shown.content;
+    ASSERT_EQ(dialogs.shown.size(), 1) << said.join(u'|').toStdString();
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+    EXPECT_TRUE(dialogs.shown[0].content.contains(named)) << said[0].toStdString();
+    EXPECT_EQ(bMain::nDbCondiviso, condiviso);
+    EXPECT_EQ(bMain::cnDati->DataSource(), dati);
+    EXPECT_EQ(bMain::cnDati->State(), jet::adStateOpen);
+    EXPECT_EQ(bMain::cnLocale->State(), jet::adStateOpen);
+    EXPECT_EQ(codes(window->rstArticoli, "MG03_CODE"), articles);
+    EXPECT_EQ(codes(window->rstBoxes, "MG02_CODE"), pallets);
+    EXPECT_EQ(window->PanelInFront(), window->picPallet);
+
+    const long before = palletsInTheFile();
+    window->navMagazzino_Aggiungi();
+    EXPECT_EQ(palletsInTheFile(), before + 1);
+    EXPECT_EQ(window->rstBoxes->RecordCount(), before + 1);
+    window->InizialieRecordset();
+    EXPECT_EQ(codes(window->rstArticoli, "MG03_CODE"), articles);
+    EXPECT_EQ(dialogs.shown.size(), 1) << "the later commands work without a word";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RefusedSwitch,
+    ::testing::Values(RefusedCase{"attach_held", kAttach, false, Refusal::Held},
+                      RefusedCase{"attach_again_held", kAttach, true, Refusal::Held},
+                      RefusedCase{"leave_held", kLeave, true, Refusal::Held},
+                      RefusedCase{"leave_when_local_held", kLeave, false, Refusal::Held},
+                      RefusedCase{"attach_full_disk", kAttach, false, Refusal::FullDisk},
+                      RefusedCase{"leave_full_disk", kLeave, true, Refusal::FullDisk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another workstation writing the local file lets reads through: both
+// switches are made, and the rows shown are those of each new database.
+TEST_F(SharedDatabaseWindow, ASwitchWhileAnotherWorkstationWritesTheFileIsMade) {
+    whileWrittenFromOutside(bMain::sDbLocale, [&] {
+        for (const char* key : {kAttach, kLeave}) {
+            SCOPED_TRACE(key);
+            dialogs.shown.clear();
+            execute(QString::fromLatin1(key));
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_EQ(dialogs.shown[0].mainInstruction,
+                      QStringLiteral("Nuovo database collegato con successo."));
+            EXPECT_EQ(codes(window->rstArticoli, "MG03_CODE"),
+                      QStringList{key == kAttach ? QStringLiteral("A_CONDIVISO")
+                                                 : QStringLiteral("A_LOCALE")});
+        }
+    });
+    EXPECT_EQ(bMain::nDbCondiviso, 0);
+}
 
 } // namespace

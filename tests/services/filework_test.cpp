@@ -651,9 +651,10 @@ TEST_F(BesideTheWindow, AnAttachChecksBesideTheWindowAndReadsTheRowsWhileItIsHel
         file.write("niente");
     }
     const QStringList check = {QStringLiteral("check chosen file")};
-    const QStringList switchOver = {
-        QStringLiteral("close connections"), QStringLiteral("write setting"),
-        QStringLiteral("open default connection"), QStringLiteral("open local connection")};
+    // The new connections are open before the setting names their file.
+    const QStringList switchOver = {QStringLiteral("open default connection"),
+                                    QStringLiteral("open local connection"),
+                                    QStringLiteral("write setting")};
     const auto attach = [this](const QString& chosen) {
         return [this, chosen] {
             host.answers = {chosen};

@@ -208,8 +208,10 @@ TEST_F(SharedDatabase, AttachFailingAtAnyStepPutsEverythingBack) {
     for (const QString& step : steps) {
         dialogs.shown.clear();
         failAt(step);
+        const jet::Connection dati = *bMain::cnDati;
         attach(shared);
         FileSteps::setProbe({});
+        EXPECT_EQ(bMain::cnDati->core(), dati.core()) << "never closed: " << step.toStdString();
         EXPECT_EQ(mode(), local) << step.toStdString();
         EXPECT_TRUE(allOpen()) << step.toStdString();
         ASSERT_EQ(dialogs.shown.size(), 1) << step.toStdString();
@@ -261,9 +263,9 @@ TEST_F(SharedDatabase, BackToLocalWritesTheMarkerEvenOverAReadOnlyFile) {
     EXPECT_EQ(host.reopenedRecordsets, 3);
 }
 
-// The connections are put back open, but anew: the window's recordsets are
-// opened again on them before the report, or every later use would fail on
-// the closed ones.
+// The connections in use are never closed by a switch that fails: the
+// window's recordsets stay on them and are not opened again, since a read
+// would only fail where the file is held.
 TEST_F(SharedDatabase, BackToLocalFailingReportsAndPutsEverythingBack) {
     attach(shared);
     const QString before = mode();
@@ -279,15 +281,19 @@ TEST_F(SharedDatabase, BackToLocalFailingReportsAndPutsEverythingBack) {
             reopenedAtReport = host.reopenedRecordsets - reopenedBefore;
             return int(TaskDialog::OkButton);
         });
+        const jet::Connection dati = *bMain::cnDati;
+        const jet::Connection locale = *bMain::cnLocale;
         f.AttachDatabaseLocal();
         FileSteps::setProbe({});
+        EXPECT_EQ(bMain::cnDati->core(), dati.core()) << step.toStdString();
+        EXPECT_EQ(bMain::cnLocale->core(), locale.core()) << step.toStdString();
         EXPECT_EQ(mode(), before) << step.toStdString();
         EXPECT_TRUE(allOpen()) << step.toStdString();
         ASSERT_EQ(dialogs.shown.size(), 1) << step.toStdString();
         EXPECT_TRUE(dialogs.shown[0].content.contains(
             QStringLiteral("Routine: cFunction.AttachDatabaseLocal()")));
         EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("Line: 1005")));
-        EXPECT_EQ(reopenedAtReport, 1) << step.toStdString();
+        EXPECT_EQ(reopenedAtReport, 0) << step.toStdString();
     }
 }
 
