@@ -369,9 +369,10 @@ TEST_F(BesideTheWindow, ABackupCompactsBesideTheWindowAndTellsAsBefore) {
             << messages[0].content.toStdString();
         EXPECT_EQ(host.reopenedRecordsets, reopenedBefore);
         expectWindowGivenBack(0);
-        if (!c.pallets.isEmpty())
+        if (!c.pallets.isEmpty()) {
             EXPECT_EQ(column(c.target, QStringLiteral("select MG02_CODE from MG02_BOXES")),
                       c.pallets);
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("pieno/copia.bkopt"))));
 }
