@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -140,8 +141,28 @@ struct EditCase {
     bool number;
 };
 
+// The master-data grids and a column of each that the planner types into.
+const EditCase kMasterEdits[] = {
+    {{"customers", &fMain::picClienti, &fMain::gridClienti, "AN04_CLIENTI", "AN04_CODICE"},
+     1,
+     "AN04_RAGSOC",
+     false},
+    {{"destinations", &fMain::picProvince, &fMain::gridProvince, "AN01_DESTINATIONS", "AN01_CODE"},
+     2,
+     "AN01_CITY",
+     false},
+    {{"countries", &fMain::picCountry, &fMain::gridCountry, "AN00_COUNTRIES", "AN00_CODE"},
+     1,
+     "AN00_NAME",
+     false},
+    {{"colours", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT", "AN03_POS"},
+     1,
+     "AN03_COLOR",
+     true},
+};
+
 TEST_F(PendingEdits, AValueLeftInItsCellIsStoredAndTheCommandRunsOnItsRow) {
-    const EditCase cases[] = {
+    std::vector<EditCase> cases = {
         {{"containers", &fMain::picCamion, &fMain::gridCamion, "MG01_CONTAINERS", "MG01_ID"},
          Camion::Costo,
          "MG01_COSTO",
@@ -154,28 +175,12 @@ TEST_F(PendingEdits, AValueLeftInItsCellIsStoredAndTheCommandRunsOnItsRow) {
          Articolo::Descrizione,
          "MG03_DESCR",
          false},
-        {{"customers", &fMain::picClienti, &fMain::gridClienti, "AN04_CLIENTI", "AN04_CODICE"},
-         1,
-         "AN04_RAGSOC",
-         false},
-        {{"destinations", &fMain::picProvince, &fMain::gridProvince, "AN01_DESTINATIONS",
-          "AN01_CODE"},
-         2,
-         "AN01_CITY",
-         false},
-        {{"countries", &fMain::picCountry, &fMain::gridCountry, "AN00_COUNTRIES", "AN00_CODE"},
-         1,
-         "AN00_NAME",
-         false},
-        {{"colours", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT", "AN03_POS"},
-         1,
-         "AN03_COLOR",
-         true},
         {{"load plans", &fMain::picPDC, &fMain::gridPdc, "PC01_HEAD", "PC01_ID"},
          9,
          "PC01_COSTOSPED",
          true},
     };
+    cases.insert(cases.begin() + 3, std::begin(kMasterEdits), std::end(kMasterEdits));
     // How the planner left the cell before pressing the command.
     const struct {
         const char* name;
@@ -468,8 +473,9 @@ TEST_F(PendingEdits, ACommandOfAnotherPanelBringsTheRefusedRowToView) {
         EXPECT_EQ(grid->view()->currentIndex().row(), row);
         EXPECT_EQ(QApplication::focusWidget(), grid->view());
         EXPECT_TRUE(m_ranOn.isEmpty()) << "the command ran";
-        if (c.moved)
+        if (c.moved) {
             EXPECT_EQ((window->*c.moved)->row(), 0) << "the command ran";
+        }
     }
 
     // Esc where the focus now is takes the row back; the command then runs.
@@ -794,26 +800,6 @@ TEST_F(PendingEdits, EveryBarButtonStoresTheValueLeftInItsCellOrRunsNotOverARefu
         }
     }
 }
-
-// The master-data grids and a column of each that the planner types into.
-const EditCase kMasterEdits[] = {
-    {{"customers", &fMain::picClienti, &fMain::gridClienti, "AN04_CLIENTI", "AN04_CODICE"},
-     1,
-     "AN04_RAGSOC",
-     false},
-    {{"destinations", &fMain::picProvince, &fMain::gridProvince, "AN01_DESTINATIONS", "AN01_CODE"},
-     2,
-     "AN01_CITY",
-     false},
-    {{"countries", &fMain::picCountry, &fMain::gridCountry, "AN00_COUNTRIES", "AN00_CODE"},
-     1,
-     "AN00_NAME",
-     false},
-    {{"colours", &fMain::picColor, &fMain::gridColor, "AN03_COLORDEFAULT", "AN03_POS"},
-     1,
-     "AN03_COLOR",
-     true},
-};
 
 // How the planner goes on from a value left in a master grid's cell: a
 // command of the ribbon, or the next button of the grid's bar.
