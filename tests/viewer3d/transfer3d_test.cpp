@@ -130,10 +130,9 @@ protected:
     std::shared_ptr<jet::Connection> cnTemp;
     std::shared_ptr<jet::Connection> cnDati;
     std::shared_ptr<jet::Recordset> rstOptim, rstOptimCont, rstPdc, rstPdcC, rstPdcB;
-    // The main window, which holds itself while a plan's file is waited for.
-    FakeHost host;
     f3D viewer;
-    // The main window, held while the files are worked on.
+    // The main window, held while the files are worked on and while a
+    // plan's file is waited for.
     FakeHost host;
 };
 
