@@ -12,6 +12,7 @@
 #include "services/bfunction.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
+#include "services/filereplace.h"
 #include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
@@ -28,7 +29,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -301,26 +301,26 @@ void fMain::cmdLogoAzienda_Click() {
             throw AppError(QStringLiteral("Il file scelto non è un'immagine leggibile: ") +
                            *chosen);
 
-        // The copy is made beside the logo and renamed over it, so a failed
-        // copy never leaves half a logo.
+        // The copy is made beside the logo and renamed over it in one step,
+        // so a failed copy leaves the earlier logo whole. A full disk is the
+        // planner's to mend: told in one box, not as a fault.
         proc.at(1010);
         const QString logo = bMain::sPathDati + QStringLiteral("_LOGO_AZIENDA.bmp");
-        QFile source(*chosen);
-        if (!source.open(QIODevice::ReadOnly))
-            throw AppError(source.errorString() + QStringLiteral(": ") + *chosen);
-        QTemporaryFile copy(bMain::sPathDati + QStringLiteral("_LOGO_AZIENDA_XXXXXX.tmp"));
-        if (!copy.open())
-            throw AppError(copy.errorString() + QStringLiteral(": ") + bMain::sPathDati);
-        const QByteArray bytes = source.readAll();
-        if (copy.write(bytes) != bytes.size() || !copy.flush())
-            throw AppError(copy.errorString() + QStringLiteral(": ") + copy.fileName());
-        copy.close();
+        const QString copy = FileReplace::besideTarget(logo, QStringLiteral("logo"));
+        const QString refused =
+            DatabaseFailure::passingText(logo, [&] { FileReplace::copyFile(*chosen, copy); });
+        if (!refused.isEmpty()) {
+            bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Carica Logo Azienda"),
+                                          QStringLiteral("Logo non caricato."), refused, 1, 1);
+            return;
+        }
         proc.at(1015);
-        if (QFile::exists(logo) && !QFile::remove(logo))
-            throw AppError(QStringLiteral("Permission denied: ") + logo);
-        if (!copy.rename(logo))
-            throw AppError(copy.errorString() + QStringLiteral(": ") + logo);
-        copy.setAutoRemove(false);
+        try {
+            FileReplace::replace(copy, logo);
+        } catch (...) {
+            QFile::remove(copy);
+            throw;
+        }
         proc.at(1020);
         CaricaLogoAzienda();
     });

@@ -97,8 +97,11 @@ public:
     int OpenOptimize();
     // Asks for a file name and writes a compacted copy of the work database
     // there, replacing an existing file only once the copy is complete.
-    // Failures show the standard error report; the work connection and the
-    // result grids are reopened in every case.
+    // A file that cannot be written now (a full disk, a read-only folder, a
+    // held file) is told in one box naming it; other failures show the
+    // standard error report. The chosen file stays as it was on any failure
+    // before the copy is in place; the work connection and the result grids
+    // are reopened in every case.
     void SaveOptimize();
     // At start, before the work connection opens: an open that the program
     // did not end (killed, a power cut) is finished when the chosen file was

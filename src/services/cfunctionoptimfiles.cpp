@@ -351,6 +351,10 @@ void cFunction::SaveOptimize() {
             if (!pause.reopen())
                 throw AppError(QStringLiteral("Impossibile riaprire il database di lavoro"));
         } catch (...) {
+            // A full disk, a read-only folder or a held file passes with
+            // the planner's help: told in one box, not as a fault of the
+            // program.
+            const bool passing = DatabaseFailure::currentIsPassing();
             const QString why =
                 DatabaseFailure::currentText(target, DatabaseFailure::PickedBy::Planner);
             FileReplace::removeCopy(copy);
@@ -359,7 +363,12 @@ void cFunction::SaveOptimize() {
             // again and the failure is told.
             work.reset();
             host.InizialieRecordsetOptim();
-            throw AppError(why);
+            if (!passing)
+                throw AppError(why);
+            MousePointer::normal();
+            ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                        QStringLiteral("Ottimizzazione non salvata."), why, 1, 1);
+            return;
         }
         work.reset();
         proc.at(1035);

@@ -79,12 +79,16 @@ public:
     // and closes cn3D. False, after its error report, when a delete failed:
     // the tables may keep old rows and the copy must not run; false after a
     // message naming the file and the cause when the 3D database cannot be
-    // opened.
+    // opened, or when a delete was refused for a reason that passes (its
+    // disk full, the file held: tellNotOpened).
     bool SvuotaTabelle(FileWork& work);
     // Compacts the 3D database in place through "BrimloData3D.mdb.tmp" in the
     // data folder (a leftover one is removed first). The file is replaced in
     // one step: a failure, reported, leaves it exactly as it was.
     void CompactDatabase(FileWork& work);
+    // Tells the planner, in one box over the viewer's owner, that the 3D view
+    // was not opened: `what` was not done, `why` (naming the file) says why.
+    void tellNotOpened(const QString& what, const QString& why);
     // A new connection to the 3D database in cn3D, opened; failures ignored.
     // Gives why the database did not open, for the message that it is
     // unusable; empty when it opened.

@@ -55,19 +55,30 @@ bool f3D::SvuotaTabelle(FileWork& work) {
         if (!isOpen(cn3D.get()) && !openDatabase(&work))
             return false;
         // A delete of the rows a large plan left behind waits on the disk:
-        // beside the window, which answers meanwhile.
-        work.run([&] {
-            FileSteps::checkpoint("empty 3D tables");
-            proc.at(1010);
-            cn3D->Execute(QStringLiteral("delete from MG08_TMPROUTE"));
-            proc.at(1015);
-            cn3D->Execute(QStringLiteral("delete from MG07_OPTIM_CONT"));
-            proc.at(1020);
-            cn3D->Execute(QStringLiteral("delete from MG04_OPTIMIZED"));
-            proc.at(1025);
-            ChiudiConnessione();
-        });
-        return true;
+        // beside the window, which answers meanwhile. A full disk or a held
+        // file is the planner's to mend, told in one box; the deletes run
+        // in one go each, so the tables are whole either way.
+        const QString refused =
+            DatabaseFailure::passingText(QDir::toNativeSeparators(databaseFile()), [&] {
+                work.run([&] {
+                    FileSteps::checkpoint("empty 3D tables");
+                    proc.at(1010);
+                    cn3D->Execute(QStringLiteral("delete from MG08_TMPROUTE"));
+                    proc.at(1015);
+                    cn3D->Execute(QStringLiteral("delete from MG07_OPTIM_CONT"));
+                    proc.at(1020);
+                    cn3D->Execute(QStringLiteral("delete from MG04_OPTIMIZED"));
+                    proc.at(1025);
+                    ChiudiConnessione();
+                });
+            });
+        if (refused.isEmpty())
+            return true;
+        ChiudiConnessione();
+        tellNotOpened(QStringLiteral("Le righe della vista precedente non possono essere tolte "
+                                     "ora."),
+                      refused);
+        return false;
     });
 }
 
@@ -90,6 +101,16 @@ bool f3D::openDatabase(FileWork* work) {
                                   QStringLiteral("La vista 3D non si può aprire."), cause,
                                   TaskDialog::WarningIcon, TaskDialog::OkButton);
     return false;
+}
+
+void f3D::tellNotOpened(const QString& what, const QString& why) {
+    if (!bMain::oFunction)
+        return;
+    TaskDialog dialog;
+    bMain::oFunction->ShowMessage(parentWidget(), &dialog, QStringLiteral("Visualizzazione 3D"),
+                                  QStringLiteral("Vista 3D non aperta."),
+                                  what + QStringLiteral("\r\n\r\n") + why, TaskDialog::WarningIcon,
+                                  TaskDialog::OkButton);
 }
 
 void f3D::CompactDatabase(FileWork& work) {

@@ -4,6 +4,7 @@
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
+#include "services/databasefailure.h"
 #include "services/filesteps.h"
 #include "services/filework.h"
 #include "services/mousepointer.h"
@@ -11,6 +12,7 @@
 #include "services/procedure.h"
 #include "viewer3d/f3d.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace Transfer3D {
@@ -172,22 +174,44 @@ jet::Connection& open(const std::shared_ptr<jet::Connection>& connection) {
 // The three statements, beside the window under `work`, on a connection of
 // their own to the file `source` has open: the window's own connections
 // serve its thread alone. The copy reads no row into the program, so its
-// share of the work cannot be told: the progress moves on its own.
-void copy(FileWork& work, const jet::Connection& source, qint32 mode, const QString& db3D,
-          const Plan& plan, Procedure& proc, int firstLine) {
+// share of the work cannot be told: the progress moves on its own. A
+// refusal that passes is given back in the planner's words, naming the
+// file: a held one is the source, which another workstation writes while
+// the copy would read it (the 3D database was just emptied, so it is not
+// held); any other is the 3D database, the one file written. Empty when the
+// copy was made.
+QString copy(FileWork& work, const jet::Connection& source, qint32 mode, const QString& db3D,
+             const Plan& plan, Procedure& proc, int firstLine) {
     const QString connectionString = source.ConnectionString();
     const QDate today = QDate::currentDate();
-    work.run([&] {
-        FileSteps::checkpoint("copy into 3D database");
-        proc.at(firstLine);
-        jet::Connection own(connectionString);
-        int line = firstLine;
-        for (Table table : {Table::Routes, Table::Containers, Table::Boxes}) {
-            proc.at(line);
-            own.Execute(statement(table, mode, db3D, plan, today));
-            line += 5;
-        }
-    });
+    try {
+        work.run([&] {
+            FileSteps::checkpoint("copy into 3D database");
+            proc.at(firstLine);
+            jet::Connection own(connectionString);
+            int line = firstLine;
+            for (Table table : {Table::Routes, Table::Containers, Table::Boxes}) {
+                proc.at(line);
+                own.Execute(statement(table, mode, db3D, plan, today));
+                line += 5;
+            }
+        });
+    } catch (...) {
+        if (!DatabaseFailure::currentIsPassing())
+            throw;
+        return DatabaseFailure::currentText(QDir::toNativeSeparators(
+            DatabaseFailure::currentIsFileInUse() ? source.DataSource() : db3D));
+    }
+    return {};
+}
+
+// The copy failed for a reason that passes: the viewer does not open.
+bool tellNotCopied(f3D& viewer, const QString& refused) {
+    viewer.tellNotOpened(
+        QStringLiteral("I dati da mostrare non possono essere copiati ora nel database della "
+                       "vista 3D."),
+        refused);
+    return false;
 }
 
 } // namespace
@@ -225,7 +249,10 @@ bool run(f3D& viewer, qint32 mode, const Sources& sources, ServiceHost& host) {
             batchUpdate(sources.rstOptim, "rstOptim");
             proc.at(1015);
             batchUpdate(sources.rstOptimCont, "rstOptimCont");
-            copy(work, open(sources.cnTemp), mode, sources.db3D, Plan{}, proc, 1020);
+            if (const QString refused =
+                    copy(work, open(sources.cnTemp), mode, sources.db3D, Plan{}, proc, 1020);
+                !refused.isEmpty())
+                return tellNotCopied(viewer, refused);
         } else if (mode == LoadPlan) {
             proc.at(1040);
             jet::Recordset* head = sources.rstPdc;
@@ -246,7 +273,10 @@ bool run(f3D& viewer, qint32 mode, const Sources& sources, ServiceHost& host) {
             plan.id = head->Fields(QStringLiteral("PC01_ID")).Value().toInt();
             plan.number = head->Fields(QStringLiteral("PC01_NUM")).Value().toDouble();
             plan.date = head->Fields(QStringLiteral("PC01_DATAPDC")).Value().toDate();
-            copy(work, open(sources.cnDati), mode, sources.db3D, plan, proc, 1065);
+            if (const QString refused =
+                    copy(work, open(sources.cnDati), mode, sources.db3D, plan, proc, 1065);
+                !refused.isEmpty())
+                return tellNotCopied(viewer, refused);
         }
         return true;
     });

@@ -60,8 +60,10 @@ struct Sources {
 // calling (window's) thread. True when the database was
 // filled (any mode but 0 and 1 copies nothing and is a success); false, after
 // the error report, when the emptying or a statement or a batch update failed,
-// false without a message in mode 1 when the plan grid has no row, and false
-// after saying so when its plan was deleted on another workstation. A
+// false after one box naming the file when the emptying or the copy was
+// refused for a reason that passes (a full disk, a file another workstation
+// holds), false without a message in mode 1 when the plan grid has no row,
+// and false after saying so when its plan was deleted on another workstation. A
 // failed emptying stops the copy so old and new rows never meet; a failed
 // compaction leaves the emptied file as it was and the copy goes on.
 bool run(f3D& viewer, qint32 mode, const Sources& sources, ServiceHost& host);

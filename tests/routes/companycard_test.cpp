@@ -3,6 +3,7 @@
 // panel's web view; a failed look-up keeps the old position; the logo.
 #include "platform/dialogs/filedialog.h"
 #include "routesfixture.h"
+#include "support/faultydisk.h"
 #include "support/patience.h"
 
 #include <QAccessible>
@@ -208,6 +209,65 @@ TEST_F(CompanyCard, LogoIsCheckedCopiedAndShown) {
     EXPECT_EQ(QImage(logo).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(window->picLogoAzienda->pixmap().size(), QSize(250, 60));
     EXPECT_EQ(QDir(bMain::sPathDati).entryList({QStringLiteral("*.tmp")}), QStringList());
+}
+
+// A logo chosen while the data folder's disk is full, or fills up under
+// the copy: the earlier logo stays whole and shown, nothing is left beside
+// it, and one box in Italian names the logo's file and the full disk.
+TEST_F(CompanyCard, ALogoOnAFullDiskLeavesTheEarlierOneAndSaysSo) {
+    const QString logo = bMain::sPathDati + QStringLiteral("_LOGO_AZIENDA.bmp");
+    const auto pictureOf = [&](const char* name, Qt::GlobalColor colour) {
+        QImage picture(250, 60, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString file = m_root.path() + QLatin1Char('/') + QLatin1String(name);
+        EXPECT_TRUE(picture.save(file));
+        return file;
+    };
+    const QString earlier = pictureOf("rosso.bmp", Qt::red);
+    const QString chosen = pictureOf("blu.bmp", Qt::blue);
+    QString answer = earlier;
+    FileDialog::setAnswerer([&](const FileDialog::Request&) { return answer; });
+    window->cmdLogoAzienda->click();
+    ASSERT_EQ(QImage(logo).pixelColor(0, 0), QColor(Qt::red));
+    const auto filesThere = [] {
+        return QDir(bMain::sPathDati).entryList(QDir::Files | QDir::Hidden);
+    };
+    const QStringList before = filesThere();
+
+    const struct {
+        const char* name;
+        std::function<void(FaultyDisk&)> fill;
+    } cases[] = {
+        {"full",
+         [](FaultyDisk& disk) {
+             disk.addPlainFiles(bMain::sPathDati, FaultyDisk::Full);
+         }},
+        {"filling up under the copy",
+         [](FaultyDisk& disk) {
+             disk.addPlainFilesFillingAfter(bMain::sPathDati, 4096);
+         }},
+    };
+    answer = chosen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        {
+            FaultyDisk disk;
+            c.fill(disk);
+            window->cmdLogoAzienda->click();
+        }
+        EXPECT_EQ(QImage(logo).pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(window->picLogoAzienda->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(filesThere(), before);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const auto& box = dialogs.shown[0];
+        EXPECT_NE(box.windowTitle, QStringLiteral("Attention, application error"));
+        EXPECT_EQ(box.mainInstruction, QStringLiteral("Logo non caricato."));
+        EXPECT_TRUE(box.content.contains(QLatin1Char('"') + logo + QLatin1Char('"')) &&
+                    box.content.contains(QStringLiteral("è pieno")))
+            << box.content.toStdString();
+        EXPECT_FALSE(box.content.contains(QLatin1String("No space"))) << box.content.toStdString();
+    }
 }
 
 TEST_F(CompanyCard, TheCardIsTitledAndEachBoxHasItsCaptionBesideIt) {

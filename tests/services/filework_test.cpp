@@ -486,7 +486,7 @@ TEST_F(BesideTheWindow, ASaveCopiesAndCompactsBesideTheWindowAndTellsAsBefore) {
         {"full disk under the chosen file",
          earlier,
          true,
-         "Attention, application error",
+         "Processo terminato",
          "è pieno",
          {step("close work connection", true), step("copy work database", false),
           step("compact into target", false)},

@@ -220,6 +220,64 @@ TEST_F(OptimFiles, SaveWhereTheFileCannotBeWrittenSaysWhy) {
     }
 }
 
+// A save on a disk that is full, or fills up under it, leaves the chosen
+// file as it was and nothing beside it, and tells the planner in one box,
+// naming the file, never in the error report.
+TEST_F(OptimFiles, ASaveOnAFullDiskKeepsTheChosenFileAndSaysSo) {
+    const struct {
+        const char* name;
+        std::function<void(FaultyDisk&, const QString&)> fill;
+    } cases[] = {
+        {"full before the copy",
+         [](FaultyDisk& disk, const QString& where) {
+             disk.add(where, FaultyDisk::Full);
+             disk.addPlainFiles(where, FaultyDisk::Full);
+         }},
+        {"filling up under the copy",
+         [](FaultyDisk& disk, const QString& where) {
+             disk.add(where, FaultyDisk::Full);
+             disk.addPlainFilesFillingAfter(where, 4096);
+         }},
+        {"full under the compaction",
+         [](FaultyDisk& disk, const QString& where) {
+             disk.add(where, FaultyDisk::Full);
+         }},
+    };
+    const QString where = folder.file(QStringLiteral("pieno")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(where));
+    const QString target = where + QStringLiteral("risultato.dtopt");
+    save(target);
+    const QByteArray before = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    changeEverything();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        {
+            FaultyDisk disk;
+            c.fill(disk, where);
+            save(target);
+        }
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before) << "the chosen file left as it was";
+        EXPECT_EQ(QDir(where).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("risultato.dtopt")});
+        EXPECT_TRUE(allOpen());
+        EXPECT_EQ(workContainers(), QStringList{QStringLiteral("DOPO")});
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const auto& box = dialogs.shown[0];
+        EXPECT_NE(box.windowTitle, QStringLiteral("Attention, application error"));
+        EXPECT_EQ(box.mainInstruction, QStringLiteral("Ottimizzazione non salvata."));
+        EXPECT_TRUE(box.content.contains(QLatin1Char('"') + target + QLatin1Char('"')) &&
+                    box.content.contains(QStringLiteral("è pieno")))
+            << box.content.toStdString();
+    }
+}
+
 TEST_F(OptimFiles, OpenPutsTheResultInPlaceMergesContainersAndReplacesPallets) {
     save(saved);
     changeEverything();

@@ -6,6 +6,8 @@
 #include "platform/jet/recordset.h"
 #include "services/apperror.h"
 #include "services/filesteps.h"
+#include "support/faultydisk.h"
+#include "support/outsidewrite.h"
 #include "viewer3d/f3d.h"
 #include "viewerfixture.h"
 
@@ -399,6 +401,67 @@ TEST_F(Transfer3DTest, AFailureBesideTheWindowIsToldFromItsThreadByItsRoutine) {
         EXPECT_EQ(host.fileWorkHolds, 0) << "the window given back";
         EXPECT_EQ(count3D(QStringLiteral("MG04_OPTIMIZED")), c.boxes);
         EXPECT_FALSE(QFileInfo::exists(bMain::sPathDati + QStringLiteral("BrimloData3D.mdb.tmp")));
+    }
+}
+
+// The 3D database on a full disk, or the plans' file held by another
+// workstation: the viewer does not open, and one box (never the error
+// report) says so, naming the file and why. The window is given back.
+TEST_F(Transfer3DTest, AFullDiskOrAHeldFileIsToldInOneBoxAndNothingOpens) {
+    fillResult();
+    const int plan = fillPlan();
+    const QString dataFile = m_folder.file(QStringLiteral("BrimloData.mdb"));
+    enum Fault { FullDisk, FullOnceEmptied, PlansHeld };
+    const struct {
+        const char* name;
+        qint32 mode;
+        Fault fault;
+        QString names;
+        const char* says;
+    } cases[] = {
+        {"full disk, current result", Transfer3D::CurrentResult, FullDisk, bMain::sDb3D, "è pieno"},
+        {"full disk, load plan", Transfer3D::LoadPlan, FullDisk, bMain::sDb3D, "è pieno"},
+        {"disk full once emptied, current result", Transfer3D::CurrentResult, FullOnceEmptied,
+         bMain::sDb3D, "è pieno"},
+        {"plans' file held, load plan", Transfer3D::LoadPlan, PlansHeld, dataFile,
+         "è aperto in un altro programma"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transfer3D::Sources s = sources();
+        rstPdc->setFilter(QStringLiteral("PC01_ID = ") + QString::number(plan));
+        // Rows left from an earlier view, so emptying the tables writes.
+        ASSERT_TRUE(Transfer3D::run(viewer, Transfer3D::CurrentResult, s, host));
+        shown.clear();
+        bool filled = true;
+        if (c.fault == PlansHeld) {
+            whileWrittenFromOutside(dataFile,
+                                    [&] { filled = Transfer3D::run(viewer, c.mode, s, host); });
+        } else {
+            FaultyDisk disk;
+            const auto fill = [&] {
+                disk.add(bMain::sDb3D, FaultyDisk::Full);
+                disk.addPlainFiles(bMain::sDb3D, FaultyDisk::Full);
+            };
+            if (c.fault == FullDisk)
+                fill();
+            else
+                FileSteps::setProbe([&](const QString& step) {
+                    if (step == QLatin1String("copy into 3D database"))
+                        fill();
+                });
+            filled = Transfer3D::run(viewer, c.mode, s, host);
+            FileSteps::setProbe({});
+        }
+        EXPECT_FALSE(filled);
+        EXPECT_EQ(host.fileWorkHolds, 0) << "the window given back";
+        ASSERT_EQ(shown.size(), 1) << shown.value(1).content.toStdString();
+        EXPECT_NE(shown[0].windowTitle, QStringLiteral("Attention, application error"));
+        EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Vista 3D non aperta."));
+        EXPECT_TRUE(shown[0].content.contains(QLatin1Char('"') + QDir::toNativeSeparators(c.names) +
+                                              QLatin1Char('"')) &&
+                    shown[0].content.contains(QString::fromUtf8(c.says)))
+            << shown[0].content.toStdString();
     }
 }
 
