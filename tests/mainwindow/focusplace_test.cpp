@@ -328,8 +328,9 @@ TEST_P(FocusPlace, TheViewerClosedGivesBackAUsableMainWindow) {
         });
         viewer->exec();
         f3D::Release();
-        if (minimised && GetParam())
+        if (minimised && GetParam()) {
             EXPECT_TRUE(wentDown) << "the window manager left the main window up";
+        }
         EXPECT_TRUE(keysOn(grid));
     }
 }

@@ -439,13 +439,15 @@ TEST_F(RunOffer, TheTickedPalletsGoToTheEngineAsTheFileHoldsThemAtTheStart) {
         EXPECT_EQ(boxes, c.goneBox.isEmpty() || c.goneBox == c.closing
                              ? QStringList{c.closing}
                              : QStringList({c.goneBox, c.closing}));
-        if (!c.goneNamed.isEmpty())
+        if (!c.goneNamed.isEmpty()) {
             EXPECT_TRUE(dialogs.shown.first().content.contains(c.goneNamed))
                 << dialogs.shown.first().content.toStdString();
-        if (c.closing == finished)
+        }
+        if (c.closing == finished) {
             EXPECT_EQ(dialogs.shown.last().content.section(QStringLiteral("\n\n"), 1), QString())
                 << "nothing deleted or changed meanwhile: "
                 << dialogs.shown.last().content.toStdString();
+        }
         // The window shows the ticked pallets as the file holds them.
         QStringList held;
         const auto rows = window->rstBoxes->Clone();

@@ -94,8 +94,9 @@ TEST_P(RefusedOpen, LeavesThePalletsAndSaysWhatWasSaved) {
     EXPECT_EQ(column(bMain::sDbTemp, QStringLiteral("select MG07_CONTNAME from MG07_OPTIM_CONT")),
               QStringList());
     EXPECT_EQ(containers().contains(QStringLiteral("Motrice 7m")), twoConnections);
-    if (!twoConnections)
+    if (!twoConnections) {
         EXPECT_EQ(containers(), containersBefore);
+    }
     EXPECT_TRUE(allOpen());
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
     jet::Connection& palletConnection = *(twoConnections ? bMain::cnDati : bMain::cnLocale);

@@ -377,9 +377,10 @@ TEST_F(StartupFilesTest, ADatabaseThatCannotTakeAWriteStopsTheStartInThePlainBox
         install(folder);
         ASSERT_TRUE(OrdinaryUser::give(m_root.path()));
         const QString file = folder + QString::fromLatin1(c.file);
-        if (c.readOnlyFile)
+        if (c.readOnlyFile) {
             ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup |
                                                         QFile::ReadOther));
+        }
         std::optional<FaultyDisk> disk;
         if (c.fullDisk) {
             disk.emplace();
@@ -701,9 +702,10 @@ TEST_F(StartupFilesTest, TheSplashBarMovesBetweenTwoStepsByTheShareOfTheWorkDone
         const int paintsBefore = paints.count;
         fSplash::ShowShareTowards(53, c.share);
         EXPECT_NEAR(double(splash->PRG->value()) / splash->PRG->maximum(), c.shown, 1e-9);
-        if (c.moves)
+        if (c.moves) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > paintsBefore; }, kPatienceMs))
                 << "the bar is drawn where it now stands";
+        }
     }
     fSplash::SetProgress(53);
     EXPECT_NEAR(double(splash->PRG->value()) / splash->PRG->maximum(), 0.53, 1e-9);
