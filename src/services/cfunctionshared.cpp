@@ -48,15 +48,10 @@ jet::Connection& need(const std::shared_ptr<jet::Connection>& cn) {
 template <class Step>
 QString refusalOf(const QString& file, DatabaseFailure::PickedBy picked, Step&& step) {
     try {
-        std::forward<Step>(step)();
+        return DatabaseFailure::passingText(file, picked, std::forward<Step>(step));
     } catch (const AppError&) {
         return Procedure::currentExceptionText();
-    } catch (...) {
-        if (!DatabaseFailure::currentIsPassing())
-            throw;
-        return DatabaseFailure::currentText(file, picked);
     }
-    return {};
 }
 
 // Makes `database` the default database: both connections, the setting

@@ -40,18 +40,23 @@ bool currentIsFileInUse();
 bool currentIsPassing();
 
 // Runs `work`. A failure of it that passes (currentIsPassing) is not passed
-// on: its words for the file `file`, one of the program's own, are returned
-// instead, for a message of the caller's own. Any other failure is passed
-// on. Empty when `work` ends.
-template <class Work> QString passingText(const QString& file, Work&& work) {
+// on: its words for the file `file`, `picked` as said, are returned instead,
+// for a message of the caller's own. Any other failure is passed on. Empty
+// when `work` ends.
+template <class Work> QString passingText(const QString& file, PickedBy picked, Work&& work) {
     try {
         std::forward<Work>(work)();
     } catch (...) {
         if (!currentIsPassing())
             throw;
-        return currentText(file);
+        return currentText(file, picked);
     }
     return {};
+}
+
+// The same on one of the program's own files.
+template <class Work> QString passingText(const QString& file, Work&& work) {
+    return passingText(file, PickedBy::Program, std::forward<Work>(work));
 }
 
 } // namespace DatabaseFailure
