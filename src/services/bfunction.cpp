@@ -254,10 +254,10 @@ QVariant NVL(const jet::Field& field, const QVariant& defaultValue) {
 namespace {
 
 // The body of CopiaRecordset: `copy`, unopened and without fields, takes
-// `source`'s columns and its rows from the current one on; `copied` counts
-// the rows as they are written.
+// `source`'s columns and its rows from the current one on; `copied`, when
+// given, counts the rows as they are written.
 void copyRows(jet::Recordset& source, jet::Recordset& copy, Procedure& proc,
-              std::atomic<long>& copied) {
+              std::atomic<long>* copied = nullptr) {
     const std::vector<jet::FieldInfo>& infos = source.fieldInfos();
     proc.at(1005);
     for (const jet::FieldInfo& info : infos)
@@ -275,7 +275,8 @@ void copyRows(jet::Recordset& source, jet::Recordset& copy, Procedure& proc,
         proc.at(1025);
         copy.Update();
         source.MoveNext();
-        copied.fetch_add(1, std::memory_order_relaxed);
+        if (copied)
+            copied->fetch_add(1, std::memory_order_relaxed);
     }
     proc.at(1030);
     copy.MoveFirst();
@@ -288,8 +289,7 @@ std::shared_ptr<jet::Recordset> CopiaRecordset(jet::Recordset& source) {
     return proc.run(std::shared_ptr<jet::Recordset>(), [&] {
         proc.at(1000);
         auto copy = std::make_shared<jet::Recordset>();
-        std::atomic<long> copied = 0;
-        copyRows(source, *copy, proc, copied);
+        copyRows(source, *copy, proc);
         return copy;
     });
 }
@@ -310,7 +310,7 @@ std::shared_ptr<jet::Recordset> CopiaRecordsetBeside(jet::Recordset& source, Fil
         work.run(
             [&] {
                 FileSteps::checkpoint("copy rows");
-                copyRows(source, *copy, proc, copied);
+                copyRows(source, *copy, proc, &copied);
             },
             [&]() -> std::optional<double> {
                 if (rows <= 0)
