@@ -13,6 +13,7 @@
 #include "reports/htmlexportwork.h"
 #include "reports/loadlist.h"
 #include "reports/reporthold.h"
+#include "reports/reportopen.h"
 #include "reports/reportrun.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
@@ -41,18 +42,12 @@ long leadingNumber(const QString& text) {
 
 void printLoadList(fMain& window, jet::Connection& source, const QString& sql) {
     Reports::ReportHold hold(window);
-    QString refused;
-    const std::unique_ptr<Reports::ReportRun> run = Reports::openRun(source, sql, &refused);
-    if (!run) {
-        hold.laidOut();
-        bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Lista di Carico"),
-                                      QStringLiteral("Lista di carico non stampata."),
-                                      QStringLiteral("Le righe della lista di carico non possono "
-                                                     "essere lette ora.\r\n\r\n") +
-                                          refused,
-                                      1, 1);
+    const std::unique_ptr<Reports::ReportRun> run = Reports::openRunOrTell(
+        window, hold, source, sql,
+        {QStringLiteral("Lista di Carico"), QStringLiteral("Lista di carico non stampata."),
+         QStringLiteral("Le righe della lista di carico non possono essere lette ora.")});
+    if (!run)
         return;
-    }
     run->print(*window.gridStampa, Reports::loadListColumns(bMain::bClientMode),
                Reports::loadListSetup(), window.width(), nullptr, [&hold] { hold.laidOut(); });
 }

@@ -9,6 +9,7 @@
 #include "reports/containerstatistics.h"
 #include "reports/planstatistics.h"
 #include "reports/reporthold.h"
+#include "reports/reportopen.h"
 #include "reports/reportrun.h"
 #include "services/apperror.h"
 #include "services/bfunction.h"
@@ -34,15 +35,10 @@ void requireData() {
         throw AppError(QStringLiteral("Object variable or With block variable not set"));
 }
 
-// The statistics' plans could not be read now (another workstation holds
-// their file, its disk is full): `refused` says why, naming the file.
-void tellNotPrinted(fMain& window, const QString& refused) {
-    bMain::oFunction->ShowMessage(&window, window.TSK, QStringLiteral("Attenzione"),
-                                  QStringLiteral("Statistica non stampata."),
-                                  QStringLiteral("I piani di carico non possono essere letti "
-                                                 "ora.\r\n\r\n") +
-                                      refused,
-                                  1, 1);
+// The statistics' plans could not be read now: the box's words.
+Reports::NotPrinted notPrinted() {
+    return {QStringLiteral("Attenzione"), QStringLiteral("Statistica non stampata."),
+            QStringLiteral("I piani di carico non possono essere letti ora.")};
 }
 
 void tellNothingFound(fMain& window, const Reports::StatsDates& dates) {
@@ -64,14 +60,10 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         requireData();
         Reports::ReportHold hold(*this);
         proc.at(1005);
-        QString refused;
         const std::unique_ptr<Reports::ReportRun> run =
-            Reports::openRun(*bMain::cnDati, sql, &refused);
-        if (!run) {
-            hold.laidOut();
-            tellNotPrinted(*this, refused);
+            Reports::openRunOrTell(*this, hold, *bMain::cnDati, sql, notPrinted());
+        if (!run)
             return;
-        }
         // The copy of years of lines and their trip numbers are made beside
         // the window, which answers meanwhile and shows how far the copy has
         // come; the reports stay on its thread.
@@ -114,14 +106,10 @@ void fMain::StampaStatisticheContainer() {
         requireData();
         Reports::ReportHold hold(*this);
         proc.at(1005);
-        QString refused;
         const std::unique_ptr<Reports::ReportRun> run =
-            Reports::openRun(*bMain::cnDati, sql, &refused);
-        if (!run) {
-            hold.laidOut();
-            tellNotPrinted(*this, refused);
+            Reports::openRunOrTell(*this, hold, *bMain::cnDati, sql, notPrinted());
+        if (!run)
             return;
-        }
         proc.at(1010);
         // The sums over years of plans and the lines are made beside the
         // window, which answers meanwhile; the lines then belong to its
