@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace LargeStart {
@@ -139,6 +140,32 @@ void executeKey(fMain& window, const char* key) {
         }
 }
 
+// The panel of `key` brought to the front for the first time, `then` run
+// right after the command, and the loop turned until `done` holds: the time
+// from the command, the longest time the window's event loop stood still
+// meanwhile, and the memory taken.
+PanelFigures firstShowing(fMain& window, const char* key, DataGrid* grid,
+                          const std::function<void()>& then, const std::function<bool()>& done) {
+    const double before = resident().nowMb;
+    const double heapBefore = heapMb();
+    StandStill still;
+    still.start();
+    QElapsedTimer clock;
+    clock.start();
+    executeKey(window, key);
+    then();
+    while (!done() && clock.elapsed() < kPanelPatienceMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    window.repaint();
+    QCoreApplication::processEvents();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const double standStill = still.next();
+    still.stop();
+    const double after = resident().nowMb;
+    const long rows = long(grid->rowCountShown());
+    return {seconds, standStill, after, after - before, heapMb() - heapBefore, rows};
+}
+
 // The customers panel, then the destinations panel, brought to the front
 // for the first time: the time from the command until the grid shows its
 // rows, and the longest time the window's event loop stood still meanwhile.
@@ -148,25 +175,10 @@ std::vector<PanelFigures> firstPanels(fMain& window) {
         const char* key;
         DataGrid* grid;
     } panels[] = {{"ID_CLIENTI", window.gridClienti}, {"ID_DESTINAZIONI", window.gridProvince}};
-    for (const auto& panel : panels) {
-        const double before = resident().nowMb;
-        const double heapBefore = heapMb();
-        StandStill still;
-        still.start();
-        QElapsedTimer clock;
-        clock.start();
-        executeKey(window, panel.key);
-        while (panel.grid->rowCountShown() == 0 && clock.elapsed() < kPanelPatienceMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        window.repaint();
-        QCoreApplication::processEvents();
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        const double standStill = still.next();
-        still.stop();
-        const double after = resident().nowMb;
-        figures.push_back({seconds, standStill, after, after - before, heapMb() - heapBefore,
-                           long(panel.grid->rowCountShown())});
-    }
+    for (const auto& panel : panels)
+        figures.push_back(firstShowing(
+            window, panel.key, panel.grid, [] {},
+            [&panel] { return panel.grid->rowCountShown() != 0; }));
     return figures;
 }
 
@@ -213,29 +225,16 @@ std::vector<PanelFigures> firstPanelAdds(fMain& window) {
     } panels[] = {{"ID_CLIENTI", window.gridClienti, &fMain::navClienti_Aggiungi},
                   {"ID_DESTINAZIONI", window.gridProvince, &fMain::navDestinazioni_Aggiungi}};
     for (const auto& panel : panels) {
-        const double before = resident().nowMb;
-        const double heapBefore = heapMb();
-        StandStill still;
-        still.start();
-        QElapsedTimer clock;
-        clock.start();
         bool added = false;
-        executeKey(window, panel.key);
         // Pressed as soon as the panel is in front, its rows not yet read.
-        QTimer::singleShot(0, &window, [&] {
-            (window.*panel.add)();
-            added = true;
-        });
-        while (!added && clock.elapsed() < kPanelPatienceMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        window.repaint();
-        QCoreApplication::processEvents();
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        const double standStill = still.next();
-        still.stop();
-        const double after = resident().nowMb;
-        figures.push_back({seconds, standStill, after, after - before, heapMb() - heapBefore,
-                           long(panel.grid->rowCountShown())});
+        const auto press = [&] {
+            QTimer::singleShot(0, &window, [&] {
+                (window.*panel.add)();
+                added = true;
+            });
+        };
+        figures.push_back(
+            firstShowing(window, panel.key, panel.grid, press, [&added] { return added; }));
     }
     return figures;
 }

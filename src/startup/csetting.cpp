@@ -25,6 +25,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <algorithm>
+
 const cSetting::GridFile cSetting::kGridFiles[9] = {
     {"GridContainer.dll", "gridCamion"},     {"GridPallet.dll", "gridPallet"},
     {"GridGoods.dll", "gridArticoli"},       {"GridCustomer.dll", "gridClienti"},
@@ -212,11 +214,10 @@ void cSetting::SaveAllFormSetting(QWidget* frm, QStringList* unsavedByCaller) {
             // The values are written one by one; once the file takes no
             // write (a full disk), the rest would be refused as well, and
             // the file is named once with the other settings not saved.
-            for (const auto& [name, value] : values)
-                if (reg != nullptr && !writeNumber(*reg, name, value)) {
-                    written = false;
-                    break;
-                }
+            written = reg == nullptr ||
+                      std::all_of(values.begin(), values.end(), [reg](const auto& value) {
+                          return writeNumber(*reg, value.first, value.second);
+                      });
             for (const auto& [file, text] : gridTexts) {
                 // Written beside the old file and renamed over it, so a
                 // failed save never leaves half a file; the rename keeps
