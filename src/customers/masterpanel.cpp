@@ -59,9 +59,7 @@ void moveRow(fMain& window, DataGrid* grid, Move move, const QString& routine) {
         // Rows that cannot be read stay unread, so the second try starts
         // over.
         const jet::Connection& file = connectionOf(window, recordset);
-        refused = DatabaseFailure::passingText(file.DataSource(), [&] {
-            HeldFileRetry::run(window, file, [&] { recordset->readRows(); });
-        });
+        refused = HeldFileRetry::refusal(window, file, [&] { recordset->readRows(); });
     });
     if (!refused.isEmpty()) {
         notice(window, QStringLiteral("Righe non lette."),
@@ -88,18 +86,16 @@ void deleteCurrent(fMain& window, jet::Recordset* recordset, const QString& rout
         // Rows not read yet are read in the step, and a refused delete
         // deletes nothing, so the second try starts over.
         const jet::Connection& file = connectionOf(window, recordset);
-        refused = DatabaseFailure::passingText(file.DataSource(), [&] {
-            HeldFileRetry::run(window, file, [&] {
-                if (recordset->EOF_())
-                    return;
-                try {
-                    recordset->Delete();
-                } catch (const jet::Error& e) {
-                    if (e.number() != jet::Error::RowDeleted)
-                        throw;
-                    gone = true;
-                }
-            });
+        refused = HeldFileRetry::refusal(window, file, [&] {
+            if (recordset->EOF_())
+                return;
+            try {
+                recordset->Delete();
+            } catch (const jet::Error& e) {
+                if (e.number() != jet::Error::RowDeleted)
+                    throw;
+                gone = true;
+            }
         });
     });
     if (gone)
@@ -222,23 +218,21 @@ void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchTe
     // The answer is in hand: only the store may wait for the file, and
     // a refused one leaves the row as it was for the second try.
     const jet::Connection& file = connectionOf(window, &recordset);
-    const QString refused = DatabaseFailure::passingText(file.DataSource(), [&] {
-        HeldFileRetry::run(window, file, [&] {
-            try {
-                recordset.Fields(latitudeField).setValue(position->latitude);
-                recordset.Fields(longitudeField).setValue(position->longitude);
-                recordset.Update();
-            } catch (...) {
-                ResumeNext skip;
-                if (wasEditing) {
-                    skip.step([&] { recordset.Fields(latitudeField).setValue(oldLatitude); });
-                    skip.step([&] { recordset.Fields(longitudeField).setValue(oldLongitude); });
-                } else {
-                    skip.step([&] { recordset.CancelUpdate(); });
-                }
-                throw;
+    const QString refused = HeldFileRetry::refusal(window, file, [&] {
+        try {
+            recordset.Fields(latitudeField).setValue(position->latitude);
+            recordset.Fields(longitudeField).setValue(position->longitude);
+            recordset.Update();
+        } catch (...) {
+            ResumeNext skip;
+            if (wasEditing) {
+                skip.step([&] { recordset.Fields(latitudeField).setValue(oldLatitude); });
+                skip.step([&] { recordset.Fields(longitudeField).setValue(oldLongitude); });
+            } else {
+                skip.step([&] { recordset.CancelUpdate(); });
             }
-        });
+            throw;
+        }
     });
     if (!refused.isEmpty())
         notice(window, QStringLiteral("Coordinate non salvate."),

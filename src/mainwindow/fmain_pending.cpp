@@ -14,7 +14,6 @@
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
-#include "services/databasefailure.h"
 #include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
@@ -119,13 +118,11 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, Ref
             // A file another workstation holds is waited for beside the
             // window, held with its progress, and the save tried once more:
             // a refused save leaves the edit pending as it was.
-            const QString why = DatabaseFailure::passingText(connection->DataSource(), [&] {
-                HeldFileRetry::run(*this, *connection, [&] {
-                    proc.at(1010);
-                    recordset->Update();
-                    proc.at(1015);
-                    recordset->UpdateBatch(jet::adAffectAll);
-                });
+            const QString why = HeldFileRetry::refusal(*this, *connection, [&] {
+                proc.at(1010);
+                recordset->Update();
+                proc.at(1015);
+                recordset->UpdateBatch(jet::adAffectAll);
             });
             if (why.isEmpty())
                 return true;

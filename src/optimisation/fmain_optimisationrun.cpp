@@ -221,10 +221,8 @@ void fMain::OttimizzaMagazzino(short kind) {
         if (!palletFile)
             throw AppError(QStringLiteral("La tabella non è aperta su nessun database."));
         QStringList gone;
-        const QString unread = DatabaseFailure::passingText(palletFile->DataSource(), [&] {
-            HeldFileRetry::run(*this, *palletFile,
-                               [&] { gone = TickedPallets::readAgain(*rstBoxes, *pallets); });
-        });
+        const QString unread = HeldFileRetry::refusal(
+            *this, *palletFile, [&] { gone = TickedPallets::readAgain(*rstBoxes, *pallets); });
         if (!unread.isEmpty()) {
             notStarted(QStringLiteral("I pallet selezionati non sono stati letti.\r\n\r\n") +
                        unread);

@@ -8,7 +8,6 @@
 #include "platform/jet/recordset.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
-#include "services/databasefailure.h"
 #include "services/heldfileretry.h"
 #include "services/numbertext.h"
 #include "services/servicehost.h"
@@ -36,16 +35,13 @@ bool require(QWidget* owner, const QString& title, const QString& notDone,
              jet::Connection& connection, jet::Recordset& plans) {
     const QVariant id = plans.Fields(QStringLiteral("PC01_ID")).Value();
     long stored = 0;
-    const QString refused = DatabaseFailure::passingText(connection.DataSource(), [&] {
-        HeldFileRetry::run(ServiceHost::require(), connection, [&] {
-            stored =
-                connection
-                    .Execute(QStringLiteral("select count(*) from PC01_HEAD where PC01_ID = ") +
-                             bFunction::FormatoDB(id, bFunction::Intero, false).toString())
-                    ->Fields(0)
-                    .Value()
-                    .toLongLong();
-        });
+    const QString refused = HeldFileRetry::refusal(ServiceHost::require(), connection, [&] {
+        stored = connection
+                     .Execute(QStringLiteral("select count(*) from PC01_HEAD where PC01_ID = ") +
+                              bFunction::FormatoDB(id, bFunction::Intero, false).toString())
+                     ->Fields(0)
+                     .Value()
+                     .toLongLong();
     });
     if (refused.isEmpty() && stored > 0)
         return true;

@@ -13,7 +13,6 @@
 #include "routes/nearbysearch.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
-#include "services/databasefailure.h"
 #include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/servicehost.h"
@@ -199,9 +198,8 @@ bool fClientiVicini::Form_Load() {
         const QSignalBlocker quiet(cmbDest);
         m_codes = new DestinationCodes(oConn, this);
         // A refused read fetches no code, so the second try starts over.
-        refused = DatabaseFailure::passingText(oConn->DataSource(), [&] {
-            HeldFileRetry::run(ServiceHost::require(), *oConn, [&] { m_codes->fetchPage(); });
-        });
+        refused =
+            HeldFileRetry::refusal(ServiceHost::require(), *oConn, [&] { m_codes->fetchPage(); });
         if (!refused.isEmpty())
             return;
         cmbDest->setModel(m_codes);

@@ -102,17 +102,15 @@ QString storeCard(fMain& window, jet::Recordset& row, const std::function<void()
     const std::shared_ptr<jet::Connection> file = window.ConnectionOf(&row);
     if (!file)
         throw AppError(QStringLiteral("Object variable or With block variable not set"));
-    return DatabaseFailure::passingText(file->DataSource(), [&] {
-        HeldFileRetry::run(window, *file, [&] {
-            try {
-                fill();
-                row.Update();
-            } catch (...) {
-                ResumeNext skip;
-                skip.step([&] { row.CancelUpdate(); });
-                throw;
-            }
-        });
+    return HeldFileRetry::refusal(window, *file, [&] {
+        try {
+            fill();
+            row.Update();
+        } catch (...) {
+            ResumeNext skip;
+            skip.step([&] { row.CancelUpdate(); });
+            throw;
+        }
     });
 }
 

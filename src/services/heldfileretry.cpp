@@ -3,6 +3,7 @@
 
 #include "platform/jet/connection.h"
 #include "platform/jet/error.h"
+#include "services/databasefailure.h"
 #include "services/filework.h"
 #include "services/mousepointer.h"
 
@@ -75,6 +76,12 @@ void run(ServiceHost& host, std::initializer_list<const jet::Connection*> connec
 
 void run(ServiceHost& host, const jet::Connection& connection, const std::function<void()>& step) {
     run(host, {&connection}, step);
+}
+
+QString refusal(ServiceHost& host, const jet::Connection& connection,
+                const std::function<void()>& step) {
+    return DatabaseFailure::passingText(connection.DataSource(),
+                                        [&] { run(host, connection, step); });
 }
 
 } // namespace HeldFileRetry

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QString;
 class ServiceHost;
 namespace jet {
 class Connection;
@@ -35,5 +36,12 @@ void run(ServiceHost& host, std::initializer_list<const jet::Connection*> connec
 
 // The same for a step on one connection.
 void run(ServiceHost& host, const jet::Connection& connection, const std::function<void()>& step);
+
+// run for a step on one connection, with a refusal that passes (the file
+// still held, its disk full) given back as the planner's words naming the
+// connection's file (DatabaseFailure::passingText) instead of thrown:
+// empty when the step was done.
+QString refusal(ServiceHost& host, const jet::Connection& connection,
+                const std::function<void()>& step);
 
 } // namespace HeldFileRetry

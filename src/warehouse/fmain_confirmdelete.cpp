@@ -76,19 +76,16 @@ QString emptyTable(fMain& w, const std::shared_ptr<jet::Recordset>& recordset,
 QString deleteCurrentRow(fMain& w, DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset,
                          bool* deletedElsewhere) {
     const jet::Connection& connection = WarehouseCommon::connectionOf(w, recordset);
-    return DatabaseFailure::passingText(connection.DataSource(), [&] {
-        HeldFileRetry::run(w, connection, [&] {
-            try {
-                grid->deleteRow([](const jet::Error& e) {
-                    return e.number() == jet::Error::RowDeleted ||
-                           DatabaseFailure::currentIsPassing();
-                });
-            } catch (const jet::Error& e) {
-                if (e.number() != jet::Error::RowDeleted)
-                    throw;
-                *deletedElsewhere = true;
-            }
-        });
+    return HeldFileRetry::refusal(w, connection, [&] {
+        try {
+            grid->deleteRow([](const jet::Error& e) {
+                return e.number() == jet::Error::RowDeleted || DatabaseFailure::currentIsPassing();
+            });
+        } catch (const jet::Error& e) {
+            if (e.number() != jet::Error::RowDeleted)
+                throw;
+            *deletedElsewhere = true;
+        }
     });
 }
 

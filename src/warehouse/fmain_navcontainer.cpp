@@ -8,7 +8,6 @@
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
-#include "services/databasefailure.h"
 #include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "warehouse/freecode.h"
@@ -31,9 +30,8 @@ void updateAll(fMain& w, const QString& routine, const QString& sql, const QStri
         jet::Connection& containers = WarehouseCommon::connectionOf(w, w.rstContainers);
         // One statement: a refused one writes nothing, and the second try
         // starts over.
-        const QString refused = DatabaseFailure::passingText(containers.DataSource(), [&] {
-            HeldFileRetry::run(w, containers, [&] { containers.Execute(sql); });
-        });
+        const QString refused =
+            HeldFileRetry::refusal(w, containers, [&] { containers.Execute(sql); });
         if (!refused.isEmpty()) {
             WarehouseCommon::notice(w, mainText, notDone + QStringLiteral("\r\n\r\n") + refused, 1);
             return;

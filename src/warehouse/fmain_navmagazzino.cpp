@@ -62,9 +62,8 @@ bool readAgainWhenChanged(fMain& w, const std::shared_ptr<jet::Recordset>& rstBo
     }
     const jet::Connection& pallets = WarehouseCommon::connectionOf(w, rstBoxes);
     bool changed = false;
-    const QString refused = DatabaseFailure::passingText(pallets.DataSource(), [&] {
-        HeldFileRetry::run(w, pallets, [&] { changed = !rstBoxes->rowsMatchTable(); });
-    });
+    const QString refused =
+        HeldFileRetry::refusal(w, pallets, [&] { changed = !rstBoxes->rowsMatchTable(); });
     if (!refused.isEmpty()) {
         WarehouseCommon::notice(w, QStringLiteral("Selezione non cambiata."),
                                 notDone +
@@ -221,14 +220,12 @@ void fMain::navMagazzino_AzzeraOrdinamento() {
         // A file another workstation holds is waited for beside the window;
         // a refused write writes nothing, and the second try starts over.
         bool takenIn = false;
-        const QString refused = DatabaseFailure::passingText(pallets.DataSource(), [&] {
-            HeldFileRetry::run(*this, pallets, [&] {
-                takenIn = rstBoxes->rowsMatchTable();
-                if (takenIn)
-                    rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
-                else
-                    WarehouseCommon::clearStopNumbers(pallets);
-            });
+        const QString refused = HeldFileRetry::refusal(*this, pallets, [&] {
+            takenIn = rstBoxes->rowsMatchTable();
+            if (takenIn)
+                rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
+            else
+                WarehouseCommon::clearStopNumbers(pallets);
         });
         // The route legs stay with the stop numbers they belong to.
         if (!refused.isEmpty()) {
