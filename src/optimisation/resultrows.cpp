@@ -96,21 +96,22 @@ ResultRows::ResultRows(const Sources& sources, const WarehouseSnapshot& pallets,
                               QStringLiteral("MG01_KMTARIFFA"), QStringLiteral("MG01_LENGTH"),
                               QStringLiteral("MG01_WIDTH"), QStringLiteral("MG01_HIEGHT")},
                              idKey, "MG01_ID");
-    const QStringList& columns = WarehouseSnapshot::columns();
-    const qsizetype customerColumn = columns.indexOf(QStringLiteral("MG02_CLIENTE_AN04"));
-    const qsizetype destinationColumn = columns.indexOf(QStringLiteral("MG02_DESTIN_AN01"));
+    // A column the pallet table no longer had is not in the rows: its
+    // values read as empty.
+    const QStringList& columns = pallets.columns();
     QSet<QString> customers, destinations;
     for (const QVariantList& values : pallets.rows()) {
         Row row;
         for (int c = 0; c < columns.size(); ++c)
             row.insert(columns[c], values[c]);
-        m_pallets.insert(idKey(values[WarehouseSnapshot::idColumn()]), row);
+        m_pallets.insert(idKey(values[pallets.idColumn()]), row);
         if (m_names == ExchangeDatabase::BoxNames::ByPlace)
-            m_idsByPlace.push_back(values[WarehouseSnapshot::idColumn()]);
+            m_idsByPlace.push_back(values[pallets.idColumn()]);
         // An empty code is never looked up.
-        for (const auto& [column, codes] :
-             {std::pair{customerColumn, &customers}, std::pair{destinationColumn, &destinations}})
-            if (const QString code = MasterLookup::codeKey(values[column]); !code.isEmpty())
+        for (const auto& [column, codes] : {std::pair{"MG02_CLIENTE_AN04", &customers},
+                                            std::pair{"MG02_DESTIN_AN01", &destinations}})
+            if (const QString code = MasterLookup::codeKey(row.value(QString::fromLatin1(column)));
+                !code.isEmpty())
                 codes->insert(code);
     }
     m_customers = MasterLookup::rowsByCode(sources.customers, QStringLiteral("AN04_CLIENTI"),
