@@ -33,6 +33,7 @@
 #include "services/offwindowthread.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
+#include "warehouse/warehousecolumns.h"
 
 #include <QPushButton>
 
@@ -210,9 +211,10 @@ void fMain::OttimizzaMagazzino(short kind) {
 
         // The engine is offered the ticked pallets as the file holds them
         // now, not as the window last read them: those another workstation
-        // changed since are read again, and those it deleted are named and
-        // left out before anything starts. With none left, the run stops as
-        // with none ticked.
+        // changed since are read again, under the table's columns as they
+        // are now, and those it deleted are named and left out before
+        // anything starts. With none left, the run stops as with none
+        // ticked.
         // A file that another workstation holds is waited for beside the
         // window; one that still cannot be read stops the run before
         // anything changed. Reading again twice reads the same rows.
@@ -220,16 +222,34 @@ void fMain::OttimizzaMagazzino(short kind) {
         const std::shared_ptr<jet::Connection> palletFile = ConnectionOf(rstBoxes.get());
         if (!palletFile)
             throw AppError(QStringLiteral("La tabella non è aperta su nessun database."));
-        QStringList gone;
+        TickedPallets::Reread reread;
         const QString unread = HeldFileRetry::refusal(
-            *this, *palletFile, [&] { gone = TickedPallets::readAgain(*rstBoxes, *pallets); });
+            *this, *palletFile, [&] { reread = TickedPallets::readAgain(*rstBoxes, pallets); });
         if (!unread.isEmpty()) {
             notStarted(QStringLiteral("I pallet selezionati non sono stati letti.\r\n\r\n") +
                        unread);
             return;
         }
-        if (!gone.isEmpty()) {
-            const QString goneText = TickedPallets::goneText(gone);
+        // A column the run reads that the table no longer has stops it
+        // before anything is said of the pallets or written.
+        const RunInput::Fault missing =
+            RunInput::missingPalletColumn(*pallets, palletFile->DataSource());
+        if (!missing.instruction.isEmpty()) {
+            notStarted(missing.content);
+            return;
+        }
+        // A pallet under the id of one ticked is another pallet, which the
+        // planner never ticked: it leaves the selection.
+        if (!reread.taken.empty() && dicMagId && dicMagSel) {
+            for (const qint64 key : reread.taken) {
+                dicMagId->Remove(KeyedDictionary::Numbered{key});
+                dicMagSel->Remove(KeyedDictionary::Numbered{key});
+            }
+            pallets->setFilter(bMain::oFunction->GetFiltroBoxesSel(ids, selected));
+            gridPallet->refreshColumn(WarehouseColumns::Pallet::Disp);
+        }
+        if (!reread.gone.isEmpty()) {
+            const QString goneText = TickedPallets::goneText(reread.gone);
             if (pallets->RecordCount() == 0) {
                 bMain::oFunction->ShowMessage(
                     this, TSK, QStringLiteral("Attenzione"),

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -131,9 +132,25 @@ QString quantityFault(jet::Recordset& rs, const char* field, const std::optional
     return QString();
 }
 
-// The pallet's colour and route order, which the engine's table holds as
-// whole numbers; a value that is no number counts as 0 there.
+// A value that is no number, where a number is read; empty when it is one
+// or holds nothing.
+QString numberFault(jet::Recordset& rs, const char* field, const char* name) {
+    const QVariant value = rs.Fields(QString::fromLatin1(field)).Value();
+    bool isNumber = false;
+    value.toDouble(&isNumber);
+    if (value.isNull() || isNumber)
+        return QString();
+    return notANumber(QLatin1String(name), value);
+}
+
+// The pallet's colour, route order and rotation, which the engine's table
+// holds as whole numbers.
 QString palletCodeFault(jet::Recordset& rs) {
+    for (const auto& [field, name] :
+         {std::pair{"MG02_COLOR", "il colore"}, std::pair{"MG02_ORDER", "l'ordine di carico"},
+          std::pair{"MG02_ROTATION_MG00", "la rotazione"}})
+        if (QString fault = numberFault(rs, field, name); !fault.isEmpty())
+            return fault;
     const double colour = rs.Fields(QStringLiteral("MG02_COLOR")).Value().toDouble();
     if (!std::isfinite(colour) || whole(colour) > kLargestWhole || whole(colour) < kSmallestWhole)
         return QStringLiteral("il colore ") + shown(colour) +
@@ -157,9 +174,37 @@ void moveFirst(jet::Recordset& rs) {
 
 const QString kNotStarted = QStringLiteral("Ottimizzazione non avviata.");
 
+// The pallet table, as the run's statements and the planner's words name it.
+const QString kPalletTable = QStringLiteral("MG02_BOXES");
+
 } // namespace
 
 namespace RunInput {
+
+const QStringList& neededPalletColumns() {
+    static const QStringList columns = {
+        QStringLiteral("MG02_ID"),         QStringLiteral("MG02_CODE"),
+        QStringLiteral("MG02_LENGTH"),     QStringLiteral("MG02_WIDTH"),
+        QStringLiteral("MG02_HEIGHT"),     QStringLiteral("MG02_QTA"),
+        QStringLiteral("MG02_WEIGHT"),     QStringLiteral("MG02_ROTATION_MG00"),
+        QStringLiteral("MG02_COLOR"),      QStringLiteral("MG02_ORDER"),
+        QStringLiteral("MG02_IMPILABILE"), QStringLiteral("MG02_LASTHEIGHT")};
+    return columns;
+}
+
+Fault missingPalletColumn(const jet::Recordset& selected, const QString& file) {
+    for (const QString& column : neededPalletColumns())
+        if (selected.fieldIndex(column) < 0)
+            return {kNotStarted,
+                    QStringLiteral("La tabella dei pallet ") + kPalletTable +
+                        QStringLiteral(" del file \"") + file +
+                        QStringLiteral("\" non ha la colonna ") + column +
+                        QStringLiteral(", che serve all'ottimizzazione: la tabella è stata "
+                                       "cambiata da un'altra postazione o da un altro "
+                                       "programma. Nulla è stato modificato. Ripristinare la "
+                                       "colonna e ripetere l'ottimizzazione.")};
+    return {};
+}
 
 Fault firstFault(jet::Recordset& containers, jet::Recordset& selected) {
     auto available = containers.Clone();

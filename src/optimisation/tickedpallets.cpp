@@ -14,6 +14,13 @@ namespace {
 // first ones.
 constexpr qsizetype kNamed = 10;
 
+// What tells the planner one pallet from another.
+const QString kCode = QStringLiteral("MG02_CODE");
+
+QString codeAt(const jet::Recordset& rs, long row, int field) {
+    return rs.valueAt(row, field).toString().trimmed();
+}
+
 QString quoted(const QStringList& codes) {
     QStringList parts;
     for (const QString& code : codes)
@@ -28,28 +35,47 @@ QString quoted(const QStringList& codes) {
 
 namespace TickedPallets {
 
-QStringList readAgain(jet::Recordset& rstBoxes, jet::Recordset& ticked) {
+Reread readAgain(jet::Recordset& rstBoxes, std::shared_ptr<jet::Recordset>& ticked) {
     if (rstBoxes.rowsMatchTable())
         return {};
-    const long shown = ticked.RecordCount();
+    const long shown = ticked->RecordCount();
     if (shown == 0)
         return {};
-    const int codeField = ticked.fieldIndex(QStringLiteral("MG02_CODE"));
     std::vector<qint64> keys;
     keys.reserve(size_t(shown));
     QHash<qint64, QString> codes;
+    const int codeField = ticked->fieldIndex(kCode);
     for (long r = 0; r < shown; ++r) {
-        const qint64 key = ticked.bookmarkAt(r).toLongLong();
+        const qint64 key = ticked->bookmarkAt(r).toLongLong();
         keys.push_back(key);
-        codes.insert(key, ticked.valueAt(r, codeField).toString().trimmed());
+        codes.insert(key, codeField < 0 ? QString() : codeAt(*ticked, r, codeField));
     }
     rstBoxes.resyncRows(keys);
-    const std::vector<qint64> gone = rstBoxes.missingKeys(keys);
-    QStringList names;
+    // A read of a table whose columns changed gives the window's recordset
+    // rows of its own, which an earlier clone does not share.
+    const QString filter = ticked->Filter();
+    ticked = rstBoxes.Clone();
+    ticked->setFilter(filter);
+    std::vector<qint64> gone = rstBoxes.missingKeys(keys);
+    Reread found;
+    // A row under a ticked id that has another code, or that the ticked
+    // rows did not show, is no pallet the planner ticked. Without the code,
+    // nothing tells one pallet from another: the caller stops the run for
+    // the column gone.
+    if (const int nowCode = ticked->fieldIndex(kCode); nowCode >= 0 && codeField >= 0)
+        for (long r = 0, rows = ticked->RecordCount(); r < rows; ++r) {
+            const qint64 key = ticked->bookmarkAt(r).toLongLong();
+            const auto was = codes.constFind(key);
+            if (was == codes.constEnd() || codeAt(*ticked, r, nowCode) != *was)
+                found.taken.push_back(key);
+        }
+    std::sort(found.taken.begin(), found.taken.end());
+    gone.insert(gone.end(), found.taken.begin(), found.taken.end());
+    std::sort(gone.begin(), gone.end());
     for (const qint64 key : keys)
         if (std::binary_search(gone.begin(), gone.end(), key))
-            names << codes.value(key);
-    return names;
+            found.gone << codes.value(key);
+    return found;
 }
 
 QString goneText(const QStringList& codes) {

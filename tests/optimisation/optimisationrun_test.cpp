@@ -894,6 +894,15 @@ TEST_F(OptimisationRun, InputTheEngineRefusesIsNamedAndThePreviousResultStays) {
         {"a pallet colour past any colour",
          "UPDATE MG02_BOXES SET MG02_COLOR = 1e300 WHERE MG02_CODE = 'P2'", notStarted,
          QStringLiteral("Il pallet \"P2\" ha il colore 1E+300, che non è un colore.") + mendPallet},
+        {"a pallet colour that is no number",
+         "UPDATE MG02_BOXES SET MG02_COLOR = 'rosso' WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha il colore \"rosso\", che non è un numero.") +
+             mendPallet},
+        {"a route order that is no number",
+         "UPDATE MG02_BOXES SET MG02_ORDER = 'primo' WHERE MG02_CODE = 'P2'", notStarted,
+         QStringLiteral("Il pallet \"P2\" ha l'ordine di carico \"primo\", che non è un "
+                        "numero.") +
+             mendPallet},
         {"a route order past the delivery ranks",
          "UPDATE MG02_BOXES SET MG02_ORDER = 5000 WHERE MG02_CODE = 'P2'", notStarted,
          QStringLiteral("Il pallet \"P2\" ha l'ordine di carico 5.000: nessun ordine di carico "
