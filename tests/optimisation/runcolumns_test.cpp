@@ -124,7 +124,7 @@ struct ChangedBefore {
     const char* name;
     QByteArray sql; // by another workstation after the ticks, before "Ottimizza"
     QString goneNamed;
-    QStringList alsoGone; // codes whose ids the sql gives to new pallets
+    const char* tookAnId; // the new pallet the sql gives a ticked pallet's id, if any
 };
 
 void PrintTo(const ChangedBefore& c, std::ostream* os) {
@@ -168,14 +168,10 @@ TEST_P(ColumnsChangedBeforeTheRun, TheEngineGetsTheTickedPalletsAsTheFileHoldsTh
                      "MG02_CODE IN ('P1', 'P2', 'P3', 'P4', 'P5') ORDER BY MG02_CODE"),
               held);
     // A pallet under the id of one ticked was never ticked: it stays so.
-    for (const QString& code : c.alsoGone) {
-        SCOPED_TRACE(code.toStdString());
-        const QStringList id =
-            rowsOf(bMain::sDbLocale,
-                   QStringLiteral("SELECT MG02_ID FROM MG02_BOXES WHERE MG02_CODE = 'X%1'")
-                       .arg(code.mid(1))
-                       .toLatin1()
-                       .constData());
+    if (c.tookAnId) {
+        const QByteArray sql =
+            QByteArray("SELECT MG02_ID FROM MG02_BOXES WHERE MG02_CODE = '") + c.tookAnId + '\'';
+        const QStringList id = rowsOf(bMain::sDbLocale, sql.constData());
         ASSERT_EQ(id.size(), 1);
         EXPECT_FALSE(
             window->dicMagSel->Item(KeyedDictionary::Numbered{id[0].toLongLong()}).toBool());
@@ -189,19 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
     Alterations, ColumnsChangedBeforeTheRun,
     ::testing::Values(
         ChangedBefore{"AColumnTheRunDoesNotNeedDropped",
-                      "ALTER TABLE MG02_BOXES DROP COLUMN MG02_VALORE",
-                      kP1Gone,
-                      {}},
+                      "ALTER TABLE MG02_BOXES DROP COLUMN MG02_VALORE", kP1Gone, nullptr},
         ChangedBefore{"AColumnTheRunDoesNotNeedRenamed",
-                      "ALTER TABLE MG02_BOXES RENAME COLUMN MG02_VALORE TO MG02_VALUE",
-                      kP1Gone,
-                      {}},
+                      "ALTER TABLE MG02_BOXES RENAME COLUMN MG02_VALORE TO MG02_VALUE", kP1Gone,
+                      nullptr},
         ChangedBefore{"TheTableMadeAnewWithAColumnTheRunDoesNotNeedOfAnotherKind",
-                      remade("LONG", "TEXT"),
-                      kP1Gone,
-                      {}},
-        ChangedBefore{
-            "TheTableMadeAnewWithTheWidthsAsTexts", remade("TEXT", "DOUBLE"), kP1Gone, {}},
+                      remade("LONG", "TEXT"), kP1Gone, nullptr},
+        ChangedBefore{"TheTableMadeAnewWithTheWidthsAsTexts", remade("TEXT", "DOUBLE"), kP1Gone,
+                      nullptr},
         ChangedBefore{"ATickedPalletsIdGivenToANewPallet",
                       "DELETE FROM MG02_BOXES WHERE MG02_CODE = 'P3'; INSERT INTO MG02_BOXES "
                       "(MG02_ID, MG02_CODE, MG02_LENGTH, MG02_WIDTH, MG02_HEIGHT, MG02_QTA) "
@@ -209,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "MG02_CODE = 'P1'",
                       QStringLiteral("I pallet \"P1\" e \"P3\", selezionati per "
                                      "l'ottimizzazione, sono stati eliminati"),
-                      {QStringLiteral("P3")}}),
+                      "X3"}),
     [](const ::testing::TestParamInfo<ChangedBefore>& info) {
         return std::string(info.param.name);
     });
