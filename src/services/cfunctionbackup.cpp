@@ -4,9 +4,12 @@
 // connections are closed and the database is replaced in one step, so the
 // old database survives every failure. The replacement holds the database's
 // exclusive file lock, so it never happens under a program or workstation
-// that still has the file open (it would go on writing into the old file).
-// A backup is never written over one of the program's own databases. The
-// closing message says what really happened, in the user's words.
+// that still has the file open (it would go on writing into the old file),
+// and takes the file itself as a write would, so it never happens under a
+// program of another maker that is writing it either; a backup written over
+// an existing file does the same (CompactDatabase). A backup is never
+// written over one of the program's own databases. The closing message says
+// what really happened, in the user's words.
 //
 // The compaction, the copy, the checks and the reading of the window's rows
 // after a restore run on a thread of their own (FileWork) while the window
@@ -17,6 +20,7 @@
 // are, rows, filters and current rows.
 #include "platform/jet/connection.h"
 #include "platform/jet/filelock.h"
+#include "platform/jet/replacementhold.h"
 #include "services/cfunction.h"
 #include "services/connectionpause.h"
 #include "services/databasecheck.h"
@@ -211,6 +215,9 @@ void restore(cFunction& f, bool local) {
         closeFor(pause, local, target);
         FileSteps::checkpoint("lock database");
         const std::unique_ptr<jet::FileLock> alone = jet::FileLock::exclusive(target);
+        // A program that keeps no lock file may be writing it all the same;
+        // the file stays taken until it has been replaced.
+        const std::unique_ptr<jet::ReplacementHold> taken = jet::ReplacementHold::take(target);
         FileSteps::checkpoint("replace database");
         FileReplace::replace(copy, target);
     } catch (...) {

@@ -333,7 +333,10 @@ void cFunction::SaveOptimize() {
                 },
                 FileWork::sizeAgainst(copy, bMain::sDbTemp));
             // The compaction writes beside the target and replaces it in one
-            // step, so an existing file survives any failure up to there.
+            // step, so an existing file survives any failure up to there; a
+            // target that another program reads or writes is left untouched
+            // and the save refused, and nobody takes it between that check
+            // and the rename.
             proc.at(1020);
             work->run(
                 [&] {

@@ -1,17 +1,16 @@
 // Backup and restore of the local and the default database, with a failure
 // injected at every step.
 #include "backupfixture.h"
+#include "otherprograms.h"
 #include "platform/jet/filelock.h"
 #include "services/errorreport.h"
 #include "services/leftovers.h"
 #include "support/cutshortwrite.h"
 #include "support/earlierversion.h"
 #include "support/faultydisk.h"
-#include "support/patience.h"
 
 #include <QDate>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <functional>
 #include <map>
@@ -20,30 +19,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// Another program, on this computer or another workstation, that has a
-// database file open until it ends.
-class OtherWorkstation {
-public:
-    explicit OtherWorkstation(const QString& database) {
-        m_process.start(QStringLiteral(BRIMLO_HOLDDATABASE), {database});
-        m_open = m_process.waitForReadyRead(kPatienceMs) &&
-                 m_process.readAllStandardOutput().startsWith("open");
-    }
-    ~OtherWorkstation() { crash(); }
-    bool holdsTheFile() const { return m_open; }
-    // Ends without closing anything, as a crash or a power cut would.
-    void crash() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(kPatienceMs);
-    }
-
-private:
-    QProcess m_process;
-    bool m_open = false;
-};
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);

@@ -7,6 +7,7 @@
 #include "platform/jet/errortext.h"
 #include "platform/jet/filelock.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/replacementhold.h"
 #include "platform/jet/sqlitestatement.h"
 
 #include <QDir>
@@ -318,6 +319,23 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
     }
     const bool inPlace =
         QFileInfo(sourcePath).canonicalFilePath() == target.canonicalFilePath() && target.exists();
+    // Nor may another program be writing or reading it, one that keeps no
+    // lock file included: it is taken as a write takes it and kept until it
+    // has been replaced, so nobody takes it between this check and the
+    // rename. Taken at once, before anything is written; in place, once the
+    // source has been read, since the hold keeps every other connection out.
+    std::unique_ptr<ReplacementHold> taken;
+    const auto takeTarget = [&] {
+        try {
+            taken = ReplacementHold::take(targetPath);
+        } catch (const Error& e) {
+            QFile::remove(temp);
+            throw CompactionFailure(e.number(), e.description(), CompactionFailure::Target,
+                                    targetPath);
+        }
+    };
+    if (!inPlace)
+        takeTarget();
     QFile::remove(temp);
     // A file in use, a full disk or a read-only folder keep their number, so
     // the caller can tell the user what to do about it, and about which file.
@@ -344,6 +362,8 @@ void CompactDatabase(const QString& sourcePath, const QString& targetPath) {
              e.description());
     }
     source.reset();
+    if (inPlace)
+        takeTarget();
     try {
         ConnectionCore check(temp, ConnectionCore::Lock::None);
         SqliteStatement integrity(check, QStringLiteral("PRAGMA integrity_check"));

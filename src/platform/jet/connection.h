@@ -150,8 +150,10 @@ private:
 // Error::ReadOnly, Error::DiskError, Error::PathNotFound or
 // Error::LockRefused for a cause the user can act on, else
 // Error::ProviderError. The target must not be open on any connection: while
-// one (of this process or another) holds it, Error::FileInUse is thrown on
-// the target's side and nothing is written.
+// one (of this process or another) holds it, or another program reads or
+// writes it (a transaction of its own under way, with or without a lock
+// file), Error::FileInUse is thrown on the target's side at once and nothing
+// is written. The target stays taken from that check until it is replaced.
 void CompactDatabase(const QString& sourcePath, const QString& targetPath);
 
 // The temporary file beside targetPath that a compaction into it writes
