@@ -280,6 +280,9 @@ public:
     // editors stored and every pending edit saved, the grids not read again.
     bool storePendingEdits(RefusedRow refused = RefusedRow::LeftWhereItIs,
                            QString* notSaved = nullptr);
+    // The box that tells the saves the file refused, in `words` as
+    // AggiornaTuttiRecordset gives them.
+    void sayEditsNotSaved(const QString& words);
     // A command of a button of a grid's bar, as the button runs it: after
     // storePendingEdits, as a ribbon command runs after its save, and not at
     // all when a value or a save was refused (the planner has been told),
