@@ -477,13 +477,27 @@ void fMain::cmdDatabaseChoice() {
     // The notice uses the same task dialog as the delete confirmations:
     // closing it must not carry out a confirmation left pending.
     sAzioneConferma.clear();
+    // A restart is advised only for a choice the file holds. One it did not
+    // take is said alone, and the combos go back to the choice in use,
+    // which the close then keeps.
+    QStringList unsaved;
+    if (!SaveComboDatabaseChoose(&unsaved)) {
+        SetComboDatabaseChoose();
+        if (!unsaved.isEmpty())
+            bMain::oFunction->ShowMessage(
+                this, TSK, QStringLiteral("Attenzione"),
+                QStringLiteral("Scelta del database non salvata."),
+                QStringLiteral("Non è stato possibile salvare ") + unsaved.join(u';') +
+                    QStringLiteral(".\r\n\r\nResta in uso la scelta di prima."),
+                1, 1);
+        return;
+    }
     bMain::oFunction->ShowMessage(
         this, TSK, QStringLiteral("Attenzione"), QStringLiteral("Riavviare Brimlo Desk."),
         QStringLiteral("Hai modificato la scelta della tipologia del database.\r\n\r\n"
                        "Ti consigliamo di riavviare il programma per rendere effettive le "
                        "modifiche apportate."),
         3, 1);
-    SaveComboDatabaseChoose();
 }
 
 void fMain::cmdPopup() {
