@@ -722,6 +722,9 @@ public:
     void TimerGetRouteKm();
     // Empties the route legs of the work database; pane 5 "Nessun percorso".
     void AzzeraPercorso();
+    // What follows route legs gone from the work database: the countdown to
+    // their road distances stops and pane 5 says "Nessun percorso".
+    void showNoRoute();
     // Stops a countdown to the road distances without a word: a route reset
     // or a new route command leaves it nothing to fetch.
     void stopRoadDistanceCountdown();
