@@ -280,6 +280,9 @@ public:
     // editors stored and every pending edit saved, the grids not read again.
     bool storePendingEdits(RefusedRow refused = RefusedRow::LeftWhereItIs,
                            QString* notSaved = nullptr);
+    // The box that tells the saves the file refused, in `words` as
+    // AggiornaTuttiRecordset gives them.
+    void sayEditsNotSaved(const QString& words);
     // A command of a button of a grid's bar, as the button runs it: after
     // storePendingEdits, as a ribbon command runs after its save, and not at
     // all when a value or a save was refused (the planner has been told),
@@ -719,6 +722,9 @@ public:
     void TimerGetRouteKm();
     // Empties the route legs of the work database; pane 5 "Nessun percorso".
     void AzzeraPercorso();
+    // What follows route legs gone from the work database: the countdown to
+    // their road distances stops and pane 5 says "Nessun percorso".
+    void showNoRoute();
     // Stops a countdown to the road distances without a word: a route reset
     // or a new route command leaves it nothing to fetch.
     void stopRoadDistanceCountdown();

@@ -246,7 +246,8 @@ QString fMain::HelpPageOf(const QString& key) {
 
 bool fMain::changesData(const QString& key, int type) {
     // Moving between panels, reading help and the web links go on after a
-    // failed save; the commands that read or write the tables do not. The
+    // value refused in a grid (moving, not after a save the file refused);
+    // the commands that read or write the tables do not. The
     // combos already show the user's new choice, so the filter and the
     // database choice follow it whatever the save did.
     if (type == CommandBarControl::Popup || type == CommandBarControl::CheckBox ||
@@ -304,7 +305,15 @@ void fMain::CmdBars_Execute(CommandBarControl* Control) {
         m_lastSave.failed = !AggiornaTuttiRecordset(changesData(Control->key(), Control->type())
                                                         ? RefusedRow::BroughtToView
                                                         : RefusedRow::LeftWhereItIs,
-                                                    exits ? &m_lastSave.notSaved : nullptr);
+                                                    &m_lastSave.notSaved);
+        // A save the file refused (another program holds it, a full disk)
+        // is told at once, but for the exit, whose question tells it. It
+        // stops the panel buttons too: a panel shown now would read its
+        // rows from the same refusing file, and its box would follow this
+        // one. Help and the web links go on, reading no table.
+        const bool refusedByTheFile = !m_lastSave.notSaved.isEmpty();
+        if (refusedByTheFile && !exits)
+            sayEditsNotSaved(m_lastSave.notSaved);
         proc.at(1005);
         m_executedControl = Control;
         const RibbonCommand* command = nullptr;
@@ -328,6 +337,9 @@ void fMain::CmdBars_Execute(CommandBarControl* Control) {
             return;
         proc.at(1010);
         if (m_lastSave.failed && changesData(Control->key(), Control->type()))
+            return;
+        if (refusedByTheFile && Control->type() == CommandBarControl::Button &&
+            panelEntry(Control->key()))
             return;
         proc.at(1015);
         runCommand(*this, *command);
@@ -465,13 +477,27 @@ void fMain::cmdDatabaseChoice() {
     // The notice uses the same task dialog as the delete confirmations:
     // closing it must not carry out a confirmation left pending.
     sAzioneConferma.clear();
+    // A restart is advised only for a choice the file holds. One it did not
+    // take is said alone, and the combos go back to the choice in use,
+    // which the close then keeps.
+    QStringList unsaved;
+    if (!SaveComboDatabaseChoose(&unsaved)) {
+        SetComboDatabaseChoose();
+        if (!unsaved.isEmpty())
+            bMain::oFunction->ShowMessage(
+                this, TSK, QStringLiteral("Attenzione"),
+                QStringLiteral("Scelta del database non salvata."),
+                QStringLiteral("Non è stato possibile salvare ") + unsaved.join(u';') +
+                    QStringLiteral(".\r\n\r\nResta in uso la scelta di prima."),
+                1, 1);
+        return;
+    }
     bMain::oFunction->ShowMessage(
         this, TSK, QStringLiteral("Attenzione"), QStringLiteral("Riavviare Brimlo Desk."),
         QStringLiteral("Hai modificato la scelta della tipologia del database.\r\n\r\n"
                        "Ti consigliamo di riavviare il programma per rendere effettive le "
                        "modifiche apportate."),
         3, 1);
-    SaveComboDatabaseChoose();
 }
 
 void fMain::cmdPopup() {

@@ -69,10 +69,14 @@ bool fMain::storePendingEdits(RefusedRow refused, QString* notSaved) {
         if (notSaved)
             *notSaved = words;
         else
-            bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Attenzione"),
-                                          QStringLiteral("Modifiche non salvate."), words, 1, 1);
+            sayEditsNotSaved(words);
     }
     return stored;
+}
+
+void fMain::sayEditsNotSaved(const QString& words) {
+    bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Attenzione"),
+                                  QStringLiteral("Modifiche non salvate."), words, 1, 1);
 }
 
 std::function<void()> fMain::barCommand(std::function<void()> command) {

@@ -48,11 +48,13 @@ void fMain::btnOptimCreaPDC_Click() {
     bool inTransaction = false;
     // A plan the file refuses to store (another workstation holds it, a full
     // disk) is said once, in the planner's words, after the window is
-    // given back.
+    // given back. The route legs are read from the work database, which
+    // is named when it is the file that refuses.
     QString refused;
+    QString refusing = plans.DataSource();
 
     const bool ran = proc.run([&] {
-        refused = DatabaseFailure::passingText(plans.DataSource(), [&] {
+        refused = DatabaseFailure::passingText(refusing, [&] {
             proc.at(1000);
             bCreazionePdc = true;
             QCoreApplication::processEvents();
@@ -181,9 +183,11 @@ void fMain::btnOptimCreaPDC_Click() {
             // The route legs of the result, whatever selection they were made for.
             proc.at(1030);
             step();
+            refusing = bMain::cnTemp->DataSource();
             auto legs = bMain::cnTemp->Execute(QStringLiteral(
                 "select MG08_N, MG08_DA, MG08_A, MG08_KM_TER, MG08_KM_AIR, MG08_TEMPO\r\n"
                 "from MG08_TMPROUTE\r\norder by MG08_N asc\r\n"));
+            refusing = plans.DataSource();
             if (!(legs->BOF() && legs->EOF_())) {
                 for (legs->MoveFirst(); !legs->EOF_(); legs->MoveNext()) {
                     const auto literal = [&](const char* field, int kind) {

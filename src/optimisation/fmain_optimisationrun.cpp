@@ -103,13 +103,16 @@ void onItsOwnThread(fMain& window, const std::function<void()>& work) {
 // and the run number on the route legs) in one transaction of the work
 // database: a run that fails or is killed while writing it leaves the
 // previous result whole, never a mix of the two. After a failure the result
-// recordsets are opened again on the previous result. `write` stores the
-// result; `copy` then copies the pallet table, attached from `palletFile`
-// under the name it is given, into the snapshot. The copy and the commit
-// pass over every pallet of the warehouse, so they run on a thread of their
-// own while the window answers.
+// recordsets are opened again on the previous result once `read` says they
+// read the result being written; before that they hold the previous one
+// still, and a work database that refused the first write (another program
+// holds it) is not read again. `write` stores the result; `copy` then
+// copies the pallet table, attached from `palletFile` under the name it is
+// given, into the snapshot. The copy and the commit pass over every pallet
+// of the warehouse, so they run on a thread of their own while the window
+// answers.
 void replaceResult(fMain& window, const QString& palletFile, const std::function<void()>& write,
-                   const std::function<void(const QString& palletSchema)>& copy) {
+                   const std::function<void(const QString& palletSchema)>& copy, const bool& read) {
     jet::Connection& work = *bMain::cnTemp;
     // SQLite gives a file back only once the transaction that read it has
     // ended: the pallet table's file goes after the commit or the rollback.
@@ -129,7 +132,8 @@ void replaceResult(fMain& window, const QString& palletFile, const std::function
     } catch (...) {
         if (work.State() == jet::adStateOpen)
             work.RollbackTrans();
-        window.InizialieRecordsetOptim();
+        if (read)
+            window.InizialieRecordsetOptim();
         throw;
     }
 }
@@ -411,10 +415,17 @@ void fMain::OttimizzaMagazzino(short kind) {
 
         const bool engineRan = result != -2;
         proc.at(1052);
+        // Whether the result recordsets have read the result being written.
+        bool resultRead = false;
+        // The file a refusal of the result's writing comes from: the work
+        // database, but while the pallets' file is read for the changes
+        // made meanwhile.
+        QString refusing = bMain::sDbTemp;
         const auto writeResult = [&] {
             // The current result is emptied.
             proc.at(1053);
             bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG07_OPTIM_CONT]"));
+            resultRead = true;
             rstOptimCont->Requery();
             bMain::cnTemp->Execute(QStringLiteral("DELETE * FROM [MG04_OPTIMIZED]"));
             // The boxes of the previous result's container may be none of
@@ -425,7 +436,9 @@ void fMain::OttimizzaMagazzino(short kind) {
             // The planner hears of the run's pallets the table no longer
             // holds as they were given.
             proc.at(1054);
+            refusing = palletConnection->DataSource();
             const WarehouseSnapshot::Changes changes = given.changesIn(*palletConnection);
+            refusing = bMain::sDbTemp;
             outcome.palletsDeleted = changes.deleted;
             outcome.palletsEdited = changes.edited;
 
@@ -489,8 +502,9 @@ void fMain::OttimizzaMagazzino(short kind) {
         // store, which the run's closing message says.
         QString resultRefused;
         if (engineRan)
-            resultRefused = DatabaseFailure::passingText(bMain::sDbTemp, [&] {
-                replaceResult(*this, palletConnection->DataSource(), writeResult, copySnapshot);
+            resultRefused = DatabaseFailure::passingText(refusing, [&] {
+                replaceResult(*this, palletConnection->DataSource(), writeResult, copySnapshot,
+                              resultRead);
             });
 
         proc.at(1075);
@@ -506,11 +520,10 @@ void fMain::OttimizzaMagazzino(short kind) {
         bOttimizzazione = false;
         MousePointer::normal();
 
+        // A result refused leaves the previous one, and its buttons as they
+        // were: the work database that refused it is not read again now.
         proc.at(1085);
-        outcome.placed = placedBoxCount();
-        btnOptimSalva->setEnabled(outcome.placed > 0);
-        btnOptimCreaPDC->setEnabled(outcome.placed > 0);
-        if (!resultRefused.isEmpty())
+        if (!resultRefused.isEmpty()) {
             bMain::oFunction->ShowMessage(
                 this, TSK, QStringLiteral("Ottimizzazione"),
                 QStringLiteral("Risultato non salvato."),
@@ -518,11 +531,15 @@ void fMain::OttimizzaMagazzino(short kind) {
                                "risultato precedente.\r\n\r\n") +
                     resultRefused,
                 1, 1);
-        else
+        } else {
+            outcome.placed = placedBoxCount();
+            btnOptimSalva->setEnabled(outcome.placed > 0);
+            btnOptimCreaPDC->setEnabled(outcome.placed > 0);
             bMain::oFunction->ShowMessage(this, TSK, QStringLiteral("Ottimizzazione"),
                                           engineRan ? QStringLiteral("Ottimizzazione terminata.")
                                                     : QStringLiteral("Ottimizzazione non avviata."),
                                           OptimisationOutcomeText(outcome), engineRan ? 3 : 1, 1);
+        }
         yield();
         progress(0);
     });

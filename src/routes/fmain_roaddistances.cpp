@@ -232,6 +232,11 @@ WindowLocks::CountdownHold::~CountdownHold() {
         m_countdown->start();
 }
 
+void fMain::showNoRoute() {
+    stopRoadDistanceCountdown();
+    showRouteState(*this, QStringLiteral("Nessun percorso"), StatusPictures::kNoRoute);
+}
+
 void fMain::AzzeraPercorso() {
     // The legs go: a countdown left running would fetch distances for none.
     stopRoadDistanceCountdown();
@@ -248,7 +253,7 @@ void fMain::AzzeraPercorso() {
         if (!refused.isEmpty())
             return;
         proc.at(1005);
-        showRouteState(*this, QStringLiteral("Nessun percorso"), StatusPictures::kNoRoute);
+        showNoRoute();
     });
     // The legs left would go into the next load plan as its route.
     if (!refused.isEmpty())

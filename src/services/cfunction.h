@@ -100,8 +100,11 @@ public:
     // A file that cannot be written now (a full disk, a read-only folder, a
     // held file) is told in one box naming it; other failures show the
     // standard error report. The chosen file stays as it was on any failure
-    // before the copy is in place; the work connection and the result grids
-    // are reopened in every case.
+    // before the copy is in place. A work database another program holds is
+    // waited for beside the window before its connection is closed; still
+    // held, the save stops there, said in one box, nothing closed. The work
+    // connection (waited for beside the window once more, when the file was
+    // taken meanwhile) and the result grids are reopened in every case.
     void SaveOptimize();
     // At start, before the work connection opens: an open that the program
     // did not end (killed, a power cut) is finished when the chosen file was

@@ -100,6 +100,30 @@ void reopenWork() {
         bMain::cnTemp->Open(cFunction().GetStringConnection(bMain::sDbTemp));
 }
 
+// Waits beside the window, held by `work`, until no other program holds the
+// work database, as long as a write waits for it; then lets it go.
+void waitForWork(FileWork& work) {
+    const QString connection = cFunction().GetStringConnection(bMain::sDbTemp);
+    work.run([&connection] { jet::Connection::WaitForTheFile(connection); });
+}
+
+// reopenWork, waiting beside the window once for a work database another
+// program holds. Empty when the connection is open; else the planner's words
+// for the refusal that passes (still held, its disk), naming the file. Any
+// other failure is passed on.
+QString reopenWorkWaiting(FileWork& work) {
+    return DatabaseFailure::passingText(bMain::sDbTemp, [&] {
+        try {
+            reopenWork();
+        } catch (const jet::Error& e) {
+            if (e.number() != jet::Error::FileInUse)
+                throw;
+            waitForWork(work);
+            reopenWork();
+        }
+    });
+}
+
 // The words for the failure being handled (only inside a catch block) of
 // putting the result of `chosen` in place and its containers and pallets
 // into the warehouse, a write that the disk or another program refused
@@ -315,12 +339,30 @@ void cFunction::SaveOptimize() {
         if (const std::optional<QString> role = LiveDatabases::roleOf(target))
             throw AppError(QStringLiteral("Il file scelto \"") + target + QStringLiteral("\" è ") +
                            *role + QStringLiteral(": scegliere un altro nome."));
-        ConnectionPause pause;
         // The copy and the compaction of a work database that holds a
         // million pallets' snapshot run beside the window, held and showing
         // how far they have come; the work connection is closed and
         // reopened on the window's thread, which owns it.
         std::optional<FileWork> work(std::in_place, host);
+        // The file is copied as it lies on the disk, so no other program may
+        // be writing it; and one that holds it would keep the connection
+        // from opening again. It is waited for before the connection is
+        // closed: still held, the save stops there, nothing closed.
+        const QString held =
+            DatabaseFailure::passingText(bMain::sDbTemp, [&] { waitForWork(*work); });
+        if (!held.isEmpty()) {
+            work.reset();
+            MousePointer::normal();
+            ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                        QStringLiteral("Ottimizzazione non salvata."),
+                        QStringLiteral("Il risultato non è stato salvato nel file \"") + target +
+                            QStringLiteral("\".\r\n\r\n") + held,
+                        1, 1);
+            return;
+        }
+        ConnectionPause pause;
+        QString why;
+        bool passing = true;
         try {
             proc.at(1010);
             FileSteps::checkpoint("close work connection");
@@ -351,33 +393,49 @@ void cFunction::SaveOptimize() {
             });
             proc.at(1030);
             FileSteps::checkpoint("reopen work connection");
-            if (!pause.reopen())
-                throw AppError(QStringLiteral("Impossibile riaprire il database di lavoro"));
         } catch (...) {
             // A full disk, a read-only folder or a held file passes with
             // the planner's help: told in one box, not as a fault of the
             // program.
-            const bool passing = DatabaseFailure::currentIsPassing();
-            const QString why =
-                DatabaseFailure::currentText(target, DatabaseFailure::PickedBy::Planner);
+            passing = DatabaseFailure::currentIsPassing();
+            why = DatabaseFailure::currentText(target, DatabaseFailure::PickedBy::Planner);
             FileReplace::removeCopy(copy);
-            pause.reopen();
-            // The window is given back before its result grids are bound
-            // again and the failure is told.
-            work.reset();
+        }
+        // The work connection is opened again whatever happened, waited
+        // for beside the window when another program took the file
+        // meanwhile, so that the next command finds it open.
+        const QString notReopened = reopenWorkWaiting(*work);
+        // The window is given back before its result grids are bound again
+        // and the outcome is told; grids bound to a closed connection could
+        // only fail.
+        work.reset();
+        proc.at(1035);
+        if (notReopened.isEmpty())
             host.InizialieRecordsetOptim();
-            if (!passing)
-                throw AppError(why);
-            MousePointer::normal();
+        MousePointer::normal();
+        if (!passing)
+            throw AppError(why);
+        if (!notReopened.isEmpty()) {
+            const QString done = why.isEmpty()
+                                     ? QStringLiteral("Il risultato è stato salvato nel file \"") +
+                                           target + QStringLiteral("\".")
+                                     : why;
+            ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
+                        why.isEmpty() ? QStringLiteral("Database di lavoro non riaperto")
+                                      : QStringLiteral("Ottimizzazione non salvata."),
+                        done +
+                            QStringLiteral("\r\n\r\nIl database di lavoro non è stato "
+                                           "riaperto: ") +
+                            notReopened + QStringLiteral("\r\n\r\nRiavviare il programma."),
+                        1, 1);
+            return;
+        }
+        if (!why.isEmpty()) {
             ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                         QStringLiteral("Ottimizzazione non salvata."), why, 1, 1);
             return;
         }
-        work.reset();
-        proc.at(1035);
-        host.InizialieRecordsetOptim();
         proc.at(1040);
-        MousePointer::normal();
         ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Processo terminato"),
                     QStringLiteral("Salvataggio eseguito con successo"),
                     QStringLiteral("Conservare il file per un eventuale ripristino dei dati."), 3,

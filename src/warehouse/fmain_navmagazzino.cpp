@@ -10,6 +10,8 @@
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/transaction.h"
+#include "services/apperror.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filework.h"
@@ -212,23 +214,52 @@ void fMain::navMagazzino_AzzeraOrdinamento() {
     Procedure proc(QStringLiteral("fMain.navMagazzino_AzzeraOrdinamento"));
     proc.run([&] {
         proc.at(1000);
-        // The grid takes in the pallets written alone instead of reading
-        // every pallet again, unless someone else wrote the pallets since
-        // they were read: then every pallet is read again, apart from the
-        // window's thread, and the grid shows what the file holds.
         jet::Connection& pallets = WarehouseCommon::connectionOf(*this, rstBoxes);
-        // A file another workstation holds is waited for beside the window;
-        // a refused write writes nothing, and the second try starts over.
+        if (!bMain::cnTemp)
+            throw AppError(QStringLiteral("Object variable or With block variable not set"));
+        jet::Connection& work = *bMain::cnTemp;
+        // The stop numbers and the route legs they belong to go together:
+        // the legs are deleted in the pallets' transaction, and committed
+        // before it, so a refusal of either file before the pallets' commit
+        // leaves both as they were. Only a commit of the pallets refused
+        // after the legs' leaves the legs gone and the numbers kept, which
+        // is said as it is. A file another workstation holds is waited for
+        // beside the window (the road distances' countdown, which writes
+        // the legs, held meanwhile); a refused try writes nothing, and the
+        // second starts over.
         bool takenIn = false;
-        const QString refused = HeldFileRetry::refusal(*this, pallets, [&] {
-            takenIn = rstBoxes->rowsMatchTable();
-            if (takenIn)
-                rstBoxes->takeInWrites([&] { WarehouseCommon::clearStopNumbers(pallets); });
-            else
+        bool legsGone = false;
+        QString refusing = pallets.DataSource();
+        const auto reset = [&] {
+            refusing = pallets.DataSource();
+            jet::InTransaction(pallets, [&] {
                 WarehouseCommon::clearStopNumbers(pallets);
-        });
-        // The route legs stay with the stop numbers they belong to.
-        if (!refused.isEmpty()) {
+                refusing = work.DataSource();
+                jet::InTransaction(
+                    work, [&] { work.Execute(QStringLiteral("delete from MG08_TMPROUTE\r\n")); });
+                legsGone = true;
+                refusing = pallets.DataSource();
+            });
+        };
+        QString refused;
+        {
+            const CountdownHold countdown(*this);
+            refused = DatabaseFailure::passingText(refusing, [&] {
+                HeldFileRetry::run(*this, {&pallets, &work}, [&] {
+                    // The grid takes in the pallets written alone instead
+                    // of reading every pallet again, unless someone else
+                    // wrote the pallets since they were read: then every
+                    // pallet is read again, apart from the window's thread,
+                    // and the grid shows what the file holds.
+                    takenIn = rstBoxes->rowsMatchTable();
+                    if (takenIn)
+                        rstBoxes->takeInWrites(reset);
+                    else
+                        reset();
+                });
+            });
+        }
+        if (!refused.isEmpty() && !legsGone) {
             WarehouseCommon::notice(*this, QStringLiteral("Percorso non azzerato."),
                                     QStringLiteral("Le tappe dei pallet non sono state azzerate: "
                                                    "restano quelle di prima, con il percorso "
@@ -237,11 +268,21 @@ void fMain::navMagazzino_AzzeraOrdinamento() {
                                     1);
             return;
         }
+        // The legs are gone: the status bar says there is no route.
+        proc.at(1005);
+        showNoRoute();
+        if (!refused.isEmpty()) {
+            WarehouseCommon::notice(*this, QStringLiteral("Percorso azzerato solo in parte."),
+                                    QStringLiteral("Il percorso calcolato è stato eliminato, ma "
+                                                   "le tappe dei pallet non sono state azzerate: "
+                                                   "restano quelle di prima.\r\n\r\n") +
+                                        refused,
+                                    1);
+            return;
+        }
+        proc.at(1010);
         if (!takenIn)
             WarehouseCommon::readAgainApart(*this, *rstBoxes);
-        // The route legs go and the status bar says there is no route.
-        proc.at(1005);
-        AzzeraPercorso();
     });
 }
 

@@ -994,4 +994,54 @@ TEST_F(RefusedMasterSave, IsSaidOnceAndTheEditKept) {
     }
 }
 
+// The same refused edit before a panel button: the refusal stops it as it
+// stops every other command. One box, the panel on view and its button
+// checked stay, and no other panel reads its rows from the refusing file.
+// Once the file takes writes, the button stores the edit and shows its
+// panel.
+TEST_F(RefusedMasterSave, StopsAPanelButtonToo) {
+    const EditCase& c = kMasterEdits[0];
+    execute(QStringLiteral("ID_CLIENTI"));
+    DataGrid* grid = window->*c.grid.grid;
+    const QString file = fileOf(*window, grid);
+    const int row = 1;
+    const QVariant key = grid->model()->bookmark(row);
+    const QString before = stored(c.grid, QLatin1String(c.field), key).toString();
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held file" : "full disk");
+        clickCell(grid, row, c.column);
+        type(held ? QStringLiteral("Tenuta") : QStringLiteral("Piena"));
+        dialogs.shown.clear();
+        {
+            std::unique_ptr<ExclusiveHold> otherWorkstation;
+            if (held) {
+                otherWorkstation = std::make_unique<ExclusiveHold>(file);
+                ASSERT_TRUE(otherWorkstation->holds());
+            } else {
+                disk.add(file, FaultyDisk::Full);
+            }
+            clickRibbon("ID_PALLET");
+            // A box a panel's read posts would come now.
+            QCoreApplication::processEvents();
+            disk.makeRoom(file);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs.shown.size(), 1) << dialogs.shown.value(1).mainInstruction.toStdString();
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Modifiche non salvate."));
+        EXPECT_TRUE(dialogs.shown[0].content.contains(u'"' + file + u'"'))
+            << dialogs.shown[0].content.toStdString();
+        EXPECT_EQ(window->PanelInFront(), window->picClienti);
+        EXPECT_EQ(checkedPanelButtons(), QList<int>{1032});
+        EXPECT_EQ(stored(c.grid, QLatin1String(c.field), key).toString(), before);
+    }
+
+    dialogs.shown.clear();
+    clickRibbon("ID_PALLET");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << contentOfTheBox().toStdString();
+    EXPECT_EQ(window->PanelInFront(), window->picPallet);
+    EXPECT_EQ(checkedPanelButtons(), QList<int>{1022});
+    EXPECT_EQ(stored(c.grid, QLatin1String(c.field), key).toString(), QStringLiteral("Piena"));
+}
+
 } // namespace

@@ -207,7 +207,11 @@ TEST_F(WindowTest, AComboWithoutAChoiceStoresZeroWhichOpensTheDefaultDatabase) {
     EXPECT_EQ(control("ID_DATABASECONTAINER")->listIndex(), 0);
 }
 
-TEST_F(WindowTest, AChoiceThatCannotBeWrittenChangesNeitherFileNorChoice) {
+// A choice the full disk does not take is said alone, naming the file, and
+// never followed by the advice to restart: the file, the choice in use and
+// the combo stay as they were. Once the disk has room, the same choice is
+// saved and the restart advised.
+TEST_F(WindowTest, AChoiceThatCannotBeWrittenIsSaidAloneAndChangesNothing) {
     writeFile(choiceFile(), DatabaseChoiceFile::text(1, 1, 2));
     control("ID_DATABASECONTAINER")->setListIndex(2);
     {
@@ -218,9 +222,20 @@ TEST_F(WindowTest, AChoiceThatCannotBeWrittenChangesNeitherFileNorChoice) {
     }
     EXPECT_EQ(readAll(choiceFile()), DatabaseChoiceFile::text(1, 1, 2));
     EXPECT_EQ(bMain::nDatabaseContainer, 1);
-    ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_TRUE(dialogs.shown[1].content.contains("LayoutDataChoose.dll"));
-    EXPECT_TRUE(dialogs.shown[1].content.contains("Routine: fMain.SaveComboDatabaseChoose()"));
+    EXPECT_EQ(control("ID_DATABASECONTAINER")->listIndex(), 1);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Scelta del database non salvata."));
+    EXPECT_TRUE(dialogs.shown[0].content.contains(u'"' + choiceFile() + u'"'))
+        << dialogs.shown[0].content.toStdString();
+    EXPECT_FALSE(dialogs.shown[0].content.contains("Routine:"));
+
+    dialogs.shown.clear();
+    control("ID_DATABASECONTAINER")->setListIndex(2);
+    execute("ID_DATABASECONTAINER");
+    EXPECT_EQ(readAll(choiceFile()), DatabaseChoiceFile::text(2, 1, 2));
+    EXPECT_EQ(bMain::nDatabaseContainer, 2);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Riavviare Brimlo Desk."));
 }
 
 // The choice file's permissions are the planner's: a read-only one is left
@@ -251,12 +266,12 @@ TEST_F(WindowTest, TheChoiceFileKeepsItsPermissionsAndAReadOnlyOneIsNotWritten) 
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(choiceFile()).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.mode);
-        ASSERT_EQ(dialogs.shown.size(), c.written ? 1 : 2);
+        ASSERT_EQ(dialogs.shown.size(), 1);
         if (!c.written) {
-            const QString& report = dialogs.shown[1].content;
-            EXPECT_TRUE(report.contains("Routine: fMain.SaveComboDatabaseChoose()"));
-            EXPECT_TRUE(report.contains(choiceFile() + "\" è in sola lettura"))
-                << report.toStdString();
+            const QString& said = dialogs.shown[0].content;
+            EXPECT_EQ(dialogs.shown[0].mainInstruction,
+                      QStringLiteral("Scelta del database non salvata."));
+            EXPECT_TRUE(said.contains(choiceFile() + "\" è in sola lettura")) << said.toStdString();
         }
     }
 }

@@ -1,7 +1,8 @@
 // Load plans made from the current result: numbering per year (also when two
 // workstations race on one shared file), what is copied, a failure that
-// leaves nothing behind, the plan grids' checks of typed values, and the
-// commands on a plan that another workstation deleted.
+// leaves nothing behind (a refusal named by the file that refused), the plan
+// grids' checks of typed values, and the commands on a plan that another
+// workstation deleted.
 #include "mainwindowfixture.h"
 
 #include "navbar/navbarmini.h"
@@ -11,6 +12,7 @@
 #include "platform/jet/field.h"
 #include "reports/loadlist.h"
 #include "services/cfunction.h"
+#include "support/exclusivehold.h"
 #include "support/refusedcommit.h"
 #include "viewer3d/f3d.h"
 
@@ -343,6 +345,26 @@ TEST_F(LoadPlanOnAFullDisk, StoresNothingAndSaysSoOnce) {
     window->btnOptimCreaPDC_Click();
     refused.clear();
     expectNotCreated(file, RefusedCommit::DiskFull);
+}
+
+// The work database, whose route legs the plan takes, held by another
+// program past the layer's wait: the same one box, naming the work database
+// (not the plans' file, which took every write), and no plan; once the work
+// database is free, the next creation stores plan 1 with its legs.
+TEST_F(LoadPlans, AHeldWorkDatabaseIsNamedAndNoPlanStored) {
+    writeResult();
+    {
+        ExclusiveHold otherProgram(bMain::sDbTemp);
+        ASSERT_TRUE(otherProgram.holds());
+        window->btnOptimCreaPDC_Click();
+    }
+    expectNotCreated(bMain::sDbTemp, RefusedCommit::FileInUse);
+
+    dialogs.shown.clear();
+    window->btnOptimCreaPDC_Click();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).content.toStdString();
+    EXPECT_EQ(count(plans(), QStringLiteral("SELECT COUNT(*) FROM PC01_HEAD")), 1);
+    EXPECT_EQ(count(plans(), QStringLiteral("SELECT COUNT(*) FROM PC04_ROUTES")), 2);
 }
 
 // Two workstations on one shared file count and store at the same moment:

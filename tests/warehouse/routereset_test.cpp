@@ -1,24 +1,21 @@
-// "Azzera percorso" while the pallets' file cannot take the stop numbers
-// reset: another workstation holds it for itself (reads refused too) past
-// the database layer's wait, or its disk is full. One box in the planner's
-// words says that the route was not reset and names the file and why; the
-// stop numbers, the route legs and the route pane stay as they were. A file
-// held for a while is waited for beside the window, never on its thread,
-// and the route then reset.
+// "Azzera percorso" while a file cannot take it: the pallets' file (the stop
+// numbers) or the work database (the route legs) that another workstation
+// holds for itself (reads refused too) past the database layer's wait, or
+// whose disk is full. One box in the planner's words says that the route was
+// not reset and names the file and why; the stop numbers, the route legs and
+// the route pane stay as they were, and the next reset, once the file takes
+// writes, resets them. A commit of the pallets refused once the legs are
+// gone is said as it is. A file held for a while is waited for beside the
+// window, never on its thread, and the route then reset.
 #include "warehousewindow.h"
 
 #include "platform/commandbars/statusbar.h"
 #include "platform/commandbars/statusbarpane.h"
 #include "support/exclusivehold.h"
 #include "support/faultydisk.h"
+#include "support/refusedcommit.h"
 
 namespace {
-
-enum class Refusal { HeldFile, FullDisk };
-
-void PrintTo(Refusal refusal, std::ostream* os) {
-    *os << (refusal == Refusal::HeldFile ? "HeldFile" : "FullDisk");
-}
 
 class RouteReset : public WarehouseWindow {
 protected:
@@ -59,22 +56,33 @@ protected:
         said << w->stBar->pane(5)->text();
         return said.join(u',');
     }
+};
 
+// A file that refuses the reset: which one, and how.
+struct RefusalCase {
+    const char* name;
+    bool work; // the work database, else the pallets' file
+    bool held; // another workstation holds it, else its disk is full
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedRouteReset : public RouteReset, public ::testing::WithParamInterface<RefusalCase> {
+protected:
     FaultyDisk disk; // the disk of the files start-up opens
 };
 
-class RefusedRouteReset : public RouteReset, public ::testing::WithParamInterface<Refusal> {};
-
-TEST_P(RefusedRouteReset, SaysSoInOneBoxNamingThePalletsFileAndKeepsTheRoute) {
+TEST_P(RefusedRouteReset, SaysSoInOneBoxNamingTheFileAndKeepsTheRoute) {
+    const RefusalCase& c = GetParam();
+    const QString file = c.work ? bMain::cnTemp->DataSource() : pallets();
     std::unique_ptr<ExclusiveHold> otherWorkstation;
-    QString why;
-    if (GetParam() == Refusal::HeldFile) {
-        otherWorkstation = std::make_unique<ExclusiveHold>(pallets());
+    if (c.held) {
+        otherWorkstation = std::make_unique<ExclusiveHold>(file);
         ASSERT_TRUE(otherWorkstation->holds());
-        why = QStringLiteral("è aperto in un altro programma");
     } else {
-        disk.add(pallets(), FaultyDisk::Full);
-        why = QStringLiteral("è pieno");
+        disk.add(file, FaultyDisk::Full);
     }
 
     clickBar(w->navMagazzino, "cmdAzzeraOrdinamento");
@@ -83,22 +91,63 @@ TEST_P(RefusedRouteReset, SaysSoInOneBoxNamingThePalletsFileAndKeepsTheRoute) {
         EXPECT_FALSE(otherWorkstation->waitedOnTheWindowsThread());
     }
     otherWorkstation.reset();
-    disk.makeRoom(pallets());
+    disk.makeRoom(file);
 
     ASSERT_EQ(shown.size(), 1) << mainTexts().join(" / ").toStdString();
     EXPECT_EQ(shown[0].windowTitle, QStringLiteral("Attenzione"));
     EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Percorso non azzerato."));
-    for (const QString& words : QStringList{u'"' + pallets() + u'"', why})
+    for (const QString& words :
+         QStringList{u'"' + file + u'"', c.held ? QStringLiteral("è aperto in un altro programma")
+                                                : QStringLiteral("è pieno")})
         EXPECT_TRUE(shown[0].content.contains(words)) << shown[0].content.toStdString();
     EXPECT_EQ(inTheFiles(), QStringLiteral("2,1,1"));
     EXPECT_EQ(inTheWindow(), QStringLiteral("2,1,Percorso recuperato"));
+
+    // The file takes writes again: the next reset is done, nothing said.
+    shown.clear();
+    clickBar(w->navMagazzino, "cmdAzzeraOrdinamento");
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(" / ").toStdString();
+    EXPECT_EQ(inTheFiles(), QStringLiteral("0,0,0"));
+    EXPECT_EQ(inTheWindow(), QStringLiteral("0,0,Nessun percorso"));
 }
 
 // Each held case waits out the layer's busy time-out once, beside the
 // window.
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedRouteReset,
-                         ::testing::Values(Refusal::HeldFile, Refusal::FullDisk),
+                         ::testing::Values(RefusalCase{"HeldPallets", false, true},
+                                           RefusalCase{"FullPallets", false, false},
+                                           RefusalCase{"HeldWorkDatabase", true, true},
+                                           RefusalCase{"FullWorkDatabase", true, false}),
                          ::testing::PrintToStringParamName());
+
+// The pallets' commit refused by a full disk once the legs' is done: the
+// legs are gone and the route pane says so, the stop numbers stay in the
+// file and in the grid, and the box says exactly that.
+class PartlyRefusedRouteReset : public RouteReset {
+protected:
+    RefusedCommit refused; // watches the connections start-up opens
+};
+
+TEST_F(PartlyRefusedRouteReset, SaysTheLegsWentAndTheStopNumbersStayed) {
+    refused.arm(pallets(), RefusedCommit::DiskFull, QStringLiteral("MG02_BOXES"));
+    clickBar(w->navMagazzino, "cmdAzzeraOrdinamento");
+    ASSERT_TRUE(refused.came());
+    refused.clear();
+
+    ASSERT_EQ(shown.size(), 1) << mainTexts().join(" / ").toStdString();
+    EXPECT_EQ(shown[0].mainInstruction, QStringLiteral("Percorso azzerato solo in parte."));
+    for (const QString& words :
+         QStringList{u'"' + pallets() + u'"', QStringLiteral("è pieno"),
+                     QStringLiteral("Il percorso calcolato è stato eliminato")})
+        EXPECT_TRUE(shown[0].content.contains(words)) << shown[0].content.toStdString();
+    EXPECT_EQ(inTheFiles(), QStringLiteral("2,1,0"));
+    EXPECT_EQ(inTheWindow(), QStringLiteral("2,1,Nessun percorso"));
+
+    shown.clear();
+    clickBar(w->navMagazzino, "cmdAzzeraOrdinamento");
+    EXPECT_TRUE(shown.isEmpty()) << mainTexts().join(" / ").toStdString();
+    EXPECT_EQ(inTheFiles(), QStringLiteral("0,0,0"));
+}
 
 // Another workstation holds the pallets' file until the command waits for
 // it: the wait is beside the window, the window's thread never waits,
