@@ -2,7 +2,9 @@
 // numbers its statements (from 1000 upward, in steps of 5 as a rule) with
 // at(), runs its body through run(), and any failure inside is caught at this
 // edge, shown in the standard error report with the routine's name and the
-// number of the statement that failed, and turned into a normal return.
+// number of the statement that failed, and turned into a normal return. A
+// failure that passes (a held file, a full disk: DatabaseFailure) is shown in
+// the planner's words instead (ErrorReport::showRefusal).
 //
 //     double cFunction::GetNewContatore(jet::Connection& xConn) {
 //         Procedure proc("cFunction.GetNewContatore");
