@@ -21,6 +21,10 @@ QString Procedure::currentExceptionText() {
 }
 
 void Procedure::reportCurrentException() const {
+    reportCurrent(m_routine, m_line);
+}
+
+void Procedure::reportCurrent(const QString& routine, int line) {
     // A file another program holds, a full disk, a file that cannot be
     // written: the planner's to act on, said in the layer's own words,
     // which name the file; no statement of the program failed.
@@ -28,5 +32,5 @@ void Procedure::reportCurrentException() const {
         ErrorReport::showRefusal(currentExceptionText());
         return;
     }
-    report(currentExceptionText());
+    ErrorReport::show(routine, line, currentExceptionText());
 }

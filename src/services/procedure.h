@@ -60,6 +60,10 @@ public:
     // The description of the exception being handled (what() of a
     // std::exception); only valid inside a catch block.
     static QString currentExceptionText();
+    // Shows the exception being handled as a procedure's edge shows it, for
+    // the statement `line` of `routine`: in the standard error report, or
+    // in the planner's words when it passes. Only inside a catch block.
+    static void reportCurrent(const QString& routine, int line);
 
 private:
     void reportCurrentException() const;
