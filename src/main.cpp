@@ -5,12 +5,16 @@
 
 #include "mainwindow/fmain.h"
 #include "render3d/render3dprogramreports.h"
+#include "services/windowfilewait.h"
 #include "startup/bmain.h"
 #include "startup/qttexts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QtTexts::installItalian(app);
+    // The splash and every window after it keep answering while a database
+    // file that another program holds is waited for.
+    WindowFileWait::install();
     // The 3D views report through the program's own boxes from the start.
     Render3DProgramReports::install();
     if (!bMain::Main())

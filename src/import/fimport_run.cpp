@@ -145,7 +145,7 @@ void fImport::runImport(const QString& routine, ImportSourceKind kind,
             std::make_unique<RowWriter>(*target, *main, *keyConnection, mapping, optionsFor(kind));
         writer->aside = m_tables.aside;
     } catch (...) {
-        ErrorReport::show(routine, 1010, Procedure::currentExceptionText());
+        Procedure::reportCurrent(routine, 1010);
         return;
     }
 

@@ -17,16 +17,36 @@ QString text(const QString& routine, int line, const QString& description) {
            crlf;
 }
 
-void show(const QString& routine, int line, const QString& description) {
-    // Every override pushed by an hourglass goes, so the user can answer.
+namespace {
+
+// Every override pushed by an hourglass goes, so the user can answer.
+void normalPointer() {
     while (QGuiApplication::overrideCursor() != nullptr)
         QGuiApplication::restoreOverrideCursor();
+}
 
+} // namespace
+
+void show(const QString& routine, int line, const QString& description) {
+    normalPointer();
     TaskDialog box;
     box.setWindowTitle(QString::fromLatin1(kTitle));
     box.setContent(text(routine, line, description));
     box.setFooter(AppTitle::title());
     box.setMainIcon(TaskDialog::InformationIcon);
+    box.setCommonButtons(TaskDialog::OkButton);
+    box.setOwner(QApplication::activeWindow());
+    box.showDialog();
+}
+
+void showRefusal(const QString& text) {
+    normalPointer();
+    TaskDialog box;
+    box.setWindowTitle(QStringLiteral("Attenzione"));
+    box.setMainInstruction(QStringLiteral("Operazione non eseguita."));
+    box.setContent(text);
+    box.setFooter(AppTitle::title());
+    box.setMainIcon(TaskDialog::WarningIcon);
     box.setCommonButtons(TaskDialog::OkButton);
     box.setOwner(QApplication::activeWindow());
     box.showDialog();

@@ -21,4 +21,12 @@ QString text(const QString& routine, int line, const QString& description);
 // (information icon, one closing button) over the active window.
 void show(const QString& routine, int line, const QString& description);
 
+// The box for a failure that passes and is the planner's to act on (a file
+// that another program holds, a full disk, a file that cannot be written),
+// in place of the report: titled "Attenzione", "Operazione non eseguita."
+// over `text`, which already names the file in the planner's words; warning
+// icon, one closing button, over the active window, the pointer back to the
+// default.
+void showRefusal(const QString& text);
+
 } // namespace ErrorReport

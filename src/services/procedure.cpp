@@ -1,6 +1,7 @@
 // Reporting side of the procedure frame.
 #include "services/procedure.h"
 
+#include "services/databasefailure.h"
 #include "services/errorreport.h"
 
 #include <QCoreApplication>
@@ -20,5 +21,16 @@ QString Procedure::currentExceptionText() {
 }
 
 void Procedure::reportCurrentException() const {
-    report(currentExceptionText());
+    reportCurrent(m_routine, m_line);
+}
+
+void Procedure::reportCurrent(const QString& routine, int line) {
+    // A file another program holds, a full disk, a file that cannot be
+    // written: the planner's to act on, said in the layer's own words,
+    // which name the file; no statement of the program failed.
+    if (DatabaseFailure::currentIsPassing()) {
+        ErrorReport::showRefusal(currentExceptionText());
+        return;
+    }
+    ErrorReport::show(routine, line, currentExceptionText());
 }

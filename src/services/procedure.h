@@ -2,7 +2,9 @@
 // numbers its statements (from 1000 upward, in steps of 5 as a rule) with
 // at(), runs its body through run(), and any failure inside is caught at this
 // edge, shown in the standard error report with the routine's name and the
-// number of the statement that failed, and turned into a normal return.
+// number of the statement that failed, and turned into a normal return. A
+// failure that passes (a held file, a full disk: DatabaseFailure) is shown in
+// the planner's words instead (ErrorReport::showRefusal).
 //
 //     double cFunction::GetNewContatore(jet::Connection& xConn) {
 //         Procedure proc("cFunction.GetNewContatore");
@@ -58,6 +60,10 @@ public:
     // The description of the exception being handled (what() of a
     // std::exception); only valid inside a catch block.
     static QString currentExceptionText();
+    // Shows the exception being handled as a procedure's edge shows it, for
+    // the statement `line` of `routine`: in the standard error report, or
+    // in the planner's words when it passes. Only inside a catch block.
+    static void reportCurrent(const QString& routine, int line);
 
 private:
     void reportCurrentException() const;

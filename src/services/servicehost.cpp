@@ -4,6 +4,7 @@
 #include "services/apperror.h"
 #include "services/mousepointer.h"
 #include "services/resumenext.h"
+#include "services/windowfilewait.h"
 
 namespace {
 ServiceHost* g_host = nullptr;
@@ -21,6 +22,10 @@ ServiceHost& ServiceHost::require() {
 
 void ServiceHost::install(ServiceHost* host) {
     g_host = host;
+    // A window to keep answering: the database layer waits for held files
+    // beside it from now on.
+    if (host != nullptr)
+        WindowFileWait::install();
 }
 
 void ServiceHost::showDataAgain() {

@@ -83,6 +83,7 @@ public:
     static ServiceHost* instance();
     // The installed host; throws AppError when none is installed.
     static ServiceHost& require();
-    // Installs `host` (nullptr uninstalls).
+    // Installs `host` (nullptr uninstalls); from then on the database layer
+    // waits for held files beside the window (WindowFileWait).
     static void install(ServiceHost* host);
 };

@@ -249,8 +249,8 @@ TEST_F(StandInEngineTest, TheWindowStaysOpenWhileTheEngineRuns) {
 
 // The request's commit refused by the exchange database: another program
 // reads it past the layer's wait, or its disk is full. The exchange database
-// keeps what it held, the error report says that nothing of the request was
-// saved, the count is not offered for saving, and the next computation
+// keeps what it held, one box in the planner's words says that nothing of
+// the request was saved, the count is not offered for saving, and the next computation
 // writes its request and counts.
 class RefusedRequest : public StandInEngineTest,
                        public ::testing::WithParamInterface<RefusedCommit::Cause> {
@@ -270,11 +270,11 @@ TEST_P(RefusedRequest, LeavesTheExchangeDatabaseAsItWasAndSaysSo) {
     refused.clear();
 
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].windowTitle, QString::fromLatin1(ErrorReport::kTitle));
+    EXPECT_EQ(dialogs.shown[0].windowTitle, QStringLiteral("Attenzione"));
     const QString said = dialogs.shown[0].content;
-    for (const QString& words :
-         QStringList{QStringLiteral("Routine: fCalcolaPezzi.cmdCalcola_Click()"), bMain::sDbBoxData,
-                     RefusedCommit::layerSays(GetParam()), RefusedCommit::nothingSaved()})
+    EXPECT_FALSE(said.contains(QStringLiteral("Routine:"))) << said.toStdString();
+    for (const QString& words : QStringList{bMain::sDbBoxData, RefusedCommit::layerSays(GetParam()),
+                                            RefusedCommit::nothingSaved()})
         EXPECT_TRUE(said.contains(words)) << said.toStdString();
     const QList<QVariantList> rows = exchangeRows(QStringLiteral("SELECT ID FROM ContainerTable"));
     ASSERT_EQ(rows.size(), 1);

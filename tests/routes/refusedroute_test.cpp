@@ -1,10 +1,9 @@
 // The route's writes refused at their commit: another workstation reads the
 // file past the database layer's wait, or its disk is full. The new stop
 // numbers of an ordering and the legs of a route page are stored all or not
-// at all: the file keeps the earlier ones, the error report says that
-// nothing was saved, and the next try stores them.
+// at all: the file keeps the earlier ones, one box in the planner's words
+// says that nothing was saved, and the next try stores them.
 #include "routesfixture.h"
-#include "services/errorreport.h"
 #include "support/refusedcommit.h"
 
 namespace {
@@ -14,13 +13,15 @@ class RefusedRoute : public RoutesFixture,
 protected:
     // The one message shown is the error report of `routine`, which says
     // that nothing of the file's transaction was saved.
-    void expectToldNothingSaved(const QString& routine, const QString& file) {
+    // One box in the planner's words, never the application-error report.
+    void expectToldNothingSaved(const QString& file) {
         ASSERT_EQ(dialogs.shown.size(), 1);
-        EXPECT_EQ(dialogs.shown[0].windowTitle, QString::fromLatin1(ErrorReport::kTitle));
+        EXPECT_EQ(dialogs.shown[0].windowTitle, QStringLiteral("Attenzione"));
         const QString said = dialogs.shown[0].content;
-        for (const QString& words : QStringList{
-                 QStringLiteral("Routine: ") + routine + QStringLiteral("()"), u'"' + file + u'"',
-                 RefusedCommit::layerSays(GetParam()), RefusedCommit::nothingSaved()})
+        EXPECT_FALSE(said.contains(QStringLiteral("Routine:"))) << said.toStdString();
+        for (const QString& words :
+             QStringList{u'"' + file + u'"', RefusedCommit::layerSays(GetParam()),
+                         RefusedCommit::nothingSaved()})
             EXPECT_TRUE(said.contains(words)) << said.toStdString();
     }
     // The first column of `sql` as another workstation reads the file.
@@ -47,7 +48,7 @@ TEST_P(RefusedRoute, AnOrderingKeepsTheEarlierStopNumbers) {
     ASSERT_TRUE(refused.came());
     refused.clear();
 
-    expectToldNothingSaved(QStringLiteral("fMain.OrdinaPunti"), file);
+    expectToldNothingSaved(file);
     EXPECT_EQ(onDisk(pallets(), numbers), (QStringList{"0", "0"}));
     EXPECT_TRUE(window->navMagazzino->DisplayOrderMaps());
     EXPECT_EQ(refused.writesRefused(
@@ -75,7 +76,7 @@ TEST_P(RefusedRoute, ARoutePageKeepsTheEarlierLegs) {
     ASSERT_TRUE(refused.came());
     refused.clear();
 
-    expectToldNothingSaved(QStringLiteral("fMain.ViewPercorsoSuMappa"), work.DataSource());
+    expectToldNothingSaved(work.DataSource());
     EXPECT_EQ(onDisk(work, legs), QStringList{"B"});
     EXPECT_TRUE(opened.isEmpty()) << "no page is opened for legs that were not saved";
     EXPECT_FALSE(window->TimerFunction->isActive());

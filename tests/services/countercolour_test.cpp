@@ -145,8 +145,8 @@ TEST_P(CounterOnARefusingFile, AReadWritesOnlyAMissingRow) {
 }
 
 // A new run number the file refuses: with a place for the words, no box and
-// 0, the words name the file and the row keeps its number; without one, the
-// standard error report. The next number, once the file takes writes, is
+// 0, the words name the file and the row keeps its number; without one, a
+// box in the same words. The next number, once the file takes writes, is
 // the one after the row's.
 TEST_P(CounterOnARefusingFile, ANewNumberRefusedGivesItsWordsOrItsReport) {
     cn->Execute(QStringLiteral("UPDATE CT01_CONTATORI SET CT01_OPTIM = 41"));
@@ -164,8 +164,11 @@ TEST_P(CounterOnARefusingFile, ANewNumberRefusedGivesItsWordsOrItsReport) {
             EXPECT_TRUE(namesTheFile(words)) << words.toStdString();
         } else {
             ASSERT_EQ(dialogs.shown.size(), 1);
-            EXPECT_TRUE(dialogs.shown[0].content.contains(
-                QStringLiteral("Routine: cFunction.GetNewContatore()")));
+            const QString said = dialogs.shown[0].content;
+            EXPECT_EQ(dialogs.shown[0].windowTitle, QStringLiteral("Attenzione"));
+            EXPECT_TRUE(said.contains(u'"' + path + u'"') &&
+                        said.contains(RefusedCommit::layerSays(GetParam())))
+                << said.toStdString();
         }
     }
     EXPECT_EQ(f.GetNewContatore(*cn), 42);

@@ -1,5 +1,6 @@
 // The standard error report's text and the procedure frame that raises it.
 #include "dialogrecorder.h"
+#include "platform/jet/error.h"
 #include "services/apperror.h"
 #include "services/errorreport.h"
 #include "services/procedure.h"
@@ -71,6 +72,41 @@ TEST(ErrorReport, ForeignExceptionsAreReportedWithTheirText) {
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown.first().content.contains(
         QStringLiteral("Line: 1010\r\n\r\nDescription: indice fuori intervallo\r\n")));
+}
+
+TEST(ErrorReport, AFailureThatPassesIsToldInThePlannersWordsNeverInTheReport) {
+    struct Case {
+        long number;
+        bool passes;
+    };
+    const Case cases[] = {
+        {jet::Error::FileInUse, true},     {jet::Error::DiskFull, true},
+        {jet::Error::ReadOnly, true},      {jet::Error::DiskError, true},
+        {jet::Error::CommandError, false}, {jet::Error::RowChanged, false},
+    };
+    for (const Case& c : cases) {
+        DialogRecorder dialogs;
+        const QString said =
+            QStringLiteral("Il file \"/dati/BrimloData.mdb\" non va: %1").arg(c.number);
+        Procedure proc(QStringLiteral("fMain.OrdinaPunti"));
+        EXPECT_FALSE(proc.run([&] {
+            proc.at(1020);
+            throw jet::Error(c.number, said);
+        }));
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.number;
+        const TaskDialog::Message& box = dialogs.shown.first();
+        if (c.passes) {
+            EXPECT_EQ(box.windowTitle, QStringLiteral("Attenzione")) << c.number;
+            EXPECT_EQ(box.mainInstruction, QStringLiteral("Operazione non eseguita.")) << c.number;
+            EXPECT_EQ(box.content, said) << c.number;
+            EXPECT_EQ(box.mainIcon, TaskDialog::WarningIcon) << c.number;
+        } else {
+            EXPECT_EQ(box.windowTitle, QStringLiteral("Attention, application error")) << c.number;
+            EXPECT_EQ(box.content,
+                      ErrorReport::text(QStringLiteral("fMain.OrdinaPunti"), 1020, said))
+                << c.number;
+        }
+    }
 }
 
 TEST(ResumeNext, GoesOnPastFailuresAndKeepsTheFirst) {

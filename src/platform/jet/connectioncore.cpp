@@ -202,7 +202,7 @@ int ConnectionCore::waitForTheFile(void* core, int attempts) {
     static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int kinds = int(std::size(pauses));
     auto* self = static_cast<ConnectionCore*>(core);
-    if (!self->m_waitsForTheFile)
+    if (!self->m_waitsForTheFile || self->m_pausing)
         return 0;
     if (attempts == 0 && self->m_lock) {
         self->m_lock->setWaiting(true);
@@ -216,16 +216,40 @@ int ConnectionCore::waitForTheFile(void* core, int attempts) {
         self->doneWaiting();
         return 0;
     }
-    if (const HookObserver* observer = hookObserver(); observer && observer->busy)
-        observer->busy(self->m_db);
-    sqlite3_sleep(pause);
+    if (!self->m_wait)
+        self->m_wait.emplace(self->m_path);
+    sqlite3* db = self->m_db;
+    // While the window's loop turns through the pause, nothing may use this
+    // connection: its statement is still under way.
+    self->m_pausing = true;
+    bool waits = false;
+    try {
+        waits = self->m_wait->pause(pause, [db] {
+            if (const HookObserver* observer = hookObserver(); observer && observer->busy)
+                observer->busy(db);
+        });
+    } catch (...) {
+        // Nothing may leave SQLite's callback: the statement gives up.
+    }
+    self->m_pausing = false;
+    if (!waits) {
+        self->doneWaiting();
+        return 0;
+    }
     return 1;
 }
 
 void ConnectionCore::stopWaiting() {
-    m_waiting = false;
-    if (m_lock)
+    if (m_waiting && m_lock)
         m_lock->setWaiting(false);
+    m_waiting = false;
+    m_wait.reset();
+}
+
+void ConnectionCore::refuseWhilePausing() const {
+    if (m_pausing)
+        throw Error(Error::FileInUse,
+                    FileLock::inUse(m_path) + QStringLiteral(": riprovare più tardi."));
 }
 
 bool ConnectionCore::othersWaitForTheFile() const {
@@ -320,7 +344,12 @@ void ConnectionCore::requireWritable() {
     }
     // A write that is rolled back: it puts a page into the journal beside
     // the file, which a full disk or a folder that cannot be written refuses.
-    int rc = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // A file another program writes takes writes: no need to wait for it.
+    int rc = SQLITE_OK;
+    {
+        const WithoutWaiting notHere(*this);
+        rc = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return; // another program is writing it: the file takes writes

@@ -7,6 +7,7 @@
 #include "platform/jet/addedrow.h"
 #include "platform/jet/changemark.h"
 #include "platform/jet/fieldinfo.h"
+#include "platform/jet/windowwait.h"
 
 #include <QHash>
 #include <QString>
@@ -154,9 +155,13 @@ public:
     bool othersWaitForTheFile() const;
     // Called when a statement has run: a wait for the file, if any, is over.
     void doneWaiting() {
-        if (m_waiting)
+        if (m_waiting || m_wait)
             stopWaiting();
     }
+    // Throws Error::FileInUse while a statement of the connection waits for
+    // its file beside the window: an event the window's loop handles
+    // meanwhile must not run another statement on it.
+    void refuseWhilePausing() const;
 
     // The transaction levels the caller has begun and not yet ended.
     int transactionDepth() const { return m_transactionDepth; }
@@ -193,7 +198,8 @@ private:
     bool writtenWithNocaseOfEveryLetter();
 
     // The busy handler: waits for the file as SQLite's own busy time-out
-    // would, saying so on the lock file meanwhile.
+    // would, saying so on the lock file meanwhile; on the window's thread
+    // each pause is spent beside the window (WindowWait), never asleep.
     static int waitForTheFile(void* core, int attempts);
     void stopWaiting();
     // Runs a statement that writes rows so that it stores all of them or
@@ -225,6 +231,9 @@ private:
     sqlite3* m_db = nullptr;
     bool m_waiting = false;        // said so on the lock file
     bool m_waitsForTheFile = true; // false while a WithoutWaiting lives
+    // The wait of the statement under way, and whether it is in a pause.
+    std::optional<WindowWait::Scope> m_wait;
+    bool m_pausing = false;
     int m_transactionDepth = 0;
     std::vector<qint64> m_changesAtBegin; // per transaction level
     // The error that ended the caller's transaction under it, if one did.

@@ -6,6 +6,7 @@
 
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
+#include "platform/jet/windowwait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -201,6 +201,8 @@ std::unique_ptr<FileLock> FileLock::shared(const QString& databasePath, int wait
     const QString companion = companionOf(databasePath);
     const QByteArray path = QFile::encodeName(companion);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    // On the window's thread the wait is spent beside the window.
+    WindowWait::Scope wait(databasePath);
     for (int attempt = 0; attempt < kAttempts;) {
         bool created = false;
         int fd = openLockFile(path, O_RDWR, created);
@@ -223,12 +225,11 @@ std::unique_ptr<FileLock> FileLock::shared(const QString& databasePath, int wait
         }
         ::close(fd);
         if (outcome == Outcome::Conflict) {
-            if (std::chrono::steady_clock::now() >= deadline)
+            if (std::chrono::steady_clock::now() >= deadline || !wait.pause(int(kPollStep.count())))
                 throw Error(
                     Error::FileInUse,
                     inUse(databasePath) +
                         QStringLiteral(" (è in corso il suo ripristino o la sua sostituzione)."));
-            std::this_thread::sleep_for(kPollStep);
         } else {
             ++attempt;
         }

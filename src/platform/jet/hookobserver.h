@@ -19,7 +19,9 @@ struct HookObserver {
                    long long rowid) = nullptr;
     void (*rollback)(void* db) = nullptr;
     // Each time a statement finds the file held and the connection waits a
-    // while before it tries again, on the thread that waits.
+    // while before it tries again, on the thread that sleeps through the
+    // pause: a thread of its own when the statement runs on the window's
+    // thread (WindowWait), else the statement's.
     void (*busy)(void* db) = nullptr;
 };
 

@@ -9,6 +9,7 @@
 namespace jet {
 
 SqliteStatement::SqliteStatement(ConnectionCore& core, const QString& sql) : m_core(core) {
+    core.refuseWhilePausing();
     const QByteArray utf8 = sql.toUtf8();
     const int rc =
         sqlite3_prepare_v2(core.db(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
@@ -31,6 +32,7 @@ bool SqliteStatement::step() {
     // stored alone, in place of the transaction.
     if (!sqlite3_stmt_busy(m_stmt) && !sqlite3_stmt_readonly(m_stmt))
         m_core.requireLiveTransaction();
+    m_core.refuseWhilePausing();
     const int rc = sqlite3_step(m_stmt);
     m_core.doneWaiting();
     if (rc == SQLITE_ROW)
