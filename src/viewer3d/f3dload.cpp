@@ -216,7 +216,13 @@ void f3D::CaricaContainerCorrente() {
         lst3Dpallet->hide();
         proc.at(1025);
         jet::Recordset& p = *rst3Dpallet;
-        p.setFilter(containerFilter());
+        // The read narrowed the loads to the first container beside the
+        // window: the same filter again would walk every load of the plan on
+        // its thread, for the same rows.
+        if (const QString filter = containerFilter(); p.Filter() == filter)
+            p.MoveFirst();
+        else
+            p.setFilter(filter);
         p.setSort(QStringLiteral(" MG04_ORDER ASC"));
         proc.at(1030);
         lblTotPallet->setText(QStringLiteral("1 di ") + QString::number(p.RecordCount()));
