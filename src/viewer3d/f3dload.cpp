@@ -71,6 +71,9 @@ bool loadedRightToLeft(jet::Recordset& containers) {
     return bFunction::NVL(field(containers, "MG07_LATOINIZIO"), 0).toInt() != 0;
 }
 
+// The loads of the shown container, in loading order.
+const QString kLoadOrder = QStringLiteral(" MG04_ORDER ASC");
+
 // The filter that narrows the loads to the container `c` stands on.
 QString containerFilterOf(jet::Recordset& c) {
     const auto number = [&](const char* name) {
@@ -136,7 +139,7 @@ void f3D::LeggiDatabase3D() {
     Procedure proc(QStringLiteral("f3D.LeggiDatabase3D"));
     proc.run([&] {
         // A plan of a million boxes takes seconds to read and to narrow to
-        // its first container: beside the window, which answers meanwhile
+        // its first container in loading order: beside the window, which answers meanwhile
         // under the busy pointer, held with its progress moving when it is
         // the program's. The recordsets are then handed to the window's
         // thread; nothing else uses cn3D meanwhile.
@@ -186,8 +189,10 @@ void f3D::LeggiDatabase3D() {
                 *cn3D);
             loads = hasRows(pallets.get());
             proc.at(1015);
-            if (*loads && hasCurrentRow(containers.get()))
+            if (*loads && hasCurrentRow(containers.get())) {
                 pallets->setFilter(containerFilterOf(*containers));
+                pallets->setSort(kLoadOrder);
+            }
         });
     });
 }
@@ -216,14 +221,15 @@ void f3D::CaricaContainerCorrente() {
         lst3Dpallet->hide();
         proc.at(1025);
         jet::Recordset& p = *rst3Dpallet;
-        // The read narrowed the loads to the first container beside the
-        // window: the same filter again would walk every load of the plan on
-        // its thread, for the same rows.
+        // The read narrowed the loads to the first container and put them in
+        // order beside the window. A filter or a sort set again would walk
+        // every load of the plan on the window's thread, for the same rows.
         if (const QString filter = containerFilter(); p.Filter() == filter)
             p.MoveFirst();
         else
             p.setFilter(filter);
-        p.setSort(QStringLiteral(" MG04_ORDER ASC"));
+        if (p.Sort() != kLoadOrder)
+            p.setSort(kLoadOrder);
         proc.at(1030);
         lblTotPallet->setText(QStringLiteral("1 di ") + QString::number(p.RecordCount()));
         proc.at(1035);
