@@ -8,10 +8,10 @@
 namespace FreedMemory {
 
 // Returns the free pages of every allocator arena (the window's thread's and
-// those of the threads that read beside it) to the system. Changes no memory
-// in use; costs a walk over the free blocks, a few milliseconds after a
-// large command. Called at the end of such a command, once its rows are let
-// go.
+// those of the threads that read beside it) to the system, from a thread of
+// its own: the call returns at once, the pages go within a moment. Changes
+// no memory in use. Called at the end of such a command, once its rows are
+// let go.
 void giveBack();
 
 } // namespace FreedMemory
