@@ -12,9 +12,9 @@
 //   list shows every row (goal: at most 0.5 s each);
 // - "Cerca clienti vicini" from the ribbon until its window answers, then a
 //   destination chosen by typing its code and the searches within 10 km
-//   and within 200 km (tens of thousands found), and the heap in use after
-//   the window closed against before it opened (goal: at most 0.5 s each,
-//   and nothing kept);
+//   and within 200 km (tens of thousands found), and the heap in use and
+//   the resident memory after the window closed against before it opened
+//   (goal: at most 0.5 s each, no heap kept, resident within 50 MB);
 // - "Ordina destinazioni" of 10 selected pallets, twice (goal: at most
 //   0.5 s; no re-read of every pallet);
 // - the re-import through the import window of a CSV file of 400,000 pallets
@@ -47,7 +47,8 @@
 // killed halfway (killedopenstart.h) beside a plain start, alone, and
 // --map-only the company map and the close after it alone
 // (companymapclose.h), --adds-only the adds against a held file alone, --held-only
-// the commands under a write hold alone.
+// the commands under a write hold alone, --nearby-only "Cerca clienti
+// vicini" alone.
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
@@ -205,16 +206,19 @@ struct Nearby {
     double wideSearch = 0;
     int wideFound = 0;
     double keptMb = 0;
+    double residentKeptMb = 0;
 };
 
 // The nearby-customers window from the ribbon: until it answers, the choice
 // of destination D500000 typed into its box, the search within 10 km and
-// within 200 km, and what the window left in the heap after it closed.
+// within 200 km, and what the window left in the heap after it closed, and
+// in the resident memory as the program leaves it.
 Nearby nearbyCustomers(fMain& window) {
     Nearby figures;
     QTest::qWait(300);
     malloc_trim(0);
     const double heapBefore = heapMb();
+    const double residentBefore = statusMb("VmRSS:");
     CommandStill still;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<fClientiVicini*>(QApplication::activeModalWidget());
@@ -244,9 +248,25 @@ Nearby nearbyCustomers(fMain& window) {
     still.start();
     execute(window, "ID_CUSTNEAR");
     QTest::qWait(300);
+    figures.residentKeptMb = statusMb("VmRSS:") - residentBefore;
     malloc_trim(0);
     figures.keptMb = heapMb() - heapBefore;
     return figures;
+}
+
+void printNearby(const Nearby& nearby) {
+    std::printf("  \"Cerca clienti vicini\" until it answers    %8.0f ms  (goal: at most 500)\n",
+                nearby.opening);
+    std::printf("  a destination typed into its box          %8.0f ms  (goal: at most 500)\n",
+                nearby.choice);
+    std::printf("  its search within 10 km (%d found)       %8.0f ms  (goal: at most 500)\n",
+                nearby.found, nearby.search);
+    std::printf("  its search within 200 km (%d found)  %8.0f ms  (goal: at most 500)\n",
+                nearby.wideFound, nearby.wideSearch);
+    std::printf("  heap kept after it closed                 %8.1f MB  (goal: nothing)\n",
+                nearby.keptMb);
+    std::printf("  resident kept after it closed             %8.1f MB  (goal: within 50)\n",
+                nearby.residentKeptMb);
 }
 
 // The drop-down list of the first pallet's cell in `column`, opened for the
@@ -442,6 +462,7 @@ int main(int argc, char** argv) {
     bool mapChild = false;
     bool addsOnly = false;
     bool heldOnly = false;
+    bool nearbyOnly = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
@@ -460,6 +481,8 @@ int main(int argc, char** argv) {
             addsOnly = true;
         else if (QByteArray(argv[i]) == "--held-only")
             heldOnly = true;
+        else if (QByteArray(argv[i]) == "--nearby-only")
+            nearbyOnly = true;
         else
             rows = std::atol(argv[i]);
     }
@@ -531,6 +554,15 @@ int main(int argc, char** argv) {
         std::printf("main window, %ld pallets, customers and destinations (load average %s):\n",
                     rows, qPrintable(loadAverage()));
         printHeldCommands(held);
+        std::fflush(stdout);
+        std::_Exit(right ? 0 : 1);
+    }
+    if (nearbyOnly) {
+        const Nearby nearby = nearbyCustomers(*window);
+        right = expect(nearby.found > 0, "customers found within 10 km") && right;
+        std::printf("main window, %ld pallets, customers and destinations (load average %s):\n",
+                    rows, qPrintable(loadAverage()));
+        printNearby(nearby);
         std::fflush(stdout);
         std::_Exit(right ? 0 : 1);
     }
@@ -617,16 +649,7 @@ int main(int argc, char** argv) {
                 customersList);
     std::printf("  first destinations' drop-down of a pallet %8.0f ms  (goal: at most 500)\n",
                 destinationsList);
-    std::printf("  \"Cerca clienti vicini\" until it answers    %8.0f ms  (goal: at most 500)\n",
-                nearby.opening);
-    std::printf("  a destination typed into its box          %8.0f ms  (goal: at most 500)\n",
-                nearby.choice);
-    std::printf("  its search within 10 km (%d found)       %8.0f ms  (goal: at most 500)\n",
-                nearby.found, nearby.search);
-    std::printf("  its search within 200 km (%d found)  %8.0f ms  (goal: at most 500)\n",
-                nearby.wideFound, nearby.wideSearch);
-    std::printf("  heap kept after it closed                 %8.1f MB  (goal: nothing)\n",
-                nearby.keptMb);
+    printNearby(nearby);
     std::printf("  \"Ordina destinazioni\" of %d pallets       %8.0f ms  (goal: at most 500)\n",
                 kOrdered, firstOrder);
     std::printf("  the same again                            %8.0f ms  (goal: at most 500)\n",

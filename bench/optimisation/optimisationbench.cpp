@@ -28,7 +28,10 @@
 // use (goal: within 150 MB of the memory before the command).
 //
 // With --address-book N the customers and destinations tables hold N rows
-// each, and every pallet names a customer and a destination among them.
+// each, and every pallet names a customer and a destination among them;
+// with --panels-read the window has read them before the command, as when
+// the planner has shown their panels (the result's customers and
+// destinations are then looked up among the rows it holds).
 //
 // With --changed-elsewhere another workstation, between "Sel. tutti" and the
 // command, gives a tenth of the selected pallets and as many others one more
@@ -55,6 +58,7 @@
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/filterheader.h"
+#include "platform/jet/recordset.h"
 #include "platform/jet/sqlfunctions.h"
 #include "synccount.h"
 #include "warehouse/warehousecolumns.h"
@@ -305,6 +309,7 @@ int main(int argc, char** argv) {
     int warehouse = 0;
     int addressBook = 0;
     bool changedElsewhere = false;
+    bool panelsRead = false;
     QString shots;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
@@ -313,6 +318,8 @@ int main(int argc, char** argv) {
             warehouse = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--changed-elsewhere") == 0)
             changedElsewhere = true;
+        else if (std::strcmp(argv[i], "--panels-read") == 0)
+            panelsRead = true;
         else if (std::strcmp(argv[i], "--address-book") == 0 && i + 1 < argc)
             addressBook = std::atoi(argv[++i]);
         else
@@ -357,6 +364,10 @@ int main(int argc, char** argv) {
         if (c->key() == QLatin1String("ID_PALLET"))
             window->CmdBars_Execute(c);
     QApplication::processEvents();
+    if (panelsRead) {
+        window->rstClienti->readRows();
+        window->rstProvince->readRows();
+    }
     if (warehouse > pallets)
         filterPalletsByName(*window, QStringLiteral("Scelto"));
     window->navMagazzino_SelezionaTutti();

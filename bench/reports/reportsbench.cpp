@@ -11,11 +11,16 @@
 // - both statistics from the ribbon of the real main window, started on a
 //   fresh installation whose data hold the same load plans: the longest
 //   stand-still from the click until the preview has shown for a while
-//   (goal: at most 0.5 s each), and the heap each keeps once its preview
-//   has closed, in bytes a line (goal: at most 200).
+//   (goal: at most 0.5 s each), the heap each keeps once its preview has
+//   closed, in bytes a line (goal: at most 200), and the resident memory
+//   (goal: within 50 MB of before);
+// - the load-plan statistics from the ribbon over 1, 40 and 160 plans of
+//   2,000 lines (PlanScaling): its cost against its lines.
+// --scaling-only [LINES] measures the last alone, with LINES lines a plan.
 #include "../freshinstallation.h"
 #include "../windowcommands.h"
 #include "../windowwatch.h"
+#include "planscaling.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridprint.h"
 #include "platform/jet/connection.h"
@@ -35,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -43,6 +49,8 @@ namespace {
 constexpr int kPlans = 10000;
 constexpr int kContainersPerPlan = 4;
 constexpr int kRepeats = 5;
+// The lines of each plan whose count grows in the scaling measure.
+constexpr int kLinesPerPlan = 2000;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -102,11 +110,38 @@ void fill(jet::Connection& connection) {
     connection.CommitTrans();
 }
 
+// The real main window on a fresh installation, every shipping date chosen
+// for the statistics; null when it did not start.
+fMain* startWindow() {
+    fMain* window = FreshInstallation::start();
+    if (window == nullptr)
+        return nullptr;
+    // Every shipping date: the three statistics combos left empty.
+    window->AddVociPdcFilter();
+    for (CommandBarControl* combo :
+         {window->cmbStatsAnno, window->cmbStatsMese, window->cmbStatsGiorno})
+        combo->setListIndex(0);
+    return window;
+}
+
+int scalingOnly(int linesPerPlan) {
+    const FreshInstallation installation;
+    fMain* window = installation.installed() ? startWindow() : nullptr;
+    if (window == nullptr)
+        return 1;
+    const bool measured = PlanScaling::measure(
+        *window, installation.dataFolder() + QStringLiteral("BrimloData.mdb"), linesPerPlan);
+    fMain::Release();
+    return measured ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--scaling-only") == 0)
+        return scalingOnly(argc > 2 ? std::atoi(argv[2]) : kLinesPerPlan);
     TempDataFolder folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "%s\n", qPrintable(folder.error()));
@@ -211,17 +246,12 @@ int main(int argc, char** argv) {
                              installation.dataFolder() + QStringLiteral("BrimloData.mdb;"));
         fill(data);
     }
-    fMain* window = FreshInstallation::start();
+    fMain* window = startWindow();
     if (window == nullptr)
         return 1;
-    // Every shipping date: the three statistics combos left empty.
-    window->AddVociPdcFilter();
-    for (CommandBarControl* combo :
-         {window->cmbStatsAnno, window->cmbStatsMese, window->cmbStatsGiorno})
-        combo->setListIndex(0);
     std::printf("from the ribbon of the main window (load %s): longest stand-still until the "
                 "preview has shown (goal: at most 500 ms), heap kept after it closed (goal: at "
-                "most 200 bytes a line)\n",
+                "most 200 bytes a line), resident kept (goal: within 50 MB)\n",
                 qPrintable(loadAverage()));
     const struct {
         const char* caption;
@@ -234,14 +264,19 @@ int main(int argc, char** argv) {
     for (const auto& command : commands) {
         QTest::qWait(300);
         const double heapBefore = heapMb();
+        const double residentBefore = statusMb("VmRSS:");
         QString shown;
         const double still = untilShown([&] { execute(*window, command.key); }, &shown);
         expect(shown == QLatin1String("ReportPreviewDialog"), "the preview opened");
         QTest::qWait(300);
         const double kept = (heapMb() - heapBefore) * 1024 * 1024 / double(command.lines);
-        std::printf("  %s %6ld lines: %6.0f ms, heap kept %+.1f bytes a line\n", command.caption,
-                    command.lines, still, kept);
+        std::printf("  %s %6ld lines: %6.0f ms, heap kept %+.1f bytes a line, resident kept "
+                    "%+.1f MB\n",
+                    command.caption, command.lines, still, kept,
+                    statusMb("VmRSS:") - residentBefore);
     }
+    const bool measured = PlanScaling::measure(
+        *window, installation.dataFolder() + QStringLiteral("BrimloData.mdb"), kLinesPerPlan);
     fMain::Release();
-    return 0;
+    return measured ? 0 : 1;
 }

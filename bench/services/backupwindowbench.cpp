@@ -6,12 +6,14 @@
 // ribbon's "Ripristino" pressed and answered with that backup, as the
 // planner does; then "Imposta percorso database" pressed and answered with
 // that backup, which becomes the shared database ("attach"), and "Collega al
-// database locale" ("leave"). For each: the whole command, the longest time
+// database locale" ("leave"), twice. For each: the whole command, the longest time
 // the window's event loop stood still (a 20 ms timer whose gaps are kept;
 // goal: at most 1 s), whether the status bar's progress moved (the values
 // and the busy look it showed, and its repaints), the closing message, and
 // the file steps of the command with the time from each to the next and the
-// thread it ran on. Then the parts of the window's own that
+// thread it ran on, and the resident memory and heap in use it left against
+// before (goal: resident within 50 MB: the window's rows read anew take the
+// place of those it held). Then the parts of the window's own that
 // follow a restore, timed alone on the same rows: the reopening of its
 // recordsets and the selection's drop of gone pallets, with no pallet
 // selected and with every pallet selected, and the reopening as a restore
@@ -23,6 +25,7 @@
 // pallets.
 #include "../benchsql.h"
 #include "../freshinstallation.h"
+#include "../windowwatch.h"
 #include "mainwindow/fmain.h"
 #include "platform/commandbars/commandbarcontrol.h"
 #include "platform/commandbars/commandbars.h"
@@ -209,11 +212,14 @@ QString progressText(const Watch& watch) {
 void press(fMain& window, const char* key, const char* name, int pallets,
            const QElapsedTimer& clock, Watch& watch, StepLog& steps, const QString& message) {
     CommandBarControl* button = control(window, key);
+    const double residentBefore = statusMb("VmRSS:");
+    const double heapBefore = heapMb();
     watch.start();
     const double pressed = msSince(clock);
     window.CmdBars_Execute(button);
     const double ended = msSince(clock);
     watch.stop();
+    QApplication::processEvents();
     const double longest = watch.longest();
     std::printf("%s of %d pallets: whole command %.2f s, longest stand-still %.2f s (goal: at "
                 "most 1 s)\n",
@@ -223,6 +229,9 @@ void press(fMain& window, const char* key, const char* name, int pallets,
                 int(watch.shown.size()), qPrintable(progressText(watch)), watch.busyTurns,
                 watch.gaps.size(), watch.paints);
     std::printf("  message: %s\n", qPrintable(message));
+    std::printf("  memory left against before: resident %+.0f MB (goal: within 50), heap in use "
+                "%+.0f MB\n",
+                statusMb("VmRSS:") - residentBefore, heapMb() - heapBefore);
     double previous = pressed;
     QString previousName = QStringLiteral("press");
     for (const Step& step : steps.take()) {
@@ -272,15 +281,18 @@ int runOne(int pallets, bool addressBook) {
         press(*window, "ID_RESTOREDB", "restore", pallets, clock, watch, steps, message);
         QApplication::processEvents();
         // The backup attached as the shared database, then left for the
-        // local one again.
-        message.clear();
-        press(*window, "ID_IMPOSTAPERCORSODATABASE", "attach", pallets, clock, watch, steps,
-              message);
-        QApplication::processEvents();
-        message.clear();
-        press(*window, "ID_COLLEGATIALDATABASELOCALE", "leave", pallets, clock, watch, steps,
-              message);
-        QApplication::processEvents();
+        // local one again, twice: four switches, whose memory is not to
+        // add up.
+        for (int round = 0; round < 2; ++round) {
+            message.clear();
+            press(*window, "ID_IMPOSTAPERCORSODATABASE", "attach", pallets, clock, watch, steps,
+                  message);
+            QApplication::processEvents();
+            message.clear();
+            press(*window, "ID_COLLEGATIALDATABASELOCALE", "leave", pallets, clock, watch, steps,
+                  message);
+            QApplication::processEvents();
+        }
     }
     // What follows every backup and restore, alone.
     const double before = msSince(clock);

@@ -12,8 +12,14 @@
 // seen by a call posted every 50 ms (goal: at most 0.5 s), and the heap it
 // keeps once it has ended, in bytes a box (goal: at most 200).
 //
+// Then the viewer's opening on a plan of 1,024,000 boxes in 512 containers
+// (LargePlanOpening): its longest stand-still (goal: at most 0.5 s) and the
+// resident memory kept once it has gone. --opening-only [CONTAINERS]
+// measures that alone, on a database filled for it.
+//
 // Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" viewer3d_bench
 #include "../windowwatch.h"
+#include "largeplanopening.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
 #include "render3d/draw3d.h"
@@ -38,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -194,6 +201,14 @@ int main(int argc, char** argv) {
 
     // The main window as the file work sees it.
     FakeHost host;
+    if (argc > 1 && qstrcmp(argv[1], "--opening-only") == 0) {
+        copyAll(); // into the empty 3D database of the fresh data folder
+        const bool opened =
+            LargePlanOpening::measure(bMain::sDb3D, argc > 2 ? std::atoi(argv[2]) : 512);
+        bMain::oFunction.reset();
+        bMain::oRegistry.reset();
+        return opened ? 0 : 1;
+    }
     std::vector<double> emptying, compacting, copying, bare;
     for (int i = 0; i < kRepeats; ++i) {
         copyAll(); // a full 3D database to empty
@@ -294,7 +309,8 @@ int main(int argc, char** argv) {
     std::printf("next load: %.1f ms a press = %.1f frames/s\n", walking / walk,
                 1000.0 * walk / walking);
     viewer.close();
+    const bool opened = LargePlanOpening::measure(bMain::sDb3D);
     bMain::oFunction.reset();
     bMain::oRegistry.reset();
-    return 0;
+    return opened ? 0 : 1;
 }

@@ -80,9 +80,16 @@ QHash<QString, Row> rowsByCode(const Master& master, const QString& table, const
                                const QStringList& fields, const QSet<QString>& wanted) {
     if (!master.rows || wanted.isEmpty())
         return {};
+    const bool connected = master.connection && master.connection->State() == jet::adStateOpen;
     // Rows not yet read hold no edit: the table holds them as they are.
-    if (!master.rows->rowsRead() && master.connection &&
-        master.connection->State() == jet::adStateOpen)
+    if (!master.rows->rowsRead() && connected)
+        return inTable(*master.connection, table, keyField, fields, wanted);
+    // A pending edit is stored first, as the clone of amongRowsRead stores
+    // it. Rows read whole that nothing but the window has written since are
+    // the table's rows: they are found by their key there, at the cost of
+    // the codes asked, not of a filter over a million rows held.
+    master.rows->Update();
+    if (connected && master.rows->rowsMatchTable())
         return inTable(*master.connection, table, keyField, fields, wanted);
     return amongRowsRead(*master.rows, keyField, fields, wanted);
 }

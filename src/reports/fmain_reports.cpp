@@ -17,6 +17,7 @@
 #include "reports/reportrun.h"
 #include "services/apperror.h"
 #include "services/cfunction.h"
+#include "services/freedmemory.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -41,15 +42,19 @@ long leadingNumber(const QString& text) {
 }
 
 void printLoadList(fMain& window, jet::Connection& source, const QString& sql) {
-    Reports::ReportHold hold(window);
-    const std::unique_ptr<Reports::ReportRun> run = Reports::openRunOrTell(
-        window, hold, source, sql,
-        {QStringLiteral("Lista di Carico"), QStringLiteral("Lista di carico non stampata."),
-         QStringLiteral("Le righe della lista di carico non possono essere lette ora.")});
-    if (!run)
-        return;
-    run->print(*window.gridStampa, Reports::loadListColumns(bMain::bClientMode),
-               Reports::loadListSetup(), window.width(), nullptr, [&hold] { hold.laidOut(); });
+    {
+        Reports::ReportHold hold(window);
+        const std::unique_ptr<Reports::ReportRun> run = Reports::openRunOrTell(
+            window, hold, source, sql,
+            {QStringLiteral("Lista di Carico"), QStringLiteral("Lista di carico non stampata."),
+             QStringLiteral("Le righe della lista di carico non possono essere lette ora.")});
+        if (!run)
+            return;
+        run->print(*window.gridStampa, Reports::loadListColumns(bMain::bClientMode),
+                   Reports::loadListSetup(), window.width(), nullptr, [&hold] { hold.laidOut(); });
+    }
+    // The list's rows and pages are gone with its preview.
+    FreedMemory::giveBack();
 }
 
 } // namespace

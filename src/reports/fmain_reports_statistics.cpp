@@ -16,6 +16,7 @@
 #include "services/cfunction.h"
 #include "services/filesteps.h"
 #include "services/filework.h"
+#include "services/freedmemory.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -94,6 +95,8 @@ void fMain::StampaStatistichePdC_CUSTOM() {
         gridStampa->setDataSource(nullptr);
         rstStampa.reset();
     });
+    // The lines, their pages and the query's run are gone with the preview.
+    FreedMemory::giveBack();
 }
 
 void fMain::StampaStatisticheContainer() {
@@ -138,4 +141,5 @@ void fMain::StampaStatisticheContainer() {
         gridStampa->setDataSource(nullptr);
         rstStampa.reset();
     });
+    FreedMemory::giveBack();
 }

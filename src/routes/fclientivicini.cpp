@@ -13,6 +13,7 @@
 #include "routes/nearbysearch.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/freedmemory.h"
 #include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/servicehost.h"
@@ -379,9 +380,13 @@ void fMain::showNearbyCustomers() {
         proc.at(1000);
         // The form reads the destinations from their table: the window's
         // own stay unread when they were, and keep their filter and row.
-        fClientiVicini form(this);
-        form.oConn = bMain::cnDati;
-        if (form.Form_Load())
-            form.exec();
+        {
+            fClientiVicini form(this);
+            form.oConn = bMain::cnDati;
+            if (form.Form_Load())
+                form.exec();
+        }
+        // The customers found and their grid are gone with the form.
+        FreedMemory::giveBack();
     });
 }

@@ -2,6 +2,7 @@
 #include "services/servicehost.h"
 
 #include "services/apperror.h"
+#include "services/freedmemory.h"
 #include "services/mousepointer.h"
 #include "services/resumenext.h"
 #include "services/windowfilewait.h"
@@ -33,4 +34,6 @@ void ServiceHost::showDataAgain() {
     skip.step([&] { InizialieRecordset(); });
     skip.step([&] { showContainersPanel(); });
     MousePointer::normal();
+    // The rows the window held before are gone, those read anew in place.
+    FreedMemory::giveBack();
 }

@@ -76,7 +76,8 @@ public:
 
     // After the databases under the window changed: InizialieRecordset, then
     // showContainersPanel (a failing one does not stop the other), then the
-    // normal mouse pointer.
+    // normal mouse pointer; the memory of the rows let go is given back to
+    // the system (FreedMemory).
     void showDataAgain();
 
     // The installed host (the main window), or nullptr.

@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Draw3D;
@@ -250,10 +251,12 @@ private:
     // The caption and info text of the mode; the design texts for any other.
     void applyModeTexts();
     void LeggiDatabase3D();
-    // ApriConnessione, beside the window under `work` when given; when the
-    // 3D database does not open, tells the planner which file and why, and
-    // is false.
-    bool openDatabase(FileWork* work = nullptr);
+    // Runs a step beside the window and returns once it has ended, throwing
+    // what the step threw.
+    using Beside = std::function<void(const std::function<void()>&)>;
+    // ApriConnessione, run by `beside`; when the 3D database does not open,
+    // tells the planner which file and why, and is false.
+    bool openDatabase(const Beside& beside);
     void VisualDatiPallet();
     void Draw3D1_MoveScene(float ZoomX, float ZoomY, float ZoomZ, float RotationX, float RotationY,
                            float RotationZ);

@@ -52,7 +52,8 @@ bool f3D::SvuotaTabelle(FileWork& work) {
     Procedure proc(QStringLiteral("f3D.SvuotaTabelle"));
     return proc.run(false, [&] {
         proc.at(1000);
-        if (!isOpen(cn3D.get()) && !openDatabase(&work))
+        if (!isOpen(cn3D.get()) &&
+            !openDatabase([&work](const std::function<void()>& step) { work.run(step); }))
             return false;
         // A delete of the rows a large plan left behind waits on the disk:
         // beside the window, which answers meanwhile. A full disk or a held
@@ -82,12 +83,9 @@ bool f3D::SvuotaTabelle(FileWork& work) {
     });
 }
 
-bool f3D::openDatabase(FileWork* work) {
+bool f3D::openDatabase(const Beside& beside) {
     QString failure;
-    if (work)
-        work->run([&] { failure = ApriConnessione(); });
-    else
-        failure = ApriConnessione();
+    beside([&] { failure = ApriConnessione(); });
     if (isOpen(cn3D.get()))
         return true;
     if (!bMain::oFunction)

@@ -8,9 +8,14 @@
 #include "services/apperror.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/filesteps.h"
+#include "services/filework.h"
+#include "services/mousepointer.h"
 #include "services/numbertext.h"
+#include "services/offwindowthread.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
+#include "services/servicehost.h"
 #include "startup/bmain.h"
 #include "viewer3d/loadlist.h"
 
@@ -21,8 +26,13 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QToolButton>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -61,6 +71,19 @@ bool loadedRightToLeft(jet::Recordset& containers) {
     return bFunction::NVL(field(containers, "MG07_LATOINIZIO"), 0).toInt() != 0;
 }
 
+// The loads of the shown container, in loading order.
+const QString kLoadOrder = QStringLiteral(" MG04_ORDER ASC");
+
+// The filter that narrows the loads to the container `c` stands on.
+QString containerFilterOf(jet::Recordset& c) {
+    const auto number = [&](const char* name) {
+        return NumberText::sql(bFunction::NVL(field(c, name), 0).toDouble());
+    };
+    return QStringLiteral(" MG04_CONTID_MG01 = ") + number("MG07_CONTID_MG01") +
+           QStringLiteral(" and MG04_CONTNUM = ") + number("MG07_CONTNUM") +
+           QStringLiteral(" and MG04_CONTCOUNT = ") + number("MG07_CONTCOUNT");
+}
+
 } // namespace
 
 bool f3D::ticked(const QCheckBox* box) {
@@ -68,13 +91,7 @@ bool f3D::ticked(const QCheckBox* box) {
 }
 
 QString f3D::containerFilter() const {
-    jet::Recordset& c = *rst3Dcontainer;
-    const auto number = [&](const char* name) {
-        return NumberText::sql(bFunction::NVL(field(c, name), 0).toDouble());
-    };
-    return QStringLiteral(" MG04_CONTID_MG01 = ") + number("MG07_CONTID_MG01") +
-           QStringLiteral(" and MG04_CONTNUM = ") + number("MG07_CONTNUM") +
-           QStringLiteral(" and MG04_CONTCOUNT = ") + number("MG07_CONTCOUNT");
+    return containerFilterOf(*rst3Dcontainer);
 }
 
 void f3D::RefreshContainer3D() {
@@ -121,26 +138,62 @@ void f3D::RefreshContainer3D() {
 void f3D::LeggiDatabase3D() {
     Procedure proc(QStringLiteral("f3D.LeggiDatabase3D"));
     proc.run([&] {
+        // A plan of a million boxes takes seconds to read and to narrow to
+        // its first container in loading order: beside the window, which answers meanwhile
+        // under the busy pointer, held with its progress moving when it is
+        // the program's. The recordsets are then handed to the window's
+        // thread; nothing else uses cn3D meanwhile.
+        const MousePointer::HourglassWhile busy;
+        std::optional<FileWork> work;
+        if (ServiceHost* host = ServiceHost::instance())
+            work.emplace(*host);
+        const auto beside = [&work](const std::function<void()>& step) {
+            if (work)
+                work->run(step);
+            else
+                OffWindowThread::runTurningLoop(step);
+        };
         proc.at(1000);
-        if (!openDatabase()) {
+        if (!openDatabase(beside)) {
             rst3Dcontainer.reset();
             rst3Dpallet.reset();
             return;
         }
-        proc.at(1005);
-        rst3Dcontainer = std::make_shared<jet::Recordset>();
-        rst3Dcontainer->Open(
-            QStringLiteral("select * from [MG07_OPTIM_CONT] order by MG07_CONTCOUNT asc"), *cn3D);
-        proc.at(1010);
-        rst3Dpallet = std::make_shared<jet::Recordset>();
-        rst3Dpallet->Open(
-            QStringLiteral(
-                "select * from [MG04_OPTIMIZED] order by MG04_CONTNUM asc, MG04_ORDER asc"),
-            *cn3D);
-        m_hasLoads = hasRows(rst3Dpallet.get());
-        proc.at(1015);
-        if (m_hasLoads && hasCurrentRow(rst3Dcontainer.get()))
-            rst3Dpallet->setFilter(containerFilter());
+        QThread* const windowThread = thread();
+        std::shared_ptr<jet::Recordset> containers;
+        std::shared_ptr<jet::Recordset> pallets;
+        std::optional<bool> loads;
+        // What was made is the viewer's, also when a step failed.
+        const auto handOver = qScopeGuard([&] {
+            if (containers)
+                rst3Dcontainer = containers;
+            if (pallets)
+                rst3Dpallet = pallets;
+            if (loads)
+                m_hasLoads = *loads;
+        });
+        beside([&] {
+            FileSteps::checkpoint("read 3D database");
+            proc.at(1005);
+            containers = std::make_shared<jet::Recordset>();
+            containers->moveToThread(windowThread);
+            containers->Open(
+                QStringLiteral("select * from [MG07_OPTIM_CONT] order by MG07_CONTCOUNT asc"),
+                *cn3D);
+            proc.at(1010);
+            pallets = std::make_shared<jet::Recordset>();
+            pallets->moveToThread(windowThread);
+            pallets->Open(
+                QStringLiteral(
+                    "select * from [MG04_OPTIMIZED] order by MG04_CONTNUM asc, MG04_ORDER asc"),
+                *cn3D);
+            loads = hasRows(pallets.get());
+            proc.at(1015);
+            if (*loads && hasCurrentRow(containers.get())) {
+                pallets->setFilter(containerFilterOf(*containers));
+                pallets->setSort(kLoadOrder);
+            }
+        });
     });
 }
 
@@ -168,8 +221,15 @@ void f3D::CaricaContainerCorrente() {
         lst3Dpallet->hide();
         proc.at(1025);
         jet::Recordset& p = *rst3Dpallet;
-        p.setFilter(containerFilter());
-        p.setSort(QStringLiteral(" MG04_ORDER ASC"));
+        // The read narrowed the loads to the first container and put them in
+        // order beside the window. A filter or a sort set again would walk
+        // every load of the plan on the window's thread, for the same rows.
+        if (const QString filter = containerFilter(); p.Filter() == filter)
+            p.MoveFirst();
+        else
+            p.setFilter(filter);
+        if (p.Sort() != kLoadOrder)
+            p.setSort(kLoadOrder);
         proc.at(1030);
         lblTotPallet->setText(QStringLiteral("1 di ") + QString::number(p.RecordCount()));
         proc.at(1035);

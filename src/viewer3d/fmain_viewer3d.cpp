@@ -5,6 +5,7 @@
 
 #include "platform/jet/recordset.h"
 #include "render3d/draw3d.h"
+#include "services/freedmemory.h"
 #include "startup/bmain.h"
 #include "viewer3d/f3d.h"
 #include "viewer3d/transfer3d.h"
@@ -34,4 +35,6 @@ void fMain::showViewer3D(short mode) {
     viewer->RefreshContainer3D();
     viewer->exec();
     f3D::Release();
+    // The boxes the viewer read are gone with it.
+    FreedMemory::giveBack();
 }

@@ -2,6 +2,7 @@
 // container, the container panel, the info line and the enabled commands.
 #include "viewer3d/f3d.h"
 
+#include "../services/fakehost.h"
 #include "platform/jet/recordset.h"
 #include "render3d/draw3d.h"
 #include "viewer3d/loadlist.h"
@@ -11,10 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -318,6 +324,48 @@ TEST_F(ViewerLoadTest, DisplayChecksAreCopiedWhenAContainerLoads) {
     EXPECT_FALSE(v.Draw3D1()->ShowTextOnBox());
     EXPECT_FALSE(v.Draw3D1()->ShowMeters());
     EXPECT_TRUE(v.Draw3D1()->HighlightsLast());
+}
+
+// A plan's loads are read beside the window: a call posted as the viewer
+// opens runs before the viewer holds them, while the pointer is busy and the
+// main window is held with its progress moving; the viewer then shows them,
+// its recordsets on the window's thread.
+TEST_F(ViewerLoadTest, LoadsAreReadWhileTheWindowAnswers) {
+    jet::Connection cn = db3D();
+    add(cn, Container{});
+    for (int order : {2, 1}) {
+        Load l;
+        l.order = order;
+        add(cn, l);
+    }
+    FakeHost host;
+    viewer = std::make_unique<f3D>();
+    viewer->Draw3D1()->setBackColor(8421504);
+    struct Seen {
+        bool loadsHeld;
+        int holds;
+        bool busy;
+    };
+    std::optional<Seen> seen;
+    QTimer::singleShot(0, [&] {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        seen = Seen{viewer->rst3Dpallet != nullptr, host.fileWorkHolds,
+                    pointer && pointer->shape() == Qt::WaitCursor};
+    });
+    viewer->RefreshContainer3D();
+    ASSERT_TRUE(seen.has_value()) << "the window's loop did not turn while the loads were read";
+    EXPECT_FALSE(seen->loadsHeld);
+    EXPECT_EQ(seen->holds, 1);
+    EXPECT_TRUE(seen->busy);
+    EXPECT_EQ(host.fileWorkHolds, 0);
+    EXPECT_TRUE(host.progressShown.contains(-1));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_NE(viewer->rst3Dpallet, nullptr);
+    EXPECT_EQ(viewer->rst3Dpallet->thread(), viewer->thread());
+    EXPECT_EQ(viewer->rst3Dcontainer->thread(), viewer->thread());
+    EXPECT_EQ(viewer->lblTotPallet->text(), QStringLiteral("1 di 2"));
+    EXPECT_EQ(viewer->rst3Dpallet->Fields(QStringLiteral("MG04_ORDER")).Value().toInt(), 1);
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 } // namespace

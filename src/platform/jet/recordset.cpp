@@ -23,16 +23,6 @@ namespace jet {
 
 namespace {
 
-bool sameKey(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull())
-        return false;
-    bool oa = false, ob = false;
-    const double da = a.toDouble(&oa), db = b.toDouble(&ob);
-    if (oa && ob)
-        return da == db;
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
-}
-
 // RAII depth counter for nested events.
 struct EventDepth {
     int& depth;
@@ -283,6 +273,7 @@ QVariant Recordset::bookmarkAt(long position) const {
     if (position < 0 || position >= long(m_view.size()))
         throw Error(Error::InvalidArgument, QStringLiteral("Nessuna riga %1.").arg(position));
     const Row* row = m_view[position];
+    m_namedPosition = position;
     if (m_store->keyColumn >= 0 && !row->isNew)
         return row->values.value(m_store->keyColumn);
     return qint64(row->serial);
@@ -298,18 +289,12 @@ QVariant Recordset::Bookmark() const {
 void Recordset::setBookmark(const QVariant& bookmark) {
     requireOpen();
     syncView();
-    const int key = m_store->keyColumn;
-    for (size_t i = 0; i < m_view.size(); ++i) {
-        const Row* row = m_view[i];
-        const QVariant id =
-            key >= 0 && !row->isNew ? row->values.peek(key) : QVariant(qint64(row->serial));
-        if (sameKey(id, bookmark)) {
-            moveTo(long(i), adRsnMove);
-            return;
-        }
-    }
-    throw Error(Error::InvalidArgument, QStringLiteral("Il segnalibro \"") + bookmark.toString() +
-                                            QStringLiteral("\" non indica alcuna riga visibile."));
+    const long position = positionOf(bookmark);
+    if (position < 0)
+        throw Error(Error::InvalidArgument,
+                    QStringLiteral("Il segnalibro \"") + bookmark.toString() +
+                        QStringLiteral("\" non indica alcuna riga visibile."));
+    moveTo(position, adRsnMove);
 }
 
 void Recordset::setFilter(const QString& filter) {

@@ -157,6 +157,10 @@ public:
     QVariant Bookmark() const;
     // Moves to the row with that key; a row that is not visible (filtered
     // out, deleted, unknown) throws InvalidArgument and leaves the position.
+    // The first row shown with that bookmark is the one. The row bookmarkAt
+    // named last, the current row and the next are found at once; rows shown
+    // in the order of whole-number keys (no sort) by halving; others by a
+    // walk over the rows shown.
     void setBookmark(const QVariant& bookmark);
 
     // Filter text in ADO's grammar: comparisons (= <> < > <= >= LIKE, IN
@@ -319,6 +323,13 @@ private:
     void requireOpen() const;
     void requireCurrent() const;
     void rebuildView(Row* keep);
+    // The position among the rows shown of the first one whose bookmark is
+    // `bookmark`, -1 when none (setBookmark's search).
+    long positionOf(const QVariant& bookmark) const;
+    // positionOf by halving, when the rows shown lie in the order of their
+    // whole-number bookmarks and `bookmark` is a whole number; nullopt when
+    // it cannot be told so.
+    std::optional<long> positionByHalving(const QVariant& bookmark) const;
     // Adds the rows added to the store since the view was built; only
     // without filter and sort, when no row was deleted meanwhile.
     void extendView(Row* keep);
@@ -408,7 +419,10 @@ private:
     mutable size_t m_viewRows = 0;   // the store's rows the view was made of
     mutable quint64 m_viewDrops = 0; // the store's drops then
     mutable long m_pos = -1;         // index into m_view; -1 BOF, m_view.size() EOF
-    Row* m_pending = nullptr;        // the row being added (not yet in the table)
+    // The position whose bookmark bookmarkAt gave last: a grid asks for that
+    // row back by its bookmark as it paints or prints it.
+    mutable long m_namedPosition = -1;
+    Row* m_pending = nullptr; // the row being added (not yet in the table)
     std::unique_ptr<Row> m_pendingOwner;
     long m_posBeforeAdd = -1;
     bool m_open = false;

@@ -1,6 +1,8 @@
-// jet::Recordset::missingKeys, rowsHolding and appendRowsOfKeys: which rows
-// of the recordset hold some whole-number keys, found without a walk over
-// the rows when they are held in the order of their key.
+// jet::Recordset::missingKeys, rowsHolding, appendRowsOfKeys and positionOf:
+// which rows of the recordset hold some keys, found without a walk over the
+// rows when they are held in the order of their key. A print asks for each
+// of its rows by bookmark: a walk each time made it cost the square of its
+// rows.
 #include "platform/jet/recordset.h"
 
 #include "platform/jet/filterexpression.h"
@@ -25,6 +27,18 @@ std::optional<qint64> wholeKeyOf(const Row& row, int keyColumn) {
     if (key.typeId() == QMetaType::LongLong)
         return key.value<qlonglong>();
     return std::nullopt;
+}
+
+// Bookmarks compare as numbers when both are, else as texts, case ignored;
+// an empty one names no row.
+bool sameKey(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return false;
+    bool oa = false, ob = false;
+    const double da = a.toDouble(&oa), db = b.toDouble(&ob);
+    if (oa && ob)
+        return da == db;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
 }
 
 // Whether the rows are in ascending order of whole-number keys. Rows are
@@ -165,6 +179,53 @@ std::vector<Row*> Recordset::rowsHolding(const std::vector<qint64>& keys) const 
             }
     }
     return held;
+}
+
+long Recordset::positionOf(const QVariant& bookmark) const {
+    const int key = m_store->keyColumn;
+    const auto bookmarkOf = [key](const Row& row) {
+        return key >= 0 && !row.isNew ? row.values.peek(key) : QVariant(qint64(row.serial));
+    };
+    // A whole table's key, or a row's own number, names one row shown at
+    // most (a row being added answers to its number, which a key may equal):
+    // the row just named, the current one or the next is then the one asked
+    // for when it has that bookmark.
+    if (key < 0 || m_store->wholeTable)
+        for (const long at : {m_namedPosition, m_pos, m_pos + 1})
+            if (at >= 0 && at < long(m_view.size()) && (key < 0 || !m_view[size_t(at)]->isNew) &&
+                sameKey(bookmarkOf(*m_view[size_t(at)]), bookmark))
+                return at;
+    if (const std::optional<long> found = positionByHalving(bookmark))
+        return *found;
+    for (size_t i = 0; i < m_view.size(); ++i)
+        if (sameKey(bookmarkOf(*m_view[i]), bookmark))
+            return long(i);
+    return -1;
+}
+
+std::optional<long> Recordset::positionByHalving(const QVariant& bookmark) const {
+    RowStore& store = *m_store;
+    const int keyColumn = store.keyColumn;
+    const int type = bookmark.typeId();
+    // Without a sort the rows shown follow the store's order, the row being
+    // added last; a whole table's keys, or the rows' own numbers, are each
+    // held once.
+    if ((type != QMetaType::Int && type != QMetaType::LongLong) || !m_sortKeys.empty() ||
+        (keyColumn >= 0 && !store.wholeTable) || !keysAscending(store))
+        return std::nullopt;
+    const qint64 wanted = bookmark.toLongLong();
+    const bool adding = m_pending && !m_view.empty() && m_view.back() == m_pending;
+    const auto shownEnd = m_view.end() - (adding ? 1 : 0);
+    // Every row of the store has a whole-number key once they are in order.
+    const auto found =
+        std::lower_bound(m_view.begin(), shownEnd, wanted, [keyColumn](const Row* row, qint64 key) {
+            return *wholeKeyOf(*row, keyColumn) < key;
+        });
+    if (found != shownEnd && *wholeKeyOf(**found, keyColumn) == wanted)
+        return long(found - m_view.begin());
+    if (adding && qint64(m_pending->serial) == wanted)
+        return long(m_view.size()) - 1;
+    return -1;
 }
 
 } // namespace jet
