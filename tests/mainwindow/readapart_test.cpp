@@ -1,7 +1,9 @@
 // The window's rows read off its thread: a large address book the customers
 // panel shows for the first time, or a pallet's drop-down lists, while the
 // window answers; the routines that need those rows meanwhile; a read that
-// fails, or waits for a file another workstation holds. Then what a backup and
+// fails, or waits for a file another workstation holds, and one read again by
+// itself once that file is free or after a change of the table's columns;
+// "Elimina" while no row is shown. Then what a backup and
 // a restore leave in the window's recordsets: a backup leaves them as they
 // were, a restore reads the restored rows again off the window's thread and
 // hands them over.
@@ -15,17 +17,18 @@
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
 #include "platform/jet/rowsapart.h"
+#include "platform/jet/sqlfunctions.h"
 #include "services/filesteps.h"
 #include "services/keyeddictionary.h"
 #include "startup/bmain.h"
 #include "support/exclusivehold.h"
-#include "support/outsidewrite.h"
 #include "support/patience.h"
 #include "support/rowsread.h"
 #include "warehouse/warehousecolumns.h"
 #include "warehouse/warehousecommon.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -36,6 +39,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -444,6 +449,19 @@ TEST_F(ReadApartTest, AnExclusiveLockLetGoWhileTheReadWaitsLetsTheRowsCome) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// What another workstation changes in the data file while a read of the
+// program's may hold it for a moment: it waits for the file, as a writer
+// does.
+void changeFromOutside(const char* sql) {
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbDefault).constData(), &file), SQLITE_OK);
+    sqlite3_busy_timeout(file, kPatienceMs);
+    jet::SqlFunctions::registerTextCollation(file);
+    EXPECT_EQ(sqlite3_exec(file, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sql << ": " << sqlite3_errmsg(file);
+    sqlite3_close(file);
+}
+
 // The customers' table made anew by another program, as a newer copy of the
 // program rebuilding it would: its fax column now a number.
 QByteArray customersMadeAnew() {
@@ -493,11 +511,13 @@ TEST_F(ReadApartTest, AFirstReadOvertakenByAChangeOfColumnsIsReadAgainByItselfAn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Opened anew behind another panel: the panel's read is the only one.
+        execute(QStringLiteral("ID_PALLET"));
         window->InizialieRecordset();
         int parts = 0;
         jet::RowsApart::setBetweenParts([&](long) {
             if (++parts == 1)
-                writeFromOutside(bMain::sDbDefault, c.change.constData());
+                changeFromOutside(c.change.constData());
             else if (parts > 20)
                 throw jet::Error(jet::Error::ProviderError, QStringLiteral("Lettura senza fine."));
         });
@@ -570,8 +590,9 @@ TEST_F(ReadApartTest, EliminaWithNoRowShownDeletesNothingAndReadsNothing) {
     for (const FirstReadPanel& panel : firstReadPanels)
         for (const auto& way : ways) {
             SCOPED_TRACE(std::string(panel.name) + ", " + way.name);
-            window->InizialieRecordset();
+            // Opened anew behind another panel: no grid on view reads them.
             execute(QStringLiteral("ID_PALLET"));
+            window->InizialieRecordset();
             jet::Recordset& recordset = *(window->*panel.recordset);
             std::optional<ExclusiveHold> otherWorkstation;
             if (way.shown != Shown::Never) {
