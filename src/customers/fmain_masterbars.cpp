@@ -26,7 +26,7 @@ void fMain::navClienti_Ultimo() {
     MasterPanel::moveRow(*this, gridClienti, Move::Last, QStringLiteral("fMain.navClienti_Ultimo"));
 }
 void fMain::navClienti_Elimina() {
-    MasterPanel::deleteCurrent(*this, rstClienti.get(), QStringLiteral("fMain.navClienti_Elimina"),
+    MasterPanel::deleteCurrent(*this, gridClienti, QStringLiteral("fMain.navClienti_Elimina"),
                                QStringLiteral("Il cliente non è stato eliminato."),
                                QStringLiteral("Il cliente selezionato era già stato eliminato"));
 }
@@ -56,7 +56,7 @@ void fMain::navColori_Ultimo() {
     MasterPanel::moveRow(*this, gridColor, Move::Last, QStringLiteral("fMain.navColori_Ultimo"));
 }
 void fMain::navColori_Elimina() {
-    MasterPanel::deleteCurrent(*this, rstColor.get(), QStringLiteral("fMain.navColori_Elimina"),
+    MasterPanel::deleteCurrent(*this, gridColor, QStringLiteral("fMain.navColori_Elimina"),
                                QStringLiteral("Il colore non è stato eliminato."),
                                QStringLiteral("Il colore selezionato era già stato eliminato"));
 }
@@ -86,7 +86,7 @@ void fMain::navDestinazioni_Ultimo() {
 }
 void fMain::navDestinazioni_Elimina() {
     MasterPanel::deleteCurrent(
-        *this, rstProvince.get(), QStringLiteral("fMain.navDestinazioni_Elimina"),
+        *this, gridProvince, QStringLiteral("fMain.navDestinazioni_Elimina"),
         QStringLiteral("La destinazione non è stata eliminata."),
         QStringLiteral("La destinazione selezionata era già stata eliminata"));
 }
@@ -117,7 +117,7 @@ void fMain::navNazioni_Ultimo() {
     MasterPanel::moveRow(*this, gridCountry, Move::Last, QStringLiteral("fMain.navNazioni_Ultimo"));
 }
 void fMain::navNazioni_Elimina() {
-    MasterPanel::deleteCurrent(*this, rstCountry.get(), QStringLiteral("fMain.navNazioni_Elimina"),
+    MasterPanel::deleteCurrent(*this, gridCountry, QStringLiteral("fMain.navNazioni_Elimina"),
                                QStringLiteral("La nazione non è stata eliminata."),
                                QStringLiteral("La nazione selezionata era già stata eliminata"));
 }

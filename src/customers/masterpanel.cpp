@@ -72,25 +72,23 @@ void moveRow(fMain& window, DataGrid* grid, Move move, const QString& routine) {
     RecordsetMoves::moveGridRow(grid, move, routine);
 }
 
-void deleteCurrent(fMain& window, jet::Recordset* recordset, const QString& routine,
-                   const QString& notDeleted, const QString& deletedElsewhere) {
+void deleteCurrent(fMain& window, DataGrid* grid, const QString& routine, const QString& notDeleted,
+                   const QString& deletedElsewhere) {
     Procedure proc(routine);
     bool gone = false;
     QString refused;
     proc.run([&] {
         proc.at(1000);
-        if (!recordset)
+        const jet::Recordset* shown = grid->recordsetOnShownRow();
+        if (!shown)
             return;
-        window.awaitRowsReadApart(*recordset);
         proc.at(1005);
-        // Rows not read yet are read in the step, and a refused delete
-        // deletes nothing, so the second try starts over.
-        const jet::Connection& file = connectionOf(window, recordset);
+        // A refused delete deletes nothing, so the second try starts over
+        // on the row the grid shows then.
+        const jet::Connection& file = connectionOf(window, shown);
         refused = HeldFileRetry::refusal(window, file, [&] {
-            if (recordset->EOF_())
-                return;
             try {
-                recordset->Delete();
+                grid->deleteRow([](const jet::Error&) { return true; });
             } catch (const jet::Error& e) {
                 if (e.number() != jet::Error::RowDeleted)
                     throw;

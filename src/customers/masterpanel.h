@@ -34,16 +34,18 @@ using Move = RecordsetMove;
 // window, and one that still cannot be read moves nothing and is told in
 // one notice naming the file.
 void moveRow(fMain& window, DataGrid* grid, Move move, const QString& routine);
-// Deletes the current row at once, without a question; nothing at EOF. A
-// row that another workstation had deleted already leaves the grid, nothing
-// else deleted, and is told in a notice of its own: `deletedElsewhere` says
-// so of it ("Il cliente selezionato era già stato eliminato"). A file that
-// another workstation holds is waited for beside the window (HeldFileRetry);
-// one that still refuses the delete (held, its disk full) deletes nothing
-// and is told in one notice: `notDeleted` ("Il cliente non è stato
-// eliminato."), then why, naming the file.
-void deleteCurrent(fMain& window, jet::Recordset* recordset, const QString& routine,
-                   const QString& notDeleted, const QString& deletedElsewhere);
+// Deletes the row `grid` shows as its current one at once, without a
+// question; nothing when it shows none (its rows not read yet, or being
+// read: none is read for the delete). A row that another workstation had
+// deleted already leaves the grid, nothing else deleted, and is told in a
+// notice of its own: `deletedElsewhere` says so of it ("Il cliente
+// selezionato era già stato eliminato"). A file that another workstation
+// holds is waited for beside the window (HeldFileRetry); one that still
+// refuses the delete (held, its disk full) deletes nothing and is told in
+// one notice: `notDeleted` ("Il cliente non è stato eliminato."), then why,
+// naming the file.
+void deleteCurrent(fMain& window, DataGrid* grid, const QString& routine, const QString& notDeleted,
+                   const QString& deletedElsewhere);
 // Empties every filter cell of the grid and removes the recordset's filter.
 void clearFilter(DataGrid* grid, jet::Recordset* recordset, const QString& routine);
 // The text of status pane 0.

@@ -16,8 +16,12 @@ constexpr int kProgressScale = 1000;
 } // namespace
 
 void fMain::installRowsReaders() {
+    // A read is tried again while neither file work nor a long command
+    // holds the window: a command that goes on with the rows would
+    // otherwise find them being read under it.
     m_rowsReadApart = std::make_unique<RowsReadApart>(
-        [this](int thousandths) { showRowsReadProgress(thousandths); });
+        [this](int thousandths) { showRowsReadProgress(thousandths); },
+        [this] { return m_fileWorkHolds.empty() && m_commandLocks == 0; });
     for (DataGrid* grid :
          {gridCamion, gridPallet, gridArticoli, gridClienti, gridProvince, gridCountry, gridColor,
           gridOptimCont, gridOptim, gridPdc, gridPdcC, gridPdcB})

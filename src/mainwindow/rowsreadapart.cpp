@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -44,11 +45,19 @@ struct RowsReadApart::Read {
     std::unique_ptr<OffWindowThread::Started> thread;
     QPointer<jet::Recordset> recordset;
     QPointer<DataGrid> grid;
+    // A command waits for it beside the window (awaitBeside).
+    bool awaited = false;
 };
 
-RowsReadApart::RowsReadApart(std::function<void(int)> progress) : m_progress(std::move(progress)) {
+struct RowsReadApart::Again {
+    QPointer<jet::Recordset> recordset;
+    QPointer<DataGrid> grid;
+};
+
+RowsReadApart::RowsReadApart(std::function<void(int)> progress, std::function<bool()> windowFree)
+    : m_progress(std::move(progress)), m_windowFree(std::move(windowFree)) {
     m_ticks.setInterval(kProgressIntervalMs);
-    connect(&m_ticks, &QTimer::timeout, this, [this] { showProgress(); });
+    connect(&m_ticks, &QTimer::timeout, this, [this] { tick(); });
 }
 
 RowsReadApart::~RowsReadApart() {
@@ -58,29 +67,47 @@ RowsReadApart::~RowsReadApart() {
     m_reads.clear();
 }
 
-bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
+std::unique_ptr<RowsReadApart::Read> RowsReadApart::prepared(
+    DataGrid* grid, jet::Recordset& recordset,
+    const std::function<std::shared_ptr<jet::RowsApart>(std::function<void()>)>& prepare) {
     auto read = std::make_unique<Read>();
     const auto waitFor = std::make_shared<std::weak_ptr<jet::RowsApart>>();
+    // A use that needs the rows meanwhile waits for the read under the wait
+    // pointer; a read gone has ended.
+    read->rows = prepare([waitFor] {
+        if (const std::shared_ptr<jet::RowsApart> rows = waitFor->lock()) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            rows->wait();
+            QGuiApplication::restoreOverrideCursor();
+        }
+    });
+    if (!read->rows)
+        return nullptr;
+    *waitFor = read->rows;
+    read->recordset = &recordset;
+    read->grid = grid;
+    return read;
+}
+
+bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
+    std::unique_ptr<Read> read;
     try {
         const long long atMost = recordset.unreadRowsAtMost();
         if (atMost >= 0 && atMost < kFewRows)
             return false;
-        // A use that needs the rows meanwhile waits for the read under the
-        // wait pointer; a read gone has ended.
-        read->rows = recordset.readRowsApart([waitFor] {
-            if (const std::shared_ptr<jet::RowsApart> rows = waitFor->lock()) {
-                QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-                rows->wait();
-                QGuiApplication::restoreOverrideCursor();
-            }
+        read = prepared(&grid, recordset, [&recordset](std::function<void()> await) {
+            return recordset.readRowsApart(std::move(await));
         });
     } catch (const jet::Error&) {
         return false;
     }
-    if (!read->rows)
-        return false;
+    // Without a thread to read on, the read ends without rows, and the
+    // grid's own read takes it and reads them itself.
+    return read && launch(std::move(read));
+}
+
+bool RowsReadApart::launch(std::unique_ptr<Read> read) {
     const std::shared_ptr<jet::RowsApart> rows = read->rows;
-    *waitFor = rows;
     Read* started = read.get();
     try {
         read->thread = std::make_unique<OffWindowThread::Started>(
@@ -97,14 +124,10 @@ bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
             },
             [this, started](const std::exception_ptr&) { ended(started); });
     } catch (const std::exception&) {
-        // No thread to read on: the read ends without rows, and the grid's
-        // own read takes it and reads them itself.
         rows->cancel();
         rows->read();
         return false;
     }
-    read->recordset = &recordset;
-    read->grid = &grid;
     m_reads.push_back(std::move(read));
     showProgress();
     m_ticks.start();
@@ -112,31 +135,35 @@ bool RowsReadApart::start(DataGrid& grid, jet::Recordset& recordset) {
 }
 
 void RowsReadApart::awaitBeside(ServiceHost& host, jet::Recordset& recordset) {
-    const auto found =
-        std::find_if(m_reads.begin(), m_reads.end(), [&recordset](const std::unique_ptr<Read>& r) {
-            return r->recordset == &recordset;
-        });
-    if (found == m_reads.end())
-        return;
-    const std::shared_ptr<jet::RowsApart> rows = (*found)->rows;
-    {
-        FileWork work(host);
-        const MousePointer::HourglassWhile busy;
-        work.run([rows] { rows->wait(); },
-                 [rows]() -> std::optional<double> {
-                     const long whole = rows->rowsToRead();
-                     if (whole <= 0)
-                         return std::nullopt;
-                     return double(std::min(rows->rowsRead(), whole)) / double(whole);
-                 });
+    // A read tried again in place of one the table's columns overtook is
+    // waited for in its turn.
+    for (;;) {
+        const auto found = std::find_if(
+            m_reads.begin(), m_reads.end(),
+            [&recordset](const std::unique_ptr<Read>& r) { return r->recordset == &recordset; });
+        if (found == m_reads.end())
+            return;
+        (*found)->awaited = true;
+        const std::shared_ptr<jet::RowsApart> rows = (*found)->rows;
+        {
+            FileWork work(host);
+            const MousePointer::HourglassWhile busy;
+            work.run([rows] { rows->wait(); },
+                     [rows]() -> std::optional<double> {
+                         const long whole = rows->rowsToRead();
+                         if (whole <= 0)
+                             return std::nullopt;
+                         return double(std::min(rows->rowsRead(), whole)) / double(whole);
+                     });
+        }
+        // The read's end is handed over now, unless the loop has heard of it
+        // meanwhile: the command goes on with the rows in.
+        const auto still =
+            std::find_if(m_reads.begin(), m_reads.end(),
+                         [&rows](const std::unique_ptr<Read>& r) { return r->rows == rows; });
+        if (still != m_reads.end())
+            ended(still->get());
     }
-    // The read's end is handed over now, unless the loop has heard of it
-    // meanwhile: the command goes on with the rows in.
-    const auto still =
-        std::find_if(m_reads.begin(), m_reads.end(),
-                     [&rows](const std::unique_ptr<Read>& r) { return r->rows == rows; });
-    if (still != m_reads.end())
-        ended(still->get());
 }
 
 void RowsReadApart::ended(Read* read) {
@@ -147,19 +174,81 @@ void RowsReadApart::ended(Read* read) {
         return;
     const std::unique_ptr<Read> done = std::move(*found);
     m_reads.erase(found);
-    if (m_reads.empty()) {
-        m_ticks.stop();
-        m_progress(kAtRest);
+    const jet::RowsApart::EndedForNow forNow = done->rows->endedForNow();
+    bool triedAgain = false;
+    bool later = false;
+    if (done->recordset && forNow != jet::RowsApart::EndedForNow::No) {
+        // A command that waits for the rows waits for a change of columns
+        // to be read past, not for a file held as long as its holder likes:
+        // its own use of the file tells the planner of that.
+        const bool now = done->awaited ? forNow == jet::RowsApart::EndedForNow::TableDefinedAnew
+                                       : m_windowFree();
+        triedAgain = now && readAgain(*done);
+        later = !now;
     }
-    if (!done->recordset)
+    if (m_reads.empty())
+        m_progress(kAtRest);
+    if (triedAgain || !done->recordset)
         return;
     try {
         done->recordset->takeRowsApart(*done->rows);
     } catch (const jet::Error& error) {
-        const QString why = describe(done->thread->failure());
-        if (done->grid)
+        if (later) {
+            m_again.push_back({done->recordset, done->grid});
+        } else if (done->grid) {
+            const QString why = describe(done->thread->failure());
             done->grid->rowsNotRead(why.isEmpty() ? error.description() : why);
+        }
     }
+    if (m_reads.empty() && m_again.empty())
+        m_ticks.stop();
+}
+
+bool RowsReadApart::readAgain(Read& done) {
+    std::unique_ptr<Read> again;
+    try {
+        again = prepared(done.grid, *done.recordset, [&done](std::function<void()> await) {
+            return done.recordset->readRowsApartAgain(*done.rows, std::move(await));
+        });
+    } catch (const jet::Error& error) {
+        // Handed over without rows: what stood in the way is the planner's
+        // to hear.
+        if (done.grid)
+            done.grid->rowsNotRead(error.description());
+        return false;
+    }
+    if (!again)
+        return false;
+    again->awaited = done.awaited;
+    const std::shared_ptr<jet::RowsApart> rows = again->rows;
+    jet::Recordset& recordset = *again->recordset;
+    if (launch(std::move(again)))
+        return true;
+    // Without a thread to read on the rows stay unread, for the next use.
+    try {
+        recordset.takeRowsApart(*rows);
+    } catch (const jet::Error& error) {
+        if (done.grid)
+            done.grid->rowsNotRead(error.description());
+    }
+    return false;
+}
+
+void RowsReadApart::tick() {
+    if (!m_reads.empty())
+        showProgress();
+    if (!m_again.empty() && m_windowFree())
+        tryAgainWhenFree();
+    if (m_reads.empty() && m_again.empty())
+        m_ticks.stop();
+}
+
+void RowsReadApart::tryAgainWhenFree() {
+    const std::vector<Again> again = std::exchange(m_again, {});
+    for (const Again& a : again)
+        if (a.grid && a.recordset && a.recordset->State() == jet::adStateOpen &&
+            !a.recordset->rowsRead() && !a.recordset->rowsBeingRead())
+            a.grid->readRowsAgain(*a.recordset);
 }
 
 void RowsReadApart::showProgress() {

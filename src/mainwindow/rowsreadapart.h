@@ -10,14 +10,19 @@
 // shown after its list was opened takes the same rows, read once.
 //
 // A file that another program holds (another workstation writing it) is
-// waited for on the read's thread too, never on the window's; the grid says
-// that its rows are being read meanwhile, and why they were not once the wait
-// gives up.
+// waited for on the read's thread too, never on the window's, and the read
+// tried again there each time the wait gives up, until the file is free. A
+// read overtaken by a change of the table's columns (another workstation
+// adds, drops, renames or retypes one, or makes the table anew) is read
+// again, the table described as it is then. Neither is the planner's
+// concern: the grid says meanwhile that its rows are being read, and fills
+// once they are. While the window is held (file work, a long command) such
+// a read is tried again once it is free.
 //
 // A command or routine that needs the rows before then (the import, a
 // look-up) waits for the read under the wait pointer and takes them itself
-// (jet::Recordset::readRowsApart). A read that fails leaves the grid empty
-// and says why; the next use reads the rows again.
+// (jet::Recordset::readRowsApart). A read that fails otherwise leaves the
+// grid empty and says why; the next use reads the rows again.
 #pragma once
 
 #include <QObject>
@@ -32,7 +37,8 @@ class DataGrid;
 class ServiceHost;
 namespace jet {
 class Recordset;
-}
+class RowsApart;
+} // namespace jet
 
 class RowsReadApart : public QObject {
 public:
@@ -44,8 +50,9 @@ public:
 
     // `progress` shows how far the reads under way have come: the share in
     // thousandths, -1 while it cannot be told (the bar moves on its own), or
-    // kAtRest once they have all ended.
-    explicit RowsReadApart(std::function<void(int thousandths)> progress);
+    // kAtRest once they have all ended. `windowFree` tells whether the
+    // window is free to have a read tried again (nothing holds it).
+    RowsReadApart(std::function<void(int thousandths)> progress, std::function<bool()> windowFree);
     // Cancels the reads under way and waits for their threads; their rows
     // are never handed over.
     ~RowsReadApart() override;
@@ -60,18 +67,41 @@ public:
     // A command that is about to use the rows of `recordset` while they are
     // being read here waits for that read beside the window of `host`, held
     // with the read's progress and the busy pointer (FileWork), instead of
-    // on the window's thread; the rows are then taken in, or stay unread
-    // when the read failed (the grid says why, and the next use reads them).
-    // Nothing when no read of them is under way.
+    // on the window's thread; a read overtaken by a change of the table's
+    // columns is read again, and waited for too. The rows are then taken in,
+    // or stay unread: for a file another program still holds, with nothing
+    // said (the command's own use of the file says so in its words), and
+    // read again apart once the window is free; for any other failure the
+    // grid says why, and the next use reads them. Nothing when no read of
+    // them is under way.
     void awaitBeside(ServiceHost& host, jet::Recordset& recordset);
 
 private:
     struct Read;
+    // A read handed over without its rows, to be tried again once the
+    // window is free.
+    struct Again;
 
+    // A new Read of `recordset` for `grid`, its rows prepared by `prepare`
+    // (given the wait that a use of the rows meanwhile calls); null when
+    // `prepare` gave none.
+    static std::unique_ptr<Read>
+    prepared(DataGrid* grid, jet::Recordset& recordset,
+             const std::function<std::shared_ptr<jet::RowsApart>(std::function<void()>)>& prepare);
+    // Starts the read's thread and keeps the read; false, the read ended
+    // without rows, when no thread can be started.
+    bool launch(std::unique_ptr<Read> read);
     void ended(Read* read);
+    // The read, ended for now, tried again in its place; false when it was
+    // handed over instead (said so where it failed otherwise).
+    bool readAgain(Read& done);
+    void tryAgainWhenFree();
+    void tick();
     void showProgress();
 
     std::function<void(int)> m_progress;
+    std::function<bool()> m_windowFree;
     std::vector<std::unique_ptr<Read>> m_reads;
+    std::vector<Again> m_again;
     QTimer m_ticks;
 };

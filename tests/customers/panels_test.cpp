@@ -231,6 +231,8 @@ TEST_F(Panels, DeleteGoesAtOnceWithoutAQuestionAndLeavesOtherTablesAlone) {
 
     sql("delete from AN04_CLIENTI where AN04_CODICE <> 'C1'");
     reopen();
+    // The customer shown: "Elimina" deletes only a row the grid shows.
+    execute(QStringLiteral("ID_CLIENTI"));
     window->navClienti_Elimina();
     EXPECT_EQ(count(QStringLiteral("AN04_CLIENTI")), 0);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << mainTexts().join(", ").toStdString();

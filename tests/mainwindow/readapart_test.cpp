@@ -1,7 +1,9 @@
 // The window's rows read off its thread: a large address book the customers
 // panel shows for the first time, or a pallet's drop-down lists, while the
 // window answers; the routines that need those rows meanwhile; a read that
-// fails, or waits for a file another workstation holds. Then what a backup and
+// fails, or waits for a file another workstation holds, and one read again by
+// itself once that file is free or after a change of the table's columns;
+// "Elimina" while no row is shown. Then what a backup and
 // a restore leave in the window's recordsets: a backup leaves them as they
 // were, a restore reads the restored rows again off the window's thread and
 // hands them over.
@@ -14,18 +16,19 @@
 #include "platform/grid/recordsetmodel.h"
 #include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
-#include "platform/jet/filelock.h"
 #include "platform/jet/rowsapart.h"
+#include "platform/jet/sqlfunctions.h"
 #include "services/filesteps.h"
 #include "services/keyeddictionary.h"
 #include "startup/bmain.h"
 #include "support/exclusivehold.h"
-#include "support/outsidewrite.h"
 #include "support/patience.h"
+#include "support/rowsread.h"
 #include "warehouse/warehousecolumns.h"
 #include "warehouse/warehousecommon.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -36,6 +39,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -368,39 +373,63 @@ TEST_F(ReadApartTest, AFirstDropDownListsItsRowsReadApartAndThePanelTakesTheSame
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-// Another workstation holds the data file for itself when the customers
-// panel is first shown: the window does not wait for the file, the read
-// apart does, and the grid says meanwhile that its rows are being read.
-// When that wait gives up the planner is told why; the next showing reads
-// the rows again.
-TEST_F(ReadApartTest, AFirstReadUnderAnExclusiveLockWaitsOffTheWindowsThread) {
-    const long customers = fillAddressBook();
-    ExclusiveHold otherWorkstation(dataFile());
-    ASSERT_TRUE(otherWorkstation.holds());
-    execute(QStringLiteral("ID_CLIENTI"));
-    EXPECT_EQ(window->PanelInFront(), window->picClienti);
-    EXPECT_TRUE(window->rstClienti->rowsBeingRead());
-    EXPECT_TRUE(window->gridClienti->saysRowsAreBeingRead());
-    EXPECT_TRUE(dialogs.shown.isEmpty());
-    ASSERT_TRUE(waitFor([&] { return otherWorkstation.waitedOffTheWindowsThread(); }));
-    bool turned = false;
-    QMetaObject::invokeMethod(
-        window, [&] { turned = true; }, Qt::QueuedConnection);
-    EXPECT_TRUE(waitFor([&] { return turned; })) << "the window's thread turns meanwhile";
+// The panels whose rows are read on first use, with as many rows as a
+// panel reads apart: the command that shows each, its recordset and grid,
+// its "Elimina", and how many rows it holds.
+struct FirstReadPanel {
+    const char* name;
+    const char* show;
+    std::shared_ptr<jet::Recordset> fMain::*recordset;
+    DataGrid* fMain::*grid;
+    void (fMain::*remove)();
+    const char* table;
+    const char* firstCode; // the code of the row the grid shows first
+};
 
-    ASSERT_TRUE(waitFor([&] { return !dialogs.shown.isEmpty(); }));
-    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Le righe non sono state lette."));
-    EXPECT_EQ(dialogs.shown[0].content,
-              jet::FileLock::inUse(dataFile()) + QStringLiteral(" e ora non può essere aperto."));
-    EXPECT_FALSE(window->rstClienti->rowsRead());
-    EXPECT_FALSE(window->rstClienti->rowsBeingRead());
-    EXPECT_FALSE(window->gridClienti->saysRowsAreBeingRead());
-    EXPECT_FALSE(window->prgPane->isBusy());
-    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+const FirstReadPanel firstReadPanels[] = {
+    {"customers", "ID_CLIENTI", &fMain::rstClienti, &fMain::gridClienti, &fMain::navClienti_Elimina,
+     "AN04_CLIENTI", "C1"},
+    {"destinations", "ID_DESTINAZIONI", &fMain::rstProvince, &fMain::gridProvince,
+     &fMain::navDestinazioni_Elimina, "AN01_DESTINATIONS", "D1"},
+};
 
-    otherWorkstation.letGo();
-    expectTheNextShowingReadsTheCustomers(customers);
-    EXPECT_EQ(dialogs.shown.size(), 1);
+// Another workstation holds the data file for itself when a panel is first
+// shown, past the database layer's wait: the window does not wait for the
+// file, the read apart does, and the grid says meanwhile that its rows are
+// being read. Each time that wait gives up the read is tried again, nobody
+// told anything; once the file is let go the grid fills by itself.
+TEST_F(ReadApartTest, AFirstReadRefusedByAHeldFileIsReadAgainByItselfOnceTheFileIsFree) {
+    const long rows = fillAddressBook();
+    fillDestinations(rows);
+    for (const FirstReadPanel& panel : firstReadPanels) {
+        SCOPED_TRACE(panel.name);
+        HeldReads reads;
+        reads.letGo();
+        ExclusiveHold otherWorkstation(dataFile());
+        ASSERT_TRUE(otherWorkstation.holds());
+        execute(QLatin1String(panel.show));
+        jet::Recordset& recordset = *(window->*panel.recordset);
+        DataGrid& grid = *(window->*panel.grid);
+        EXPECT_TRUE(recordset.rowsBeingRead());
+        // A second read begins once the first has been refused.
+        ASSERT_TRUE(
+            waitFor([&] { return reads.steps().count(QStringLiteral("read rows apart")) >= 2; }));
+        bool turned = false;
+        QMetaObject::invokeMethod(
+            window, [&] { turned = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(waitFor([&] { return turned; })) << "the window's thread turns meanwhile";
+        EXPECT_TRUE(grid.saysRowsAreBeingRead());
+        EXPECT_TRUE(window->prgPane->isBusy());
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+
+        otherWorkstation.letGo();
+        ASSERT_TRUE(waitFor([&] { return recordset.rowsRead(); }));
+        EXPECT_EQ(grid.rowCountShown(), rows);
+        EXPECT_FALSE(grid.saysRowsAreBeingRead());
+        EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+        ASSERT_TRUE(waitFor([&] { return !window->prgPane->isBusy(); }));
+    }
 }
 
 // The same hold let go while the read waits for the file: the rows come,
@@ -420,34 +449,191 @@ TEST_F(ReadApartTest, AnExclusiveLockLetGoWhileTheReadWaitsLetsTheRowsCome) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-// Another workstation adds a column to the customers between two parts of
-// the panel's first read, with whole parts still to read: the read ends, the
-// panel says that its rows were not read, and the next showing reads them
-// again, with the new column.
-TEST_F(ReadApartTest, ACustomersTableDefinedAnewDuringTheReadSaysSoAndTheNextShowingReadsAgain) {
-    const long customers = fillAddressBook(2 * RowsReadApart::kFewRows);
-    int parts = 0;
-    jet::RowsApart::setBetweenParts([&parts](long) {
-        if (++parts == 1)
-            writeFromOutside(bMain::sDbDefault,
-                             "ALTER TABLE AN04_CLIENTI ADD COLUMN AN04_NOTE TEXT(50)");
-        else if (parts > 8)
-            throw jet::Error(jet::Error::ProviderError, QStringLiteral("Lettura senza fine."));
-    });
-    execute(QStringLiteral("ID_CLIENTI"));
-    const bool ended = waitFor([&] { return !dialogs.shown.isEmpty(); });
-    jet::RowsApart::setBetweenParts({});
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Le righe non sono state lette."));
-    EXPECT_EQ(dialogs.shown[0].content, QStringLiteral("Le colonne della tabella \"AN04_CLIENTI\" "
-                                                       "sono cambiate mentre le righe venivano "
-                                                       "lette."));
-    EXPECT_EQ(parts, 1) << "the part after the change read nothing";
-    expectCustomersUnread();
+// What another workstation changes in the data file while a read of the
+// program's may hold it for a moment: it waits for the file, as a writer
+// does.
+void changeFromOutside(const char* sql) {
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(bMain::sDbDefault).constData(), &file), SQLITE_OK);
+    sqlite3_busy_timeout(file, kPatienceMs);
+    jet::SqlFunctions::registerTextCollation(file);
+    EXPECT_EQ(sqlite3_exec(file, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sql << ": " << sqlite3_errmsg(file);
+    sqlite3_close(file);
+}
 
-    expectTheNextShowingReadsTheCustomers(customers);
-    EXPECT_GE(window->rstClienti->Fields().indexOf(QStringLiteral("AN04_NOTE")), 0);
+// The customers' table made anew by another program, as a newer copy of the
+// program rebuilding it would: its fax column now a number.
+QByteArray customersMadeAnew() {
+    QString made = bMain::cnDati
+                       ->Execute(QStringLiteral("select sql from sqlite_master where name = "
+                                                "'AN04_CLIENTI'"))
+                       ->Fields(0)
+                       .Value()
+                       .toString();
+    made.replace(QStringLiteral("AN04_CLIENTI"), QStringLiteral("AN04_REMADE"))
+        .replace(QStringLiteral("AN04_FAX TEXT(20) COLLATE BRIMLO_NOCASE"),
+                 QStringLiteral("AN04_FAX LONG"));
+    return "BEGIN; " + made.toUtf8() +
+           "; INSERT INTO AN04_REMADE SELECT * FROM AN04_CLIENTI; DROP TABLE AN04_CLIENTI; "
+           "ALTER TABLE AN04_REMADE RENAME TO AN04_CLIENTI; COMMIT";
+}
+
+// Another workstation changes a table's columns between two parts of its
+// panel's first read, with whole parts still to read: the read is read
+// again by itself, the table described as it is now, and the grid fills
+// with every row and the columns the table has, nobody told anything.
+TEST_F(ReadApartTest, AFirstReadOvertakenByAChangeOfColumnsIsReadAgainByItselfAndTheGridFills) {
+    const long rows = fillAddressBook(2 * RowsReadApart::kFewRows);
+    fillDestinations(rows);
+    const struct {
+        const char* name;
+        const FirstReadPanel& panel;
+        QByteArray change;
+        const char* field;       // a field the recordset holds afterwards, or
+        const char* fieldGone;   // one it no longer holds
+        jet::DataType fieldType; // the type of `field`
+    } cases[] = {
+        // First: it makes the table from its columns as installed.
+        {"the table made anew", firstReadPanels[0], customersMadeAnew(), "AN04_FAX", nullptr,
+         jet::adInteger},
+        {"a column added", firstReadPanels[0],
+         "ALTER TABLE AN04_CLIENTI ADD COLUMN AN04_NOTE TEXT(50)", "AN04_NOTE", nullptr,
+         jet::adVarWChar},
+        {"a column dropped", firstReadPanels[0], "ALTER TABLE AN04_CLIENTI DROP COLUMN AN04_FAX",
+         nullptr, "AN04_FAX", jet::adEmpty},
+        {"a column renamed", firstReadPanels[0],
+         "ALTER TABLE AN04_CLIENTI RENAME COLUMN AN04_CELL TO AN04_MOBILE", "AN04_MOBILE",
+         "AN04_CELL", jet::adVarWChar},
+        {"a destinations column dropped", firstReadPanels[1],
+         "ALTER TABLE AN01_DESTINATIONS DROP COLUMN AN01_ZIPCODE", nullptr, "AN01_ZIPCODE",
+         jet::adEmpty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Opened anew behind another panel: the panel's read is the only one.
+        execute(QStringLiteral("ID_PALLET"));
+        window->InizialieRecordset();
+        int parts = 0;
+        jet::RowsApart::setBetweenParts([&](long) {
+            if (++parts == 1)
+                changeFromOutside(c.change.constData());
+            else if (parts > 20)
+                throw jet::Error(jet::Error::ProviderError, QStringLiteral("Lettura senza fine."));
+        });
+        execute(QLatin1String(c.panel.show));
+        jet::Recordset& recordset = *(window->*c.panel.recordset);
+        const bool read = waitFor([&] { return recordset.rowsRead(); });
+        jet::RowsApart::setBetweenParts({});
+        ASSERT_TRUE(read);
+        DataGrid& grid = *(window->*c.panel.grid);
+        EXPECT_EQ(grid.rowCountShown(), rows);
+        EXPECT_FALSE(grid.saysRowsAreBeingRead());
+        if (c.field) {
+            const int field = recordset.Fields().indexOf(QLatin1String(c.field));
+            ASSERT_GE(field, 0);
+            EXPECT_EQ(recordset.Fields(field).Type(), c.fieldType);
+        }
+        if (c.fieldGone) {
+            EXPECT_EQ(recordset.Fields().indexOf(QLatin1String(c.fieldGone)), -1);
+        }
+        EXPECT_EQ(recordset.Fields(0).Value().toString(), QLatin1String(c.panel.firstCode));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.shown.isEmpty())
+            << dialogs.shown.value(0).mainInstruction.toStdString() << ": "
+            << dialogs.shown.value(0).content.toStdString();
+        dialogs.shown.clear();
+    }
+}
+
+// "Aggiungi" pressed while the customers' first read waits for a file
+// another workstation holds past every wait: the add is refused in its one
+// box; the rows, handed over without a word, are read again by themselves
+// once the file is let go, and the grid fills.
+TEST_F(ReadApartTest, AnAddRefusedDuringAHeldFirstReadLeavesTheRowsToBeReadOnceTheFileIsFree) {
+    const long customers = fillAddressBook();
+    ExclusiveHold otherWorkstation(dataFile());
+    ASSERT_TRUE(otherWorkstation.holds());
+    execute(QStringLiteral("ID_CLIENTI"));
+    ASSERT_TRUE(window->rstClienti->rowsBeingRead());
+
+    window->navClienti_Aggiungi();
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].mainInstruction,
+              QStringLiteral("Impossibile aggiungere il cliente"));
+    otherWorkstation.letGo();
+    ASSERT_TRUE(waitFor([&] { return window->rstClienti->rowsRead(); }));
+    EXPECT_EQ(window->gridClienti->rowCountShown(), customers);
+    EXPECT_FALSE(otherWorkstation.waitedOnTheWindowsThread());
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+// "Elimina" of a panel whose grid shows no row (never shown; or shown while
+// another workstation holds the file, its first read waiting, the hold let
+// go as soon as the command could wait for it) deletes nothing and reads
+// nothing on the window's thread: no row the planner was not shown is
+// deleted, before or after the rows come.
+TEST_F(ReadApartTest, EliminaWithNoRowShownDeletesNothingAndReadsNothing) {
+    const long rows = fillAddressBook();
+    fillDestinations(rows);
+    enum class Shown { Never, NeverFileHeld, UnderAHeldFirstRead };
+    const struct {
+        const char* name;
+        Shown shown;
+    } ways[] = {
+        {"never shown", Shown::Never},
+        {"never shown, the file held", Shown::NeverFileHeld},
+        {"its first read waiting for a held file", Shown::UnderAHeldFirstRead},
+    };
+    for (const FirstReadPanel& panel : firstReadPanels)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(panel.name) + ", " + way.name);
+            // Opened anew behind another panel: no grid on view reads them.
+            execute(QStringLiteral("ID_PALLET"));
+            window->InizialieRecordset();
+            jet::Recordset& recordset = *(window->*panel.recordset);
+            std::optional<ExclusiveHold> otherWorkstation;
+            if (way.shown != Shown::Never) {
+                otherWorkstation.emplace(dataFile());
+                ASSERT_TRUE(otherWorkstation->holds());
+            }
+            if (way.shown == Shown::UnderAHeldFirstRead) {
+                execute(QLatin1String(panel.show));
+                ASSERT_TRUE(waitFor([&] { return otherWorkstation->waitedOffTheWindowsThread(); }));
+                QMetaObject::invokeMethod(
+                    window, [&] { otherWorkstation->letGo(); }, Qt::QueuedConnection);
+            }
+            {
+                RowsRead onTheWindowsThread(*bMain::cnDati);
+                (window->*panel.remove)();
+                EXPECT_EQ(onTheWindowsThread.count, 0);
+            }
+            if (otherWorkstation) {
+                EXPECT_FALSE(otherWorkstation->waitedOnTheWindowsThread());
+                otherWorkstation.reset();
+            }
+            if (way.shown == Shown::UnderAHeldFirstRead) {
+                ASSERT_TRUE(waitFor([&] { return recordset.rowsRead(); }));
+                EXPECT_EQ((window->*panel.grid)->rowCountShown(), rows);
+                EXPECT_EQ(recordset.Fields(0).Value().toString(), QLatin1String(panel.firstCode));
+            } else {
+                EXPECT_FALSE(recordset.rowsRead());
+            }
+            EXPECT_EQ(
+                bMain::cnDati
+                    ->Execute(QStringLiteral("select count(*) from ") + QLatin1String(panel.table))
+                    ->Fields(0)
+                    .Value()
+                    .toLongLong(),
+                rows)
+                << "nothing deleted";
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialogs.shown.isEmpty())
+                << dialogs.shown.value(0).mainInstruction.toStdString();
+            dialogs.shown.clear();
+        }
 }
 
 class BackupRestoreTest : public ReadApartTest {

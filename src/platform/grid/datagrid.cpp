@@ -385,9 +385,16 @@ int DataGrid::rowCountShown() const {
     return m_model->rowCount();
 }
 
-void DataGrid::deleteRow(const std::function<bool(const jet::Error&)>& callersOwn) {
+jet::Recordset* DataGrid::recordsetOnShownRow() const {
+    // The model shows no current row while the rows are unread: asking the
+    // recordset for one would read them.
     jet::Recordset* rs = dataSource();
-    if (!rs || row() < 0)
+    return rs && row() >= 0 ? rs : nullptr;
+}
+
+void DataGrid::deleteRow(const std::function<bool(const jet::Error&)>& callersOwn) {
+    jet::Recordset* rs = recordsetOnShownRow();
+    if (!rs)
         return;
     try {
         rs->Delete();
@@ -581,6 +588,10 @@ void DataGrid::showDeferredRows(jet::Recordset* recordset) {
     if (!m_rowsReader || !m_rowsReader(*recordset))
         readDeferredRows(recordset);
     updateReadingNotice();
+}
+
+void DataGrid::readRowsAgain(jet::Recordset& recordset) {
+    showDeferredRows(&recordset);
 }
 
 void DataGrid::rowsNotRead(const QString& description) {

@@ -80,6 +80,12 @@ public:
     // recordset could not be read and why; the grid stays empty, and shows
     // them at their next use.
     void rowsNotRead(const QString& description);
+    // Has the unread rows of `recordset` (its own, or a cell's drop-down
+    // list's) read as the grid's showing reads them: by the reader, saying
+    // so meanwhile, or at once. Nothing when they are read or being read.
+    // For a reader whose read ended without them for a reason that has
+    // passed since.
+    void readRowsAgain(jet::Recordset& recordset);
     // Whether the grid says that its rows are being read.
     bool saysRowsAreBeingRead() const;
     // Keeps the column layout while the recordset's rows change; our
@@ -138,10 +144,17 @@ public:
     int visibleRows() const;
     int rowCountShown() const;
 
-    // Deletes the current row from the recordset (and its table). A refusal
-    // goes to the Error event, as a refused edit does, unless `callersOwn`
-    // (asked inside the catch) claims it: that one is thrown to the caller,
-    // which tells it in its own words.
+    // The recordset, standing on the row the grid shows as its current one:
+    // the row that a command on "the current row" acts on (a delete, a
+    // cell's button, an edit). Null when the grid shows none (its rows not
+    // read yet, being read, or none there), so that such a command acts on
+    // nothing and reads nothing. Never reads rows.
+    jet::Recordset* recordsetOnShownRow() const;
+    // Deletes the current row from the recordset (and its table); nothing
+    // when the grid shows none (recordsetOnShownRow). A refusal goes to the
+    // Error event, as a refused edit does, unless `callersOwn` (asked inside
+    // the catch) claims it: that one is thrown to the caller, which tells it
+    // in its own words.
     void deleteRow(const std::function<bool(const jet::Error&)>& callersOwn = {});
 
     // Geometry in the grid's own pixels, for pop-ups placed over a cell:

@@ -121,6 +121,18 @@ public:
     // found, and the read's own thread waits for the file, failing as the
     // recordset's read would once the wait gives up.
     std::shared_ptr<RowsApart> readRowsApart(std::function<void()> await);
+    // In place of `read`, this recordset's read apart that has ended without
+    // its rows for a reason that passes (RowsApart::endedForNow), a new one
+    // prepared as readRowsApart prepares it, the source described as it is
+    // now, and returned for the caller to run and hand over; `await` as
+    // readRowsApart takes it. The rows stay unread and being read, and the
+    // models hear of nothing meanwhile. Null, nothing changed, when `read` is
+    // no longer this recordset's read. When no read can be prepared now (a
+    // transaction open, a source gone bad), `read` is handed over as
+    // takeRowsApart does (its error thrown) or what went bad is thrown, the
+    // rows unread and no longer being read (readApartFailed).
+    std::shared_ptr<RowsApart> readRowsApartAgain(const RowsApart& read,
+                                                  std::function<void()> await);
     // Whether rows are being read apart for this recordset.
     bool rowsBeingRead() const { return m_apart != nullptr; }
     // Hands over the rows of an ended read apart: the recordset shows them

@@ -175,6 +175,27 @@ std::shared_ptr<RowsApart> Recordset::readRowsApart(std::function<void()> await)
     return apart;
 }
 
+std::shared_ptr<RowsApart> Recordset::readRowsApartAgain(const RowsApart& read,
+                                                         std::function<void()> await) {
+    if (!m_apart || m_apart.get() != &read)
+        return nullptr;
+    const std::shared_ptr<RowsApart> ended = std::exchange(m_apart, nullptr);
+    m_awaitApart = nullptr;
+    std::shared_ptr<RowsApart> again;
+    try {
+        again = readRowsApart(std::move(await));
+    } catch (const Error&) {
+        emit readApartFailed();
+        throw;
+    }
+    if (!again) {
+        // Handed over as the read it was: its error, or its rows.
+        m_apart = ended;
+        takeRowsApart(*ended);
+    }
+    return again;
+}
+
 std::shared_ptr<RowsApart> Recordset::rowsApartOfHeldFile() const {
     if (m_core->transactionDepth() > 0)
         return nullptr;

@@ -48,6 +48,25 @@ QString ofSource(const QString& source, const QString& table, bool wholeTable) {
                       : QStringLiteral("di \"") + source + u'"';
 }
 
+// The file's schema cookie, which every change of any table's definition
+// moves, through whatever connection.
+int schemaCookie(ConnectionCore& core) {
+    SqliteStatement cookie(core, QStringLiteral("PRAGMA schema_version"));
+    return cookie.step() ? sqlite3_column_int(cookie.handle(), 0) : 0;
+}
+
+// Whether the cookie is other than `described` now: the table may have been
+// defined anew under a failing read. A file held past the wait cannot tell,
+// and counts as moved: the read is worth another try, which waits for the
+// file again.
+bool schemaMoved(ConnectionCore& core, int described) {
+    try {
+        return schemaCookie(core) != described;
+    } catch (const Error& e) {
+        return e.number() == Error::FileInUse;
+    }
+}
+
 std::mutex betweenPartsLock;
 RowsApart::BetweenParts betweenPartsProbe;
 
@@ -85,6 +104,7 @@ std::shared_ptr<RowsApart> RowsApart::prepare(const QString& source, const QVari
     apart->m_table = plan->table;
     apart->m_keyColumn = plan->keyColumn;
     apart->m_wholeTable = plan->wholeTable;
+    apart->m_schema = plan->schema;
     // Taken before the rows are read, as the recordset's own read takes it;
     // only a whole table's rows are ever known to match it.
     if (plan->wholeTable)
@@ -133,6 +153,19 @@ void RowsApart::read() {
 
 void RowsApart::readOnce() {
     ConnectionCore core(m_path, ConnectionCore::Lock::None);
+    // Fields described while the file was held are as old as the opening
+    // that described them: the first try's cookie stands for theirs.
+    const int described = m_schema >= 0 ? m_schema : schemaCookie(core);
+    try {
+        readTries(core);
+    } catch (const Error& e) {
+        if (e.number() != Error::FileInUse)
+            m_overtaken = (m_schema < 0 && m_otherFields) || schemaMoved(core, described);
+        throw;
+    }
+}
+
+void RowsApart::readTries(ConnectionCore& core) {
     const SourceRows::Going going = [this](long rowsRead) {
         m_rowsRead.store(rowsRead, std::memory_order_relaxed);
         return !m_cancelled.load(std::memory_order_relaxed);
@@ -155,10 +188,12 @@ void RowsApart::readOnce() {
             m_fieldsByName                       ? HeldColumns::find(plan->fields, m_fields)
             : sameFields(plan->fields, m_fields) ? std::optional(HeldColumns::inOrder())
                                                  : std::nullopt;
-        if (!columns)
+        if (!columns) {
+            m_otherFields = true;
             throw Error(Error::CommandError,
                         QStringLiteral("Le colonne ") + ofSource(m_source, m_table, m_wholeTable) +
                             QStringLiteral(" sono cambiate mentre le righe venivano lette."));
+        }
         // Counted once, for the progress alone: the count walks the table.
         if (whole && m_rowsToRead.load(std::memory_order_relaxed) < 0)
             m_rowsToRead.store(countRows(core, m_table), std::memory_order_relaxed);
@@ -183,11 +218,13 @@ void RowsApart::readOnce() {
             const int prepared = plan->statement->timesPreparedAgain();
             if (!SourceRows::read(*plan, m_parameters, *rows, *columns, going))
                 return;
-            if (plan->statement->timesPreparedAgain() != prepared)
+            if (plan->statement->timesPreparedAgain() != prepared) {
+                m_otherFields = true;
                 throw Error(Error::CommandError,
                             QStringLiteral("La definizione ") +
                                 ofSource(m_source, m_table, m_wholeTable) +
                                 QStringLiteral(" è cambiata mentre le righe venivano lette."));
+            }
         }
         m_rows = std::move(rows);
         return;
@@ -201,6 +238,14 @@ void RowsApart::setBetweenParts(BetweenParts probe) {
 
 void RowsApart::cancel() {
     m_cancelled.store(true);
+}
+
+RowsApart::EndedForNow RowsApart::endedForNow() const {
+    if (!ended() || m_rows || !m_failure || m_cancelled.load())
+        return EndedForNow::No;
+    if (m_failure->number() == Error::FileInUse)
+        return EndedForNow::FileHeld;
+    return m_overtaken ? EndedForNow::TableDefinedAnew : EndedForNow::No;
 }
 
 bool RowsApart::ended() const {

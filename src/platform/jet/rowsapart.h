@@ -15,8 +15,9 @@
 // table was written are read again. A table defined anew meanwhile (a column
 // added, the file compacted, the table dropped and made again) is read
 // again from its first row while it has the fields the recordset described;
-// with other fields the read ends without rows and says why. Either way the
-// read ends, holding the rows of one try at most. A read of the rows a
+// with other fields the read ends without rows and says why, and that it was
+// overtaken (endedForNow): a read prepared anew describes the table as it is
+// then. Either way the read ends, holding the rows of one try at most. A read of the rows a
 // recordset holds again (Recordset::readAgainApart) reads the fields the
 // recordset holds, each by its name: a column added meanwhile is none of
 // them, and only a field gone from the source ends it without rows. A
@@ -82,6 +83,17 @@ public:
     // now (not reopened since the read was prepared).
     bool isOf(const QString& source, const Connection& connection) const;
 
+    // After read() has ended, from the recordset's thread: whether it ended
+    // without rows for a reason that passes, so that a read prepared anew
+    // (the source described as it is then) may well give them: another
+    // program held the file past the busy wait (FileHeld), or the table was
+    // defined anew (a column added, dropped, renamed or retyped, the table
+    // made again) while the rows were read or since their fields were
+    // described (TableDefinedAnew). No for a read that gave its rows, was
+    // cancelled, or failed otherwise.
+    enum class EndedForNow { No, FileHeld, TableDefinedAnew };
+    EndedForNow endedForNow() const;
+
     // Told on the reading thread after each part of a table read a part at
     // a time, while the file is free for a writer, with the rows read so
     // far: tests change the table there, exactly between two parts. An
@@ -106,8 +118,11 @@ private:
     // A store for the rows, with the fields the recordset described.
     std::shared_ptr<RowStore> emptyRows() const;
     // read()'s work: the rows into m_rows, nothing when stopped; throws
-    // what ends the read.
+    // what ends the read, having noted whether the table's definition
+    // overtook it.
     void readOnce();
+    // readOnce's tries on the read's own connection.
+    void readTries(ConnectionCore& core);
     // After the read has ended, on the recordset's thread: its rows, standing
     // as the recordset's own read would leave them. Throws the read's error;
     // Error::ObjectClosed for a read that was cancelled.
@@ -123,6 +138,9 @@ private:
     QString m_table;
     int m_keyColumn = -1;
     bool m_wholeTable = false;
+    // The file's schema cookie when the fields were described; -1 when it
+    // could not be read (the file held at the preparation).
+    int m_schema = -1;
     // Taken on the recordset's connection before the rows are read.
     ChangeMark m_mark;
 
@@ -130,6 +148,12 @@ private:
     // The rows a Requery replaced with these, let go of with the read.
     std::shared_ptr<RowStore> m_replaced;
     std::optional<Error> m_failure;
+    // The failure came of the table defined anew (see endedForNow); written
+    // by the reading thread before it tells that the read has ended.
+    bool m_overtaken = false;
+    // A try found the fields other than those described, or its statement
+    // prepared again for a table defined anew.
+    bool m_otherFields = false;
     std::atomic<bool> m_cancelled = false;
     std::atomic<bool> m_ended = false;
     std::atomic<long> m_rowsRead = 0;

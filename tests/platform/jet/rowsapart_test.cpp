@@ -12,6 +12,7 @@
 #include "platform/jet/sourceplan.h"
 #include "platform/jet/sourcerows.h"
 #include "recordsetevents.h"
+#include "support/exclusivehold.h"
 #include "testdatabase.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,19 @@ QStringList rowsOf(jet::Recordset& rs) {
     for (; !clone->EOF_(); clone->MoveNext())
         rows << clone->Fields(0).Value().toString() + u'|' + clone->Fields(1).Value().toString() +
                     u'|' + clone->Fields(2).Value().toString();
+    return rows;
+}
+
+// Every row as text, each of the fields it has, in the recordset's order.
+QStringList rowsWithEveryField(jet::Recordset& rs) {
+    QStringList rows;
+    const std::shared_ptr<jet::Recordset> clone = rs.Clone();
+    for (; !clone->EOF_(); clone->MoveNext()) {
+        QStringList values;
+        for (int f = 0; f < clone->Fields().Count(); ++f)
+            values << clone->Fields(f).Value().toString();
+        rows << values.join(u'|');
+    }
     return rows;
 }
 
@@ -464,6 +478,126 @@ TEST(JetRowsApart, ATableDefinedAnewBetweenTwoPartsIsReadAgainOrSaysWhy) {
             EXPECT_EQ(rs.Fields().Count(), now.Fields().Count());
         }
     }
+}
+
+// A read overtaken by another workstation's change of the table's columns,
+// between two of its parts or before its first, ends for now: the read
+// prepared in its place describes the table as it is then, the recordset
+// meanwhile unread, being read and silent, and gives the table's rows with
+// its columns as they are. A read cancelled has not ended for now.
+TEST(JetRowsApart, AReadOvertakenByAChangeOfColumnsIsPreparedAgainAsTheTableIsNow) {
+    const struct {
+        const char* name;
+        const char* change;
+        bool betweenParts; // else before the read's first part
+    } cases[] = {
+        {"a column added", "ALTER TABLE T ADD COLUMN T_MORE LONG", true},
+        {"a column dropped", "ALTER TABLE T DROP COLUMN T_SIZE", true},
+        {"a column renamed", "ALTER TABLE T RENAME COLUMN T_CODE TO T_NAME", true},
+        {"made anew with a column of another kind",
+         "CREATE TABLE T2 (T_ID LONG PRIMARY KEY, T_CODE TEXT(10), T_SIZE TEXT(20)); "
+         "INSERT INTO T2 SELECT * FROM T; DROP TABLE T; ALTER TABLE T2 RENAME TO T",
+         true},
+        {"a column added before the first part", "ALTER TABLE T ADD COLUMN T_MORE LONG", false},
+    };
+    constexpr long kMoreRows = 2 * kRows;
+    constexpr int kPartsAtMost = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db(tableOf(kMoreRows));
+        jet::Connection cn(db.connectionString());
+        jet::Recordset rs;
+        Events events(rs);
+        int failures = 0;
+        QObject::connect(&rs, &jet::Recordset::readApartFailed, [&failures] { ++failures; });
+        rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+        const std::shared_ptr<jet::RowsApart> read = rs.readRowsApart([] {});
+        ASSERT_NE(read, nullptr);
+        int parts = 0;
+        jet::RowsApart::setBetweenParts([&](long) {
+            if (++parts == 1 && c.betweenParts)
+                db.byAnotherProgram(c.change);
+            else if (parts > kPartsAtMost)
+                read->cancel();
+        });
+        if (!c.betweenParts)
+            db.byAnotherProgram(c.change);
+        read->read();
+        jet::RowsApart::setBetweenParts({});
+        EXPECT_EQ(read->endedForNow(), jet::RowsApart::EndedForNow::TableDefinedAnew);
+
+        const std::shared_ptr<jet::RowsApart> again = rs.readRowsApartAgain(*read, [] {});
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, read);
+        EXPECT_EQ(rs.readRowsApartAgain(*read, [] {}), nullptr) << "no longer the read";
+        EXPECT_FALSE(rs.rowsRead());
+        EXPECT_TRUE(rs.rowsBeingRead());
+        EXPECT_EQ(events.changed + events.moved + failures, 0);
+        readOnAThreadOfItsOwn(*again);
+        EXPECT_EQ(again->endedForNow(), jet::RowsApart::EndedForNow::No);
+        rs.takeRowsApart(*again);
+
+        jet::Recordset now;
+        now.Open(QStringLiteral("select * from T"), cn);
+        ASSERT_EQ(rs.Fields().Count(), now.Fields().Count());
+        for (int f = 0; f < now.Fields().Count(); ++f)
+            EXPECT_EQ(rs.Fields(f).Name(), now.Fields(f).Name());
+        EXPECT_EQ(rs.RecordCount(), kMoreRows);
+        EXPECT_EQ(rowsWithEveryField(rs), rowsWithEveryField(now));
+        EXPECT_EQ(events.changed, 1);
+        EXPECT_EQ(failures, 0);
+    }
+
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    const std::shared_ptr<jet::RowsApart> cancelled = rs.readRowsApart([] {});
+    ASSERT_NE(cancelled, nullptr);
+    cancelled->cancel();
+    readOnAThreadOfItsOwn(*cancelled);
+    EXPECT_EQ(cancelled->endedForNow(), jet::RowsApart::EndedForNow::No);
+    EXPECT_THROW(rs.takeRowsApart(*cancelled), jet::Error);
+    // A table gone meanwhile is no table to read again: the read prepared in
+    // its place says why, and leaves the rows unread.
+    const std::shared_ptr<jet::RowsApart> gone = rs.readRowsApart([] {});
+    ASSERT_NE(gone, nullptr);
+    db.byAnotherProgram("ALTER TABLE T RENAME TO T_GONE");
+    readOnAThreadOfItsOwn(*gone);
+    int failures = 0;
+    QObject::connect(&rs, &jet::Recordset::readApartFailed, [&failures] { ++failures; });
+    EXPECT_THROW(rs.readRowsApartAgain(*gone, [] {}), jet::Error);
+    EXPECT_FALSE(rs.rowsBeingRead());
+    EXPECT_FALSE(rs.rowsRead());
+    EXPECT_EQ(failures, 1);
+}
+
+// A read refused by a file another program holds past the busy wait ends
+// for now: the read prepared in its place while the file is still held
+// waits for it in its turn, and gives the rows once it is let go.
+TEST(JetRowsApart, AReadRefusedByAHeldFileIsPreparedAgainAndGivesTheRowsOnceItIsFree) {
+    TestDatabase db(table);
+    jet::Connection cn(db.connectionString());
+    jet::Recordset rs;
+    rs.OpenOnFirstUse(QStringLiteral("select * from T"), cn);
+    std::shared_ptr<jet::RowsApart> read;
+    std::shared_ptr<jet::RowsApart> again;
+    {
+        ExclusiveHold otherProgram(db.path());
+        ASSERT_TRUE(otherProgram.holds());
+        read = rs.readRowsApart([] {});
+        ASSERT_NE(read, nullptr);
+        readOnAThreadOfItsOwn(*read);
+        EXPECT_EQ(read->endedForNow(), jet::RowsApart::EndedForNow::FileHeld);
+        again = rs.readRowsApartAgain(*read, [] {});
+        ASSERT_NE(again, nullptr) << "prepared while the file is held";
+        otherProgram.letGoOnceWaitedOffTheWindowsThread();
+        readOnAThreadOfItsOwn(*again);
+    }
+    EXPECT_EQ(again->endedForNow(), jet::RowsApart::EndedForNow::No);
+    rs.takeRowsApart(*again);
+    EXPECT_TRUE(rs.rowsRead());
+    EXPECT_EQ(rs.RecordCount(), kRows);
 }
 
 // Rows read apart while another thread keeps writing the whole table are of
