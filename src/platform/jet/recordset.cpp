@@ -493,6 +493,14 @@ void Recordset::storePending() {
     }
 }
 
+std::shared_ptr<const TableInfo> Recordset::tableWritten() const {
+    std::shared_ptr<const TableInfo> table = m_core->table(m_store->table);
+    if (!table)
+        throw Error(Error::CommandError, QStringLiteral("La tabella \"") + m_store->table +
+                                             QStringLiteral("\" non esiste più."));
+    return table;
+}
+
 void Recordset::storeRow(Row* row) {
     const bool adding = row->isNew;
     const RowEdit& edit = *row->edit;
@@ -500,10 +508,7 @@ void Recordset::storeRow(Row* row) {
         m_store->forgetKeyOrder();
     if (m_core && !m_store->table.isEmpty()) {
         ConnectionCore& core = *m_core;
-        const std::shared_ptr<const TableInfo> table = core.table(m_store->table);
-        if (!table)
-            throw Error(Error::CommandError, QStringLiteral("La tabella \"") + m_store->table +
-                                                 QStringLiteral("\" non esiste più."));
+        const std::shared_ptr<const TableInfo> table = tableWritten();
         // Jet refuses a row that leaves a required column empty.
         for (const FieldInfo& column : table->columns) {
             if (!column.required)
@@ -533,13 +538,7 @@ void Recordset::storeRow(Row* row) {
             row->values = RowWriter::insert(core, *table, *m_store, edit, setFields, set);
             core.noteOwnWrite(m_store->mark, before);
         } else if (!setFields.empty()) {
-            QStringList names;
-            QVariantList binds;
-            for (const int c : setFields) {
-                names << quotedName(m_store->fields[size_t(c)].baseColumn);
-                binds << edit.values[size_t(c)];
-            }
-            RowWriter::update(core, *m_store, *row, names, binds);
+            RowWriter::update(core, *table, *m_store, *row, setFields);
             core.noteOwnWrite(m_store->mark, before);
         } else {
             row->values = RowValues(edit.values);
@@ -579,9 +578,10 @@ void Recordset::Delete() {
             throw Error(Error::NotSupported,
                         QStringLiteral("Non è possibile eliminare righe da questo recordset: ") +
                             m_source);
+        const std::shared_ptr<const TableInfo> table = tableWritten();
         const quint64 before = m_core->writesTo(m_store->mark);
         try {
-            RowWriter::remove(*m_core, *m_store, *row);
+            RowWriter::remove(*m_core, *table, *m_store, *row);
         } catch (const Error& e) {
             // Gone from its table already: it goes from the rows as well,
             // and the caller hears whose delete it was.

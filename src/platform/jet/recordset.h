@@ -57,6 +57,7 @@ class RowsApart;
 class RowValues;
 struct RowStore;
 struct Row;
+struct TableInfo;
 
 class Recordset : public QObject {
     Q_OBJECT
@@ -342,6 +343,9 @@ private:
     bool beginResync();
     // Writes the row's pending edit into the table (storePending's work).
     void storeRow(Row* row);
+    // The table the rows are written to, as the file describes it now; a
+    // table gone is refused with CommandError.
+    std::shared_ptr<const TableInfo> tableWritten() const;
     // Checks that the recordset can be opened on the connection and takes
     // the source, the connection and the parameters (Open's first steps).
     void attach(const QString& source, const Connection& connection,
