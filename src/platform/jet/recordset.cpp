@@ -623,7 +623,7 @@ void Recordset::Requery() {
     showRowsRequeried();
 }
 
-void Recordset::showRowsRequeried() {
+void Recordset::showRowsRequeried(const QVariant& keep) {
     // Field positions may differ after a schema change: filter and sort are
     // read again against the new fields.
     m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);
@@ -631,8 +631,28 @@ void Recordset::showRowsRequeried() {
     m_pos = -1;
     rebuildView(nullptr);
     m_pos = m_view.empty() ? -1 : 0;
+    const int key = m_store->keyColumn;
+    if (keep.isValid() && key >= 0)
+        for (size_t i = 0; i < m_view.size(); ++i)
+            if (sameKey(m_view[i]->values.peek(key), keep)) {
+                m_pos = long(i);
+                break;
+            }
     emitChanged(adRsnRequery);
     emitMove(adRsnRequery);
+}
+
+void Recordset::requeryKeeping(const Row* current) {
+    requireOpen();
+    // The key is taken before the rows it is read from go.
+    const QVariant keep = current && !current->isNew && m_store->keyColumn >= 0
+                              ? current->values.value(m_store->keyColumn)
+                              : QVariant();
+    storePending();
+    dropRowsApart();
+    loadFromSource();
+    m_rowsUnread = false;
+    showRowsRequeried(keep);
 }
 
 bool Recordset::beginResync() {
@@ -669,8 +689,8 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum, RowsNotHeld notHeld) {
     if (!reread) {
         // A field held is gone from the source, or the source was defined
         // anew as it was read: the rows are read under its description as
-        // it is now.
-        Requery();
+        // it is now, standing on the same row while the table still has it.
+        requeryKeeping(current);
         return;
     }
     resynced(showRowsReread(current, *reread));

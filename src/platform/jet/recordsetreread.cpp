@@ -47,16 +47,16 @@ void Recordset::resyncRows(std::vector<qint64> keys) {
         Resync(adAffectAll, adResyncAllValues);
         return;
     }
+    syncView();
+    Row* current = currentRowUnchecked();
     // A field held is gone from the table: the rows are read under its
     // description as it is now.
     if (!givesHeldFields()) {
-        Requery();
+        requeryKeeping(current);
         return;
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    syncView();
-    Row* current = currentRowUnchecked();
     const std::vector<Row*> held = rowsHolding(keys);
     QStringList markers;
     for (size_t i = 0; i < kKeysPerStatement; ++i)

@@ -308,6 +308,43 @@ TEST(JetTableDescription, ADeleteStillRefusesARowChangedElsewhereAfterAColumnDro
     }
 }
 
+// A re-read that finds a field it holds gone from the table reads the rows
+// under the table's description as it is now, and stays on the row it
+// stood on: the row just added, say, stays the one shown.
+TEST(JetTableDescription, AReReadAfterAColumnDroppedStaysOnItsRow) {
+    const struct {
+        const char* name;
+        std::function<void(jet::Recordset&)> reread;
+    } ways[] = {
+        {"the current row",
+         [](jet::Recordset& rs) {
+             rs.Resync(jet::adAffectCurrent);
+         }},
+        {"every row",
+         [](jet::Recordset& rs) {
+             rs.Resync();
+         }},
+        {"by keys",
+         [](jet::Recordset& rs) {
+             rs.resyncRows({1, 2, 3});
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        TestDatabase db(boxes);
+        jet::Connection cn(db.connectionString());
+        jet::Recordset rs;
+        rs.Open(QStringLiteral("select * from [BOXES]"), cn);
+        standOn(rs, "B");
+        db.byAnotherProgram("ALTER TABLE BOXES DROP COLUMN BX_NOTE; "
+                            "UPDATE BOXES SET BX_QTA = 20 WHERE BX_CODE = 'B'");
+        way.reread(rs);
+        EXPECT_EQ(rs.fieldIndex(QStringLiteral("BX_NOTE")), -1) << "described anew";
+        EXPECT_EQ(rs.Fields(QStringLiteral("BX_CODE")).Value().toString(), QStringLiteral("B"));
+        EXPECT_EQ(rs.Fields(QStringLiteral("BX_QTA")).Value().toInt(), 20);
+    }
+}
+
 // Another workstation drops a text column while holding the file for a
 // write; the program's row waits for the file, and the drop is committed
 // while it waits. The row is added at once when the file is free, checked
