@@ -86,17 +86,23 @@ void deleteCurrent(fMain& window, jet::Recordset* recordset, const QString& rout
         // Rows not read yet are read in the step, and a refused delete
         // deletes nothing, so the second try starts over.
         const jet::Connection& file = connectionOf(window, recordset);
+        bool changed = false;
         refused = HeldFileRetry::refusal(window, file, [&] {
             if (recordset->EOF_())
                 return;
             try {
                 recordset->Delete();
             } catch (const jet::Error& e) {
-                if (e.number() != jet::Error::RowDeleted)
+                if (e.number() == jet::Error::RowDeleted)
+                    gone = true;
+                else if (e.number() == jet::Error::RowChanged)
+                    changed = true;
+                else
                     throw;
-                gone = true;
             }
         });
+        if (changed)
+            refused = WarehouseCommon::changedElsewhere();
     });
     if (gone)
         WarehouseCommon::tellDeletedElsewhere(window, deletedElsewhere);

@@ -39,15 +39,22 @@ bool currentIsFileInUse();
 // be written, a failing disk or network, a refused lock file.
 bool currentIsPassing();
 
-// Runs `work`. A failure of it that passes (currentIsPassing) is not passed
-// on: its words for the file `file`, `picked` as said, are returned instead,
-// for a message of the caller's own. Any other failure is passed on. Empty
-// when `work` ends.
+// Whether the failure being handled (only inside a catch block) is a
+// column the work needs that its table no longer has: another workstation
+// or program dropped or renamed it (jet::Error::ColumnGone), and the work
+// did nothing. Its words name the table, the column and the file.
+bool currentIsColumnGone();
+
+// Runs `work`. A failure of it that passes (currentIsPassing), and a column
+// it needs that is gone (currentIsColumnGone), are not passed on: their
+// words for the file `file`, `picked` as said, are returned instead, for a
+// message of the caller's own. Any other failure is passed on. Empty when
+// `work` ends.
 template <class Work> QString passingText(const QString& file, PickedBy picked, Work&& work) {
     try {
         std::forward<Work>(work)();
     } catch (...) {
-        if (!currentIsPassing())
+        if (!currentIsPassing() && !currentIsColumnGone())
             throw;
         return currentText(file, picked);
     }
