@@ -3,8 +3,9 @@
 // folder that cannot be written, a folder that does not exist) in the
 // program's own words, naming the file (or the lock file beside it that is
 // refused: a link or no plain file in its place, or one that cannot be
-// opened). The database layer's texts are for the standard error report,
-// never for a planner's message.
+// opened, or the table whose column another workstation dropped). The
+// database layer's texts are for the standard error report, never for a
+// planner's message, but for those two, which it words for the planner.
 #pragma once
 
 #include <QString>

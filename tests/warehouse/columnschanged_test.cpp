@@ -1,6 +1,6 @@
 // The seven panels of the real window after another workstation changed a
-// table's columns (dropped, renamed, retyped, the table made anew, as a
-// newer copy of the program rebuilding a shared table does), before a
+// table's columns (dropped, renamed, retyped or left out of the table made
+// anew, as a newer copy of the program rebuilding a shared table does), before a
 // command or while it waits for the file. A command that needs none of the
 // changed columns does its work, the file and the grid hold the same rows,
 // and the next command works; one whose own column is gone writes nothing
@@ -76,40 +76,57 @@ QString literal(const QVariant& key) {
 }
 
 // Another program makes `table` anew, as a newer copy of the program
-// rebuilding a shared table does: the same definition, `column` declared
-// `type` when one is given, its rows and indexes copied.
-void makeAnew(const QString& database, const char* table, const char* column = nullptr,
+// rebuilding a shared table does: the same definition but for `column`,
+// declared `type`, or left out when no type is given; its rows and indexes
+// copied.
+void makeAnew(const QString& database, const char* table, const char* column,
               const char* type = nullptr) {
     sqlite3* file = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &file), SQLITE_OK);
     jet::SqlFunctions::registerTextCollation(file);
-    sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(file,
-                       "SELECT sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL "
-                       "ORDER BY type = 'index'",
-                       -1, &read, nullptr);
-    sqlite3_bind_text(read, 1, table, -1, SQLITE_STATIC);
-    QStringList statements;
-    while (sqlite3_step(read) == SQLITE_ROW)
-        statements << QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
-    sqlite3_finalize(read);
-    ASSERT_FALSE(statements.isEmpty());
+    const auto texts = [file](const QString& query, int at) {
+        QStringList found;
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(file, query.toUtf8().constData(), -1, &read, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW)
+            found << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(read, at)));
+        sqlite3_finalize(read);
+        return found;
+    };
     const QString name = QLatin1String(table);
+    const QString changed = QLatin1String(column);
+    QStringList statements =
+        texts(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = '") + name +
+                  QStringLiteral("' AND sql IS NOT NULL ORDER BY type = 'index'"),
+              0);
+    QStringList kept = texts(QStringLiteral("PRAGMA table_info(") + name + u')', 1);
+    ASSERT_FALSE(statements.isEmpty());
     const QString anew = name + QStringLiteral("_ANEW");
     QString create = statements.takeFirst();
     create.replace(
         QRegularExpression(QStringLiteral("^CREATE TABLE ") + name + QStringLiteral("\\b")),
         QStringLiteral("CREATE TABLE ") + anew);
-    if (column)
-        create.replace(QRegularExpression(QStringLiteral("\\b") + QLatin1String(column) +
+    const QString definition = QStringLiteral("\\b") + changed + QStringLiteral(R"(\s+[^,\n]*)");
+    if (type) {
+        create.replace(QRegularExpression(QStringLiteral("\\b") + changed +
                                           QStringLiteral(R"(\s+\w+(\(\d+\))?)")),
-                       QLatin1String(column) + u' ' + QLatin1String(type));
+                       changed + u' ' + QLatin1String(type));
+    } else {
+        // Its definition and the comma that parts it from the next, or from
+        // the one before when it is the last.
+        const qsizetype before = create.size();
+        create.remove(QRegularExpression(definition + QStringLiteral(R"(,\s*)")));
+        if (create.size() == before)
+            create.remove(QRegularExpression(QStringLiteral(R"(,\s*)") + definition));
+        kept.removeAll(changed);
+    }
+    const QString columns = kept.join(QStringLiteral(", "));
     statements.prepend(QStringLiteral("ALTER TABLE ") + anew + QStringLiteral(" RENAME TO ") +
                        name);
     statements.prepend(QStringLiteral("DROP TABLE ") + name);
-    statements.prepend(QStringLiteral("INSERT INTO ") + anew + QStringLiteral(" SELECT * FROM ") +
-                       name);
+    statements.prepend(QStringLiteral("INSERT INTO ") + anew + QStringLiteral(" (") + columns +
+                       QStringLiteral(") SELECT ") + columns + QStringLiteral(" FROM ") + name);
     statements.prepend(create);
     statements.prepend(QStringLiteral("BEGIN"));
     statements << QStringLiteral("COMMIT");
@@ -128,10 +145,11 @@ protected:
     void SetUp() override {
         WarehouseWindow::SetUp();
         // With no shared database attached, every table is in the local file.
-        sql(QStringLiteral("insert into MG02_BOXES (MG02_CODE, MG02_QTA) values ('P1', 2), "
-                           "('P2', 3), ('P3', 4)"));
-        sql(QStringLiteral("insert into MG01_CONTAINERS (MG01_NAME) values ('K1'), ('K2'), "
-                           "('K3')"));
+        // Values a column made text holds as other numbers than they were.
+        sql(QStringLiteral("insert into MG02_BOXES (MG02_CODE, MG02_QTA, MG02_VALORE) values "
+                           "('P1', 2, 0.1 + 0.2), ('P2', 3, 0.1 + 0.2), ('P3', 4, 0.1 + 0.2)"));
+        sql(QStringLiteral("insert into MG01_CONTAINERS (MG01_NAME, MG01_COSTO) values ('K1', 0.1 "
+                           "+ 0.2), ('K2', 0.1 + 0.2), ('K3', 0.1 + 0.2)"));
         sql(QStringLiteral("insert into MG03_GOODS (MG03_CODE) values ('A1'), ('A2'), ('A3')"));
         sql(QStringLiteral("insert into AN04_CLIENTI (AN04_CODICE, AN04_LOCALITA) values ('C1', "
                            "'Bologna'), ('C2', 'Modena'), ('C3', 'Parma')"));
@@ -205,9 +223,9 @@ const Change kChanges[] = {
      [](const QString& file, const Panel& p) {
          makeAnew(file, p.table, p.unneeded, p.otherType);
      }},
-    {"made_anew",
+    {"made_anew_without_it",
      [](const QString& file, const Panel& p) {
-         makeAnew(file, p.table);
+         makeAnew(file, p.table, p.unneeded);
      }},
 };
 
