@@ -642,19 +642,6 @@ void Recordset::showRowsRequeried(const QVariant& keep) {
     emitMove(adRsnRequery);
 }
 
-void Recordset::requeryKeeping(const Row* current) {
-    requireOpen();
-    // The key is taken before the rows it is read from go.
-    const QVariant keep = current && !current->isNew && m_store->keyColumn >= 0
-                              ? current->values.value(m_store->keyColumn)
-                              : QVariant();
-    storePending();
-    dropRowsApart();
-    loadFromSource();
-    m_rowsUnread = false;
-    showRowsRequeried(keep);
-}
-
 bool Recordset::beginResync() {
     requireOpen();
     if (m_rowsUnread) {
