@@ -86,15 +86,21 @@ void deleteCurrent(fMain& window, DataGrid* grid, const QString& routine, const 
         // A refused delete deletes nothing, so the second try starts over
         // on the row the grid shows then.
         const jet::Connection& file = connectionOf(window, shown);
+        bool changed = false;
         refused = HeldFileRetry::refusal(window, file, [&] {
             try {
                 grid->deleteRow([](const jet::Error&) { return true; });
             } catch (const jet::Error& e) {
-                if (e.number() != jet::Error::RowDeleted)
+                if (e.number() == jet::Error::RowDeleted)
+                    gone = true;
+                else if (e.number() == jet::Error::RowChanged)
+                    changed = true;
+                else
                     throw;
-                gone = true;
             }
         });
+        if (changed)
+            refused = WarehouseCommon::changedElsewhere();
     });
     if (gone)
         WarehouseCommon::tellDeletedElsewhere(window, deletedElsewhere);

@@ -43,7 +43,9 @@ void moveRow(fMain& window, DataGrid* grid, Move move, const QString& routine);
 // holds is waited for beside the window (HeldFileRetry); one that still
 // refuses the delete (held, its disk full) deletes nothing and is told in
 // one notice: `notDeleted` ("Il cliente non è stato eliminato."), then why,
-// naming the file.
+// naming the file; so is a row another workstation changed since it was
+// read, or whose key it gave to another row, and a column the delete needs
+// that is gone from the table.
 void deleteCurrent(fMain& window, DataGrid* grid, const QString& routine, const QString& notDeleted,
                    const QString& deletedElsewhere);
 // Empties every filter cell of the grid and removes the recordset's filter.

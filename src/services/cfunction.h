@@ -195,7 +195,8 @@ public:
     void GetNextColor(qint16 ColorCurrPos, qint32 ColorCurrVal);
     // GetNextColor for a command that tells a file it cannot use in its own
     // words: a failure that passes (DatabaseFailure::currentIsPassing: the
-    // file held by another workstation, a full disk) is thrown to the
+    // file held by another workstation, a full disk) and a column of the
+    // colours gone from their table (currentIsColumnGone) are thrown to the
     // caller instead of shown in the report, the cursor as GetNextColor
     // leaves it then; every other failure is reported as GetNextColor
     // reports it.

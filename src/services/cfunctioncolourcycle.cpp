@@ -79,7 +79,7 @@ void cFunction::NextColorOrFileFailure(qint16 ColorCurrPos) {
         try {
             advanceColourCycle(proc, ColorCurrPos);
         } catch (...) {
-            if (!DatabaseFailure::currentIsPassing())
+            if (!DatabaseFailure::currentIsPassing() && !DatabaseFailure::currentIsColumnGone())
                 throw;
             passing = std::current_exception();
         }

@@ -99,7 +99,9 @@ QString switchDefault(cFunction& f, const QString& database, DatabaseFailure::Pi
 
 // Throws AppError saying why `chosen` cannot become the shared database:
 // a path that the setting file cannot hold on its one line, a file that is
-// no sound data database or that another program holds, a file that cannot
+// no sound data database (columns another workstation added of its own
+// aside, as the workstations already attached use it) or that another
+// program holds, a file that cannot
 // take a write (every save would fail on it), a file of an earlier version
 // that cannot be brought up to date. What bringing it up to date did.
 SchemaUpgrade::Outcome requireAttachable(const QString& chosen) {
@@ -110,7 +112,8 @@ SchemaUpgrade::Outcome requireAttachable(const QString& chosen) {
                                           "controllo e non può essere registrato. Rinominare il "
                                           "file o la cartella e riprovare."));
     try {
-        DatabaseCheck::requireSound(chosen, DatabaseCheck::Kind::Data);
+        DatabaseCheck::requireSound(chosen, DatabaseCheck::Kind::Data,
+                                    DatabaseCheck::ColumnsOfItsOwn::Kept);
     } catch (...) {
         if (DatabaseFailure::currentIsFileInUse())
             throw AppError(
@@ -129,7 +132,8 @@ SchemaUpgrade::Outcome requireAttachable(const QString& chosen) {
     // A shared database of an earlier version is brought up to date before
     // it is used; every workstation then compares its codes alike.
     try {
-        return SchemaUpgrade::bringFileUpToDate(chosen, DatabaseCheck::Kind::Data);
+        return SchemaUpgrade::bringFileUpToDate(chosen, DatabaseCheck::Kind::Data, {},
+                                                DatabaseCheck::ColumnsOfItsOwn::Kept);
     } catch (...) {
         throw AppError(DatabaseFailure::currentText(chosen, DatabaseFailure::PickedBy::Planner));
     }

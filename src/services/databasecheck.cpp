@@ -83,14 +83,29 @@ void requireTablesAndColumns(const Schema& found, const Schema& installed, Kind 
                        missingColumns.join(QStringLiteral(", ")));
 }
 
+// Whether a column of the file's own, defined so (as TableDefinition spells
+// it), takes every row the program writes without naming it: no value
+// required without a default, no check, key or reference of its own.
+bool takesTheProgramsRows(const QString& definition) {
+    const QStringList words = definition.split(QLatin1Char(' '));
+    for (const char* refusing : {"PRIMARY", "UNIQUE", "CHECK", "REFERENCES"})
+        if (words.contains(QLatin1String(refusing)))
+            return false;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == QLatin1String("NOT") && words[i + 1] == QLatin1String("NULL"))
+            return words.contains(QLatin1String("DEFAULT"));
+    return true;
+}
+
 // A table that holds the columns but is defined otherwise would refuse the
 // program's writes (a CHECK, a NOT NULL, a UNIQUE of its own) or accept what
 // the program relies on being refused (a key or a unique index removed).
 // Columns that start-up adds to earlier versions may have the definition it
 // gives them, and columns and indexes an earlier version defined otherwise
-// the definition it gave them, which the upgrade mends.
+// the definition it gave them, which the upgrade mends; columns of the
+// file's own are kept where `own` says so.
 void requireSameDefinitions(const Schema& found, const Schema& installed, Kind kind,
-                            const QString& path) {
+                            ColumnsOfItsOwn own, const QString& path) {
     const QSet<QString> addedAtStart = DatabaseSchema::columnsAddedAtStart(kind);
     QStringList differing;
     for (auto table = installed.tables.cbegin(); table != installed.tables.cend(); ++table) {
@@ -104,6 +119,9 @@ void requireSameDefinitions(const Schema& found, const Schema& installed, Kind k
         for (auto column = present.columns.cbegin(); column != present.columns.cend(); ++column) {
             const QString qualified = name + QLatin1Char('.') + column.key();
             const auto wanted = expected.columns.constFind(column.key());
+            if (wanted == expected.columns.cend() && own == ColumnsOfItsOwn::Kept &&
+                takesTheProgramsRows(column.value()))
+                continue;
             const bool same =
                 wanted != expected.columns.cend() &&
                 (column.value() == wanted.value() ||
@@ -215,7 +233,7 @@ void requireCountersCanGrow(jet::Connection& cn, const Schema& found, Kind kind,
 
 } // namespace
 
-void requireSound(const QString& path, Kind kind) {
+void requireSound(const QString& path, Kind kind, ColumnsOfItsOwn own) {
     // A missing file would make the layer refuse anyway; saying so is clearer.
     if (!QFileInfo(path).isFile())
         throw AppError(QStringLiteral("File non trovato: ") + path);
@@ -233,7 +251,7 @@ void requireSound(const QString& path, Kind kind) {
     requireIntact(cn, path, installed.tables.keys());
     const Schema found = DatabaseSchema::read(cn);
     requireTablesAndColumns(found, installed, kind, path);
-    requireSameDefinitions(found, installed, kind, path);
+    requireSameDefinitions(found, installed, kind, own, path);
     requireNoCodeOfItsOwn(found, installed, path);
     requireCountersCanGrow(cn, found, kind, path);
     cn.Close();

@@ -20,16 +20,25 @@ enum class Kind {
     Viewer, // BrimloData3D.mdb: only ever brought up to date, never a candidate
 };
 
+// The columns a table of the file holds beyond those the installation gives
+// it. A file that is to take the place of one of the program's own (a
+// restore, a saved optimisation) holds none. A shared database may: another
+// workstation's newer copy of the program adds its own there, and the
+// workstations already attached go on using the file; such a column is the
+// file's own, kept as it is, unless it would refuse the program's rows (a
+// value it requires, a check, a key, a reference of its own).
+enum class ColumnsOfItsOwn { Refused, Kept };
+
 // Throws AppError naming `path` and saying what is wrong unless the file
 // opens as a database, passes SQLite's integrity check, holds every table
 // and column of the installed database of `kind` (columns that files of
 // earlier versions lack aside), defines each of those tables as the
 // installation does (columns, types, keys, constraints, indexes; the columns
 // start-up adds may have the definition it gives them, and columns an earlier
-// version defined otherwise the definition it gave them), and carries no
-// trigger and no view other than the installation's own, with the same
-// definition. A file that another program keeps locked throws jet::Error
-// FileInUse.
-void requireSound(const QString& path, Kind kind);
+// version defined otherwise the definition it gave them; columns of its own
+// as `own` says), and carries no trigger and no view other than the
+// installation's own, with the same definition. A file that another program
+// keeps locked throws jet::Error FileInUse.
+void requireSound(const QString& path, Kind kind, ColumnsOfItsOwn own = ColumnsOfItsOwn::Refused);
 
 } // namespace DatabaseCheck

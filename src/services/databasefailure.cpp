@@ -44,6 +44,9 @@ QString textOf(const jet::Error& e, const QString& file, PickedBy picked) {
     case jet::Error::LockRefused:
         // Names the lock file, not the database.
         return e.description();
+    case jet::Error::ColumnGone:
+        // Names the table and the column, and the file they are in.
+        return e.description();
     default:
         if (QFileInfo(file).isDir())
             return QStringLiteral("Al posto del file ") + quoted(file) +
@@ -107,6 +110,16 @@ bool currentIsFileInUse() {
         throw;
     } catch (const jet::Error& e) {
         return e.number() == jet::Error::FileInUse;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool currentIsColumnGone() {
+    try {
+        throw;
+    } catch (const jet::Error& e) {
+        return e.number() == jet::Error::ColumnGone;
     } catch (...) {
         return false;
     }

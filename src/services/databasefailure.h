@@ -3,8 +3,9 @@
 // folder that cannot be written, a folder that does not exist) in the
 // program's own words, naming the file (or the lock file beside it that is
 // refused: a link or no plain file in its place, or one that cannot be
-// opened). The database layer's texts are for the standard error report,
-// never for a planner's message.
+// opened, or the table whose column another workstation dropped). The
+// database layer's texts are for the standard error report, never for a
+// planner's message, but for those two, which it words for the planner.
 #pragma once
 
 #include <QString>
@@ -39,15 +40,22 @@ bool currentIsFileInUse();
 // be written, a failing disk or network, a refused lock file.
 bool currentIsPassing();
 
-// Runs `work`. A failure of it that passes (currentIsPassing) is not passed
-// on: its words for the file `file`, `picked` as said, are returned instead,
-// for a message of the caller's own. Any other failure is passed on. Empty
-// when `work` ends.
+// Whether the failure being handled (only inside a catch block) is a
+// column the work needs that its table no longer has: another workstation
+// or program dropped or renamed it (jet::Error::ColumnGone), and the work
+// did nothing. Its words name the table, the column and the file.
+bool currentIsColumnGone();
+
+// Runs `work`. A failure of it that passes (currentIsPassing), and a column
+// it needs that is gone (currentIsColumnGone), are not passed on: their
+// words for the file `file`, `picked` as said, are returned instead, for a
+// message of the caller's own. Any other failure is passed on. Empty when
+// `work` ends.
 template <class Work> QString passingText(const QString& file, PickedBy picked, Work&& work) {
     try {
         std::forward<Work>(work)();
     } catch (...) {
-        if (!currentIsPassing())
+        if (!currentIsPassing() && !currentIsColumnGone())
             throw;
         return currentText(file, picked);
     }

@@ -26,9 +26,10 @@ void Procedure::reportCurrentException() const {
 
 void Procedure::reportCurrent(const QString& routine, int line) {
     // A file another program holds, a full disk, a file that cannot be
-    // written: the planner's to act on, said in the layer's own words,
-    // which name the file; no statement of the program failed.
-    if (DatabaseFailure::currentIsPassing()) {
+    // written, a column another workstation dropped: the planner's to act
+    // on, said in the layer's own words, which name the file (and the
+    // table and column); no statement of the program failed.
+    if (DatabaseFailure::currentIsPassing() || DatabaseFailure::currentIsColumnGone()) {
         ErrorReport::showRefusal(currentExceptionText());
         return;
     }

@@ -3,8 +3,9 @@
 // at(), runs its body through run(), and any failure inside is caught at this
 // edge, shown in the standard error report with the routine's name and the
 // number of the statement that failed, and turned into a normal return. A
-// failure that passes (a held file, a full disk: DatabaseFailure) is shown in
-// the planner's words instead (ErrorReport::showRefusal).
+// failure that passes (a held file, a full disk: DatabaseFailure) or a
+// column another workstation dropped is shown in the planner's words
+// instead (ErrorReport::showRefusal).
 //
 //     double cFunction::GetNewContatore(jet::Connection& xConn) {
 //         Procedure proc("cFunction.GetNewContatore");

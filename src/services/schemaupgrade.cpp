@@ -226,7 +226,8 @@ Outcome bringUpToDate(jet::Connection& cn, DatabaseCheck::Kind kind, const QStri
     }
 }
 
-Outcome bringFileUpToDate(const QString& path, DatabaseCheck::Kind kind, const QString& named) {
+Outcome bringFileUpToDate(const QString& path, DatabaseCheck::Kind kind, const QString& named,
+                          DatabaseCheck::ColumnsOfItsOwn own) {
     const QString file = named.isEmpty() ? path : named;
     Outcome outcome;
     try {
@@ -237,7 +238,7 @@ Outcome bringFileUpToDate(const QString& path, DatabaseCheck::Kind kind, const Q
         sayWhyNotUpToDate(file, e);
     }
     if (!outcome.rebuilt.isEmpty())
-        DatabaseCheck::requireSound(path, kind);
+        DatabaseCheck::requireSound(path, kind, own);
     return outcome;
 }
 

@@ -43,10 +43,13 @@ QString notCarriedText(const QString& file, const Outcome& outcome);
 // no repeated value are now one.
 Outcome bringUpToDate(jet::Connection& cn, DatabaseCheck::Kind kind, const QString& named = {});
 
-// Brings the file at `path`, found sound by DatabaseCheck::requireSound, up
-// to date as bringUpToDate does, and checks it again when a table was
-// rebuilt. Failures name `named`, `path` when empty.
-Outcome bringFileUpToDate(const QString& path, DatabaseCheck::Kind kind, const QString& named = {});
+// Brings the file at `path`, found sound by DatabaseCheck::requireSound
+// (columns of its own as `own` says), up to date as bringUpToDate does, and
+// checks it again so when a table was rebuilt. Failures name `named`, `path`
+// when empty.
+Outcome
+bringFileUpToDate(const QString& path, DatabaseCheck::Kind kind, const QString& named = {},
+                  DatabaseCheck::ColumnsOfItsOwn own = DatabaseCheck::ColumnsOfItsOwn::Refused);
 
 // For a file that is to become a database (a backup's copy, a saved result's
 // copy): DatabaseCheck::requireSound, then bringFileUpToDate.

@@ -4,7 +4,7 @@
 // carried out once the question has closed. Every statement goes to the
 // file of the connection the grid's recordset is open on. A row that another
 // workstation deleted before its "Elimina" leaves the grid and is told as
-// deleted elsewhere.
+// deleted elsewhere; one it changed stays, and is told as not deleted.
 #include "mainwindow/fmain.h"
 #include "platform/dialogs/taskdialog.h"
 #include "platform/grid/datagrid.h"
@@ -67,26 +67,35 @@ QString emptyTable(fMain& w, const std::shared_ptr<jet::Recordset>& recordset,
 }
 
 // The grid's delete of its current row; the planner's words when the file
-// refused it, the row staying. A row that another workstation had deleted
-// already leaves the grid, nothing else deleted, and *deletedElsewhere is
-// set. Any other refusal is the grid's to tell.
+// refused it, when a column the delete needs is gone from the table, or when
+// another workstation changed the row since it was read, the row staying. A
+// row that another workstation had deleted already leaves the grid, nothing
+// else deleted, and *deletedElsewhere is set. Any other refusal is the
+// grid's to tell.
 // The delete itself is the grid's, on the window's thread; a file that
 // another workstation holds is waited for beside the window, held, and the
 // delete then tried once more (HeldFileRetry).
 QString deleteCurrentRow(fMain& w, DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset,
                          bool* deletedElsewhere) {
     const jet::Connection& connection = WarehouseCommon::connectionOf(w, recordset);
-    return HeldFileRetry::refusal(w, connection, [&] {
+    bool changedElsewhere = false;
+    const QString refused = HeldFileRetry::refusal(w, connection, [&] {
         try {
             grid->deleteRow([](const jet::Error& e) {
-                return e.number() == jet::Error::RowDeleted || DatabaseFailure::currentIsPassing();
+                return e.number() == jet::Error::RowDeleted ||
+                       e.number() == jet::Error::RowChanged ||
+                       e.number() == jet::Error::ColumnGone || DatabaseFailure::currentIsPassing();
             });
         } catch (const jet::Error& e) {
-            if (e.number() != jet::Error::RowDeleted)
+            if (e.number() == jet::Error::RowDeleted)
+                *deletedElsewhere = true;
+            else if (e.number() == jet::Error::RowChanged)
+                changedElsewhere = true;
+            else
                 throw;
-            *deletedElsewhere = true;
         }
     });
+    return changedElsewhere ? WarehouseCommon::changedElsewhere() : refused;
 }
 
 void readAgain(std::initializer_list<std::shared_ptr<jet::Recordset>> recordsets,

@@ -53,19 +53,24 @@ private:
 // `dropSelection` empties the former selection once the file could be read,
 // before its rows are read again (they then have no entries to drop). A
 // file that another workstation holds is waited for beside the window; one
-// that still cannot be read leaves the selection and the rows as they were,
-// and one notice says so, `notDone` ("I pallet non sono stati selezionati
-// tutti"), naming the file; false then.
+// that still cannot be read, or whose pallets no longer have a column of
+// `needed` (another workstation dropped or renamed it), leaves the
+// selection and the rows as they were, and one notice says so, `notDone`
+// ("I pallet non sono stati selezionati tutti"), naming the file or the
+// column; false then.
 bool readAgainWhenChanged(fMain& w, const std::shared_ptr<jet::Recordset>& rstBoxes,
-                          const std::function<void()>& dropSelection, const QString& notDone) {
+                          const QStringList& needed, const std::function<void()>& dropSelection,
+                          const QString& notDone) {
     if (!rstBoxes) {
         dropSelection();
         return true;
     }
-    const jet::Connection& pallets = WarehouseCommon::connectionOf(w, rstBoxes);
+    jet::Connection& pallets = WarehouseCommon::connectionOf(w, rstBoxes);
     bool changed = false;
-    const QString refused =
-        HeldFileRetry::refusal(w, pallets, [&] { changed = !rstBoxes->rowsMatchTable(); });
+    const QString refused = HeldFileRetry::refusal(w, pallets, [&] {
+        pallets.RequireColumns(QStringLiteral("MG02_BOXES"), needed);
+        changed = !rstBoxes->rowsMatchTable();
+    });
     if (!refused.isEmpty()) {
         WarehouseCommon::notice(w, QStringLiteral("Selezione non cambiata."),
                                 notDone +
@@ -142,8 +147,10 @@ void fMain::navMagazzino_SelezionaTutti() {
     Procedure proc(QStringLiteral("fMain.navMagazzino_SelezionaTutti"));
     proc.run([&] {
         proc.at(1000);
+        // Each pallet is selected by its id.
         if (!readAgainWhenChanged(
-                *this, rstBoxes, [this] { dropPalletSelection(*this); },
+                *this, rstBoxes, {QStringLiteral("MG02_ID")},
+                [this] { dropPalletSelection(*this); },
                 QStringLiteral("I pallet non sono stati selezionati tutti")))
             return;
         {
@@ -164,7 +171,7 @@ void fMain::navMagazzino_DeselezionaTutti() {
     proc.run([&] {
         proc.at(1000);
         if (!readAgainWhenChanged(
-                *this, rstBoxes, [this] { dropPalletSelection(*this); },
+                *this, rstBoxes, {}, [this] { dropPalletSelection(*this); },
                 QStringLiteral("I pallet non sono stati deselezionati tutti")))
             return;
         showSelectionAnew(gridPallet);

@@ -212,8 +212,16 @@ bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
 }
 
 void rereadAdded(fMain& w, jet::Recordset& recordset) {
-    HeldFileRetry::run(w, connectionOf(w, &recordset),
-                       [&] { recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues); });
+    try {
+        HeldFileRetry::run(w, connectionOf(w, &recordset),
+                           [&] { recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues); });
+    } catch (const jet::Error& e) {
+        // The row was stored and read back as the table holds it: a source
+        // that can no longer be read (a column it orders by, gone) leaves it
+        // shown as it is, as added.
+        if (e.number() != jet::Error::ColumnGone)
+            throw;
+    }
 }
 
 void addRow(fMain& w, const QString& what, jet::Recordset& recordset,
@@ -248,6 +256,13 @@ void noFreeCode(fMain& w, const QString& what, const QString& prefix) {
            QStringLiteral("Tutti i codici da \"%1%2\" a \"%1%3\" sono già in uso.")
                .arg(prefix, QStringLiteral("0"), QStringLiteral("9999")),
            1);
+}
+
+QString changedElsewhere() {
+    return QStringLiteral("Dopo che la riga è stata letta, un'altra postazione o un altro "
+                          "programma l'ha modificata, oppure ha dato il suo codice a un'altra "
+                          "riga: non è stata eliminata, perché non è più quella mostrata. "
+                          "Aggiornare l'elenco e riprovare.");
 }
 
 void tellDeletedElsewhere(fMain& w, const QString& row) {

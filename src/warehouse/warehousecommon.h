@@ -133,7 +133,8 @@ bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
 // The row just added through `recordset`, its current row, read back with
 // what the database gave it (its autonumber, the table's defaults); a file
 // another workstation holds is waited for beside the window
-// (HeldFileRetry).
+// (HeldFileRetry). A source that a column gone from its table keeps from
+// being read leaves the row as it was stored.
 void rereadAdded(fMain& w, jet::Recordset& recordset);
 
 // Adds a row with a generated code through `recordset`: `fill` writes the
@@ -156,5 +157,10 @@ void noFreeCode(fMain& w, const QString& what, const QString& prefix);
 // deleted already, which has left the grid: `row` says so of it ("Il
 // pallet selezionato era già stato eliminato").
 void tellDeletedElsewhere(fMain& w, const QString& row);
+
+// Why an "Elimina" deleted nothing when another workstation or program
+// changed its row after it was read, or gave its key to another row
+// (jet::Error::RowChanged): the words every panel's refusal gives.
+QString changedElsewhere();
 
 } // namespace WarehouseCommon

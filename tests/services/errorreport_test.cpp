@@ -80,9 +80,10 @@ TEST(ErrorReport, AFailureThatPassesIsToldInThePlannersWordsNeverInTheReport) {
         bool passes;
     };
     const Case cases[] = {
-        {jet::Error::FileInUse, true},     {jet::Error::DiskFull, true},
-        {jet::Error::ReadOnly, true},      {jet::Error::DiskError, true},
-        {jet::Error::CommandError, false}, {jet::Error::RowChanged, false},
+        {jet::Error::FileInUse, true},   {jet::Error::DiskFull, true},
+        {jet::Error::ReadOnly, true},    {jet::Error::DiskError, true},
+        {jet::Error::ColumnGone, true},  {jet::Error::CommandError, false},
+        {jet::Error::RowChanged, false},
     };
     for (const Case& c : cases) {
         DialogRecorder dialogs;

@@ -174,6 +174,74 @@ TEST_F(SharedDatabase, AFileThatCannotTakeAWriteIsNotAttached) {
     EXPECT_EQ(host.reopenedRecordsets, 0);
 }
 
+// Another workstation's newer copy of the program added columns of its own
+// to the shared file, which the workstations already attached go on using:
+// it attaches here too, and takes the program's writes, unless such a
+// column would refuse the program's rows or a column the program needs is
+// gone.
+TEST_F(SharedDatabase, ColumnsOfItsOwnAttachUnlessTheyRefuseTheProgramsRows) {
+    const struct {
+        const char* name;
+        QStringList changes;
+        const char* refusal; // what the refusal names; null: attached
+    } cases[] = {
+        {"a number column",
+         {QStringLiteral("ALTER TABLE MG02_BOXES ADD COLUMN ZZ_X LONG")},
+         nullptr},
+        {"columns with defaults in two tables",
+         {QStringLiteral(
+              "ALTER TABLE AN04_CLIENTI ADD COLUMN ZZ_NOTE TEXT(20) NOT NULL DEFAULT ''"),
+          QStringLiteral("ALTER TABLE MG01_CONTAINERS ADD COLUMN ZZ_Y DOUBLE")},
+         nullptr},
+        {"a column of its own in a file of the earlier version",
+         {QStringLiteral("ALTER TABLE AN04_CLIENTI ADD COLUMN ZZ_X LONG")},
+         nullptr},
+        {"a column with a check of its own",
+         {QStringLiteral("ALTER TABLE MG02_BOXES ADD COLUMN ZZ_Z LONG CHECK (ZZ_Z > 0)")},
+         "MG02_BOXES.ZZ_Z"},
+        {"a column referring to customers",
+         {QStringLiteral("ALTER TABLE MG02_BOXES ADD COLUMN ZZ_R TEXT(25) REFERENCES "
+                         "AN04_CLIENTI (AN04_CODICE)")},
+         "MG02_BOXES.ZZ_R"},
+        {"a needed column gone beside one of its own",
+         {QStringLiteral("ALTER TABLE MG02_BOXES ADD COLUMN ZZ_X LONG"),
+          QStringLiteral("ALTER TABLE MG02_BOXES DROP COLUMN MG02_VALORE")},
+         "MG02_BOXES.MG02_VALORE"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chosen = folder.file(QStringLiteral("proprie%1.bkopt").arg(index++));
+        ASSERT_TRUE(QFile::copy(shared, chosen));
+        if (QLatin1String(c.name).contains(QLatin1String("earlier"))) {
+            ASSERT_TRUE(EarlierVersion::makeOf(chosen));
+        }
+        change(chosen, c.changes);
+        const QString before = mode();
+        dialogs.shown.clear();
+        attach(chosen);
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        if (c.refusal) {
+            EXPECT_EQ(mode(), before);
+            EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Database non collegato"));
+            EXPECT_TRUE(dialogs.shown[0].content.contains(QLatin1String(c.refusal)))
+                << dialogs.shown[0].content.toStdString();
+            continue;
+        }
+        EXPECT_EQ(dialogs.shown[0].mainInstruction,
+                  QStringLiteral("Nuovo database collegato con successo."))
+            << dialogs.shown[0].content.toStdString();
+        EXPECT_EQ(bMain::cnDati->DataSource(), chosen);
+        bMain::cnDati->Execute(QStringLiteral("INSERT INTO MG02_BOXES (MG02_CODE) VALUES ('N1')"));
+        bMain::cnDati->Execute(
+            QStringLiteral("INSERT INTO AN04_CLIENTI (AN04_CODICE) VALUES ('CN1')"));
+        EXPECT_EQ(rows(chosen, QStringLiteral("select count(*) from MG02_BOXES where MG02_CODE = "
+                                              "'N1'")),
+                  QStringList{QStringLiteral("1")});
+    }
+}
+
 // A shared database of the earlier version is brought up to date as it is
 // attached: its codes meet whatever their case, its weights are whole
 // kilograms, for every workstation that uses it.

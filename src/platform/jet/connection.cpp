@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -146,6 +147,20 @@ void Connection::RollbackTrans() {
 void Connection::RequireWritable() {
     requireOpen();
     m_core->requireWritable();
+}
+
+void Connection::RequireColumns(const QString& table, const QStringList& columns) {
+    requireOpen();
+    const std::shared_ptr<const TableInfo> info = m_core->table(table);
+    if (!info)
+        throw Error(Error::CommandError,
+                    QStringLiteral("La tabella \"") + table + QStringLiteral("\" non esiste più."));
+    for (const QString& column : columns)
+        if (std::none_of(info->columns.begin(), info->columns.end(), [&](const FieldInfo& f) {
+                return f.name.compare(column, Qt::CaseInsensitive) == 0;
+            }))
+            throw Error(Error::ColumnGone,
+                        ErrorText::columnGone(m_core->path(), info->name, column));
 }
 
 bool Connection::OthersWaitForTheFile() const {

@@ -15,6 +15,7 @@
 #include "platform/jet/types.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -66,6 +67,13 @@ public:
     // cannot be written, Error::DiskFull when its disk has no room left.
     // Another program writing at the moment counts as writable.
     void RequireWritable();
+
+    // Proves that `table` still has each of `columns` (names without case),
+    // as the file describes it now, for a command that needs them before it
+    // does anything: throws Error::ColumnGone naming the first one that
+    // another workstation or program dropped or renamed, CommandError when
+    // the table itself is gone.
+    void RequireColumns(const QString& table, const QStringList& columns);
 
     // Whether another connection (of this program, or of another process or
     // workstation) waits for this one to finish writing; true when the

@@ -6,6 +6,7 @@
 #include "platform/jet/errortext.h"
 #include "platform/jet/filelock.h"
 #include "platform/jet/hookobserver.h"
+#include "platform/jet/missingcolumn.h"
 #include "platform/jet/sourceplan.h"
 #include "platform/jet/sqlfunctions.h"
 #include "platform/jet/sqlitestatement.h"
@@ -122,80 +123,6 @@ bool ConnectionCore::writtenWithNocaseOfEveryLetter() {
     return false;
 }
 
-void ConnectionCore::installTextChecks() {
-    QStringList old;
-    {
-        SqliteStatement list(
-            *this, QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'trigger' "
-                                  "AND name GLOB 'jet_length_*'"));
-        while (list.step())
-            old << QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(list.handle(), 0)));
-    }
-    for (const QString& name : old)
-        exec(QStringLiteral("DROP TRIGGER temp.\"") + name + u'"');
-    QStringList tables;
-    {
-        SqliteStatement list(
-            *this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                  "name NOT GLOB 'sqlite_*'"));
-        while (list.step())
-            tables << QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(list.handle(), 0)));
-    }
-    m_tables.clear();
-    int number = 0;
-    for (const QString& tableName : tables) {
-        const std::shared_ptr<const TableInfo> info = table(tableName);
-        if (!info)
-            continue;
-        const QString quotedTable = quotedName(info->name);
-        // One trigger checks every text column of an added row: each trigger
-        // an insert fires costs it a program of its own, and an import adds
-        // rows by the hundred thousand. Of two texts too long, the first
-        // column is named, as when each column had a trigger of its own.
-        // The checks compare lengths through a collation and refuse with
-        // FAIL, so a recordset's INSERT or UPDATE OR FAIL of one row needs
-        // no journal of the pages it touches (a function call or an ABORT
-        // anywhere in the statement would ask for one); a statement of many
-        // rows is run all or none by executeJet instead.
-        QStringList tooLong;
-        QStringList refusals;
-        for (const FieldInfo& f : info->columns) {
-            if (f.kind != JetKind::Text)
-                continue;
-            const QString quotedColumn = quotedName(f.name);
-            const QString message =
-                QStringLiteral("Il testo supera i %1 caratteri del campo %2.%3.")
-                    .arg(f.definedSize)
-                    .arg(info->name, f.name)
-                    .replace(u'\'', QStringLiteral("''"));
-            const QString longer =
-                QStringLiteral("NEW.") + quotedColumn + QStringLiteral(" COLLATE ") +
-                QLatin1String(SqlFunctions::kLengthCollation) + QStringLiteral(" > '") +
-                QString(qsizetype(f.definedSize), u'x') + u'\'';
-            const QString refusal =
-                QStringLiteral(" SELECT RAISE(FAIL, '") + message + QStringLiteral("')");
-            tooLong << longer;
-            refusals << refusal + QStringLiteral(" WHERE ") + longer + u';';
-            // An update checks only the columns it sets.
-            ++number;
-            exec(QStringLiteral("CREATE TEMP TRIGGER jet_length_%1_u BEFORE UPDATE OF ")
-                     .arg(number) +
-                 quotedColumn + QStringLiteral(" ON main.") + quotedTable +
-                 QStringLiteral(" FOR EACH ROW WHEN ") + longer + QStringLiteral(" BEGIN") +
-                 refusal + QStringLiteral("; END"));
-        }
-        if (tooLong.isEmpty())
-            continue;
-        exec(QStringLiteral("CREATE TEMP TRIGGER jet_length_%1_i BEFORE INSERT ON main.")
-                 .arg(number) +
-             quotedTable + QStringLiteral(" FOR EACH ROW WHEN ") +
-             tooLong.join(QStringLiteral(" OR ")) + QStringLiteral(" BEGIN") +
-             refusals.join(QString()) + QStringLiteral(" END"));
-    }
-}
-
 int ConnectionCore::waitForTheFile(void* core, int attempts) {
     // The pauses of SQLite's own busy time-out: short at first, then a
     // tenth of a second, until the time-out is spent.
@@ -273,6 +200,8 @@ void ConnectionCore::close() {
     m_schemaVersionQuery.reset();
     m_schemaCheck.reset();
     m_schemaCaughtUp = -1;
+    m_checksSchema = -1;
+    m_checksInTransaction = false;
     m_statements.clear();
     m_sources.clear();
     m_writes.reset();
@@ -288,9 +217,16 @@ sqlite3* ConnectionCore::db() const {
     return m_db;
 }
 
+QString ConnectionCore::lastMessage() const {
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+}
+
 void ConnectionCore::raise(int rc, const QString& context) const {
-    const QString message =
-        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    raise(rc, context,
+          m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+void ConnectionCore::raise(int rc, const QString& context, const QString& message) const {
     const QString said = ErrorText::ofSqlite(rc, message);
     const int primary = rc & 0xff;
     // A value the table refuses is the planner's to mend and reaches the
@@ -323,6 +259,12 @@ void ConnectionCore::raise(int rc, const QString& context) const {
         throw Error(Error::DiskError,
                     refusedWriteText(Error::DiskError, QStringLiteral("l'operazione non è "
                                                                       "riuscita.")));
+    // A column another workstation dropped or renamed is the planner's to
+    // hear of, by its table and name, without the statement.
+    if (primary == SQLITE_ERROR)
+        if (const std::optional<MissingColumn> missing = MissingColumn::of(message, context))
+            throw Error(Error::ColumnGone,
+                        ErrorText::columnGone(m_path, missing->table, missing->column));
     const QString text = said + QStringLiteral(" Istruzione: ") + context.simplified();
     if (primary == SQLITE_ERROR)
         throw Error(Error::CommandError, text);
@@ -384,6 +326,7 @@ void ConnectionCore::exec(const QString& sql) {
 long ConnectionCore::executeJet(const QString& jetSql) {
     requireLiveTransaction();
     const TranslatedSql t = SqlTranslator::translate(jetSql);
+    keepTextChecksWith(schemaVersion());
     struct Detach {
         ConnectionCore* core = nullptr;
         ~Detach() {
@@ -485,8 +428,13 @@ void ConnectionCore::noteOwnWrite(ChangeMark& mark, quint64 before) const {
 
 std::shared_ptr<SourcePlan> ConnectionCore::sourcePlan(const QString& source) {
     const int schema = schemaVersion();
+    // Prepared after the text checks are made for the schema: a plan
+    // prepared before they changed would be prepared again at its next
+    // read, as if its table had been defined anew.
+    keepTextChecksWith(schema);
     if (const auto found = m_sources.constFind(source);
         found != m_sources.constEnd() && found.value()->schema == schema &&
+        found.value()->checks == m_checksMade &&
         !sqlite3_stmt_busy(found.value()->statement->handle()))
         return found.value();
     // The sources of one session are few; a bound keeps look-ups with
@@ -497,6 +445,7 @@ std::shared_ptr<SourcePlan> ConnectionCore::sourcePlan(const QString& source) {
     catchUpWithSchema(schema);
     std::shared_ptr<SourcePlan> plan = SourcePlan::build(*this, source);
     plan->schema = schema;
+    plan->checks = m_checksMade;
     m_sources.insert(source, plan);
     return plan;
 }
@@ -507,6 +456,10 @@ std::shared_ptr<const TableInfo> ConnectionCore::table(const QString& name) {
         m_tables.clear();
         m_cachedSchemaVersion = schemaVersion;
     }
+    // Every write of a table asks for its description first: the text
+    // checks are made anew for the table as the file describes it before
+    // any write could meet checks of columns that are gone.
+    keepTextChecksWith(schemaVersion);
     const QString key = name.toUpper();
     auto found = m_tables.constFind(key);
     if (found != m_tables.constEnd())

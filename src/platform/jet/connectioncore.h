@@ -61,6 +61,11 @@ public:
     // Throws a jet::Error for an SQLite result code, mapping constraint
     // failures to DuplicateKey / InvalidValue. context names the statement.
     [[noreturn]] void raise(int rc, const QString& context) const;
+    // The same with SQLite's message for the failure taken before other
+    // statements ran.
+    [[noreturn]] void raise(int rc, const QString& context, const QString& message) const;
+    // SQLite's message for the connection's last failure.
+    QString lastMessage() const;
 
     // Runs plain SQLite text (no rows expected).
     void exec(const QString& sql);
@@ -88,6 +93,21 @@ public:
     // the file is never changed) make such an INSERT or UPDATE fail with
     // InvalidValue. Called on open and after every schema change.
     void installTextChecks();
+    // Makes the text checks anew unless they were made under the schema
+    // cookie `schema`: a schema changed through another connection or
+    // program would leave them naming a column that is gone (every write of
+    // its table would fail) or missing one added or made longer. Called
+    // before the writes of a table and before every statement.
+    void keepTextChecksWith(int schema);
+    // After a statement failed: makes the text checks anew when the file's
+    // schema moved since they were made (another workstation changed it
+    // while the statement waited for the file); whether any changed, so
+    // that the statement, which the old checks refused before it wrote
+    // anything, may run once more.
+    bool renewTextChecks();
+    // Counts the times the text checks changed: a statement prepared before
+    // is prepared again at its next step.
+    quint64 textChecksMade() const { return m_checksMade; }
 
     // A prepared statement of plain SQLite text, kept for reuse: recordsets
     // run the same few statements for every row they write. The holder
@@ -211,6 +231,12 @@ private:
     // Rolls back whatever SQLite still holds of the caller's transaction
     // and keeps `why` as the error that ended it.
     void endTransaction(long number, const QString& why);
+    // A rollback undoes text checks made inside the transaction with the
+    // rest: they are made again at the next check.
+    void textChecksUndone();
+    // Drops the text checks that no longer fit the file's tables and makes
+    // those that are missing; whether any changed.
+    bool makeTextChecks();
     void leaveLevel();
     // The planner's words for a write the file refused (in use, full,
     // read-only, failing), naming the file; `outcome` says what was lost.
@@ -247,6 +273,13 @@ private:
     // up to, and the statement that does it.
     int m_schemaCaughtUp = -1;
     std::unique_ptr<SqliteStatement> m_schemaCheck;
+    // The schema cookie the text checks were made under (-1: to be made),
+    // whether they were made inside a transaction not yet ended, and whether
+    // they are being made.
+    int m_checksSchema = -1;
+    bool m_checksInTransaction = false;
+    bool m_makingChecks = false;
+    quint64 m_checksMade = 0;
     QHash<QString, std::shared_ptr<SourcePlan>> m_sources;
     QHash<QString, std::shared_ptr<SqliteStatement>> m_statements;
     std::unique_ptr<WriteWatch> m_writes; // while open

@@ -54,6 +54,7 @@ void ConnectionCore::noticeEndedTransaction() {
     m_ended.emplace(Error::DiskError, kEndedByAFailedWrite);
     ++m_rollbacks;
     m_tables.clear();
+    textChecksUndone();
 }
 
 void ConnectionCore::requireLiveTransaction() {
@@ -74,6 +75,7 @@ void ConnectionCore::endTransaction(long number, const QString& why) {
         m_ended.emplace(number, why);
     ++m_rollbacks;
     m_tables.clear();
+    textChecksUndone();
 }
 
 void ConnectionCore::leaveLevel() {
@@ -103,9 +105,10 @@ void ConnectionCore::commit() {
         throw why;
     }
     try {
-        if (m_transactionDepth == 1)
+        if (m_transactionDepth == 1) {
             execKept(QStringLiteral("COMMIT"));
-        else
+            m_checksInTransaction = false;
+        } else
             execKept(QStringLiteral("RELEASE jet_level_%1").arg(m_transactionDepth));
     } catch (const Error& e) {
         // SQLite keeps a transaction whose commit was refused open, and with
@@ -141,6 +144,7 @@ void ConnectionCore::rollback() {
     }
     leaveLevel();
     m_tables.clear();
+    textChecksUndone();
 }
 
 void ConnectionCore::runAllOrNone(SqliteStatement& statement) {
@@ -160,6 +164,8 @@ void ConnectionCore::runAllOrNone(SqliteStatement& statement) {
         // nothing; committing a transaction of our own can be refused.
         execKept(ownTransaction ? QStringLiteral("COMMIT")
                                 : QStringLiteral("RELEASE jet_statement"));
+        if (ownTransaction)
+            m_checksInTransaction = false;
     } catch (const Error& e) {
         undoStatement(ownTransaction, before);
         throw Error(e.number(), refusedWriteText(e.number(), kStatementNotSaved));
@@ -170,6 +176,7 @@ void ConnectionCore::undoStatement(bool ownTransaction, qint64 before) {
     // Rows the statement counted as changed are gone again.
     if (changes() != before)
         ++m_rollbacks;
+    textChecksUndone();
     if (ownTransaction) {
         if (!sqlite3_get_autocommit(m_db)) {
             const int rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -36,6 +36,9 @@ public:
                                      // file this user may not open, or its folder takes no
                                      // locks; never used
         IdentifiersUsedUp = 3035,    // a table has handed out its largest identifier
+        ColumnGone = 3070,           // a column the command needs is no longer in its table
+                                     // (another workstation dropped or renamed it); the
+                                     // description names the table, the column and the file
     };
 
     Error(long number, QString description);

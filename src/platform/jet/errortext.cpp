@@ -218,6 +218,14 @@ QString identifiersUsedUp(const QString& path, const QString& table) {
                           "non servirebbe.");
 }
 
+QString columnGone(const QString& path, const QString& table, const QString& column) {
+    return QStringLiteral("Nella tabella ") + table + QStringLiteral(" del database \"") + path +
+           QStringLiteral("\" non c'è più la colonna ") + column +
+           QStringLiteral(": un'altra postazione o un altro programma l'ha eliminata o "
+                          "rinominata. Il comando non può essere eseguito finché la colonna non "
+                          "torna nella tabella.");
+}
+
 QString shownValue(const QString& value) {
     qsizetype length = value.size();
     const bool cut = length > kShownValueLength;

@@ -34,6 +34,9 @@ QString ofSystem(int error);
 // A row that cannot be added to `table` of the database `path`: the table
 // has handed out its largest identifier, and no disk space would help.
 QString identifiersUsedUp(const QString& path, const QString& table);
+// A column that `table` of the database `path` no longer has, though the
+// command needs it: another workstation or program dropped or renamed it.
+QString columnGone(const QString& path, const QString& table, const QString& column);
 // A refused value as a message quotes it: its line breaks as spaces, and
 // past kShownValueLength characters only that many and "…", so that a
 // pasted page of text still gives a box that fits the screen.

@@ -478,6 +478,14 @@ void Recordset::storePending() {
     }
 }
 
+std::shared_ptr<const TableInfo> Recordset::tableWritten() const {
+    std::shared_ptr<const TableInfo> table = m_core->table(m_store->table);
+    if (!table)
+        throw Error(Error::CommandError, QStringLiteral("La tabella \"") + m_store->table +
+                                             QStringLiteral("\" non esiste più."));
+    return table;
+}
+
 void Recordset::storeRow(Row* row) {
     const bool adding = row->isNew;
     const RowEdit& edit = *row->edit;
@@ -485,10 +493,7 @@ void Recordset::storeRow(Row* row) {
         m_store->forgetKeyOrder();
     if (m_core && !m_store->table.isEmpty()) {
         ConnectionCore& core = *m_core;
-        const std::shared_ptr<const TableInfo> table = core.table(m_store->table);
-        if (!table)
-            throw Error(Error::CommandError, QStringLiteral("La tabella \"") + m_store->table +
-                                                 QStringLiteral("\" non esiste più."));
+        const std::shared_ptr<const TableInfo> table = tableWritten();
         // Jet refuses a row that leaves a required column empty.
         for (const FieldInfo& column : table->columns) {
             if (!column.required)
@@ -518,13 +523,7 @@ void Recordset::storeRow(Row* row) {
             row->values = RowWriter::insert(core, *table, *m_store, edit, setFields, set);
             core.noteOwnWrite(m_store->mark, before);
         } else if (!setFields.empty()) {
-            QStringList names;
-            QVariantList binds;
-            for (const int c : setFields) {
-                names << quotedName(m_store->fields[size_t(c)].baseColumn);
-                binds << edit.values[size_t(c)];
-            }
-            RowWriter::update(core, *m_store, *row, names, binds);
+            RowWriter::update(core, *table, *m_store, *row, setFields);
             core.noteOwnWrite(m_store->mark, before);
         } else {
             row->values = RowValues(edit.values);
@@ -564,9 +563,10 @@ void Recordset::Delete() {
             throw Error(Error::NotSupported,
                         QStringLiteral("Non è possibile eliminare righe da questo recordset: ") +
                             m_source);
+        const std::shared_ptr<const TableInfo> table = tableWritten();
         const quint64 before = m_core->writesTo(m_store->mark);
         try {
-            RowWriter::remove(*m_core, *m_store, *row);
+            RowWriter::remove(*m_core, *table, *m_store, *row);
         } catch (const Error& e) {
             // Gone from its table already: it goes from the rows as well,
             // and the caller hears whose delete it was.
@@ -608,7 +608,7 @@ void Recordset::Requery() {
     showRowsRequeried();
 }
 
-void Recordset::showRowsRequeried() {
+void Recordset::showRowsRequeried(const QVariant& keep) {
     // Field positions may differ after a schema change: filter and sort are
     // read again against the new fields.
     m_filter = m_filterText.isEmpty() ? nullptr : FilterExpression::compile(m_filterText, *m_store);
@@ -616,6 +616,13 @@ void Recordset::showRowsRequeried() {
     m_pos = -1;
     rebuildView(nullptr);
     m_pos = m_view.empty() ? -1 : 0;
+    const int key = m_store->keyColumn;
+    if (keep.isValid() && key >= 0)
+        for (size_t i = 0; i < m_view.size(); ++i)
+            if (sameKey(m_view[i]->values.peek(key), keep)) {
+                m_pos = long(i);
+                break;
+            }
     emitChanged(adRsnRequery);
     emitMove(adRsnRequery);
 }
@@ -654,8 +661,8 @@ void Recordset::Resync(AffectEnum affect, ResyncEnum, RowsNotHeld notHeld) {
     if (!reread) {
         // A field held is gone from the source, or the source was defined
         // anew as it was read: the rows are read under its description as
-        // it is now.
-        Requery();
+        // it is now, standing on the same row while the table still has it.
+        requeryKeeping(current);
         return;
     }
     resynced(showRowsReread(current, *reread));

@@ -57,6 +57,7 @@ class RowsApart;
 class RowValues;
 struct RowStore;
 struct Row;
+struct TableInfo;
 
 class Recordset : public QObject {
     Q_OBJECT
@@ -247,7 +248,8 @@ public:
     // again with its columns in another order, changes nothing but the
     // values. A source that no longer gives a field the rows hold (its
     // column dropped, renamed or of another kind) is described anew and its
-    // rows read as Requery reads them.
+    // rows read as Requery reads them, the position kept on the same row
+    // while the source still gives it.
     void Resync(AffectEnum affect = adAffectAll, ResyncEnum values = adResyncAllValues,
                 RowsNotHeld notHeld = RowsNotHeld::LeftOut);
     // Resync of the rows whose bookmarks are `keys` (whole-number keys of a
@@ -365,6 +367,9 @@ private:
     bool beginResync();
     // Writes the row's pending edit into the table (storePending's work).
     void storeRow(Row* row);
+    // The table the rows are written to, as the file describes it now; a
+    // table gone is refused with CommandError.
+    std::shared_ptr<const TableInfo> tableWritten() const;
     // Checks that the recordset can be opened on the connection and takes
     // the source, the connection and the parameters (Open's first steps).
     void attach(const QString& source, const Connection& connection,
@@ -373,8 +378,13 @@ private:
     // The rows just read, shown under the filter, standing on the first one
     // (Open's last steps).
     void showRowsRead();
-    // The same for the rows of a Requery, the sort read again too.
-    void showRowsRequeried();
+    // The same for the rows of a Requery, the sort read again too; standing
+    // on the row whose key is `keep`, when one is given and shown.
+    void showRowsRequeried(const QVariant& keep = QVariant());
+    // Requery for a re-read that cannot take the rows held further (a field
+    // gone from the source): standing on the row `current` was, while the
+    // source still gives it, else on the first.
+    void requeryKeeping(const Row* current);
     // The first use of an OpenOnFirstUse recordset reads its rows.
     void readRowsOnUse() const;
     // Cancels and forgets a read apart under way.

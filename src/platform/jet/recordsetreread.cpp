@@ -1,7 +1,8 @@
 // jet::Recordset: re-reads that cost what they have to, not a walk of the
 // whole table on the recordset's thread: the rows of some keys read alone
 // (the pallets ticked for a run among a million), and every row read on
-// another thread while the recordset's goes on answering.
+// another thread while the recordset's goes on answering; and the re-read
+// of a source described anew, which keeps its row.
 #include "platform/jet/recordset.h"
 
 #include "platform/jet/connectioncore.h"
@@ -47,16 +48,16 @@ void Recordset::resyncRows(std::vector<qint64> keys) {
         Resync(adAffectAll, adResyncAllValues);
         return;
     }
+    syncView();
+    Row* current = currentRowUnchecked();
     // A field held is gone from the table: the rows are read under its
     // description as it is now.
     if (!givesHeldFields()) {
-        Requery();
+        requeryKeeping(current);
         return;
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    syncView();
-    Row* current = currentRowUnchecked();
     const std::vector<Row*> held = rowsHolding(keys);
     QStringList markers;
     for (size_t i = 0; i < kKeysPerStatement; ++i)
@@ -97,6 +98,19 @@ void Recordset::resyncRows(std::vector<qint64> keys) {
             dropped = true;
         }
     resynced(dropped && showRowsDropped(current));
+}
+
+void Recordset::requeryKeeping(const Row* current) {
+    requireOpen();
+    // The key is taken before the rows it is read from go.
+    const QVariant keep = current && !current->isNew && m_store->keyColumn >= 0
+                              ? current->values.value(m_store->keyColumn)
+                              : QVariant();
+    storePending();
+    dropRowsApart();
+    loadFromSource();
+    m_rowsUnread = false;
+    showRowsRequeried(keep);
 }
 
 std::shared_ptr<RowsApart> Recordset::readAgainApart() {

@@ -52,22 +52,30 @@ struct RowStore {
     int keyColumn = -1;      // the field that identifies a row (bookmark, writes)
     bool wholeTable = false; // the rows are every row and column of `table`
     ChangeMark mark;         // when the rows last matched the table
-    // The statements that add rows and read them back, built once for the
-    // store's fields (inserts by the fields they set).
+    // What the writes know of `table` (RowWriter): found at the first write
+    // under each schema cookie (`columnsSchema`), from the table as the file
+    // describes it then, and found anew after any schema change, also one
+    // another workstation made. Per field, the column of the table it reads
+    // (-1: none, or its column is gone) and whether that column still holds
+    // the field's kind; the statements that add rows (by the fields they
+    // set), read them back and read a stored row by its key before a write,
+    // built on those columns.
+    int columnsSchema = -1;
+    std::vector<int> tableColumns;
+    std::vector<bool> sameKind;
     QHash<QByteArray, QString> insertSql;
     QString rereadSql;
-    QString keySelectSql; // reads a stored row by its key before a write
+    QString keySelectSql;
     // Per field, for the rows the store adds (see AddedRow): whether it
     // reads the table's rowid, how its column converts values, what it
-    // holds when an insert leaves it out. Found at the first insert under
-    // each schema; `addsAsGiven` false: every added row is read back.
+    // holds when an insert leaves it out; `addsAsGiven` false: every added
+    // row is read back.
     struct AddedField {
         bool rowid = false;
         Affinity affinity = Affinity::Blob;
         std::optional<QVariant> leftOut;
     };
     std::vector<AddedField> addedFields;
-    int addedFieldsSchema = -1;
     bool addsAsGiven = false;
     quint64 version = 0;
     // Moves with version whenever rows are deleted (not when rows are only

@@ -50,18 +50,65 @@ bool sameValue(const QVariant& stored, const QVariant& kept) {
     return stored == kept;
 }
 
-// The fields that read a column of the table: the ones to compare.
+// What the store's writes know of `table` (see RowStore), found anew
+// whenever the file's schema changed since they were found.
+void followTable(ConnectionCore& core, const TableInfo& table, RowStore& store) {
+    if (store.columnsSchema >= 0 && store.columnsSchema == core.metadataVersion())
+        return;
+    const size_t fields = store.fields.size();
+    store.insertSql.clear();
+    store.rereadSql.clear();
+    store.keySelectSql.clear();
+    store.tableColumns.assign(fields, -1);
+    store.sameKind.assign(fields, false);
+    store.addedFields.assign(fields, {});
+    store.addsAsGiven = !table.ownTriggers;
+    for (size_t c = 0; c < fields; ++c) {
+        const FieldInfo& f = store.fields[c];
+        if (f.baseTable.isEmpty())
+            continue;
+        int column = -1;
+        if (f.baseTable.compare(table.name, Qt::CaseInsensitive) == 0)
+            for (size_t i = 0; column < 0 && i < table.columns.size(); ++i)
+                if (table.columns[i].name.compare(f.baseColumn, Qt::CaseInsensitive) == 0)
+                    column = int(i);
+        store.tableColumns[c] = column;
+        store.sameKind[c] = column >= 0 && table.columns[size_t(column)].kind == f.kind;
+        // A row added with a column gone or retyped is read back as the
+        // table holds it.
+        if (!store.sameKind[c]) {
+            store.addsAsGiven = false;
+            continue;
+        }
+        RowStore::AddedField& added = store.addedFields[c];
+        added.rowid = column == table.rowidColumn;
+        added.affinity = table.affinities[size_t(column)];
+        added.leftOut = table.leftOutValues[size_t(column)];
+    }
+    store.columnsSchema = core.metadataVersion();
+}
+
+// Refuses a write that needs field c's column when the table no longer has
+// it, before anything is written.
+void requireColumn(const ConnectionCore& core, const TableInfo& table, const RowStore& store,
+                   int c) {
+    if (store.tableColumns[size_t(c)] < 0)
+        throw Error(Error::ColumnGone, ErrorText::columnGone(core.path(), table.name,
+                                                             store.fields[size_t(c)].baseColumn));
+}
+
+// The fields that read a column the table still has: the ones read back.
 std::vector<int> readFields(const RowStore& store) {
     std::vector<int> fields;
     for (size_t c = 0; c < store.fields.size(); ++c)
-        if (!store.fields[c].baseTable.isEmpty())
+        if (store.tableColumns[c] >= 0)
             fields.push_back(int(c));
     return fields;
 }
 
 // The statement that reads a stored row by its key: every field that reads a
-// column of the table, in field order; built once per store, as a re-import
-// compares every row it updates.
+// column of the table, in field order; built once per store and schema, as
+// a re-import compares every row it updates.
 const QString& keySelectSql(RowStore& store) {
     if (store.keySelectSql.isEmpty()) {
         QStringList columns;
@@ -96,13 +143,15 @@ public:
     }
 
     // Whether the table still holds row, with the values the recordset has
-    // in the read fields that `compared` accepts.
+    // in the read fields that `compared` accepts and that still hold their
+    // kind (a value of a column retyped since compares with nothing read).
     template <typename Compared> bool unchanged(const Row& row, Compared compared) {
         std::vector<QVariant> stored(m_store.fields.size());
         if (!read(row.values.value(m_store.keyColumn), stored))
             return false;
         for (int c : m_fields)
-            if (compared(c) && !sameValue(stored[c], row.values.peek(c)))
+            if (m_store.sameKind[size_t(c)] && compared(c) &&
+                !sameValue(stored[c], row.values.peek(c)))
                 return false;
         return true;
     }
@@ -131,12 +180,13 @@ template <typename Work> void inTransaction(ConnectionCore& core, Work work) {
     }
 }
 
-// Locates row in a table without a key by all its stored values.
+// Locates row in a table without a key by all its stored values, in the
+// columns the row and the table still share.
 QString valuesCondition(const RowStore& store, const Row& row, QVariantList& binds) {
     QStringList terms;
     for (size_t c = 0; c < store.fields.size(); ++c) {
         const FieldInfo& f = store.fields[c];
-        if (f.baseTable.isEmpty() || f.kind == JetKind::Memo || f.kind == JetKind::Binary)
+        if (!store.sameKind[c] || f.kind == JetKind::Memo || f.kind == JetKind::Binary)
             continue;
         terms << quotedName(f.baseColumn) + QStringLiteral(" IS ?");
         binds << row.values.value(c);
@@ -204,47 +254,22 @@ const QString& insertSql(RowStore& store, const QByteArray& set) {
 }
 
 // The statement that reads an added row back by its rowid: every field that
-// reads a column of the table, in field order (a store written to has one
-// at least). A RETURNING clause would give the same row, but SQLite runs it
-// as a trigger into a table of its own, which costs an import more than the
-// second statement.
+// reads a column the table still has, in field order (the rowid at least,
+// when the table has no other). A RETURNING clause would give the same row,
+// but SQLite runs it as a trigger into a table of its own, which costs an
+// import more than the second statement.
 const QString& rereadSql(RowStore& store) {
     if (store.rereadSql.isEmpty()) {
         QStringList columns;
-        for (const FieldInfo& f : store.fields)
-            if (!f.baseTable.isEmpty())
-                columns << quotedName(f.baseColumn);
+        for (int c : readFields(store))
+            columns << quotedName(store.fields[size_t(c)].baseColumn);
+        if (columns.isEmpty())
+            columns << QStringLiteral("rowid");
         store.rereadSql = QStringLiteral("SELECT ") + columns.join(u',') +
                           QStringLiteral(" FROM ") + quotedName(store.table) +
                           QStringLiteral(" WHERE rowid = ?");
     }
     return store.rereadSql;
-}
-
-// Finds, once per schema, what the store needs to know its added rows
-// without reading them back.
-void describeAddedFields(ConnectionCore& core, const TableInfo& table, RowStore& store) {
-    store.addedFields.assign(store.fields.size(), {});
-    store.addsAsGiven = !table.ownTriggers;
-    for (size_t c = 0; c < store.fields.size(); ++c) {
-        const FieldInfo& f = store.fields[c];
-        if (f.baseTable.isEmpty())
-            continue;
-        int column = -1;
-        if (f.baseTable.compare(table.name, Qt::CaseInsensitive) == 0)
-            for (size_t i = 0; column < 0 && i < table.columns.size(); ++i)
-                if (table.columns[i].name.compare(f.baseColumn, Qt::CaseInsensitive) == 0)
-                    column = int(i);
-        if (column < 0) {
-            store.addsAsGiven = false;
-            continue;
-        }
-        RowStore::AddedField& added = store.addedFields[c];
-        added.rowid = column == table.rowidColumn;
-        added.affinity = table.affinities[size_t(column)];
-        added.leftOut = table.leftOutValues[size_t(column)];
-    }
-    store.addedFieldsSchema = core.metadataVersion();
 }
 
 // The row just added with `rowid`, as the table stored it, from what the
@@ -276,6 +301,9 @@ bool addedAsGiven(const RowStore& store, const RowEdit& edit, const QByteArray& 
 RowValues RowWriter::insert(ConnectionCore& core, const TableInfo& table, RowStore& store,
                             const RowEdit& edit, const std::vector<int>& setFields,
                             const QByteArray& set) {
+    followTable(core, table, store);
+    for (int c : setFields)
+        requireColumn(core, table, store, c);
     // Kept prepared: an import adds thousands of rows with the same columns.
     const std::shared_ptr<SqliteStatement> insert = core.cachedStatement(insertSql(store, set));
     {
@@ -294,8 +322,6 @@ RowValues RowWriter::insert(ConnectionCore& core, const TableInfo& table, RowSto
         }
     }
     const qint64 rowid = sqlite3_last_insert_rowid(core.db());
-    if (store.addedFieldsSchema != core.metadataVersion())
-        describeAddedFields(core, table, store);
     {
         // Reading the row back would cost an import as much as adding it.
         RowValues::Builder given;
@@ -310,16 +336,27 @@ RowValues RowWriter::insert(ConnectionCore& core, const TableInfo& table, RowSto
     int column = 0;
     for (size_t c = 0; c < store.fields.size(); ++c) {
         const FieldInfo& f = store.fields[c];
-        if (!f.baseTable.isEmpty() && found)
+        if (store.tableColumns[c] >= 0 && found)
             ValueConvert::readInto(reread->handle(), column++, f.kind, stored);
-        else
+        else if (f.baseTable.isEmpty() || !found)
             stored.append(edit.values[c]);
+        else
+            stored.append(QVariant()); // the table holds no such column now
     }
     return stored.take();
 }
 
-void RowWriter::update(ConnectionCore& core, RowStore& store, Row& row, const QStringList& names,
-                       const QVariantList& binds) {
+void RowWriter::update(ConnectionCore& core, const TableInfo& table, RowStore& store, Row& row,
+                       const std::vector<int>& setFields) {
+    followTable(core, table, store);
+    const RowEdit& edit = *row.edit;
+    QStringList names;
+    QVariantList binds;
+    for (const int c : setFields) {
+        requireColumn(core, table, store, c);
+        names << quotedName(store.fields[size_t(c)].baseColumn);
+        binds << edit.values[size_t(c)];
+    }
     // OR FAIL: one row is refused before anything of it is written (see the
     // text checks in ConnectionCore), without a journal of its pages.
     const QString head = QStringLiteral("UPDATE OR FAIL ") + quotedName(store.table) +
@@ -334,9 +371,9 @@ void RowWriter::update(ConnectionCore& core, RowStore& store, Row& row, const QS
         return;
     }
     const int key = store.keyColumn;
+    requireColumn(core, table, store, key);
     // What the table holds after the write is what the next write compares
     // with (the key may have changed with it).
-    const RowEdit& edit = *row.edit;
     std::vector<QVariant> written = edit.values;
     inTransaction(core, [&] {
         StoredRow stored(core, store);
@@ -350,7 +387,9 @@ void RowWriter::update(ConnectionCore& core, RowStore& store, Row& row, const QS
     row.values = RowValues(written);
 }
 
-void RowWriter::remove(ConnectionCore& core, RowStore& store, const Row& row) {
+void RowWriter::remove(ConnectionCore& core, const TableInfo& table, RowStore& store,
+                       const Row& row) {
+    followTable(core, table, store);
     const QString head =
         QStringLiteral("DELETE FROM ") + quotedName(store.table) + QStringLiteral(" WHERE ");
     if (store.keyColumn < 0) {
@@ -361,6 +400,7 @@ void RowWriter::remove(ConnectionCore& core, RowStore& store, const Row& row) {
         return;
     }
     const int key = store.keyColumn;
+    requireColumn(core, table, store, key);
     inTransaction(core, [&] {
         StoredRow stored(core, store);
         if (!stored.unchanged(row, [](int) { return true; })) {

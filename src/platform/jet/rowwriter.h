@@ -14,14 +14,20 @@
 // only NULL, long texts and binary values count like any other column, and a value stored in an
 // unusual form (a yes/no as 1, a date without its time) matches itself.
 // Rows of a table without a key are found by all their values instead.
+//
+// Every write works from the table as the file describes it at that write:
+// another workstation may have dropped, renamed or retyped a column since the
+// recordset read its rows, or made the table anew. The comparisons take the
+// columns the row and the table still share (same name, same kind); a field
+// whose column is gone is neither read nor compared, and reads back empty. A
+// write that needs a column that is gone (one it sets, the key it finds the
+// row by) writes nothing and throws Error::ColumnGone naming it.
 // Internal to the database layer.
 #pragma once
 
 #include "platform/jet/rowvalues.h"
 
 #include <QByteArray>
-#include <QStringList>
-#include <QVariantList>
 
 #include <vector>
 
@@ -42,14 +48,15 @@ public:
     static RowValues insert(ConnectionCore& core, const TableInfo& table, RowStore& store,
                             const RowEdit& edit, const std::vector<int>& setFields,
                             const QByteArray& set);
-    // Sets the columns (names as quoted SQL names, binds their values) of
-    // row in its table. Afterwards row.values hold the row as stored. On
-    // failure the table is as it was and row is untouched.
-    static void update(ConnectionCore& core, RowStore& store, Row& row, const QStringList& names,
-                       const QVariantList& binds);
-    // Deletes row from its table; on failure the table is as it was. A row
+    // Sets the columns of `setFields` of row in `table` to the values of its
+    // pending edit. Afterwards row.values hold the row as stored. On failure
+    // the table is as it was and row is untouched.
+    static void update(ConnectionCore& core, const TableInfo& table, RowStore& store, Row& row,
+                       const std::vector<int>& setFields);
+    // Deletes row from `table`; on failure the table is as it was. A row
     // its table no longer holds by its key is refused with RowDeleted.
-    static void remove(ConnectionCore& core, RowStore& store, const Row& row);
+    static void remove(ConnectionCore& core, const TableInfo& table, RowStore& store,
+                       const Row& row);
 };
 
 } // namespace jet

@@ -29,6 +29,7 @@ struct SourcePlan {
     int keyColumn = -1;      // the field that identifies a row
     bool wholeTable = false; // every row and column of `table`, nothing else
     int schema = -1;         // the schema cookie it was described under
+    quint64 checks = 0;      // ConnectionCore::textChecksMade() when it was prepared
 };
 
 } // namespace jet

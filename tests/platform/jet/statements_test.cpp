@@ -553,7 +553,6 @@ TEST_F(JetStatements, MalformedStatementsFailWithTheirText) {
     const QString bad[] = {
         QStringLiteral("selec * from MG02_BOXES"),
         QStringLiteral("select * from MG99_NOTHING"),
-        QStringLiteral("select MG02_NOPE from MG02_BOXES"),
         QStringLiteral("update MG02_BOXES set MG02_CODE = 'x"),
         QStringLiteral("update MG02_BOXES set MG02_CODE = 'q'; drop table MG02_BOXES"),
         QStringLiteral("delete from MG02_BOXES where MG02_ID = 10 /* x */ or 1=1"),
@@ -567,6 +566,17 @@ TEST_F(JetStatements, MalformedStatementsFailWithTheirText) {
             EXPECT_EQ(e.number(), jet::Error::CommandError) << qPrintable(sql);
             EXPECT_FALSE(e.description().isEmpty());
         }
+    }
+    // A column its table does not have is told as gone from the table, by
+    // its name and its table's, as after another workstation dropped it.
+    try {
+        dati.Execute(QStringLiteral("select MG02_NOPE from MG02_BOXES"));
+        ADD_FAILURE() << "a column the table does not have";
+    } catch (const jet::Error& e) {
+        EXPECT_EQ(e.number(), jet::Error::ColumnGone);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("MG02_BOXES")) &&
+                    e.description().contains(QStringLiteral("MG02_NOPE")))
+            << e.description().toStdString();
     }
     EXPECT_EQ(scalar(dati, QStringLiteral("select count(*) from MG02_BOXES")), 3);
     EXPECT_EQ(scalar(dati, QStringLiteral("select count(*) from MG02_BOXES where MG02_CODE = 'q'")),
