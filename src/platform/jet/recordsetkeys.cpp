@@ -29,18 +29,6 @@ std::optional<qint64> wholeKeyOf(const Row& row, int keyColumn) {
     return std::nullopt;
 }
 
-// Bookmarks compare as numbers when both are, else as texts, case ignored;
-// an empty one names no row.
-bool sameKey(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull())
-        return false;
-    bool oa = false, ob = false;
-    const double da = a.toDouble(&oa), db = b.toDouble(&ob);
-    if (oa && ob)
-        return da == db;
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
-}
-
 // Whether the rows are in ascending order of whole-number keys. Rows are
 // only ever added at the end of a store, so the answer is kept and only the
 // rows added since the last question are looked at.
@@ -63,6 +51,16 @@ bool keysAscending(RowStore& store) {
 }
 
 } // namespace
+
+bool sameKey(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return false;
+    bool oa = false, ob = false;
+    const double da = a.toDouble(&oa), db = b.toDouble(&ob);
+    if (oa && ob)
+        return da == db;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
 
 std::vector<qint64> Recordset::missingKeys(std::vector<qint64> keys) const {
     requireOpen();

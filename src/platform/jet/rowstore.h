@@ -133,4 +133,8 @@ private:
     mutable size_t m_namedFields = 0;
 };
 
+// Whether two bookmarks name one row: as numbers when both are, else as
+// texts, case ignored; an empty one names no row.
+bool sameKey(const QVariant& a, const QVariant& b);
+
 } // namespace jet
