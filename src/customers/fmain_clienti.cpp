@@ -14,7 +14,6 @@
 #include "services/bfunction.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
-#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -156,7 +155,7 @@ void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
     jet::Connection& file = MasterPanel::connectionOf(w, &provinces);
     proc.at(1005);
     CityLookup lookup;
-    HeldFileRetry::run(w, file, [&] { lookup = lookUpCity(provinces, file, city); });
+    lookup = lookUpCity(provinces, file, city);
     QString code;
     if (lookup.existing) {
         code = *lookup.existing;
@@ -199,16 +198,12 @@ void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
         try {
             // Cut as the columns count characters: one beyond the first
             // 65,536 is one, never cut in two.
-            // A refused row is dropped again, so the second try adds it once.
-            HeldFileRetry::run(w, file, [&] {
-                storeDestination(
-                    provinces, file, lookup.freeCode,
-                    {{QStringLiteral("AN01_CODE"), lookup.freeCode},
-                     {QStringLiteral("AN01_CITY"), TextLength::left(city, 50)},
-                     {QStringLiteral("AN01_COUNTRY_AN00"), TextLength::left(country, 50)},
-                     {QStringLiteral("AN01_LATITUDE"), position->latitude},
-                     {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
-            });
+            storeDestination(provinces, file, lookup.freeCode,
+                             {{QStringLiteral("AN01_CODE"), lookup.freeCode},
+                              {QStringLiteral("AN01_CITY"), TextLength::left(city, 50)},
+                              {QStringLiteral("AN01_COUNTRY_AN00"), TextLength::left(country, 50)},
+                              {QStringLiteral("AN01_LATITUDE"), position->latitude},
+                              {QStringLiteral("AN01_LONGITUDE"), position->longitude}});
         } catch (const jet::Error& e) {
             if (e.number() != jet::Error::DuplicateKey)
                 throw;
@@ -217,11 +212,10 @@ void linkCityDestination(fMain& w, Procedure& proc, const QString& city) {
         }
         proc.at(1020);
         // The row held is read back with the table's defaults.
-        if (provinces.rowsRead())
-            HeldFileRetry::run(w, file, [&] {
-                provinces.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
-                provinces.UpdateBatch();
-            });
+        if (provinces.rowsRead()) {
+            provinces.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
+            provinces.UpdateBatch();
+        }
         code = lookup.freeCode;
     }
     proc.at(1025);

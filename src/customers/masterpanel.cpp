@@ -11,7 +11,6 @@
 #include "services/apperror.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
-#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -56,10 +55,9 @@ void moveRow(fMain& window, DataGrid* grid, Move move, const QString& routine) {
         if (!recordset || recordset->rowsRead())
             return;
         window.awaitRowsReadApart(*recordset);
-        // Rows that cannot be read stay unread, so the second try starts
-        // over.
+        // Rows that cannot be read stay unread.
         const jet::Connection& file = connectionOf(window, recordset);
-        refused = HeldFileRetry::refusal(window, file, [&] { recordset->readRows(); });
+        refused = DatabaseFailure::passingText(file.DataSource(), [&] { recordset->readRows(); });
     });
     if (!refused.isEmpty()) {
         notice(window, QStringLiteral("Righe non lette."),
@@ -83,11 +81,10 @@ void deleteCurrent(fMain& window, DataGrid* grid, const QString& routine, const 
         if (!shown)
             return;
         proc.at(1005);
-        // A refused delete deletes nothing, so the second try starts over
-        // on the row the grid shows then.
+        // A refused delete deletes nothing.
         const jet::Connection& file = connectionOf(window, shown);
         bool changed = false;
-        refused = HeldFileRetry::refusal(window, file, [&] {
+        refused = DatabaseFailure::passingText(file.DataSource(), [&] {
             try {
                 grid->deleteRow([](const jet::Error&) { return true; });
             } catch (const jet::Error& e) {
@@ -220,9 +217,9 @@ void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchTe
     const QVariant oldLatitude = recordset.Fields(latitudeField).Value();
     const QVariant oldLongitude = recordset.Fields(longitudeField).Value();
     // The answer is in hand: only the store may wait for the file, and
-    // a refused one leaves the row as it was for the second try.
+    // a refused one leaves the row as it was.
     const jet::Connection& file = connectionOf(window, &recordset);
-    const QString refused = HeldFileRetry::refusal(window, file, [&] {
+    const QString refused = DatabaseFailure::passingText(file.DataSource(), [&] {
         try {
             recordset.Fields(latitudeField).setValue(position->latitude);
             recordset.Fields(longitudeField).setValue(position->longitude);
@@ -253,8 +250,7 @@ bool storeLeftRow(fMain& window, DataGrid& grid, const std::function<void()>& st
         store();
         return true;
     }
-    const QString refused = DatabaseFailure::passingText(
-        file->DataSource(), [&] { HeldFileRetry::run(window, *file, store); });
+    const QString refused = DatabaseFailure::passingText(file->DataSource(), store);
     if (refused.isEmpty())
         return true;
     // In the words of the edits refused before a command.

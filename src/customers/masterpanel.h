@@ -40,7 +40,7 @@ void moveRow(fMain& window, DataGrid* grid, Move move, const QString& routine);
 // deleted already leaves the grid, nothing else deleted, and is told in a
 // notice of its own: `deletedElsewhere` says so of it ("Il cliente
 // selezionato era già stato eliminato"). A file that another workstation
-// holds is waited for beside the window (HeldFileRetry); one that still
+// holds is waited for beside the window; one that still
 // refuses the delete (held, its disk full) deletes nothing and is told in
 // one notice: `notDeleted` ("Il cliente non è stato eliminato."), then why,
 // naming the file; so is a row another workstation changed since it was
@@ -103,7 +103,7 @@ void geolocate(fMain& window, jet::Recordset& recordset, const QString& searchTe
 
 // The grids' store of a row the planner leaves (DataGrid::setRowStore):
 // a file another workstation holds is waited for beside the window, held
-// with its progress, and the store tried once more; a file that still
+// with its progress; a file that still
 // cannot take it (held, its disk full) is told in one notice naming the
 // grid and the file, and false is returned with the edits kept in the row.
 bool storeLeftRow(fMain& window, DataGrid& grid, const std::function<void()>& store);

@@ -261,10 +261,10 @@ public:
     // refreshes the grids, each on the row it stood on. False when a value
     // or a save was refused (after its report); the commands that change
     // data then stop. A file another workstation holds is waited for beside
-    // the window, held with its progress (HeldFileRetry), and the save tried
-    // once more. Saves that the file refuses for a reason that passes (still
-    // held, a full disk) are told in one box of the planner's words, naming
-    // the grids and the file; with `notSaved` given, those words go there
+    // the window, held with its progress, by the connection's own wait.
+    // Saves that the file refuses for a reason that passes (still held, a
+    // full disk) are told in one box of the planner's words, naming the
+    // grids and the file; with `notSaved` given, those words go there
     // instead, for a box of the caller's own.
     bool AggiornaTuttiRecordset(RefusedRow refused = RefusedRow::LeftWhereItIs,
                                 QString* notSaved = nullptr);

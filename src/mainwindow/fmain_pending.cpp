@@ -14,7 +14,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/recordset.h"
 #include "services/cfunction.h"
-#include "services/heldfileretry.h"
+#include "services/databasefailure.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 
@@ -120,9 +120,9 @@ bool fMain::AggiornaRecordSingolo(jet::Recordset* recordset, DataGrid* grid, Ref
             return true;
         try {
             // A file another workstation holds is waited for beside the
-            // window, held with its progress, and the save tried once more:
-            // a refused save leaves the edit pending as it was.
-            const QString why = HeldFileRetry::refusal(*this, *connection, [&] {
+            // window, held with its progress: a refused save leaves the
+            // edit pending as it was.
+            const QString why = DatabaseFailure::passingText(connection->DataSource(), [&] {
                 proc.at(1010);
                 recordset->Update();
                 proc.at(1015);

@@ -27,7 +27,6 @@
 #include "services/attachedfile.h"
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
-#include "services/heldfileretry.h"
 #include "services/keyeddictionary.h"
 #include "services/mousepointer.h"
 #include "services/offwindowthread.h"
@@ -227,8 +226,9 @@ void fMain::OttimizzaMagazzino(short kind) {
         if (!palletFile)
             throw AppError(QStringLiteral("La tabella non è aperta su nessun database."));
         TickedPallets::Reread reread;
-        const QString unread = HeldFileRetry::refusal(
-            *this, *palletFile, [&] { reread = TickedPallets::readAgain(*rstBoxes, pallets); });
+        const QString unread = DatabaseFailure::passingText(palletFile->DataSource(), [&] {
+            reread = TickedPallets::readAgain(*rstBoxes, pallets);
+        });
         if (!unread.isEmpty()) {
             notStarted(QStringLiteral("I pallet selezionati non sono stati letti.\r\n\r\n") +
                        unread);

@@ -8,7 +8,7 @@
 #include "platform/jet/recordset.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
-#include "services/heldfileretry.h"
+#include "services/databasefailure.h"
 #include "services/numbertext.h"
 #include "services/servicehost.h"
 #include "startup/bmain.h"
@@ -35,7 +35,7 @@ bool require(QWidget* owner, const QString& title, const QString& notDone,
              jet::Connection& connection, jet::Recordset& plans) {
     const QVariant id = plans.Fields(QStringLiteral("PC01_ID")).Value();
     long stored = 0;
-    const QString refused = HeldFileRetry::refusal(ServiceHost::require(), connection, [&] {
+    const QString refused = DatabaseFailure::passingText(connection.DataSource(), [&] {
         stored = connection
                      .Execute(QStringLiteral("select count(*) from PC01_HEAD where PC01_ID = ") +
                               bFunction::FormatoDB(id, bFunction::Intero, false).toString())

@@ -17,7 +17,7 @@ namespace LoadPlanPresence {
 // `connection`. Otherwise tells the planner, over `owner` and under `title`,
 // that the plan was deleted by another user, in the words a delete of it
 // uses, and is false. A file that another workstation holds is waited for
-// beside the window (HeldFileRetry); one that still cannot be read (held,
+// beside the window; one that still cannot be read (held,
 // its disk full) is told in one box under `title`, `notDone` ("Lista di
 // carico non stampata.") and why, naming the file, and is false too.
 bool require(QWidget* owner, const QString& title, const QString& notDone,

@@ -13,8 +13,8 @@
 #include "routes/nearbysearch.h"
 #include "services/bfunction.h"
 #include "services/cfunction.h"
+#include "services/databasefailure.h"
 #include "services/freedmemory.h"
-#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/servicehost.h"
 #include "startup/bmain.h"
@@ -198,9 +198,8 @@ bool fClientiVicini::Form_Load() {
             return;
         const QSignalBlocker quiet(cmbDest);
         m_codes = new DestinationCodes(oConn, this);
-        // A refused read fetches no code, so the second try starts over.
-        refused =
-            HeldFileRetry::refusal(ServiceHost::require(), *oConn, [&] { m_codes->fetchPage(); });
+        // A refused read fetches no code.
+        refused = DatabaseFailure::passingText(oConn->DataSource(), [&] { m_codes->fetchPage(); });
         if (!refused.isEmpty())
             return;
         cmbDest->setModel(m_codes);

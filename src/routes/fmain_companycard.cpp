@@ -13,7 +13,6 @@
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filereplace.h"
-#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "services/resumenext.h"
 #include "startup/bmain.h"
@@ -94,15 +93,15 @@ double coordinate(const QString& text) {
 }
 
 // Writes the company's row: `fill` sets its fields, then the row is saved. A
-// file that another workstation holds is waited for beside the window and
-// the row written once more; a refused save leaves the row as it was read.
+// file that another workstation holds is waited for beside the window; a
+// refused save leaves the row as it was read.
 // The planner's words when the file still refused it (held, its disk full),
 // else empty.
 QString storeCard(fMain& window, jet::Recordset& row, const std::function<void()>& fill) {
     const std::shared_ptr<jet::Connection> file = window.ConnectionOf(&row);
     if (!file)
         throw AppError(QStringLiteral("Object variable or With block variable not set"));
-    return HeldFileRetry::refusal(window, *file, [&] {
+    return DatabaseFailure::passingText(file->DataSource(), [&] {
         try {
             fill();
             row.Update();

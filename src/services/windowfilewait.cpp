@@ -59,10 +59,6 @@ protected:
     }
 };
 
-// How long a wait goes unseen: a file let go within it needs no busy pointer,
-// and the grids are not greyed for a moment's contention.
-constexpr int kShownAfterMs = 100;
-
 // One wait at a time: a statement of the window's thread that meets a held
 // file while another one waits (it came from an event the turning loop
 // handled) fails at once instead of nesting a second wait inside the first.
@@ -73,12 +69,11 @@ public:
     void pause(int ms, const std::function<void()>& onWaitingThread) override {
         if (!m_input)
             m_input = std::make_unique<InputHold>();
-        if (m_waitedMs >= kShownAfterMs && !m_pointer) {
+        if (!m_pointer) {
             m_pointer.emplace();
             if (ServiceHost* host = ServiceHost::instance())
                 m_work.emplace(*host);
         }
-        m_waitedMs += ms;
         m_pausing = true;
         const auto sleep = [ms, onWaitingThread] {
             if (onWaitingThread)
@@ -108,12 +103,10 @@ public:
         m_work.reset();
         m_pointer.reset();
         m_input.reset();
-        m_waitedMs = 0;
     }
 
 private:
     bool m_pausing = false;
-    int m_waitedMs = 0;
     std::unique_ptr<InputHold> m_input;
     std::optional<MousePointer::HourglassWhile> m_pointer;
     std::optional<FileWork> m_work;

@@ -14,7 +14,6 @@
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filework.h"
-#include "services/heldfileretry.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecommon.h"
@@ -73,13 +72,13 @@ QString emptyTable(fMain& w, const std::shared_ptr<jet::Recordset>& recordset,
 // else deleted, and *deletedElsewhere is set. Any other refusal is the
 // grid's to tell.
 // The delete itself is the grid's, on the window's thread; a file that
-// another workstation holds is waited for beside the window, held, and the
-// delete then tried once more (HeldFileRetry).
+// another workstation holds is waited for beside the window, held, by the
+// connection's own wait.
 QString deleteCurrentRow(fMain& w, DataGrid* grid, const std::shared_ptr<jet::Recordset>& recordset,
                          bool* deletedElsewhere) {
     const jet::Connection& connection = WarehouseCommon::connectionOf(w, recordset);
     bool changedElsewhere = false;
-    const QString refused = HeldFileRetry::refusal(w, connection, [&] {
+    const QString refused = DatabaseFailure::passingText(connection.DataSource(), [&] {
         try {
             grid->deleteRow([](const jet::Error& e) {
                 return e.number() == jet::Error::RowDeleted ||

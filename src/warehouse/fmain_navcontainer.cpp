@@ -8,7 +8,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
-#include "services/heldfileretry.h"
+#include "services/databasefailure.h"
 #include "services/procedure.h"
 #include "warehouse/freecode.h"
 #include "warehouse/warehousecommon.h"
@@ -28,18 +28,15 @@ void updateAll(fMain& w, const QString& routine, const QString& sql, const QStri
     proc.run([&] {
         proc.at(1000);
         jet::Connection& containers = WarehouseCommon::connectionOf(w, w.rstContainers);
-        // One statement: a refused one writes nothing, and the second try
-        // starts over.
+        // One statement: a refused one writes nothing.
         const QString refused =
-            HeldFileRetry::refusal(w, containers, [&] { containers.Execute(sql); });
+            DatabaseFailure::passingText(containers.DataSource(), [&] { containers.Execute(sql); });
         if (!refused.isEmpty()) {
             WarehouseCommon::notice(w, mainText, notDone + QStringLiteral("\r\n\r\n") + refused, 1);
             return;
         }
         proc.at(1005);
-        HeldFileRetry::run(w, containers, [&] {
-            w.rstContainers->Resync(jet::adAffectAll, jet::adResyncAllValues);
-        });
+        w.rstContainers->Resync(jet::adAffectAll, jet::adResyncAllValues);
     });
 }
 

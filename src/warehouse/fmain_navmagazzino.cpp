@@ -15,7 +15,6 @@
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filework.h"
-#include "services/heldfileretry.h"
 #include "services/keyeddictionary.h"
 #include "services/procedure.h"
 #include "startup/bmain.h"
@@ -67,7 +66,7 @@ bool readAgainWhenChanged(fMain& w, const std::shared_ptr<jet::Recordset>& rstBo
     }
     jet::Connection& pallets = WarehouseCommon::connectionOf(w, rstBoxes);
     bool changed = false;
-    const QString refused = HeldFileRetry::refusal(w, pallets, [&] {
+    const QString refused = DatabaseFailure::passingText(pallets.DataSource(), [&] {
         pallets.RequireColumns(QStringLiteral("MG02_BOXES"), needed);
         changed = !rstBoxes->rowsMatchTable();
     });
@@ -252,18 +251,16 @@ void fMain::navMagazzino_AzzeraOrdinamento() {
         {
             const CountdownHold countdown(*this);
             refused = DatabaseFailure::passingText(refusing, [&] {
-                HeldFileRetry::run(*this, {&pallets, &work}, [&] {
-                    // The grid takes in the pallets written alone instead
-                    // of reading every pallet again, unless someone else
-                    // wrote the pallets since they were read: then every
-                    // pallet is read again, apart from the window's thread,
-                    // and the grid shows what the file holds.
-                    takenIn = rstBoxes->rowsMatchTable();
-                    if (takenIn)
-                        rstBoxes->takeInWrites(reset);
-                    else
-                        reset();
-                });
+                // The grid takes in the pallets written alone instead
+                // of reading every pallet again, unless someone else
+                // wrote the pallets since they were read: then every
+                // pallet is read again, apart from the window's thread,
+                // and the grid shows what the file holds.
+                takenIn = rstBoxes->rowsMatchTable();
+                if (takenIn)
+                    rstBoxes->takeInWrites(reset);
+                else
+                    reset();
             });
         }
         if (!refused.isEmpty() && !legsGone) {

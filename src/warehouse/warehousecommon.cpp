@@ -17,7 +17,6 @@
 #include "services/cfunction.h"
 #include "services/databasefailure.h"
 #include "services/filework.h"
-#include "services/heldfileretry.h"
 #include "services/mousepointer.h"
 #include "startup/bmain.h"
 #include "warehouse/warehousecolumns.h"
@@ -191,8 +190,7 @@ bool addingStep(fMain& w, const QString& what, const jet::Connection& connection
                 const std::function<void()>& step) {
     QString refused;
     try {
-        refused = DatabaseFailure::passingText(connection.DataSource(),
-                                               [&] { HeldFileRetry::run(w, connection, step); });
+        refused = DatabaseFailure::passingText(connection.DataSource(), step);
     } catch (const jet::Error& e) {
         // No room the planner could free on the disk would take the row.
         if (e.number() != jet::Error::IdentifiersUsedUp)
@@ -213,8 +211,7 @@ bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
 
 void rereadAdded(fMain& w, jet::Recordset& recordset) {
     try {
-        HeldFileRetry::run(w, connectionOf(w, &recordset),
-                           [&] { recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues); });
+        recordset.Resync(jet::adAffectCurrent, jet::adResyncAllValues);
     } catch (const jet::Error& e) {
         // The row was stored and read back as the table holds it: a source
         // that can no longer be read (a column it orders by, gone) leaves it

@@ -116,7 +116,7 @@ void clearGridFilter(DataGrid* grid, const std::shared_ptr<jet::Recordset>& reco
 // Runs `step`, a part of adding `what` ("il pallet") that reads or writes
 // the file of `connection`, without waiting for that file on the window's
 // thread: a file another workstation holds is waited for beside the window
-// and the step tried once more (HeldFileRetry). A file that still cannot
+// by the connection's own wait. A file that still cannot
 // take it (held, its disk full) and a table whose identifiers are used up
 // are told in one notice about adding `what` that names the file, and false
 // is returned: the command goes no further. Any other failure is thrown on.
@@ -132,9 +132,9 @@ bool storeAddedRow(fMain& w, const QString& what, jet::Recordset& recordset,
 
 // The row just added through `recordset`, its current row, read back with
 // what the database gave it (its autonumber, the table's defaults); a file
-// another workstation holds is waited for beside the window
-// (HeldFileRetry). A source that a column gone from its table keeps from
-// being read leaves the row as it was stored.
+// another workstation holds is waited for beside the window. A source
+// that a column gone from its table keeps from being read leaves the row
+// as it was stored.
 void rereadAdded(fMain& w, jet::Recordset& recordset);
 
 // Adds a row with a generated code through `recordset`: `fill` writes the

@@ -349,13 +349,19 @@ TEST_F(Transfer3DTest, AnUnusable3DDatabaseIsToldByNameAndNothingIsCopied) {
     }
 }
 
-TEST_F(Transfer3DTest, FailingStatementReportsTheTransferAndGivesFalse) {
+// A table of the result that another program made anew without the columns
+// the copy reads: the transfer stops, told in the planner's words naming
+// the table, never in the error report with the statement.
+TEST_F(Transfer3DTest, AColumnGoneFromACopiedTableStopsTheTransferInThePlannersWords) {
     fillResult();
     cnTemp->Execute(QStringLiteral("drop table MG08_TMPROUTE"));
     cnTemp->Execute(QStringLiteral("create table MG08_TMPROUTE (MG08_N DOUBLE)"));
     EXPECT_FALSE(Transfer3D::run(viewer, 0, sources(), host));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].content.contains(QLatin1String("fMain.TrasferisciDati3D()")));
+    const QString said = shown[0].content;
+    EXPECT_TRUE(said.contains(QLatin1String("MG08_TMPROUTE"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("Routine:"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("Istruzione"))) << said.toStdString();
 }
 
 // A failure in a step beside the window is told from the window's thread by
