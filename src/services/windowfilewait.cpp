@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <memory>
@@ -47,8 +48,12 @@ protected:
         case QEvent::ContextMenu:
             return true;
         case QEvent::Close: {
+            // Heard first by the window the server closes, then by its
+            // widget.
             ServiceHost* host = ServiceHost::instance();
-            if (host != nullptr && watched == static_cast<QObject*>(host->mainWindow()))
+            QWidget* main = host != nullptr ? host->mainWindow() : nullptr;
+            if (main != nullptr && (watched == static_cast<QObject*>(main) ||
+                                    watched == static_cast<QObject*>(main->windowHandle())))
                 return false;
             event->ignore();
             return true;
