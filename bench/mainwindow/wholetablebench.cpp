@@ -47,7 +47,9 @@
 // killed halfway (killedopenstart.h) beside a plain start, alone, and
 // --map-only the company map and the close after it alone
 // (companymapclose.h), --adds-only the adds against a held file alone, --held-only
-// the commands under a write hold alone.
+// the commands under a write hold alone, and --sweep every command of the
+// window, quiet and under a write hold and whole-file holds of the data file
+// and of the work database (sweptcommands.h; goal: at most 0.5 s each).
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
@@ -77,6 +79,7 @@
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
 #include "startup/bmain.h"
+#include "sweptcommands.h"
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -442,6 +445,7 @@ int main(int argc, char** argv) {
     bool mapChild = false;
     bool addsOnly = false;
     bool heldOnly = false;
+    bool sweep = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
@@ -460,6 +464,8 @@ int main(int argc, char** argv) {
             addsOnly = true;
         else if (QByteArray(argv[i]) == "--held-only")
             heldOnly = true;
+        else if (QByteArray(argv[i]) == "--sweep")
+            sweep = true;
         else
             rows = std::atol(argv[i]);
     }
@@ -533,6 +539,15 @@ int main(int argc, char** argv) {
         printHeldCommands(held);
         std::fflush(stdout);
         std::_Exit(right ? 0 : 1);
+    }
+    if (sweep) {
+        const std::vector<SweptPass> passes = measureSweep(
+            *window, dataFile, installation.dataFolder() + QStringLiteral("BrimloDataTemp.mdb"));
+        std::printf("main window, %ld pallets, customers and destinations (load average %s):\n",
+                    rows, qPrintable(loadAverage()));
+        printSweep(passes);
+        std::fflush(stdout);
+        std::_Exit(expect(!passes.empty(), "the sweep ran") && right ? 0 : 1);
     }
     Exports exports;
     if (exportOnly) {

@@ -139,13 +139,13 @@ const GridEdit kEdits[] = {
 };
 
 // An edit left in the grid's first row, then stored by a click on its
-// second row.
+// second row; an edit the file refused is taken back afterwards.
 Command editCommand(fMain& window, const GridEdit& edit) {
     auto serial = std::make_shared<int>(0);
     const auto grid = [&window, edit] {
         return window.*edit.grid;
     };
-    return plain(
+    Command command = plain(
         QStringLiteral("an edit stored in %1").arg(grid()->objectName()),
         [&window, edit, grid, serial] {
             showPanel(window, edit.panel);
@@ -161,6 +161,12 @@ Command editCommand(fMain& window, const GridEdit& edit) {
                                       : QVariant(QStringLiteral("Modificato %1").arg(*serial)));
         },
         [grid, edit] { clickCell(*grid(), 1, columnOf(*grid(), edit.field)); });
+    command.finish = [grid] {
+        jet::Recordset* rows = grid()->dataSource();
+        if (rows != nullptr && rows->editMode() != jet::adEditNone)
+            rows->CancelUpdate();
+    };
+    return command;
 }
 
 // The ribbon's controls and the File menu's. Left out: "Esci", which ends
@@ -222,64 +228,65 @@ void resultCommands(fMain& window, std::vector<Command>& out) {
 // The import window on the pallets: the file chosen, its heads on the first
 // row, four columns tied to them, and "Importa".
 void importPallets(QWidget* shown) {
-    auto* import = qobject_cast<fImport*>(shown);
-    import->selectTarget(1);
-    import->chkPrimaRigaHead->setChecked(true);
-    import->cmdSelFileDati_Click();
+    auto* form = qobject_cast<fImport*>(shown);
+    form->selectTarget(1);
+    form->chkPrimaRigaHead->setChecked(true);
+    form->cmdSelFileDati_Click();
     const QStringList targets{QStringLiteral("MG02_CODE"), QStringLiteral("MG02_LENGTH"),
                               QStringLiteral("MG02_WIDTH"), QStringLiteral("MG02_HEIGHT")};
     const QStringList heads{QStringLiteral("code"), QStringLiteral("len"), QStringLiteral("wid"),
                             QStringLiteral("hei")};
-    for (int row = 1; row < import->GRID->rows(); ++row) {
-        const qsizetype at = targets.indexOf(import->GRID->textMatrix(row, 2));
+    for (int row = 1; row < form->GRID->rows(); ++row) {
+        const qsizetype at = targets.indexOf(form->GRID->textMatrix(row, 2));
         if (at < 0)
             continue;
-        import->GRID->setTextMatrix(row, 4, heads[at]);
-        import->GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
+        form->GRID->setTextMatrix(row, 4, heads[at]);
+        form->GRID->setTextMatrix(row, 0, QStringLiteral("-1"));
     }
-    import->cmdImporta_Click();
+    form->cmdImporta_Click();
 }
 
 // The commands inside the windows the ribbon opens, and the company card's.
 void windowCommands(fMain& window, std::vector<Command>& out) {
-    Command import = plain(QStringLiteral("import window: \"Importa\" of two pallets"), {}, [] {
+    Command importing = plain(QStringLiteral("import window: \"Importa\" of two pallets"), {}, [] {
         if (QWidget* shown = QApplication::activeModalWidget())
             importPallets(shown);
     });
-    import.opens = [&window] { window.CmdBars_Execute(control(window, "ID_IMPORTDATA"));
-};
-import.windowClass = "fImport";
-out.push_back(import);
-auto search = std::make_shared<QPointer<fClientiVicini>>();
-Command nearby =
-    plain(QStringLiteral("\"Cerca clienti vicini\": a search within 200 km"), {}, [search] {
-        auto* form = qobject_cast<fClientiVicini*>(QApplication::activeModalWidget());
-        *search = form;
-        if (form == nullptr)
-            return;
-        form->cmbDest->setCurrentIndex(0);
-        form->txtKm->setText(QStringLiteral("200"));
-        QTest::mouseClick(form->CmdRicerca, Qt::LeftButton);
-    });
-nearby.opens = [&window] {
-    window.CmdBars_Execute(control(window, "ID_CUSTNEAR"));
-};
-nearby.windowClass = "fClientiVicini";
-nearby.ended = [search] {
-    return search->isNull() || (*search)->CmdRicerca->isEnabled();
-};
-out.push_back(nearby);
-for (QPushButton* b : {window.cmdDestSalva, window.cmdDestRefreshMap, window.cmdLogoAzienda}) {
-    QPointer<QPushButton> button(b);
-    out.push_back(plain(
-        QStringLiteral("company card \"%1\"").arg(b->text()),
-        [&window] { showPanel(window, "ID_COMPANY"); },
-        [button] {
-            if (button)
-                button->click();
-        }));
+    importing.opens = [&window] {
+        window.CmdBars_Execute(control(window, "ID_IMPORTDATA"));
+    };
+    importing.windowClass = "fImport";
+    out.push_back(importing);
+    auto search = std::make_shared<QPointer<fClientiVicini>>();
+    Command nearby =
+        plain(QStringLiteral("\"Cerca clienti vicini\": a search within 200 km"), {}, [search] {
+            auto* form = qobject_cast<fClientiVicini*>(QApplication::activeModalWidget());
+            *search = form;
+            if (form == nullptr)
+                return;
+            form->cmbDest->setCurrentIndex(0);
+            form->txtKm->setText(QStringLiteral("200"));
+            QTest::mouseClick(form->CmdRicerca, Qt::LeftButton);
+        });
+    nearby.opens = [&window] {
+        window.CmdBars_Execute(control(window, "ID_CUSTNEAR"));
+    };
+    nearby.windowClass = "fClientiVicini";
+    nearby.ended = [search] {
+        return search->isNull() || (*search)->CmdRicerca->isEnabled();
+    };
+    out.push_back(nearby);
+    for (QPushButton* b : {window.cmdDestSalva, window.cmdDestRefreshMap, window.cmdLogoAzienda}) {
+        QPointer<QPushButton> button(b);
+        out.push_back(plain(
+            QStringLiteral("company card \"%1\"").arg(b->text()),
+            [&window] { showPanel(window, "ID_COMPANY"); },
+            [button] {
+                if (button)
+                    button->click();
+            }));
+    }
 }
-} // namespace
 
 bool settle(fMain& window, const Command& command, const WindowCloser& closer, int patienceMs) {
     const bool settled = QTest::qWaitFor(
@@ -293,7 +300,32 @@ bool settle(fMain& window, const Command& command, const WindowCloser& closer, i
     return settled;
 }
 
-} // namespace CommandSweep
+// The act of `command` (through `around` and `step`) in the window its
+// opener shows, run from that window's loop once it shows; the window is
+// closed after it. False when the window never showed.
+bool runInItsWindow(const Command& command, const Around& around,
+                    const std::function<void(QWidget*)>& step) {
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->inherits(command.windowClass) || !modal->isVisible())
+            return;
+        poll.stop();
+        acted = true;
+        QPointer<QWidget> shown(modal);
+        around([&] { step(modal); });
+        if (shown)
+            shown->close();
+    });
+    poll.start();
+    command.opens();
+    poll.stop();
+    return acted;
+}
+
+} // namespace
 
 std::vector<Command> commands(fMain& window) {
     std::vector<Command> out;
@@ -325,28 +357,12 @@ Outcome run(fMain& window, const Command& command, const Around& around, int sho
         outcome.settled = settle(window, command, closer, patienceMs);
         outcome.windows = closer.opened();
     };
-    if (!command.opens) {
+    if (!command.opens)
         around([&] { step(nullptr); });
-        return outcome;
-    }
-    bool acted = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->inherits(command.windowClass) || !modal->isVisible())
-            return;
-        poll.stop();
-        acted = true;
-        QPointer<QWidget> shown(modal);
-        around([&] { step(modal); });
-        if (shown)
-            shown->close();
-    });
-    poll.start();
-    command.opens();
-    poll.stop();
-    outcome.shown = acted;
+    else
+        outcome.shown = runInItsWindow(command, around, step);
+    if (command.finish)
+        command.finish();
     return outcome;
 }
 

@@ -35,6 +35,10 @@ struct Command {
     // Whether what the act started has ended (a search that goes on beside
     // the window); none: the act's end is the command's.
     std::function<bool()> ended;
+    // Takes back what the act left for the next command to meet, after
+    // whatever wraps the act: an edit the file refused stays in its row,
+    // and every later command would try to store it first.
+    std::function<void()> finish;
 };
 
 // Every command of `window` in the order a sweep runs them: the edits, the
@@ -55,8 +59,8 @@ struct Outcome {
 // Runs `command`: its preparation, then `around(step)`, where the step is
 // the act and the window settling after it (every window the act opens
 // closed once it has shown for `shownMs`); `around` wraps it in a hold of a
-// file or a measure. An act inside a window of its own runs in that
-// window's loop, and the window is closed afterwards.
+// file or a measure; then its finish. An act inside a window of its own
+// runs in that window's loop, and the window is closed afterwards.
 using Around = std::function<void(const std::function<void()>& step)>;
 Outcome run(fMain& window, const Command& command, const Around& around, int shownMs,
             int patienceMs);
