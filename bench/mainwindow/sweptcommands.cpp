@@ -14,6 +14,7 @@
 #include "platform/jet/sqlfunctions.h"
 #include "platform/web/desktoplinks.h"
 #include "platform/web/webaddresses.h"
+#include "stillwhere.h"
 #include "support/exclusivehold.h"
 
 #include <QFile>
@@ -128,7 +129,7 @@ struct PassKind {
 };
 
 SweptFigure measure(fMain& window, const CommandSweep::Command& command, const PassKind& kind,
-                    QStringList& told) {
+                    QStringList& told, StillWhere& where) {
     SweptFigure figure;
     figure.name = command.name;
     told.clear();
@@ -141,10 +142,13 @@ SweptFigure measure(fMain& window, const CommandSweep::Command& command, const P
                 expect(other->hold().holds(), "another workstation holds the file");
             }
             StandStill still;
+            where.clear();
             still.start();
             step();
             figure.stillMs = still.next() * 1000;
             still.stop();
+            if (figure.stillMs > kGoalMs)
+                figure.where = where.take();
             if (other)
                 figure.waitedOnTheWindow = other->hold().waitedOnTheWindowsThread();
         },
@@ -188,6 +192,7 @@ std::vector<SweptPass> measureSweep(fMain& window, const QString& dataFile,
     const CommandSweep::Files files(dataFile);
     expect(files.ready(), "the files of the file dialogs laid out");
     QStringList told;
+    StillWhere where;
     const ScopedTaskDialogAnswerer answers([&](const TaskDialog::Message& m) {
         told << (m.mainInstruction.isEmpty() ? m.windowTitle : m.mainInstruction);
         return int(TaskDialog::YesButton);
@@ -207,7 +212,7 @@ std::vector<SweptPass> measureSweep(fMain& window, const QString& dataFile,
         CommandSweep::selectFirstPallets(window, 10);
         SweptPass pass{kind.name, {}};
         for (const CommandSweep::Command& command : CommandSweep::commands(window)) {
-            pass.figures.push_back(measure(window, command, kind, told));
+            pass.figures.push_back(measure(window, command, kind, told, where));
             const SweptFigure& f = pass.figures.back();
             std::fprintf(stderr, "%s: %s %.0f ms\n", kind.name, qPrintable(f.name), f.stillMs);
         }
@@ -230,6 +235,9 @@ void printSweep(const std::vector<SweptPass>& passes) {
                         f.waitedOnTheWindow ? "  WAITED ON THE WINDOW'S THREAD" : "",
                         f.ended ? "" : "  NOT ENDED",
                         f.told.isEmpty() ? "none" : qPrintable(f.told));
+            for (const QStringList& stack : f.where)
+                std::printf("      the window's thread stood in: %s\n",
+                            qPrintable(stack.join(QStringLiteral(" < "))));
         }
         std::sort(still.begin(), still.end());
         std::printf("  %zu commands, %d over %.0f ms, median %.0f ms, longest %.0f ms\n",

@@ -9,7 +9,9 @@
 // whether a statement waited for the held file on the window's thread.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,6 +23,9 @@ struct SweptFigure {
     QString told; // the boxes' main instructions, and the windows opened
     bool waitedOnTheWindow = false;
     bool ended = true;
+    // Over the goal: the window thread's stacks during its longest
+    // stand-still (stillwhere.h).
+    QList<QStringList> where;
 };
 
 struct SweptPass {
