@@ -116,7 +116,9 @@ QStringList named(const Stack& stack) {
                             ? QString()
                             : QStringLiteral(" (after ") + frame.exported + u')');
         else
-            out << function + (place.startsWith(u'?') ? QString() : QStringLiteral("  ") + place);
+            out << function + QStringLiteral("  ") +
+                       (place.startsWith(u'?') ? u'[' + frame.module.section(u'/', -1) + u']'
+                                               : place);
     }
     return out;
 }
