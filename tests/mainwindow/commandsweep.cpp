@@ -118,6 +118,10 @@ void clickCell(DataGrid& grid, int row, int column) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
 }
 
+// How long a grid's rows may take to show once its panel is in front: a
+// million of them are read apart from the window.
+constexpr int kRowsShownMs = 600000;
+
 // A grid of the window, the panel that shows it, and a column the planner
 // types into, whose table takes any value of its kind.
 struct GridEdit {
@@ -149,14 +153,19 @@ Command editCommand(fMain& window, const GridEdit& edit) {
         QStringLiteral("an edit stored in %1").arg(grid()->objectName()),
         [&window, edit, grid, serial] {
             showPanel(window, edit.panel);
-            if (!QTest::qWaitFor([&] { return !grid()->saysRowsAreBeingRead(); }))
+            // The row edited and the row moved to shown: rows read apart
+            // after the window opened its recordsets anew may still be on
+            // their way.
+            if (!QTest::qWaitFor(
+                    [&] { return !grid()->saysRowsAreBeingRead() && grid()->rowCountShown() > 1; },
+                    kRowsShownMs))
                 return;
-            const int column = columnOf(*grid(), edit.field);
-            clickCell(*grid(), 0, column);
+            clickCell(*grid(), 0, columnOf(*grid(), edit.field));
+            jet::Recordset* rows = grid()->dataSource();
+            if (rows->BOF() || rows->EOF_())
+                return;
             ++*serial;
-            grid()
-                ->dataSource()
-                ->Fields(QString::fromLatin1(edit.field))
+            rows->Fields(QString::fromLatin1(edit.field))
                 .setValue(edit.number ? QVariant(100 + *serial)
                                       : QVariant(QStringLiteral("Modificato %1").arg(*serial)));
         },
