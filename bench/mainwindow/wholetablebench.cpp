@@ -48,7 +48,9 @@
 // --map-only the company map and the close after it alone
 // (companymapclose.h), --adds-only the adds against a held file alone, --held-only
 // the commands under a write hold alone, --nearby-only "Cerca clienti
-// vicini" alone.
+// vicini" alone, and --sweep every command of the window, quiet and under a
+// write hold and whole-file holds of the data file and of the work database
+// (sweptcommands.h; goal: at most 0.5 s each).
 // Runs with a display (xvfb-run -a).
 #include "../benchsql.h"
 #include "../freshinstallation.h"
@@ -78,6 +80,7 @@
 #include "services/cfunction.h"
 #include "services/keyeddictionary.h"
 #include "startup/bmain.h"
+#include "sweptcommands.h"
 #include "warehouse/palletselection.h"
 #include "warehouse/warehousecolumns.h"
 
@@ -463,6 +466,7 @@ int main(int argc, char** argv) {
     bool addsOnly = false;
     bool heldOnly = false;
     bool nearbyOnly = false;
+    bool sweep = false;
     long rows = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--open-only")
@@ -483,6 +487,8 @@ int main(int argc, char** argv) {
             heldOnly = true;
         else if (QByteArray(argv[i]) == "--nearby-only")
             nearbyOnly = true;
+        else if (QByteArray(argv[i]) == "--sweep")
+            sweep = true;
         else
             rows = std::atol(argv[i]);
     }
@@ -565,6 +571,15 @@ int main(int argc, char** argv) {
         printNearby(nearby);
         std::fflush(stdout);
         std::_Exit(right ? 0 : 1);
+    }
+    if (sweep) {
+        const std::vector<SweptPass> passes = measureSweep(
+            *window, dataFile, installation.dataFolder() + QStringLiteral("BrimloDataTemp.mdb"));
+        std::printf("main window, %ld pallets, customers and destinations (load average %s):\n",
+                    rows, qPrintable(loadAverage()));
+        printSweep(passes);
+        std::fflush(stdout);
+        std::_Exit(expect(!passes.empty(), "the sweep ran") && right ? 0 : 1);
     }
     Exports exports;
     if (exportOnly) {

@@ -17,7 +17,7 @@ std::atomic<ExclusiveHold*> g_current = nullptr;
 
 } // namespace
 
-ExclusiveHold::ExclusiveHold(const QString& database) {
+ExclusiveHold::ExclusiveHold(const QString& database, Reach reach) {
     g_current = this;
     static const jet::HookObserver observer{nullptr, nullptr, nullptr, &ExclusiveHold::onBusy};
     jet::observeHooks(&observer);
@@ -26,7 +26,8 @@ ExclusiveHold::ExclusiveHold(const QString& database) {
     m_holding =
         sqlite3_open_v2(QFile::encodeName(database).constData(), &m_other,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) == SQLITE_OK &&
-        sqlite3_exec(m_other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_exec(m_other, reach == Reach::WholeFile ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE",
+                     nullptr, nullptr, nullptr) == SQLITE_OK;
     // A workstation that writes the program's tables has the codes'
     // collation.
     if (m_holding)

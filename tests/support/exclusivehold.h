@@ -1,9 +1,12 @@
 // Another workstation writing a database file: it holds the file for itself
 // (an exclusive transaction on a connection of its own), so that no
 // connection of the program may read it, let alone write it, until it lets
-// go. While it lives it also notes where the program's connections waited
-// for the file: on the window's thread, or off it. One at a time, and never
-// beside a RefusedCommit (both hear the database layer's hooks).
+// go; or, holding only its writes, it is in the middle of a write (its
+// transaction begun, nothing written yet), so that the program still reads
+// the file but waits to write it. While it lives it also notes where the
+// program's connections waited for the file: on the window's thread, or off
+// it. One at a time, and never beside a RefusedCommit (both hear the
+// database layer's hooks).
 #pragma once
 
 #include <QString>
@@ -15,8 +18,11 @@ struct sqlite3;
 
 class ExclusiveHold {
 public:
+    // What of the file the other workstation holds.
+    enum class Reach { WholeFile, Writes };
+
     // Holds `database` at once; holds() tells whether it could.
-    explicit ExclusiveHold(const QString& database);
+    explicit ExclusiveHold(const QString& database, Reach reach = Reach::WholeFile);
     ~ExclusiveHold();
     ExclusiveHold(const ExclusiveHold&) = delete;
     ExclusiveHold& operator=(const ExclusiveHold&) = delete;
