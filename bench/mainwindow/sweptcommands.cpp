@@ -14,6 +14,7 @@
 #include "platform/jet/sqlfunctions.h"
 #include "platform/web/desktoplinks.h"
 #include "platform/web/webaddresses.h"
+#include "services/errorreport.h"
 #include "stillwhere.h"
 #include "support/exclusivehold.h"
 
@@ -195,6 +196,11 @@ std::vector<SweptPass> measureSweep(fMain& window, const QString& dataFile,
     StillWhere where;
     const ScopedTaskDialogAnswerer answers([&](const TaskDialog::Message& m) {
         told << (m.mainInstruction.isEmpty() ? m.windowTitle : m.mainInstruction);
+        // An error report is named with its routine, line and description.
+        if (m.windowTitle == QLatin1String(ErrorReport::kTitle))
+            told.last() +=
+                QStringLiteral(" (") +
+                m.content.section(QStringLiteral("Routine: "), 1).simplified().left(200) + u')';
         return int(TaskDialog::YesButton);
     });
     const PassKind kinds[] = {

@@ -150,6 +150,20 @@ void backup(cFunction& f, bool local) {
                       1);
 }
 
+// Another workstation holding the shared file is the likely cause of a
+// refused shared restore: the file lock has just seen one, or the file could
+// not be taken or replaced. `after` follows the advice.
+void showSharedRestoreRefused(cFunction& f, ServiceHost& host, const QString& after) {
+    f.ShowMessage(
+        host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
+        QStringLiteral("Impossibile ripristinare il database condiviso"),
+        QStringLiteral("E' probabile che qualche utente sia conneso al database condiviso.") +
+            kCrLf + kCrLf +
+            QStringLiteral("Disconnettere tutti gli utenti prima di procedere al ripristino.") +
+            after,
+        1, 1);
+}
+
 void restore(cFunction& f, bool local) {
     ServiceHost& host = ServiceHost::require();
     const std::optional<QString> chosen =
@@ -208,6 +222,25 @@ void restore(cFunction& f, bool local) {
         return;
     }
 
+    try {
+        // Another program holding the database is waited for before any
+        // connection is closed: one that still holds it refuses the restore
+        // with the window's connections open and working.
+        work->run([&] {
+            FileSteps::checkpoint("wait for database");
+            jet::ReplacementHold::waitUntilFree(target);
+        });
+    } catch (...) {
+        if (local) {
+            refuse(unchanged, DatabaseFailure::currentText(target));
+            return;
+        }
+        FileReplace::removeCopy(copy);
+        work.reset();
+        MousePointer::normal();
+        showSharedRestoreRefused(f, host, QString());
+        return;
+    }
     ConnectionPause pause;
     QString failure;
     try {
@@ -225,22 +258,21 @@ void restore(cFunction& f, bool local) {
         FileReplace::removeCopy(copy);
     }
     const bool reopened = reopenAndShow(host, pause, work);
+    // A database that stayed closed after a refused replacement is told
+    // too: every command would fail on it until the program starts again.
+    const QString stayedClosed =
+        reopened ? QString()
+                 : kCrLf + kCrLf + QStringLiteral("Non è stato possibile riaprire il database.") +
+                       kCrLf + kCrLf + pause.failure() + kCrLf + kCrLf +
+                       QStringLiteral("Riavviare il programma.");
     if (!failure.isEmpty() && !local)
-        // Another workstation holding the shared file is the likely cause;
-        // the file lock has just seen one, or the file could not be replaced.
-        f.ShowMessage(
-            host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
-            QStringLiteral("Impossibile ripristinare il database condiviso"),
-            QStringLiteral("E' probabile che qualche utente sia conneso al database "
-                           "condiviso.") +
-                kCrLf + kCrLf +
-                QStringLiteral("Disconnettere tutti gli utenti prima di procedere al ripristino."),
-            1, 1);
+        showSharedRestoreRefused(f, host, stayedClosed);
     else if (!failure.isEmpty())
-        f.ShowMessage(
-            host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
-            QStringLiteral("Ripristino non eseguito"),
-            QStringLiteral("Il database non è stato modificato.") + kCrLf + kCrLf + failure, 1, 1);
+        f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
+                      QStringLiteral("Ripristino non eseguito"),
+                      QStringLiteral("Il database non è stato modificato.") + kCrLf + kCrLf +
+                          failure + stayedClosed,
+                      1, 1);
     else if (!reopened)
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
                       QStringLiteral("Database ripristinato ma non riaperto"),

@@ -7,6 +7,7 @@
 #include "services/leftovers.h"
 #include "support/cutshortwrite.h"
 #include "support/earlierversion.h"
+#include "support/exclusivehold.h"
 #include "support/faultydisk.h"
 
 #include <QDate>
@@ -858,6 +859,19 @@ TEST_F(Backup, LocalRestoreAndBackupLeaveAFileThatAnotherProgramHolds) {
         EXPECT_TRUE(dialogs.shown[0].content.contains(QStringLiteral("aperto in un altro")))
             << dialogs.shown[0].content.toStdString();
     }
+    {
+        // A tool of another maker holding the whole file past the wait:
+        // refused before the window's connections are closed, which stay
+        // open for the next command.
+        ExclusiveHold other(bMain::sDbLocale, ExclusiveHold::Reach::WholeFile);
+        ASSERT_TRUE(other.holds());
+        dialogs.shown.clear();
+        restoreFrom(backupFile);
+        EXPECT_TRUE(allOpen());
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].mainInstruction, QStringLiteral("Ripristino non eseguito"));
+    }
+    EXPECT_EQ(localPallets(), QStringList{QStringLiteral("DOPO")});
     {
         OtherWorkstation other(backupFile);
         ASSERT_TRUE(other.holdsTheFile());

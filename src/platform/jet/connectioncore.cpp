@@ -24,9 +24,6 @@ namespace jet {
 
 namespace {
 
-// How long a write waits for a file that another workstation holds locked.
-constexpr int busyTimeoutMs = 5000;
-
 // Unless told otherwise before it starts, SQLite counts every allocation
 // under a lock of its own; nothing here reads those counts. Told as the
 // program loads, before anything (the installation, a Qt SQL driver) can
@@ -45,7 +42,7 @@ ConnectionCore::ConnectionCore(const QString& path, Lock lock) : m_path(path) {
         throw Error(Error::ProviderError,
                     ErrorText::notADatabaseFile(path).value_or(ErrorText::fileNotFound(path)));
     if (lock == Lock::Shared)
-        m_lock = FileLock::shared(path, busyTimeoutMs);
+        m_lock = FileLock::shared(path, kBusyTimeoutMs);
     const QByteArray file = QFile::encodeName(path);
     int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -138,7 +135,7 @@ int ConnectionCore::waitForTheFile(void* core, int attempts) {
     int waited = 0;
     for (int i = 0; i < attempts; ++i)
         waited += pauses[qMin(i, kinds - 1)];
-    const int pause = qMin(pauses[qMin(attempts, kinds - 1)], busyTimeoutMs - waited);
+    const int pause = qMin(pauses[qMin(attempts, kinds - 1)], kBusyTimeoutMs - waited);
     if (pause <= 0) {
         self->doneWaiting();
         return 0;

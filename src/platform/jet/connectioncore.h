@@ -21,6 +21,9 @@ struct sqlite3;
 
 namespace jet {
 
+// How long a statement waits for a file that another workstation holds.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 class FileLock;
 class SqliteStatement;
 class WriteWatch;

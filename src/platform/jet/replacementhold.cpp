@@ -2,6 +2,7 @@
 // own, which writes nothing and is rolled back when the hold goes.
 #include "platform/jet/replacementhold.h"
 
+#include "platform/jet/connectioncore.h"
 #include "platform/jet/error.h"
 #include "platform/jet/filelock.h"
 
@@ -18,6 +19,15 @@ ReplacementHold::~ReplacementHold() {
 }
 
 std::unique_ptr<ReplacementHold> ReplacementHold::take(const QString& databasePath) {
+    return takeWithin(databasePath, 0);
+}
+
+void ReplacementHold::waitUntilFree(const QString& databasePath) {
+    takeWithin(databasePath, kBusyTimeoutMs);
+}
+
+std::unique_ptr<ReplacementHold> ReplacementHold::takeWithin(const QString& databasePath,
+                                                             int waitMs) {
     if (!QFileInfo(databasePath).isFile())
         return nullptr;
     sqlite3* db = nullptr;
@@ -26,9 +36,10 @@ std::unique_ptr<ReplacementHold> ReplacementHold::take(const QString& databasePa
         sqlite3_close(db);
         return nullptr;
     }
-    // No busy handler: a file that someone holds now is refused at once.
+    // Without a wait, a file that someone holds now is refused at once.
     // The exclusive transaction is what a commit needs: it is granted only
     // when no other connection reads the file or has begun to write it.
+    sqlite3_busy_timeout(db, waitMs);
     const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         return std::unique_ptr<ReplacementHold>(new ReplacementHold(db));

@@ -8,11 +8,10 @@
 // only through SQLite's own locks on the file itself.
 //
 // The hold is taken at once, never waited for, so it may be taken on the
-// window's thread. While it lives no connection, of this process or of
-// another program, may read or write the file; a program that wants it then
-// waits for it as for any writer. It keeps no descriptor of the file open
-// outside SQLite, so the locks of other connections of this process on the
-// same file are never dropped by it.
+// window's thread; waitUntilFree() waits beside it. While it lives no connection, of this process
+// or of another program, may read or write the file; a program that wants it then waits for it as
+// for any writer. It keeps no descriptor of the file open outside SQLite, so the locks of other
+// connections of this process on the same file are never dropped by it.
 #pragma once
 
 #include <QString>
@@ -38,8 +37,15 @@ public:
     // such a file is replaced as any other file would be.
     static std::unique_ptr<ReplacementHold> take(const QString& databasePath);
 
+    // Returns once the file at `databasePath` could be taken, letting it go
+    // at once; while another connection reads or writes it, waits as a
+    // statement waits for a held file, then throws as take() does. It
+    // sleeps: never on the window's thread.
+    static void waitUntilFree(const QString& databasePath);
+
 private:
     explicit ReplacementHold(sqlite3* db) : m_db(db) {}
+    static std::unique_ptr<ReplacementHold> takeWithin(const QString& databasePath, int waitMs);
 
     sqlite3* m_db;
 };
