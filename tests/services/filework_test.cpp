@@ -386,9 +386,9 @@ TEST_F(BesideTheWindow, ARestoreChecksAndCopiesBesideTheWindowAndTellsAsBefore) 
         file.write("niente");
     }
     const QString copy = LeftOvers::restoreCopyOf(bMain::sDbLocale);
-    const QStringList checkAndCopy = {QStringLiteral("check chosen file"),
-                                      QStringLiteral("copy chosen file"),
-                                      QStringLiteral("check copy")};
+    const QStringList checkAndCopy = {
+        QStringLiteral("check chosen file"), QStringLiteral("copy chosen file"),
+        QStringLiteral("check copy"), QStringLiteral("wait for database")};
     const QStringList replace = {QStringLiteral("close connections"),
                                  QStringLiteral("lock database"),
                                  QStringLiteral("replace database")};
@@ -530,7 +530,7 @@ TEST_F(BesideTheWindow, ASharedRestoreWhileAnotherHoldsTheFileIsRefusedAsBefore)
     watch([&] { restoreFrom(backupFile, true); });
     EXPECT_EQ(seen,
               expected({QStringLiteral("check chosen file"), QStringLiteral("copy chosen file"),
-                        QStringLiteral("check copy")},
+                        QStringLiteral("check copy"), QStringLiteral("wait for database")},
                        {QStringLiteral("close connections"), QStringLiteral("lock database")}));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].mainInstruction,
