@@ -5,6 +5,7 @@
 #include "platform/jet/error.h"
 #include "platform/jet/errortext.h"
 #include "platform/jet/filterexpression.h"
+#include "platform/jet/freedbeside.h"
 #include "platform/jet/heldcolumns.h"
 #include "platform/jet/rowmatcher.h"
 #include "platform/jet/rowstore.h"
@@ -36,6 +37,11 @@ Recordset::Recordset(QObject* parent) : QObject(parent), m_fields(this) {}
 
 Recordset::~Recordset() {
     dropRowsApart();
+    // The rows of a large store nobody else shares are freed beside the
+    // window: a million of them keep the allocator busy for a second.
+    constexpr size_t rowsFreedBeside = 10000;
+    if (m_store && m_store.use_count() == 1 && m_store->rows.size() >= rowsFreedBeside)
+        freeBeside([store = std::move(m_store)]() mutable { store.reset(); });
 }
 
 ObjectState Recordset::State() const {
