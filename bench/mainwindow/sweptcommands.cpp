@@ -14,11 +14,14 @@
 #include "platform/jet/sqlfunctions.h"
 #include "platform/web/desktoplinks.h"
 #include "platform/web/webaddresses.h"
+#include "services/cfunction.h"
 #include "services/errorreport.h"
+#include "startup/bmain.h"
 #include "stillwhere.h"
 #include "support/exclusivehold.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -212,6 +215,12 @@ std::vector<SweptPass> measureSweep(fMain& window, const QString& dataFile,
     };
     bool first = true;
     for (const PassKind& kind : kinds) {
+        // A pass whose "Torna al locale" the hold refused left the window on
+        // the shared copy: it goes back to the data file the passes hold and
+        // put their rows back into.
+        if (QFileInfo(bMain::sDbDefault).canonicalFilePath() !=
+            QFileInfo(dataFile).canonicalFilePath())
+            bMain::oFunction->AttachDatabaseLocal();
         if (!first)
             expect(restock(window, dataFile, pristine), "the rows put back");
         first = false;
