@@ -2,8 +2,9 @@
 // installed data folder and prints each figure beside a bare sqlite3 loop
 // over the same query. Targets: open within 2x the bare loop; filter and
 // sort of the 20,000 rows in memory under 10 % of the open. Also an SQL sort
-// on the collation of the text columns beside SQLite's own, and a resync
-// after another workstation changed some rows, also after it added a column.
+// on the collation of the text columns beside SQLite's own, a resync after
+// another workstation changed some rows, also after it added a column, and
+// "Zero" of every pallet's quantity taken into the rows held.
 #include "installer.h"
 #include "platform/jet/connection.h"
 #include "platform/jet/recordset.h"
@@ -261,6 +262,30 @@ int main(int argc, char** argv) {
     const bool valuesTaken =
         rs.Fields(QStringLiteral("MG02_LENGTH")).Value().toInt() == 2000 + changes;
 
+    // Every quantity set to 0 by another connection and taken into the rows
+    // held without reading them: over quantities of one byte, written where
+    // they lie; over quantities of two, every row packed anew.
+    const QString connection =
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + u';';
+    const auto zeroTakenIn = [&](int quantity) {
+        double best = 1e9;
+        for (int i = 0; i < repeats; ++i) {
+            other.Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_QTA = %1").arg(quantity));
+            rs.Resync();
+            long zeroed = 0;
+            jet::Connection(connection)
+                .Execute(QStringLiteral("UPDATE MG02_BOXES SET MG02_QTA = 0"), &zeroed);
+            const double start = cpuMs();
+            if (!rs.takeInFieldOfEveryRow(QStringLiteral("MG02_QTA"), zeroed))
+                std::fprintf(stderr, "the zeroed quantities were not taken in\n");
+            best = std::min(best, cpuMs() - start);
+        }
+        return best;
+    };
+    rs.setFilter(QString());
+    const double zeroInPlace = zeroTakenIn(3);
+    const double zeroRepacked = zeroTakenIn(3000);
+
     std::printf("jetbench: %d rows of MG02_BOXES, best CPU time of %d runs\n", rowCount, repeats);
     std::printf("  bare sqlite3 loop            %8.2f ms\n", bare);
     std::printf("  Recordset.Open               %8.2f ms   %.2fx the bare loop (target <= 2x)\n",
@@ -280,5 +305,7 @@ int main(int argc, char** argv) {
     std::printf("  Resync, 50 rows changed      %8.2f ms\n", resync);
     std::printf("  Resync, also a column added  %8.2f ms   (the file's values taken: %s)\n",
                 resyncAdded, valuesTaken ? "yes" : "no");
+    std::printf("  Zero taken in, in place      %8.2f ms\n", zeroInPlace);
+    std::printf("  Zero taken in, packed anew   %8.2f ms\n", zeroRepacked);
     return 0;
 }

@@ -126,11 +126,12 @@ bool Recordset::takeInFieldOfEveryRow(const QString& field, long rowsWritten) {
         if (!select->step())
             return false;
         RowValues::Builder builder;
-        const QVariant value =
-            SourceRows::readValues(select->handle(), SourceRows::kindsOf({info}), builder).value(0);
+        RowValues::Replacement value(
+            column, SourceRows::readValues(select->handle(), SourceRows::kindsOf({info}), builder)
+                        .value(0));
         for (Row& row : store.rows)
             if (!row.deleted)
-                row.values.replace(column, value);
+                row.values.replace(value, &store.room);
     }
     store.mark = past;
     resynced(false);

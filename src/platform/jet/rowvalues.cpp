@@ -105,6 +105,17 @@ std::size_t skip(const std::byte* data, std::size_t offset) {
     }
 }
 
+// Writes the header and the packed bytes at `block`; the values start after
+// the header.
+std::byte* placeValues(std::byte* block, const std::vector<std::byte>& bytes, Header inRoom) {
+    if (bytes.size() > std::numeric_limits<Header>::max() >> 1)
+        throw std::bad_alloc();
+    const Header header = Header(bytes.size() << 1) | inRoom;
+    std::memcpy(block, &header, kHeader);
+    std::memcpy(block + kHeader, bytes.data(), bytes.size());
+    return block + kHeader;
+}
+
 } // namespace
 
 // ---- the block ------------------------------------------------------------
@@ -220,25 +231,87 @@ RowValues RowValues::outOfRoom() && {
 }
 
 void RowValues::replace(int column, const QVariant& value) {
+    Replacement replacement(column, value);
+    replace(replacement, nullptr);
+}
+
+RowValues::Replacement::Replacement(int column, const QVariant& value)
+    : m_column(column), m_value(value) {
+    for (const std::size_t behind : {0, 1}) {
+        Builder packed;
+        packed.m_bytes.resize(behind);
+        packed.append(value);
+        m_boxed = Tag(packed.m_bytes[behind]) == Boxed;
+        m_packed[behind].assign(packed.m_bytes.begin() + std::ptrdiff_t(behind),
+                                packed.m_bytes.end());
+    }
+}
+
+void RowValues::replace(Replacement& replacement, Room* room) {
     const std::size_t size = this->size();
-    const std::size_t at = find(column, size);
+    const std::size_t at = find(replacement.m_column, size);
     const std::size_t after = at < size ? skip(m_data, at) : size;
-    // Packed behind as many bytes as lie before the column, so that a text
-    // takes the alignment it would have there.
-    Builder packed;
-    packed.m_bytes.resize(at & 1);
-    packed.append(value);
-    const std::size_t packedSize = packed.m_bytes.size() - (at & 1);
-    if (at < size && packedSize == after - at && Tag(m_data[at]) != Boxed &&
-        Tag(packed.m_bytes[at & 1]) != Boxed) {
-        std::memcpy(m_data + at, packed.m_bytes.data() + (at & 1), packedSize);
+    const std::vector<std::byte>& packed = replacement.m_packed[at & 1];
+    const bool boxed = replacement.m_boxed || (at < size && Tag(m_data[at]) == Boxed);
+    if (at < size && packed.size() == after - at && !boxed) {
+        std::memcpy(m_data + at, packed.data(), packed.size());
         return;
     }
+    std::vector<std::byte>& bytes = replacement.m_row;
+    if (boxed || !spliceInto(bytes, replacement)) {
+        repack(replacement.m_column, replacement.m_value);
+        return;
+    }
+    // The new values get a place of their own; their old place in a room
+    // stays unused until the room goes.
+    std::byte* block = room ? room->take(kHeader + bytes.size())
+                            : static_cast<std::byte*>(std::malloc(kHeader + bytes.size()));
+    if (!block)
+        throw std::bad_alloc();
+    std::byte* data = placeValues(block, bytes, room ? kInRoom : 0);
+    release();
+    m_data = data;
+}
+
+bool RowValues::spliceInto(std::vector<std::byte>& bytes, const Replacement& replacement) const {
+    const std::size_t size = this->size();
+    bytes.clear();
+    bytes.reserve(size + replacement.m_packed[1].size() + 1);
+    const auto copy = [&bytes, this](std::size_t from, std::size_t to) {
+        bytes.insert(bytes.end(), m_data + from, m_data + to);
+    };
+    std::size_t offset = 0;
+    for (int c = 0; offset < size || c <= replacement.m_column; ++c) {
+        const std::size_t next = offset < size ? skip(m_data, offset) : size;
+        if (c == replacement.m_column) {
+            const std::vector<std::byte>& packed = replacement.m_packed[bytes.size() & 1];
+            bytes.insert(bytes.end(), packed.begin(), packed.end());
+        } else if (offset >= size) {
+            bytes.push_back(std::byte(Null));
+        } else if (Tag(m_data[offset]) == Boxed) {
+            return false;
+        } else if (Tag(m_data[offset]) == Text) {
+            // The units keep an even offset where the text now lies.
+            std::size_t units = offset + 1;
+            loadLength(m_data, units);
+            copy(offset, units);
+            if (bytes.size() & 1)
+                bytes.push_back(std::byte(0));
+            copy(unitsAt(units), next);
+        } else {
+            copy(offset, next);
+        }
+        offset = next;
+    }
+    return true;
+}
+
+void RowValues::repack(int column, const QVariant& value) {
     // Every value packed again: the texts after the column keep their
-    // alignment, and a boxed value its own copy. The new values get a block
-    // of their own; a place in a room stays unused until the room goes.
+    // alignment, and a boxed value its own copy.
+    const std::size_t size = this->size();
     Builder whole;
-    whole.reserve(size + packedSize);
+    whole.reserve(size + 16);
     std::size_t offset = 0;
     for (int c = 0; offset < size || c <= column; ++c) {
         whole.append(c == column ? value : read(offset, size, false));
@@ -464,21 +537,6 @@ bool RowValues::Builder::holds(const RowValues& values) const {
     return m_bytes.size() == values.size() &&
            (m_bytes.empty() || std::memcmp(m_bytes.data(), values.m_data, m_bytes.size()) == 0);
 }
-
-namespace {
-
-// Writes the header and the packed bytes at `block`; the values start after
-// the header.
-std::byte* placeValues(std::byte* block, const std::vector<std::byte>& bytes, Header inRoom) {
-    if (bytes.size() > std::numeric_limits<Header>::max() >> 1)
-        throw std::bad_alloc();
-    const Header header = Header(bytes.size() << 1) | inRoom;
-    std::memcpy(block, &header, kHeader);
-    std::memcpy(block + kHeader, bytes.data(), bytes.size());
-    return block + kHeader;
-}
-
-} // namespace
 
 RowValues RowValues::Builder::take() {
     RowValues values;

@@ -56,6 +56,12 @@ public:
     // replaces (a quantity set to 0 over small quantities) is written over
     // it where it lies; only a row whose size changes is packed anew.
     void replace(int column, const QVariant& value);
+    // The same with a value packed once for many rows (a quantity set to 0
+    // in a million pallets): a row packed anew is copied byte by byte
+    // around the value, without reading its other values, into `room`,
+    // which must outlive it (a block of its own without one).
+    class Replacement;
+    void replace(Replacement& replacement, Room* room);
 
     // Packs values as they are read, one after the other.
     class Builder {
@@ -111,12 +117,35 @@ public:
         std::size_t m_nextBlock = 0; // the size of the next block
     };
 
+    // One column's new value, packed once for every row it goes into.
+    class Replacement {
+    public:
+        Replacement(int column, const QVariant& value);
+
+    private:
+        friend class RowValues;
+        int m_column;
+        // The value's bytes where it lies behind an even and behind an odd
+        // number of bytes: a text's units take their alignment from there.
+        std::vector<std::byte> m_packed[2];
+        // A value of no type of its own is boxed: each row gets a box.
+        bool m_boxed = false;
+        QVariant m_value;
+        std::vector<std::byte> m_row; // the row being packed anew
+    };
+
 private:
     // The size of the values, kept before them.
     std::size_t size() const;
     // The offset of a column's tag, among values of `size` bytes.
     std::size_t find(int column, std::size_t size) const;
     QVariant read(std::size_t offset, std::size_t size, bool copyText) const;
+    // Packs every value again, the column's as `value`, reading each.
+    void repack(int column, const QVariant& value);
+    // The values copied byte by byte into `bytes`, the column's as the
+    // replacement's; false for a row holding a boxed value, which a copy of
+    // its bytes would share.
+    bool spliceInto(std::vector<std::byte>& bytes, const Replacement& replacement) const;
     void release();
 
     // The values, after their header: their size times two, plus one when

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -120,23 +121,49 @@ TEST(RowValues, ColumnsReadTogetherReadAsEachAlone) {
 }
 
 // A value put in place of another, of any size, between texts whose
-// alignment depends on what stands before them: the row reads back as one
-// packed with that value from the start, byte for byte where such rows
+// alignment depends on what stands before them, or beyond the values a row
+// holds; in a row of a block of its own, or in rows lying in a room that one
+// replacement goes into, some holding a boxed value: each row reads back as
+// one packed with that value from the start, byte for byte where such rows
 // compare equal at all.
 TEST(RowValues, AValueReplacedLeavesTheRowAsIfPackedWithIt) {
-    const std::vector<QVariant> row = {QStringLiteral("a"), 7, QStringLiteral("Pallet"), 1.5,
-                                       QStringLiteral("Città")};
+    const std::vector<std::vector<QVariant>> rows = {
+        {QStringLiteral("a"), 7, QStringLiteral("Pallet"), 1.5, QStringLiteral("Città")},
+        {QStringLiteral("ab"), 300, QStringLiteral("P"), QDate(2024, 1, 2), QStringLiteral("x")},
+    };
+    const auto expectPackedWith = [](const jet::RowValues& values, std::vector<QVariant> expected,
+                                     int column, const Case& c) {
+        expected.resize(std::max(expected.size(), size_t(column) + 1));
+        expected[size_t(column)] = c.value;
+        const std::vector<QVariant> read = values.all(int(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            expectSame(read[i], expected[i], c.name);
+        if (jet::RowValues({c.value}) == jet::RowValues({c.value}) &&
+            jet::RowValues(expected) == jet::RowValues(expected)) {
+            EXPECT_TRUE(values == jet::RowValues(expected)) << c.name << " at " << column;
+        }
+    };
     for (const Case& c : cases()) {
-        for (const int column : {1, 2}) {
-            jet::RowValues values(row);
-            values.replace(column, c.value);
-            std::vector<QVariant> expected = row;
-            expected[size_t(column)] = c.value;
-            const std::vector<QVariant> read = values.all(int(row.size()));
-            for (size_t i = 0; i < row.size(); ++i)
-                expectSame(read[i], expected[i], c.name);
-            if (jet::RowValues({c.value}) == jet::RowValues({c.value}))
-                EXPECT_TRUE(values == jet::RowValues(expected)) << c.name << " at " << column;
+        for (const int column : {1, 2, 6}) {
+            SCOPED_TRACE(column);
+            for (const std::vector<QVariant>& row : rows) {
+                jet::RowValues values(row);
+                values.replace(column, c.value);
+                expectPackedWith(values, row, column, c);
+            }
+            jet::RowValues::Room room;
+            jet::RowValues::Builder builder;
+            std::vector<jet::RowValues> inRoom;
+            for (const std::vector<QVariant>& row : rows) {
+                for (const QVariant& value : row)
+                    builder.append(value);
+                inRoom.push_back(builder.take(room));
+            }
+            jet::RowValues::Replacement replacement(column, c.value);
+            for (jet::RowValues& values : inRoom)
+                values.replace(replacement, &room);
+            for (size_t r = 0; r < rows.size(); ++r)
+                expectPackedWith(inRoom[r], rows[r], column, c);
         }
     }
 }
