@@ -242,6 +242,11 @@ RowValues::Replacement::Replacement(int column, const QVariant& value)
         packed.m_bytes.resize(behind);
         packed.append(value);
         m_boxed = Tag(packed.m_bytes[behind]) == Boxed;
+        if (m_boxed) {
+            // Each row packed anew boxes a copy of its own.
+            delete load<QVariant*>(packed.m_bytes.data() + behind + 1);
+            return;
+        }
         m_packed[behind].assign(packed.m_bytes.begin() + std::ptrdiff_t(behind),
                                 packed.m_bytes.end());
     }
@@ -252,58 +257,65 @@ void RowValues::replace(Replacement& replacement, Room* room) {
     const std::size_t at = find(replacement.m_column, size);
     const std::size_t after = at < size ? skip(m_data, at) : size;
     const std::vector<std::byte>& packed = replacement.m_packed[at & 1];
-    const bool boxed = replacement.m_boxed || (at < size && Tag(m_data[at]) == Boxed);
-    if (at < size && packed.size() == after - at && !boxed) {
+    if (replacement.m_boxed || (at < size && Tag(m_data[at]) == Boxed)) {
+        repack(replacement.m_column, replacement.m_value);
+        return;
+    }
+    if (at < size && packed.size() == after - at) {
         std::memcpy(m_data + at, packed.data(), packed.size());
         return;
     }
     std::vector<std::byte>& bytes = replacement.m_row;
-    if (boxed || !spliceInto(bytes, replacement)) {
-        repack(replacement.m_column, replacement.m_value);
+    splice(bytes, replacement, at, after);
+    const Header inRoom = load<Header>(m_data - kHeader) & kInRoom;
+    if (bytes.size() <= size) {
+        // A row that shrinks (a quantity set to 0 over large ones) stays
+        // where it lies, its size told anew; its block is not freed by it.
+        std::memcpy(m_data, bytes.data(), bytes.size());
+        const Header header = Header(bytes.size() << 1) | inRoom;
+        std::memcpy(m_data - kHeader, &header, kHeader);
         return;
     }
-    // The new values get a place of their own; their old place in a room
-    // stays unused until the room goes.
+    // A row that grows gets a place of its own, and its boxed values go
+    // with it; its old place in a room stays unused until the room goes.
     std::byte* block = room ? room->take(kHeader + bytes.size())
                             : static_cast<std::byte*>(std::malloc(kHeader + bytes.size()));
     if (!block)
         throw std::bad_alloc();
     std::byte* data = placeValues(block, bytes, room ? kInRoom : 0);
-    release();
+    if (!inRoom)
+        std::free(m_data - kHeader);
     m_data = data;
 }
 
-bool RowValues::spliceInto(std::vector<std::byte>& bytes, const Replacement& replacement) const {
+void RowValues::splice(std::vector<std::byte>& bytes, const Replacement& replacement,
+                       std::size_t at, std::size_t after) const {
     const std::size_t size = this->size();
-    bytes.clear();
-    bytes.reserve(size + replacement.m_packed[1].size() + 1);
-    const auto copy = [&bytes, this](std::size_t from, std::size_t to) {
-        bytes.insert(bytes.end(), m_data + from, m_data + to);
-    };
-    std::size_t offset = 0;
-    for (int c = 0; offset < size || c <= replacement.m_column; ++c) {
-        const std::size_t next = offset < size ? skip(m_data, offset) : size;
-        if (c == replacement.m_column) {
-            const std::vector<std::byte>& packed = replacement.m_packed[bytes.size() & 1];
-            bytes.insert(bytes.end(), packed.begin(), packed.end());
-        } else if (offset >= size) {
-            bytes.push_back(std::byte(Null));
-        } else if (Tag(m_data[offset]) == Boxed) {
-            return false;
-        } else if (Tag(m_data[offset]) == Text) {
-            // The units keep an even offset where the text now lies.
-            std::size_t units = offset + 1;
-            loadLength(m_data, units);
-            copy(offset, units);
-            if (bytes.size() & 1)
-                bytes.push_back(std::byte(0));
-            copy(unitsAt(units), next);
-        } else {
-            copy(offset, next);
-        }
-        offset = next;
+    bytes.assign(m_data, m_data + at);
+    if (at >= size) {
+        // Columns beyond the values read as null, up to the one replaced.
+        int columns = 0;
+        for (std::size_t offset = 0; offset < size; offset = skip(m_data, offset))
+            ++columns;
+        bytes.insert(bytes.end(), std::size_t(replacement.m_column - columns), std::byte(Null));
     }
-    return true;
+    const std::vector<std::byte>& packed = replacement.m_packed[bytes.size() & 1];
+    bytes.insert(bytes.end(), packed.begin(), packed.end());
+    // The values after it as they lie, up to the first text, whose units
+    // take an even offset where it now lies; the values after that text lie
+    // as they did beside its units, even where they were even before.
+    std::size_t text = after;
+    while (text < size && Tag(m_data[text]) != Text)
+        text = skip(m_data, text);
+    bytes.insert(bytes.end(), m_data + after, m_data + text);
+    if (text == size)
+        return;
+    std::size_t units = text + 1;
+    loadLength(m_data, units);
+    bytes.insert(bytes.end(), m_data + text, m_data + units);
+    if (bytes.size() & 1)
+        bytes.push_back(std::byte(0));
+    bytes.insert(bytes.end(), m_data + unitsAt(units), m_data + size);
 }
 
 void RowValues::repack(int column, const QVariant& value) {

@@ -58,8 +58,9 @@ public:
     void replace(int column, const QVariant& value);
     // The same with a value packed once for many rows (a quantity set to 0
     // in a million pallets): a row packed anew is copied byte by byte
-    // around the value, without reading its other values, into `room`,
-    // which must outlive it (a block of its own without one).
+    // around the value, without reading its other values, where it lies
+    // when it shrinks, else into `room`, which must outlive it (a block of
+    // its own without one).
     class Replacement;
     void replace(Replacement& replacement, Room* room);
 
@@ -128,7 +129,8 @@ public:
         // The value's bytes where it lies behind an even and behind an odd
         // number of bytes: a text's units take their alignment from there.
         std::vector<std::byte> m_packed[2];
-        // A value of no type of its own is boxed: each row gets a box.
+        // A value of no type of its own is boxed: each row packed anew gets
+        // a box of its own, and nothing is packed once.
         bool m_boxed = false;
         QVariant m_value;
         std::vector<std::byte> m_row; // the row being packed anew
@@ -142,10 +144,10 @@ private:
     QVariant read(std::size_t offset, std::size_t size, bool copyText) const;
     // Packs every value again, the column's as `value`, reading each.
     void repack(int column, const QVariant& value);
-    // The values copied byte by byte into `bytes`, the column's as the
-    // replacement's; false for a row holding a boxed value, which a copy of
-    // its bytes would share.
-    bool spliceInto(std::vector<std::byte>& bytes, const Replacement& replacement) const;
+    // The values copied byte by byte into `bytes`, the replacement's in
+    // place of those from `at` to `after`.
+    void splice(std::vector<std::byte>& bytes, const Replacement& replacement, std::size_t at,
+                std::size_t after) const;
     void release();
 
     // The values, after their header: their size times two, plus one when

@@ -144,7 +144,7 @@ TEST(RowValues, AValueReplacedLeavesTheRowAsIfPackedWithIt) {
         }
     };
     for (const Case& c : cases()) {
-        for (const int column : {1, 2, 6}) {
+        for (const int column : {1, 2, 3, 6}) {
             SCOPED_TRACE(column);
             for (const std::vector<QVariant>& row : rows) {
                 jet::RowValues values(row);
