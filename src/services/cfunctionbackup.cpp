@@ -178,10 +178,13 @@ void restore(cFunction& f, bool local) {
     const QString copy = LeftOvers::restoreCopyOf(target);
     // Given back before the reopening, or before a refusal is told.
     std::optional<FileWork> work(std::in_place, host);
-    const auto refuse = [&](const QString& opening, const QString& why) {
+    const auto letGo = [&] {
         FileReplace::removeCopy(copy);
         work.reset();
         MousePointer::normal();
+    };
+    const auto refuse = [&](const QString& opening, const QString& why) {
+        letGo();
         f.ShowMessage(host.mainWindow(), host.taskDialog(), QStringLiteral("Ripristino interrotto"),
                       QStringLiteral("Ripristino non eseguito"), opening + kCrLf + kCrLf + why, 1,
                       1);
@@ -235,9 +238,7 @@ void restore(cFunction& f, bool local) {
             refuse(unchanged, DatabaseFailure::currentText(target));
             return;
         }
-        FileReplace::removeCopy(copy);
-        work.reset();
-        MousePointer::normal();
+        letGo();
         showSharedRestoreRefused(f, host, QString());
         return;
     }

@@ -219,19 +219,28 @@ void barCommands(fMain& window, QWidget* bar, const char* panel, std::vector<Com
     }
 }
 
-// The result panel's toolbar, with the result in front.
-void resultCommands(fMain& window, std::vector<Command>& out) {
-    for (QPushButton* b : {window.btnOptimSalva, window.btnOptimApri, window.btnOptimCreaPDC,
-                           window.btnOptimStampa}) {
+// Buttons of a panel's own, each pressed with its panel in front, named
+// "`label` \"<its text>\"".
+void panelButtons(fMain& window, const char* panel, const char* label,
+                  std::initializer_list<QPushButton*> buttons, std::vector<Command>& out) {
+    for (QPushButton* b : buttons) {
         QPointer<QPushButton> button(b);
         out.push_back(plain(
-            QStringLiteral("result \"%1\"").arg(b->text()),
-            [&window] { showPanel(window, "ID_OTTIMIZZA"); },
+            QStringLiteral("%1 \"%2\"").arg(QLatin1String(label), b->text()),
+            [&window, panel] { showPanel(window, panel); },
             [button] {
                 if (button)
                     button->click();
             }));
     }
+}
+
+// The result panel's toolbar, with the result in front.
+void resultCommands(fMain& window, std::vector<Command>& out) {
+    panelButtons(
+        window, "ID_OTTIMIZZA", "result",
+        {window.btnOptimSalva, window.btnOptimApri, window.btnOptimCreaPDC, window.btnOptimStampa},
+        out);
 }
 
 // The import window on the pallets: the file chosen, its heads on the first
@@ -285,16 +294,8 @@ void windowCommands(fMain& window, std::vector<Command>& out) {
         return search->isNull() || (*search)->CmdRicerca->isEnabled();
     };
     out.push_back(nearby);
-    for (QPushButton* b : {window.cmdDestSalva, window.cmdDestRefreshMap, window.cmdLogoAzienda}) {
-        QPointer<QPushButton> button(b);
-        out.push_back(plain(
-            QStringLiteral("company card \"%1\"").arg(b->text()),
-            [&window] { showPanel(window, "ID_COMPANY"); },
-            [button] {
-                if (button)
-                    button->click();
-            }));
-    }
+    panelButtons(window, "ID_COMPANY", "company card",
+                 {window.cmdDestSalva, window.cmdDestRefreshMap, window.cmdLogoAzienda}, out);
 }
 
 bool settle(fMain& window, const Command& command, const WindowCloser& closer, int patienceMs) {

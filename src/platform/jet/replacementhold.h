@@ -8,10 +8,12 @@
 // only through SQLite's own locks on the file itself.
 //
 // The hold is taken at once, never waited for, so it may be taken on the
-// window's thread; waitUntilFree() waits beside it. While it lives no connection, of this process
-// or of another program, may read or write the file; a program that wants it then waits for it as
-// for any writer. It keeps no descriptor of the file open outside SQLite, so the locks of other
-// connections of this process on the same file are never dropped by it.
+// window's thread; waitUntilFree() waits for it, beside the window. While
+// it lives no connection, of this process or of another program, may read
+// or write the file; a program that wants it then waits for it as for any
+// writer. It keeps no descriptor of the file open outside SQLite, so the
+// locks of other connections of this process on the same file are never
+// dropped by it.
 #pragma once
 
 #include <QString>

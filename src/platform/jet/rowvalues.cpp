@@ -230,11 +230,6 @@ RowValues RowValues::outOfRoom() && {
     return values;
 }
 
-void RowValues::replace(int column, const QVariant& value) {
-    Replacement replacement(column, value);
-    replace(replacement, nullptr);
-}
-
 RowValues::Replacement::Replacement(int column, const QVariant& value)
     : m_column(column), m_value(value) {
     for (const std::size_t behind : {0, 1}) {

@@ -51,16 +51,14 @@ public:
     // lie in: for a store that outlives the room (a read whose rows are taken
     // in by another store).
     RowValues outOfRoom() &&;
-    // Puts `value` in place of a column's value, packed as a row read with
-    // it would hold it. A value packed in as many bytes as the one it
-    // replaces (a quantity set to 0 over small quantities) is written over
-    // it where it lies; only a row whose size changes is packed anew.
-    void replace(int column, const QVariant& value);
-    // The same with a value packed once for many rows (a quantity set to 0
-    // in a million pallets): a row packed anew is copied byte by byte
-    // around the value, without reading its other values, where it lies
-    // when it shrinks, else into `room`, which must outlive it (a block of
-    // its own without one).
+    // Puts a replacement's value in place of its column's value in these
+    // values, packed as a row read with it would hold it: one value packed
+    // once for many rows (a quantity set to 0 in a million pallets). A value
+    // packed in as many bytes as the one it replaces is written over it
+    // where it lies. Otherwise the row is copied byte by byte around the
+    // value, without reading its other values: where it lies when it
+    // shrinks, else into `room`, which must outlive it (a block of its own
+    // without one).
     class Replacement;
     void replace(Replacement& replacement, Room* room);
 

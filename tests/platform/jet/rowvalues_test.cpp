@@ -148,7 +148,8 @@ TEST(RowValues, AValueReplacedLeavesTheRowAsIfPackedWithIt) {
             SCOPED_TRACE(column);
             for (const std::vector<QVariant>& row : rows) {
                 jet::RowValues values(row);
-                values.replace(column, c.value);
+                jet::RowValues::Replacement alone(column, c.value);
+                values.replace(alone, nullptr);
                 expectPackedWith(values, row, column, c);
             }
             jet::RowValues::Room room;
@@ -290,8 +291,9 @@ TEST(RowValues, RowsTakenOutOfTheirRoomOutliveIt) {
                 builder.append(value);
             taken.push_back(builder.take(room));
         }
+        jet::RowValues::Replacement eight(2, 8);
         for (jet::RowValues& values : taken) {
-            values.replace(2, 8);
+            values.replace(eight, nullptr);
             values = std::move(values).outOfRoom();
         }
     }
